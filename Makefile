@@ -1,0 +1,56 @@
+# Quorlin: `make run` starts the viewer on a demo file, `make test` runs every test.
+# Each target first installs what is missing (Debian packages) and builds with CMake and Ninja.
+
+BUILD        ?= build
+ASAN_BUILD   ?= build-asan
+BENCH_BUILD  ?= build-release
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 600
+JOBS         ?= $(shell nproc)
+DEMO         := $(BUILD)/demo/sample01.tcs
+CMAKE_GEN    := -G Ninja
+
+.PHONY: all deps build run test test-asan bench fuzz install clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+$(DEMO): build
+	@mkdir -p $(dir $(DEMO))
+	@$(BUILD)/tests/make-tcs demo $(DEMO)
+
+run: build $(DEMO)
+	$(BUILD)/tools/tcstool info $(DEMO)
+	$(BUILD)/tools/tcstool page $(DEMO) 1
+
+test: build test-asan
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The window-free core and its tests, built again with AddressSanitizer and UBSan.
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_SANITIZE=ON -DQUORLIN_READER_ONLY=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQUORLIN_BUILD_BENCH=ON >/dev/null
+	@cmake --build $(BENCH_BUILD) -j $(JOBS)
+	@echo "make bench: no benchmarks yet"
+
+# Fuzzes the page reader for FUZZ_SECONDS from a seed corpus written by make-tcs.
+fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORLIN_FUZZ=ON -DQUORLIN_READER_ONLY=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+	@$(FUZZ_BUILD)/tests/make-tcs seeds $(FUZZ_BUILD)/seeds
+	$(FUZZ_BUILD)/tests/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
+	    -rss_limit_mb=4096 -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

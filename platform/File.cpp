@@ -1,0 +1,181 @@
+#include "platform/File.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+CFileException::Cause CauseOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return CFileException::fileNotFound;
+    case EACCES:
+    case EPERM:
+        return CFileException::accessDenied;
+    default:
+        return CFileException::generic;
+    }
+}
+
+} // namespace
+
+CFileException::CFileException(Cause cause, int osError, const QString& fileName)
+    : m_cause(cause), m_lOsError(osError), m_strFileName(fileName)
+{
+    m_what = ErrorMessage().toStdString();
+}
+
+QString CFileException::ErrorMessage() const
+{
+    QString cause;
+    if (m_cause == notAFile)
+        cause = QStringLiteral("not a regular file");
+    else if (m_lOsError != 0)
+        cause = QString::fromLocal8Bit(std::strerror(m_lOsError));
+    else
+        cause = QStringLiteral("unknown error");
+    if (m_strFileName.isEmpty())
+        return cause;
+    return QStringLiteral("%1: %2").arg(m_strFileName, cause);
+}
+
+const char* CFileException::what() const noexcept { return m_what.c_str(); }
+
+CFile::CFile() = default;
+
+CFile::~CFile() { Close(); }
+
+bool CFile::Open(const QString& fileName, unsigned openFlags, CFileException* pError)
+{
+    Close();
+    if (openFlags != modeRead) {
+        if (pError)
+            *pError = CFileException(CFileException::generic, EINVAL, fileName);
+        return false;
+    }
+    // O_NONBLOCK keeps a FIFO from blocking the open; it means nothing for a regular file.
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int error = errno;
+        if (pError)
+            *pError = CFileException(CauseOf(error), error, fileName);
+        return false;
+    }
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : (st.st_mode == 0 ? errno : 0);
+        ::close(fd);
+        if (pError)
+            *pError = CFileException(error ? CauseOf(error) : CFileException::notAFile, error, fileName);
+        return false;
+    }
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    m_fd = fd;
+    m_strFileName = fileName;
+    m_position = 0;
+    m_bufferStart = 0;
+    m_bufferLength = 0;
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    return true;
+}
+
+void CFile::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_position = 0;
+    m_bufferStart = 0;
+    m_bufferLength = 0;
+}
+
+uint64_t CFile::GetLength() const
+{
+    struct stat st { };
+    if (::fstat(m_fd, &st) != 0)
+        ThrowOsError(CFileException::generic, errno);
+    return static_cast<uint64_t>(st.st_size);
+}
+
+uint64_t CFile::Seek(uint64_t offset, SeekPosition)
+{
+    if (m_fd < 0)
+        ThrowOsError(CFileException::badSeek, EBADF);
+    if (offset > static_cast<uint64_t>(INT64_MAX))
+        ThrowOsError(CFileException::badSeek, EINVAL);
+    // The buffer stays valid: it is keyed by file offset, not by position.
+    m_position = offset;
+    return m_position;
+}
+
+unsigned CFile::Read(void* buffer, unsigned count)
+{
+    if (count == 0)
+        return 0;
+    if (m_fd < 0)
+        ThrowOsError(CFileException::readError, EBADF);
+
+    char* out = static_cast<char*>(buffer);
+    size_t done = 0;
+
+    // Bytes that the buffer already holds.
+    if (m_position >= m_bufferStart && m_position < m_bufferStart + m_bufferLength) {
+        const size_t offset = static_cast<size_t>(m_position - m_bufferStart);
+        const size_t n = std::min<size_t>(count, m_bufferLength - offset);
+        std::memcpy(out, m_buffer.get() + offset, n);
+        done = n;
+        m_position += n;
+    }
+    if (done == count)
+        return count;
+
+    const size_t rest = count - done;
+    if (rest >= kBufferSize / 2) {
+        // A large read (pixels) goes straight into the caller's memory.
+        const size_t n = ReadAt(m_position, out + done, rest);
+        m_position += n;
+        return static_cast<unsigned>(done + n);
+    }
+
+    m_bufferStart = m_position;
+    m_bufferLength = 0;
+    m_bufferLength = ReadAt(m_bufferStart, m_buffer.get(), kBufferSize);
+    const size_t n = std::min(rest, m_bufferLength);
+    std::memcpy(out + done, m_buffer.get(), n);
+    m_position += n;
+    return static_cast<unsigned>(done + n);
+}
+
+size_t CFile::ReadAt(uint64_t offset, char* out, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ThrowOsError(CFileException::readError, errno);
+        }
+        if (n == 0)
+            break; // end of file
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+void CFile::ThrowOsError(CFileException::Cause cause, int error) const
+{
+    throw CFileException(cause, error, m_strFileName);
+}

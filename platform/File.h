@@ -1,0 +1,78 @@
+#pragma once
+// A read-only file with the operations the page reader relies on: open, length, position,
+// absolute seek, read and close. Reads go through a buffer of our own, so that reading one small
+// field per call costs a copy and not a system call; large reads go straight to the caller.
+
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+/// Raised when the operating system reports an error on an open file, and filled in by
+/// CFile::Open when an open fails.
+class CFileException : public std::exception {
+public:
+    enum Cause { none = 0, generic, fileNotFound, accessDenied, notAFile, badSeek, readError };
+
+    CFileException() = default;
+    CFileException(Cause cause, int osError, const QString& fileName);
+
+    /// The cause in words, with the file's name, for messages to the user.
+    QString ErrorMessage() const;
+    const char* what() const noexcept override;
+
+    Cause m_cause = none;
+    int m_lOsError = 0;
+    QString m_strFileName;
+
+private:
+    std::string m_what;
+};
+
+class CFile {
+public:
+    /// Open flags. modeRead: read access to an existing regular file.
+    enum OpenFlags : unsigned { modeRead = 0 };
+    enum SeekPosition : unsigned { begin = 0 };
+
+    CFile();
+    ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    /// Opens the file; false on failure, with the cause in *pError when given. Only regular
+    /// files open: a directory, a pipe or a device is refused rather than read or waited on.
+    bool Open(const QString& fileName, unsigned openFlags, CFileException* pError = nullptr);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    /// The file's length in bytes now (it is asked of the system each time).
+    uint64_t GetLength() const;
+    uint64_t GetPosition() const { return m_position; }
+    /// Sets the position to an absolute offset; a position past the end is allowed, reads
+    /// there return nothing.
+    uint64_t Seek(uint64_t offset, SeekPosition from);
+
+    /// Reads up to count bytes at the position and advances it by the number read, which is
+    /// returned. At the end of the file fewer bytes (or none) are read and the rest of the
+    /// buffer is left as it was. An operating-system error raises CFileException.
+    unsigned Read(void* buffer, unsigned count);
+
+    QString GetFilePath() const { return m_strFileName; }
+
+private:
+    size_t ReadAt(uint64_t offset, char* out, size_t count);
+    [[noreturn]] void ThrowOsError(CFileException::Cause cause, int error) const;
+
+    static constexpr size_t kBufferSize = 256 * 1024;
+
+    int m_fd = -1;
+    QString m_strFileName;
+    uint64_t m_position = 0;
+    // The buffer holds the file's bytes [m_bufferStart, m_bufferStart + m_bufferLength).
+    std::unique_ptr<char[]> m_buffer;
+    uint64_t m_bufferStart = 0;
+    size_t m_bufferLength = 0;
+};

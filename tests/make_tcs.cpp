@@ -1,0 +1,206 @@
+// make-tcs: writes TCS files for the demo, the fuzzer's seed corpus and the benchmarks.
+//
+//   make-tcs demo OUT.tcs                    a few pages of handwriting-like strings
+//   make-tcs bench OUT.tcs --mib N           realistic strings until the file holds N MiB
+//   make-tcs seeds DIR                       small sound and damaged files
+//
+// Everything is drawn from a fixed random seed, so the same command writes the same bytes.
+#include "tests/support/TcsWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+using Random = std::mt19937;
+
+int Uniform(Random& rng, int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+/// A GB 2312 level-1 hanzi (rows 16 to 55), as stored: two bytes, first byte first.
+void AddHanzi(Random& rng, std::vector<uint8_t>& label)
+{
+    const int row = Uniform(rng, 16, 55);
+    const int col = Uniform(rng, 1, row == 55 ? 89 : 94);
+    label.push_back(static_cast<uint8_t>(0xA0 + row));
+    label.push_back(static_cast<uint8_t>(0xA0 + col));
+}
+
+/// Draws one pen stroke, a thick segment with soft edges, darkening what is there.
+void Stroke(std::vector<uint8_t>& img, int w, int h, double x0, double y0, double x1, double y1,
+    double radius, int ink)
+{
+    const int left = std::max(0, static_cast<int>(std::min(x0, x1) - radius - 1));
+    const int right = std::min(w - 1, static_cast<int>(std::max(x0, x1) + radius + 1));
+    const int top = std::max(0, static_cast<int>(std::min(y0, y1) - radius - 1));
+    const int bottom = std::min(h - 1, static_cast<int>(std::max(y0, y1) + radius + 1));
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double len2 = std::max(1e-9, dx * dx + dy * dy);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0, 1.0);
+            const double ex = x0 + t * dx - x, ey = y0 + t * dy - y;
+            const double d = std::sqrt(ex * ex + ey * ey);
+            if (d >= radius + 1)
+                continue;
+            const double cover = std::clamp(radius + 1 - d, 0.0, 1.0);
+            const int value = static_cast<int>(255 - cover * (255 - ink));
+            uint8_t& p = img[static_cast<size_t>(y) * w + x];
+            p = static_cast<uint8_t>(std::min<int>(p, value));
+        }
+    }
+}
+
+/// A string of `chars` touching characters: strokes in cells that overlap a little, a label
+/// of hanzi and digits, and one ground-truth line at each boundary between characters.
+tcs::Record MakeString(Random& rng, int chars, int height, int width)
+{
+    tcs::Record r;
+    r.wordA = static_cast<uint16_t>(Uniform(rng, 0, 65535));
+    r.wordB = static_cast<uint16_t>(Uniform(rng, 0, 65535));
+    r.width = static_cast<int16_t>(width);
+    r.height = static_cast<int16_t>(height);
+    r.pixels.assign(static_cast<size_t>(width) * height, 255);
+    const double cell = static_cast<double>(width) / chars;
+    for (int c = 0; c < chars; ++c) {
+        const bool digit = Uniform(rng, 0, 4) == 0;
+        if (digit) {
+            r.label.push_back(static_cast<uint8_t>('0' + Uniform(rng, 0, 9)));
+            r.label.push_back(0);
+        } else {
+            AddHanzi(rng, r.label);
+        }
+        const int strokes = digit ? Uniform(rng, 1, 3) : Uniform(rng, 3, 9);
+        for (int s = 0; s < strokes; ++s) {
+            const double cx = c * cell, margin = height * 0.12;
+            const double x0 = cx + Uniform(rng, -8, static_cast<int>(cell) + 8);
+            const double y0 = margin + Uniform(rng, 0, static_cast<int>(height - 2 * margin));
+            const double x1 = std::clamp(
+                x0 + Uniform(rng, -static_cast<int>(cell / 2), static_cast<int>(cell / 2)), 0.0, width - 1.0);
+            const double y1 = std::clamp(y0 + Uniform(rng, -height / 3, height / 3), 0.0, height - 1.0);
+            Stroke(r.pixels, width, height, x0, y0, x1, y1, Uniform(rng, 15, 35) / 10.0, Uniform(rng, 0, 90));
+        }
+        if (c > 0) {
+            const int x = static_cast<int>(c * cell);
+            r.lines.push_back({static_cast<uint16_t>(std::max(0, x + Uniform(rng, -6, 6))), 0,
+                static_cast<uint16_t>(std::max(0, x + Uniform(rng, -6, 6))),
+                static_cast<uint16_t>(height - 1)});
+        }
+    }
+    // A little paper noise, so the black-and-white copy shows what "not pure white" means.
+    for (int k = 0; k < width * height / 400; ++k)
+        r.pixels[static_cast<size_t>(Uniform(rng, 0, width * height - 1))] =
+            static_cast<uint8_t>(Uniform(rng, 225, 254));
+    return r;
+}
+
+int Demo(const std::string& out)
+{
+    Random rng(20261215);
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 0; k < 23; ++k) {
+        const int chars = Uniform(rng, 2, 7);
+        const int height = Uniform(rng, 60, 110);
+        w.Add(MakeString(rng, chars, height, chars * Uniform(rng, 45, 80)));
+    }
+    w.Save(out);
+    return 0;
+}
+
+int Bench(const std::string& out, long mib)
+{
+    Random rng(7);
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    tcs::Writer header;
+    header.Header(40);
+    file.write(reinterpret_cast<const char*>(header.bytes.data()),
+        static_cast<std::streamsize>(header.bytes.size()));
+    const uint64_t target = static_cast<uint64_t>(mib) << 20;
+    uint64_t written = header.bytes.size();
+    // A few hundred distinct strings, repeated with fresh labels and lines: drawing every
+    // sample anew would make the file slowly, and the reader does not care.
+    std::vector<tcs::Record> pool;
+    for (int k = 0; k < 64; ++k) {
+        const int chars = Uniform(rng, 3, 12);
+        pool.push_back(MakeString(
+            rng, chars, Uniform(rng, 100, 300), std::clamp(chars * Uniform(rng, 80, 210), 300, 2500)));
+    }
+    while (written < target) {
+        tcs::Record r = pool[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))];
+        tcs::Writer w;
+        w.Add(r);
+        file.write(
+            reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+        written += w.bytes.size();
+    }
+    return file ? 0 : 1;
+}
+
+int Seeds(const std::string& dir)
+{
+    Random rng(3);
+    const auto save = [&](const tcs::Writer& w, const char* name) { w.Save(dir + "/" + name); };
+    tcs::Writer sound;
+    sound.Header(40);
+    for (int k = 0; k < 7; ++k)
+        sound.Add(MakeString(rng, 2, 12, 16 + k));
+    save(sound, "sound.tcs");
+
+    tcs::Writer lines;
+    lines.Header(36);
+    tcs::Record many = tcs::MakeRecord(3, 3, "~ A");
+    many.lines.assign(22, {1, 2, 65535, 4});
+    lines.Add(many);
+    save(lines, "many-lines.tcs");
+
+    tcs::Writer negative;
+    negative.Header(136);
+    tcs::Record neg = tcs::MakeRecord(2, 2);
+    neg.overrideLabelLength = true;
+    neg.labelLength = -1;
+    negative.Add(tcs::MakeRecord(2, 2)).Add(neg);
+    save(negative, "negative-label.tcs");
+
+    tcs::Writer cut = sound;
+    cut.bytes.resize(cut.bytes.size() - 100);
+    save(cut, "cut.tcs");
+
+    tcs::Writer badHeader;
+    badHeader.Header(200);
+    save(badHeader, "bad-header.tcs");
+    return 0;
+}
+
+int Usage()
+{
+    std::fputs(
+        "usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs seeds DIR\n", stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+        return Usage();
+    const std::string command = argv[1];
+    try {
+        if (command == "demo")
+            return Demo(argv[2]);
+        if (command == "seeds")
+            return Seeds(argv[2]);
+        if (command == "bench" && argc == 5 && std::strcmp(argv[3], "--mib") == 0)
+            return Bench(argv[2], std::strtol(argv[4], nullptr, 10));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make-tcs: %s\n", e.what());
+        return 1;
+    }
+    return Usage();
+}

@@ -1,0 +1,92 @@
+// The read-only file: short reads at the end, seeking within and outside the buffer, errors.
+#include "platform/File.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+TEST(File, ReadsAreShortOnlyAtTheEndAndLeaveTheRestAlone)
+{
+    ScratchDir dir;
+    tcs::Writer w;
+    for (int k = 0; k < 1000; ++k)
+        w.U8(static_cast<uint8_t>(k));
+    const QString path = dir.Save(w, "bytes.bin");
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeRead));
+    EXPECT_EQ(file.GetLength(), 1000u);
+
+    unsigned char buf[8];
+    ASSERT_EQ(file.Read(buf, 4), 4u);
+    EXPECT_EQ(buf[3], 3);
+    EXPECT_EQ(file.GetPosition(), 4u);
+    EXPECT_EQ(file.Read(buf, 0), 0u);
+
+    file.Seek(996, CFile::begin);
+    std::fill(std::begin(buf), std::end(buf), 0xEE);
+    EXPECT_EQ(file.Read(buf, 8), 4u);
+    EXPECT_EQ(buf[0], 996 % 256);
+    EXPECT_EQ(buf[4], 0xEE);
+    EXPECT_EQ(file.GetPosition(), 1000u);
+    EXPECT_EQ(file.Read(buf, 8), 0u);
+
+    // Back inside what was buffered, and past the end.
+    file.Seek(10, CFile::begin);
+    ASSERT_EQ(file.Read(buf, 2), 2u);
+    EXPECT_EQ(buf[0], 10);
+    file.Seek(5000, CFile::begin);
+    EXPECT_EQ(file.Read(buf, 2), 0u);
+}
+
+TEST(File, LargeReadsAndSmallReadsAgree)
+{
+    ScratchDir dir;
+    tcs::Writer w;
+    const size_t size = 3 * 1024 * 1024 + 17;
+    w.bytes.resize(size);
+    for (size_t k = 0; k < size; ++k)
+        w.bytes[k] = static_cast<uint8_t>((k * 7) ^ (k >> 11));
+    const QString path = dir.Save(w, "big.bin");
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeRead));
+    std::vector<uint8_t> read(size);
+    size_t at = 0;
+    // Mixed sizes: fields of a few bytes, then blocks larger than the buffer.
+    for (unsigned step = 1; at < size; step = step * 3 % 1000003) {
+        const unsigned n = static_cast<unsigned>(std::min<size_t>(step, size - at));
+        ASSERT_EQ(file.Read(read.data() + at, n), n);
+        at += n;
+    }
+    EXPECT_EQ(read, w.bytes);
+}
+
+TEST(File, OpenFailuresGiveTheCause)
+{
+    ScratchDir dir;
+    CFile file;
+    CFileException error;
+    EXPECT_FALSE(file.Open(dir.QPath("nothing-here.tcs"), CFile::modeRead, &error));
+    EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+    EXPECT_TRUE(error.ErrorMessage().contains(QLatin1String("nothing-here.tcs")));
+
+    EXPECT_FALSE(file.Open(dir.QPath(""), CFile::modeRead, &error)); // a directory
+    EXPECT_FALSE(file.IsOpen());
+}
+
+TEST(File, AnOperatingSystemErrorRaisesTheFileException)
+{
+    // The process's own memory file is a regular file whose first page is never mapped, so
+    // reading it fails in the system with an I/O error.
+    CFile file;
+    if (!file.Open(QStringLiteral("/proc/self/mem"), CFile::modeRead))
+        GTEST_SKIP() << "no /proc/self/mem here";
+    unsigned char buf[4];
+    EXPECT_THROW(file.Read(buf, 4), CFileException);
+}
+
+} // namespace

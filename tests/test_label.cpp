@@ -1,0 +1,82 @@
+// Label normalization and label text.
+#include "view/LabelText.h"
+#include "view/PageReader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct UnitCase {
+    unsigned char in[2];
+    unsigned char out[2];
+};
+
+TEST(NormalizeLabel, RewritesEachSingleByteUnit)
+{
+    const UnitCase cases[] = {
+        {{0x30, 0x00}, {0xA3, 0xB0}},
+        {{0x39, 0x00}, {0xA3, 0xB9}},
+        {{0x41, 0x00}, {0xA3, 0xC1}},
+        {{0x7A, 0x00}, {0xA3, 0xFA}},
+        {{0x7E, 0x00}, {0xA1, 0xAB}},
+        {{0x20, 0x00}, {0xA3, 0xA0}},
+        {{0x00, 0x00}, {0xA3, 0x80}},
+        {{0xB5, 0x00}, {0xA3, 0xB5}},
+        {{0xB0, 0xA1}, {0xB0, 0xA1}},
+        {{0x00, 0x31}, {0x00, 0x31}},
+    };
+    for (const UnitCase& c : cases) {
+        unsigned char label[4] = {c.in[0], c.in[1], 0x5A, 0x00};
+        CPageReader::NormalizeLabel(2, label);
+        EXPECT_EQ(label[0], c.out[0]) << std::hex << int(c.in[0]) << ' ' << int(c.in[1]);
+        EXPECT_EQ(label[1], c.out[1]) << std::hex << int(c.in[0]) << ' ' << int(c.in[1]);
+        EXPECT_EQ(label[2], 0x5A); // bytes from the length on are never changed
+        EXPECT_EQ(label[3], 0x00);
+    }
+}
+
+TEST(NormalizeLabel, WholeLabels)
+{
+    struct Case {
+        std::vector<unsigned char> in, out;
+    };
+    const Case cases[] = {
+        {{0x31, 0, 0x32, 0, 0x33, 0, 0x34, 0, 0}, {0xA3, 0xB1, 0xA3, 0xB2, 0xA3, 0xB3, 0xA3, 0xB4, 0}},
+        {{0xB0, 0xA1, 0x35, 0x00, 0}, {0xB0, 0xA1, 0xA3, 0xB5, 0}},
+        {{0x31, 0, 0, 0, 0x32, 0, 0}, {0xA3, 0xB1, 0xA3, 0x80, 0xA3, 0xB2, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> label = c.in;
+        CPageReader::NormalizeLabel(static_cast<int>(label.size() - 1), label.data());
+        EXPECT_EQ(label, c.out);
+    }
+    unsigned char untouched[2] = {0x31, 0};
+    CPageReader::NormalizeLabel(0, untouched);
+    EXPECT_EQ(untouched[0], 0x31);
+}
+
+TEST(LabelText, DecodesGb2312AndReplacesWhatIsNot)
+{
+    struct Case {
+        std::vector<unsigned char> bytes;
+        std::u32string text;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {{0xB0, 0xA1, 0xA3, 0xB1, 0xA1, 0xAB, 0}, U"啊１～", "b0a1a3b1a1ab"},
+        {{0xA3, 0xA0, 0xA3, 0xB1, 0}, U"\uFFFD１", "a3a0a3b1"}, // normalized space
+        {{0xA3, 0x80, 0}, U"\uFFFD", "a380"}, // normalized zero byte
+        {{0x00, 0x31, 0xB0, 0xA1}, U"", ""}, // a zero byte ends the label
+        {{0x41, 0xB0, 0xA1, 0}, U"A啊", "41b0a1"},
+        {{0xB0, 0xA1, 0xB0}, U"啊\uFFFD", "b0a1b0"}, // no terminator within the slot
+    };
+    for (const Case& c : cases) {
+        const QString text = LabelToText(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(text, QString::fromStdU32String(c.text)) << c.hex;
+        EXPECT_EQ(LabelToHex(c.bytes.data(), c.bytes.size()), c.hex);
+    }
+}
+
+} // namespace

@@ -1,0 +1,418 @@
+// The page reader: header, pages, the end of the file, going back, and damaged files.
+#include "view/PageReader.h"
+
+#include "tests/support/TcsWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+tcs::Writer FileOf(int records, int headerSize = 40)
+{
+    tcs::Writer w;
+    w.Header(headerSize);
+    for (int k = 0; k < records; ++k)
+        w.Add(tcs::MakeRecord(static_cast<int16_t>(3 + k), 2, "7"));
+    return w;
+}
+
+struct Opened {
+    ScratchDir dir;
+    CPageReader reader;
+    explicit Opened(const tcs::Writer& w) { EXPECT_TRUE(reader.OpenTcsFile(dir.Save(w))); }
+};
+
+TEST(PageReader, WorkedExampleRecord)
+{
+    tcs::Writer w;
+    w.Header(36);
+    const std::vector<uint8_t> record = {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x05, 0x00, 0x02, 0x00, 0x07,
+        0x00, 0x0A, 0x00, 0x02, 0x00, 0x31, 0x00, 0x32, 0x00, 0x02, 0x00, 0x03, 0x00, 0xFF, 0xFF, 0x00, 0x80,
+        0xFF, 0xFF};
+    w.Raw(record);
+    Opened f(w);
+    CPageReader& r = f.reader;
+    ASSERT_EQ(r.m_nSamples, 1);
+    EXPECT_EQ(r.m_nPage, 1);
+    EXPECT_EQ(r.m_pageStart[0], 36u);
+    EXPECT_EQ(r.m_nLineCount[0], 1);
+    EXPECT_EQ(r.m_line[0][0].x1, 2);
+    EXPECT_EQ(r.m_line[0][0].y1, 5);
+    EXPECT_EQ(r.m_line[0][0].x2, 10);
+    EXPECT_EQ(r.m_line[0][0].y2, 7);
+    EXPECT_EQ(r.m_nHeight[0], 2);
+    EXPECT_EQ(r.m_nWidth[0], 3);
+    const unsigned char pixels[] = {255, 255, 0, 128, 255, 255};
+    EXPECT_EQ(std::memcmp(r.m_pImage[0].get(), pixels, 6), 0);
+    const unsigned char label[] = {0xA3, 0xB1, 0xA3, 0xB2, 0};
+    EXPECT_EQ(std::memcmp(r.m_label[0], label, 5), 0);
+    EXPECT_EQ(r.m_strFileName, QStringLiteral("sample01"));
+    EXPECT_TRUE(r.m_problems.empty());
+}
+
+TEST(PageReader, HeaderBlocksAreKept)
+{
+    Opened f(FileOf(1, 136));
+    CPageReader& r = f.reader;
+    EXPECT_EQ(r.m_nHeaderSize, 136);
+    EXPECT_EQ(r.m_headerLead[7], 0x17);
+    EXPECT_EQ(r.m_headerVar[0], 0x40);
+    EXPECT_EQ(r.m_headerVar[99], 0x40 + 99 % 64);
+    EXPECT_EQ(r.m_headerTail[19], 0x80 + 19);
+    EXPECT_EQ(r.m_wHeaderA, 0xA1A2);
+    EXPECT_EQ(r.m_wHeaderB, 0xB1B2);
+    EXPECT_EQ(r.m_pageStart[0], 136u);
+
+    Opened g(FileOf(1, 36));
+    EXPECT_EQ(g.reader.m_pageStart[0], 36u);
+    EXPECT_EQ(g.reader.m_headerVar[0], 0);
+    EXPECT_EQ(g.reader.m_nSamples, 1);
+}
+
+// One step of paging: the key pressed and the page state after it.
+struct Step {
+    char key; // 'D' page down, 'U' page up
+    int page;
+    int samples;
+};
+
+struct PagingCase {
+    const char* name;
+    int records;
+    std::vector<Step> steps; // after the open, which is the first step
+};
+
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
+class Paging : public ::testing::TestWithParam<PagingCase> { };
+
+TEST_P(Paging, FollowsThePageStartTable)
+{
+    const PagingCase& c = GetParam();
+    Opened f(FileOf(c.records));
+    CPageReader& r = f.reader;
+    int stepNumber = 0;
+    for (const Step& s : c.steps) {
+        if (s.key == 'D')
+            r.ReadPage();
+        else if (s.key == 'U')
+            r.ReadPreviousPage();
+        EXPECT_EQ(r.m_nPage, s.page) << "step " << stepNumber;
+        EXPECT_EQ(r.m_nSamples, s.samples) << "step " << stepNumber;
+        // The first sample of page p is record 5(p-1)+1, whose width is 3 + its index.
+        if (r.m_nSamples > 0) {
+            EXPECT_EQ(r.m_nWidth[0], 3 + 5 * (r.m_nPage - 1)) << "step " << stepNumber;
+        }
+        ++stepNumber;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Paging,
+    ::testing::Values(PagingCase{"NoRecords", 0, {{'O', 0, 0}, {'D', 0, 0}, {'U', 0, 0}, {'D', 0, 0}}},
+        PagingCase{"ThreeRecords", 3, {{'O', 1, 3}, {'D', 1, 0}, {'D', 1, 0}, {'U', 1, 3}, {'U', 1, 3}}},
+        PagingCase{"TenRecords", 10, {{'O', 1, 5}, {'D', 2, 5}, {'D', 2, 0}, {'U', 1, 5}, {'D', 2, 5}}},
+        PagingCase{"TwelveRecords", 12,
+            {{'O', 1, 5}, {'D', 2, 5}, {'D', 3, 2}, {'D', 3, 0}, {'U', 2, 5}, {'U', 1, 5}, {'U', 1, 5}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageReader, EveryPageStartIsRecorded)
+{
+    Opened f(FileOf(12));
+    CPageReader& r = f.reader;
+    r.ReadPage();
+    r.ReadPage();
+    ASSERT_GE(r.m_pageStart.size(), 3u);
+    const uint64_t recordSize = 12 + 2 * 1; // fixed fields and one label unit, pixels apart
+    EXPECT_EQ(r.m_pageStart[0], 40u);
+    EXPECT_EQ(r.m_pageStart[1], 40u + 5 * recordSize + (3 + 4 + 5 + 6 + 7) * 2);
+}
+
+TEST(PageReader, ManyPagesBeyondTheOldTableSize)
+{
+    // 10001 pages of one tiny record each would not fit a table of 10000 starts.
+    tcs::Writer w;
+    w.Header(36);
+    for (int k = 0; k < 5 * 10001 + 1; ++k)
+        w.Add(tcs::MakeRecord(0, 0, ""));
+    Opened f(w);
+    CPageReader& r = f.reader;
+    while (r.m_nSamples > 0)
+        r.ReadPage();
+    EXPECT_EQ(r.m_nPage, 10002);
+    r.ReadPreviousPage();
+    EXPECT_EQ(r.m_nPage, 10001);
+    EXPECT_EQ(r.m_nSamples, 5);
+}
+
+TEST(PageReader, ReadPageWithoutAnOpenFileChangesNothing)
+{
+    CPageReader r;
+    r.m_nSamples = 0;
+    r.ReadPage();
+    r.ReadPreviousPage();
+    EXPECT_EQ(r.m_nSamples, 0);
+    EXPECT_EQ(r.m_nPage, 0);
+
+    // After a failed open the previous page stays held.
+    Opened f(FileOf(3));
+    EXPECT_FALSE(f.reader.OpenTcsFile(f.dir.QPath("missing.tcs")));
+    EXPECT_FALSE(f.reader.m_bFileOpen);
+    EXPECT_EQ(f.reader.m_nSamples, 3);
+    f.reader.ReadPage();
+    EXPECT_EQ(f.reader.m_nSamples, 3);
+}
+
+TEST(PageReader, LinesCountsAndCoordinates)
+{
+    tcs::Writer w;
+    w.Header();
+    tcs::Record none = tcs::MakeRecord(2, 2);
+    tcs::Record negative = tcs::MakeRecord(2, 2);
+    negative.overrideLineCount = true;
+    negative.lineCount = -1; // stored as FF FF
+    tcs::Record twenty = tcs::MakeRecord(2, 2);
+    for (int k = 0; k < 20; ++k)
+        twenty.lines.push_back({static_cast<uint16_t>(k), 1, 2, 3});
+    twenty.lines.back() = {65535, 65535, 65535, 65535};
+    w.Add(none).Add(negative).Add(twenty);
+    Opened f(w);
+    CPageReader& r = f.reader;
+    ASSERT_EQ(r.m_nSamples, 3);
+    EXPECT_EQ(r.m_nLineCount[0], 0);
+    EXPECT_EQ(r.m_nLineCount[1], -1);
+    EXPECT_EQ(r.m_nWidth[1], 2); // the label and size that follow were read as the next fields
+    EXPECT_EQ(r.m_nLineCount[2], 20);
+    EXPECT_EQ(r.m_line[2][19].x1, 65535);
+    EXPECT_EQ(r.m_line[2][19].y2, 65535);
+    EXPECT_TRUE(r.m_problems.empty());
+}
+
+TEST(PageReader, LabelSlotAndZeroSizes)
+{
+    tcs::Writer w;
+    w.Header();
+    w.Add(tcs::MakeRecord(0, 7, "abc"));
+    w.Add(tcs::MakeRecord(6, 0, "1234567890123456789012345"));
+    Opened f(w);
+    CPageReader& r = f.reader;
+    ASSERT_EQ(r.m_nSamples, 2);
+    for (int k = 6; k < CPageReader::kLabelBytes; ++k)
+        EXPECT_EQ(r.m_label[0][k], 0) << k;
+    EXPECT_EQ(r.m_nWidth[0], 0);
+    EXPECT_EQ(r.m_nHeight[0], 7);
+    EXPECT_NE(r.m_pImage[0], nullptr);
+    EXPECT_EQ(r.m_label[1][49], 0xB5); // 25 units: '5' is A3 B5
+    EXPECT_EQ(r.m_label[1][50], 0);
+    EXPECT_EQ(r.m_nHeight[1], 0);
+    EXPECT_TRUE(r.m_problems.empty());
+}
+
+TEST(PageReader, ReopeningReleasesTheOldPageAndRestarts)
+{
+    Opened f(FileOf(12));
+    CPageReader& r = f.reader;
+    r.ReadPage();
+    ASSERT_TRUE(r.OpenTcsFile(f.dir.QPath("sample01.tcs")));
+    EXPECT_EQ(r.m_nPage, 1);
+    EXPECT_EQ(r.m_nSamples, 5);
+
+    const QString empty = f.dir.Save(FileOf(0), "empty.tcs");
+    ASSERT_TRUE(r.OpenTcsFile(empty));
+    EXPECT_EQ(r.m_nSamples, 0);
+    EXPECT_EQ(r.m_nPage, 0);
+    EXPECT_EQ(r.m_strFileName, QStringLiteral("empty"));
+}
+
+// Damaged files: what is kept, and the problem recorded.
+struct DamageCase {
+    const char* name;
+    std::function<tcs::Writer()> make;
+    int samples; // on the first page
+    const char* problem; // a phrase of the first problem
+    int64_t record; // its record number
+};
+
+tcs::Writer Cut(tcs::Writer w, size_t dropBytes)
+{
+    w.bytes.resize(w.bytes.size() - dropBytes);
+    return w;
+}
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class Damaged : public ::testing::TestWithParam<DamageCase> { };
+
+TEST_P(Damaged, KeepsWhatIsSoundAndRecordsTheProblem)
+{
+    const DamageCase& c = GetParam();
+    Opened f(c.make());
+    CPageReader& r = f.reader;
+    EXPECT_EQ(r.m_nSamples, c.samples);
+    ASSERT_FALSE(r.m_problems.empty());
+    EXPECT_TRUE(r.m_problems[0].strWhat.contains(QLatin1String(c.problem)))
+        << r.m_problems[0].strWhat.toStdString();
+    EXPECT_EQ(r.m_problems[0].nRecord, c.record);
+    // Paging on past the damage and back never records the same problem twice.
+    const size_t found = r.m_problems.size();
+    for (int k = 0; k < 4; ++k)
+        r.ReadPage();
+    r.ReadPreviousPage();
+    r.ReadPreviousPage();
+    r.ReadPage();
+    EXPECT_EQ(r.m_problems.size(), found);
+}
+
+tcs::Writer WithRecord(const tcs::Record& bad)
+{
+    tcs::Writer w;
+    w.Header();
+    w.Add(tcs::MakeRecord(4, 4));
+    w.Add(bad);
+    w.Add(tcs::MakeRecord(4, 4));
+    return w;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Damaged,
+    ::testing::Values(DamageCase{"HeaderTooSmall", [] { return FileOf(3, 30); }, 0, "header size 30", 0},
+        DamageCase{"HeaderTooLarge", [] { return FileOf(3, 137); }, 0, "header size 137", 0},
+        DamageCase{"CutInHeader", [] { return Cut(FileOf(0), 3); }, 0, "ends inside its header", 0},
+        DamageCase{"CutInSizeField",
+            [] {
+                tcs::Writer w;
+                w.U16(40);
+                return w;
+            },
+            0, "ends inside its header", 0},
+        DamageCase{"TooManyLines",
+            [] {
+                tcs::Record r = tcs::MakeRecord(4, 4);
+                r.lines.assign(23, {1, 2, 3, 4});
+                return WithRecord(r);
+            },
+            3, "line count 23 is above 20", 2},
+        DamageCase{"LabelTooLong", [] { return WithRecord(tcs::MakeRecord(4, 4, std::string(30, 'x'))); }, 3,
+            "label length 30 is above 25", 2},
+        DamageCase{"NegativeLabelLength",
+            [] {
+                tcs::Record r = tcs::MakeRecord(4, 4);
+                r.overrideLabelLength = true;
+                r.labelLength = -2;
+                return WithRecord(r);
+            },
+            1, "label length -2 is negative", 2},
+        DamageCase{"NegativeWidth",
+            [] {
+                tcs::Record r = tcs::MakeRecord(4, 4);
+                r.width = -4;
+                r.pixels.clear();
+                return WithRecord(r);
+            },
+            1, "width -4 is negative", 2},
+        DamageCase{"NegativeHeightFirstRecord",
+            [] {
+                tcs::Writer w;
+                w.Header();
+                tcs::Record r = tcs::MakeRecord(4, 4);
+                r.height = -1;
+                w.Add(r);
+                return w;
+            },
+            0, "height -1 is negative", 1},
+        DamageCase{
+            "CutInPixels", [] { return Cut(FileOf(2), 5); }, 2, "inside the record's pixels (3 of 8", 2},
+        DamageCase{"CutInLabel", [] { return Cut(FileOf(1), 6 + 4 + 1); }, 1, "inside the record's label", 1},
+        DamageCase{"CutInLines",
+            [] {
+                tcs::Writer w;
+                w.Header();
+                w.Add(tcs::MakeRecord(4, 4, "1", {{1, 2, 3, 4}, {5, 6, 7, 8}}));
+                return Cut(w, 16 + 4 + 2 + 4);
+            },
+            1, "inside the record's ground-truth lines", 1},
+        DamageCase{"TrailingBytes",
+            [] {
+                tcs::Writer w = FileOf(1);
+                w.U16(7);
+                return w;
+            },
+            2, "record words", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageReader, RecordCutShortHoldsOnlyWhatTheFileHolds)
+{
+    tcs::Writer w;
+    w.Header();
+    tcs::Record big = tcs::MakeRecord(10, 1000, "1", {{1, 2, 3, 4}});
+    w.Add(big);
+    w.bytes.resize(w.bytes.size() - (10 * 1000 - 25)); // 2 full rows and 5 bytes of a third
+    Opened f(w);
+    CPageReader& r = f.reader;
+    ASSERT_EQ(r.m_nSamples, 1);
+    EXPECT_EQ(r.m_nWidth[0], 10);
+    EXPECT_EQ(r.m_nHeight[0], 3);
+    EXPECT_EQ(r.m_nLineCount[0], 1);
+    for (int k = 0; k < 25; ++k)
+        EXPECT_EQ(r.m_pImage[0][k], big.pixels[k]) << k;
+    for (int k = 25; k < 30; ++k)
+        EXPECT_EQ(r.m_pImage[0][k], 255) << k;
+
+    // A line cut in half is not held; a half label unit is not kept.
+    tcs::Writer lines;
+    lines.Header();
+    lines.Add(tcs::MakeRecord(4, 4, "1", {{1, 2, 3, 4}, {5, 6, 7, 8}}));
+    Opened g(Cut(lines, 16 + 4 + 2 + 4));
+    EXPECT_EQ(g.reader.m_nLineCount[0], 1);
+    EXPECT_EQ(g.reader.m_nWidth[0], 0);
+    EXPECT_EQ(g.reader.m_nHeight[0], 0);
+
+    tcs::Writer label;
+    label.Header();
+    label.Add(tcs::MakeRecord(4, 4, "12"));
+    Opened h(Cut(label, 16 + 4 + 1));
+    EXPECT_EQ(h.reader.m_label[0][0], 0xA3);
+    EXPECT_EQ(h.reader.m_label[0][1], 0xB1);
+    EXPECT_EQ(h.reader.m_label[0][2], 0);
+}
+
+TEST(PageReader, SkippedLinesAndLabelUnitsKeepTheRecordsAligned)
+{
+    tcs::Record many = tcs::MakeRecord(4, 4, std::string(27, 'y'));
+    for (int k = 0; k < 21; ++k)
+        many.lines.push_back({static_cast<uint16_t>(k), 0, 0, 0});
+    Opened f(WithRecord(many));
+    CPageReader& r = f.reader;
+    ASSERT_EQ(r.m_nSamples, 3);
+    EXPECT_EQ(r.m_nLineCount[1], 21); // as read; 20 are held
+    EXPECT_EQ(r.m_line[1][19].x1, 19);
+    EXPECT_EQ(r.m_label[1][48], 0xA3);
+    EXPECT_EQ(r.m_label[1][50], 0);
+    EXPECT_EQ(r.m_nWidth[2], 4);
+    EXPECT_EQ(r.m_problems.size(), 2u);
+}
+
+TEST(PageReader, GoingBackFromAStopShowsThePageBefore)
+{
+    tcs::Writer w = FileOf(5);
+    tcs::Record bad = tcs::MakeRecord(4, 4);
+    bad.height = -3;
+    bad.pixels.clear();
+    w.Add(bad);
+    w.Add(tcs::MakeRecord(4, 4));
+    Opened f(w);
+    CPageReader& r = f.reader;
+    EXPECT_EQ(r.m_nSamples, 5);
+    r.ReadPage();
+    EXPECT_EQ(r.m_nSamples, 0);
+    EXPECT_EQ(r.m_nPage, 1);
+    r.ReadPage();
+    EXPECT_EQ(r.m_nPage, 1);
+    r.ReadPreviousPage();
+    EXPECT_EQ(r.m_nPage, 1);
+    EXPECT_EQ(r.m_nSamples, 5);
+}
+
+} // namespace

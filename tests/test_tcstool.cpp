@@ -1,0 +1,143 @@
+// tcstool through the real binary: JSON shapes, exit statuses, damaged files.
+#include "tests/support/RunTool.h"
+#include "tests/support/TcsWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
+
+QJsonObject Json(const ToolRun& run)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return doc.object();
+}
+
+tcs::Writer ChineseFile(int records)
+{
+    tcs::Writer w;
+    w.Header(44);
+    for (int k = 0; k < records; ++k) {
+        tcs::Record r =
+            tcs::MakeRecord(static_cast<int16_t>(10 + k), 4, "", {{1, 2, 3, 4}, {65535, 0, 7, 8}});
+        r.label = {0xB0, 0xA1, 0x31, 0x00, 0x7E, 0x00}; // 啊, '1', '~'
+        w.Add(r);
+    }
+    return w;
+}
+
+TEST(Tcstool, PageJson)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(ChineseFile(7));
+    const ToolRun run =
+        Tcstool({QStringLiteral("page"), path, QStringLiteral("2"), QStringLiteral("--json")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject page = Json(run);
+    EXPECT_EQ(page.value(QStringLiteral("page")).toInt(), 2);
+    const QJsonArray samples = page.value(QStringLiteral("samples")).toArray();
+    ASSERT_EQ(samples.size(), 2);
+    const QJsonObject first = samples.at(0).toObject();
+    EXPECT_EQ(first.value(QStringLiteral("width")).toInt(), 15);
+    EXPECT_EQ(first.value(QStringLiteral("height")).toInt(), 4);
+    EXPECT_EQ(first.value(QStringLiteral("line_count")).toInt(), 2);
+    EXPECT_EQ(first.value(QStringLiteral("lines")).toArray().at(1).toArray(), (QJsonArray{65535, 0, 7, 8}));
+    EXPECT_EQ(first.value(QStringLiteral("label")).toString(), QStringLiteral("b0a1a3b1a1ab"));
+    EXPECT_EQ(first.value(QStringLiteral("text")).toString(), QString::fromUtf8("啊１～"));
+
+    // Past the end: no samples, the number of the last page that held records.
+    const ToolRun past =
+        Tcstool({QStringLiteral("page"), path, QStringLiteral("9"), QStringLiteral("--json")});
+    ASSERT_EQ(past.status, 0);
+    EXPECT_EQ(Json(past).value(QStringLiteral("page")).toInt(), 2);
+    EXPECT_TRUE(Json(past).value(QStringLiteral("samples")).toArray().isEmpty());
+
+    const ToolRun table = Tcstool({QStringLiteral("page"), path, QStringLiteral("1")});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_TRUE(table.out.contains("sample01--Page 1")) << table.out.toStdString();
+}
+
+TEST(Tcstool, InfoOfASoundFile)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(ChineseFile(12));
+    const ToolRun run = Tcstool({QStringLiteral("info"), path, QStringLiteral("--json")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QJsonObject info = Json(run);
+    EXPECT_EQ(info.value(QStringLiteral("header_size")).toInt(), 44);
+    EXPECT_EQ(info.value(QStringLiteral("records")).toInt(), 12);
+    EXPECT_EQ(info.value(QStringLiteral("pages")).toInt(), 3);
+    EXPECT_EQ(info.value(QStringLiteral("min_width")).toInt(), 10);
+    EXPECT_EQ(info.value(QStringLiteral("max_width")).toInt(), 21);
+    EXPECT_EQ(info.value(QStringLiteral("file_length")).toInteger(), QFileInfo(path).size());
+    EXPECT_TRUE(info.value(QStringLiteral("problems")).toArray().isEmpty());
+}
+
+TEST(Tcstool, InfoOfADamagedFile)
+{
+    ScratchDir dir;
+    tcs::Writer w = ChineseFile(6);
+    tcs::Record bad = tcs::MakeRecord(3, 3);
+    bad.width = -3;
+    bad.pixels.clear();
+    w.Add(bad);
+    const QString path = dir.Save(w);
+    const ToolRun run = Tcstool({QStringLiteral("info"), path, QStringLiteral("--json")});
+    ASSERT_EQ(run.status, 1) << run.err.toStdString();
+    const QJsonObject info = Json(run);
+    EXPECT_EQ(info.value(QStringLiteral("records")).toInt(), 6);
+    const QJsonArray problems = info.value(QStringLiteral("problems")).toArray();
+    ASSERT_EQ(problems.size(), 1);
+    const QJsonObject problem = problems.at(0).toObject();
+    EXPECT_EQ(problem.value(QStringLiteral("record")).toInt(), 7);
+    EXPECT_EQ(problem.value(QStringLiteral("offset")).toInteger(),
+        QFileInfo(path).size() - 16); // the bad record has no pixels
+    EXPECT_TRUE(problem.value(QStringLiteral("what")).toString().contains(QLatin1String("width -3")));
+
+    const ToolRun page = Tcstool({QStringLiteral("page"), path, QStringLiteral("2")});
+    EXPECT_EQ(page.status, 1);
+    EXPECT_TRUE(page.err.contains("record 7")) << page.err.toStdString();
+}
+
+TEST(Tcstool, UsageErrorsAndUnreadableFiles)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(ChineseFile(1));
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* message; // a phrase of standard error
+    };
+    const Case cases[] = {
+        {{}, 2, "usage"},
+        {{QStringLiteral("frobnicate")}, 2, "unknown command"},
+        {{QStringLiteral("page"), path}, 2, "usage"},
+        {{QStringLiteral("page"), path, QStringLiteral("0")}, 2, "whole number"},
+        {{QStringLiteral("page"), path, QStringLiteral("x")}, 2, "whole number"},
+        {{QStringLiteral("info"), path, QStringLiteral("--bogus")}, 2, "bogus"},
+        {{QStringLiteral("info"), dir.QPath("missing.tcs")}, 2, "missing.tcs"},
+        {{QStringLiteral("info"), dir.QPath("")}, 2, "Is a directory"},
+        {{QStringLiteral("page"), QStringLiteral("--help")}, 0, ""},
+        {{QStringLiteral("--help")}, 0, ""},
+        {{QStringLiteral("--version")}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Tcstool(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        if (c.status == 0) {
+            EXPECT_FALSE(run.out.isEmpty());
+        }
+    }
+}
+
+} // namespace

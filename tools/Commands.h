@@ -1,0 +1,19 @@
+#pragma once
+// The tcstool commands. Each takes the arguments after its name and returns the exit status.
+#include <QString>
+#include <QStringList>
+
+class CPageReader;
+
+namespace tool {
+
+int PageCommand(const QStringList& arguments);
+int InfoCommand(const QStringList& arguments);
+
+/// Opens the file and reads on to page `page` (counted from 1), as Page Down would; stops early
+/// at the end of the file. False when the file cannot be opened (the cause was reported).
+bool ReadToPage(CPageReader& reader, const QString& path, long long page);
+/// Prints the reader's problems on standard error; kProblems when there are any.
+int ReportProblems(const CPageReader& reader, const QString& path);
+
+} // namespace tool

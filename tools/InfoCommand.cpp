@@ -1,0 +1,108 @@
+// tcstool info FILE [--json]: what the file holds, and every problem the reader meets in it.
+#include "tools/Commands.h"
+#include "tools/Progress.h"
+#include "tools/ToolCommon.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <climits>
+
+namespace tool {
+
+namespace {
+
+struct FileSummary {
+    int64_t records = 0;
+    int64_t pages = 0;
+    int minWidth = INT_MAX, maxWidth = INT_MIN;
+    int minHeight = INT_MAX, maxHeight = INT_MIN;
+};
+
+FileSummary Scan(CPageReader& reader)
+{
+    FileSummary s;
+    Progress progress("reading", reader.m_nFileLength, "MiB");
+    while (reader.m_nSamples > 0) {
+        s.pages = reader.m_nPage;
+        s.records += reader.m_nSamples;
+        for (int k = 0; k < reader.m_nSamples; ++k) {
+            s.minWidth = std::min(s.minWidth, reader.m_nWidth[k]);
+            s.maxWidth = std::max(s.maxWidth, reader.m_nWidth[k]);
+            s.minHeight = std::min(s.minHeight, reader.m_nHeight[k]);
+            s.maxHeight = std::max(s.maxHeight, reader.m_nHeight[k]);
+        }
+        progress.Update(reader.m_file.GetPosition());
+        reader.ReadPage();
+    }
+    return s;
+}
+
+QJsonValue OrNull(int value, bool present) { return present ? QJsonValue(value) : QJsonValue(); }
+
+} // namespace
+
+int InfoCommand(const QStringList& arguments)
+{
+    const QString usage = QStringLiteral("tcstool info FILE [--json]");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Read a whole TCS file and report its size, records, pages, image sizes and problems.\n"
+        "Exit status: 0 sound, 1 problems found, 2 usage error or file not readable."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    parser.addOption(json);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
+    int status = kSound;
+    if (!Parse(parser, arguments, 1, usage, &status))
+        return status;
+    const QString path = parser.positionalArguments().at(0);
+
+    CPageReader reader;
+    if (!OpenForReading(reader, path))
+        return kUsage;
+    const FileSummary s = Scan(reader);
+    const bool any = s.records > 0;
+
+    if (parser.isSet(json)) {
+        QJsonArray problems;
+        for (const CTcsProblem& p : reader.m_problems)
+            problems.append(QJsonObject{{QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
+                {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)},
+                {QStringLiteral("what"), p.strWhat}});
+        const QJsonObject object{
+            {QStringLiteral("file"), path},
+            {QStringLiteral("header_size"), reader.m_nHeaderSize},
+            {QStringLiteral("file_length"), static_cast<qint64>(reader.m_nFileLength)},
+            {QStringLiteral("records"), static_cast<qint64>(s.records)},
+            {QStringLiteral("pages"), static_cast<qint64>(s.pages)},
+            {QStringLiteral("min_width"), OrNull(s.minWidth, any)},
+            {QStringLiteral("max_width"), OrNull(s.maxWidth, any)},
+            {QStringLiteral("min_height"), OrNull(s.minHeight, any)},
+            {QStringLiteral("max_height"), OrNull(s.maxHeight, any)},
+            {QStringLiteral("problems"), problems},
+        };
+        Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
+    } else {
+        QString out;
+        out += QStringLiteral("File:         %1\n").arg(path);
+        out += QStringLiteral("Header size:  %1 bytes\n").arg(reader.m_nHeaderSize);
+        out += QStringLiteral("File length:  %1 bytes\n").arg(reader.m_nFileLength);
+        out += QStringLiteral("Records:      %1\n").arg(s.records);
+        out += QStringLiteral("Pages:        %1\n").arg(s.pages);
+        if (any) {
+            out += QStringLiteral("Width:        %1 to %2 pixels\n").arg(s.minWidth).arg(s.maxWidth);
+            out += QStringLiteral("Height:       %1 to %2 pixels\n").arg(s.minHeight).arg(s.maxHeight);
+        }
+        out += QStringLiteral("Problems:     %1\n")
+                   .arg(reader.m_problems.empty() ? QStringLiteral("none")
+                                                  : QString::number(reader.m_problems.size()));
+        for (const CTcsProblem& p : reader.m_problems)
+            out += QStringLiteral("  ") + ProblemLine(path, p) + QLatin1Char('\n');
+        Print(out);
+    }
+    return reader.m_problems.empty() ? kSound : kProblems;
+}
+
+} // namespace tool

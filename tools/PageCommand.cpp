@@ -1,0 +1,115 @@
+// tcstool page FILE K [--json]: the samples of page K, as the viewer reads them.
+#include "tools/Commands.h"
+#include "tools/ToolCommon.h"
+
+#include "view/LabelText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tool {
+
+namespace {
+
+QJsonObject SampleJson(const CPageReader& r, int k)
+{
+    QJsonArray lines;
+    const int held = std::clamp(r.m_nLineCount[k], 0, CPageReader::kMaxLines);
+    for (int j = 0; j < held; ++j) {
+        const CGroundTruthLine& l = r.m_line[k][j];
+        lines.append(QJsonArray{l.x1, l.y1, l.x2, l.y2});
+    }
+    return QJsonObject{
+        {QStringLiteral("width"), r.m_nWidth[k]},
+        {QStringLiteral("height"), r.m_nHeight[k]},
+        {QStringLiteral("line_count"), r.m_nLineCount[k]},
+        {QStringLiteral("lines"), lines},
+        {QStringLiteral("label"), QString::fromStdString(LabelToHex(r.m_label[k], CPageReader::kLabelBytes))},
+        {QStringLiteral("text"), LabelToText(r.m_label[k], CPageReader::kLabelBytes)},
+    };
+}
+
+QString SampleTable(const CPageReader& r)
+{
+    QString out =
+        QStringLiteral("%1--Page %2: %3 sample(s)\n").arg(r.m_strFileName).arg(r.m_nPage).arg(r.m_nSamples);
+    for (int k = 0; k < r.m_nSamples; ++k) {
+        out += QStringLiteral("  sample %1: %2 x %3, %4 line(s), label \"%5\" (%6)\n")
+                   .arg(k + 1)
+                   .arg(r.m_nWidth[k])
+                   .arg(r.m_nHeight[k])
+                   .arg(r.m_nLineCount[k])
+                   .arg(LabelToText(r.m_label[k], CPageReader::kLabelBytes),
+                       QString::fromStdString(LabelToHex(r.m_label[k], CPageReader::kLabelBytes)));
+        const int held = std::clamp(r.m_nLineCount[k], 0, CPageReader::kMaxLines);
+        for (int j = 0; j < held; ++j) {
+            const CGroundTruthLine& l = r.m_line[k][j];
+            out += QStringLiteral("    line %1: (%2, %3) to (%4, %5)\n")
+                       .arg(j + 1)
+                       .arg(l.x1)
+                       .arg(l.y1)
+                       .arg(l.x2)
+                       .arg(l.y2);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool ReadToPage(CPageReader& reader, const QString& path, long long page)
+{
+    if (!OpenForReading(reader, path))
+        return false;
+    for (long long k = 1; k < page && reader.m_nSamples > 0; ++k)
+        reader.ReadPage();
+    return true;
+}
+
+int ReportProblems(const CPageReader& reader, const QString& path)
+{
+    for (const CTcsProblem& p : reader.m_problems)
+        Error(ProblemLine(path, p));
+    return reader.m_problems.empty() ? kSound : kProblems;
+}
+
+int PageCommand(const QStringList& arguments)
+{
+    const QString usage = QStringLiteral("tcstool page FILE K [--json]");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Show page K (counted from 1) of a TCS file as the viewer reads it."));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    parser.addOption(json);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
+    parser.addPositionalArgument(QStringLiteral("K"), QStringLiteral("The page number, from 1."));
+    int status = kSound;
+    if (!Parse(parser, arguments, 2, usage, &status))
+        return status;
+    const QString path = parser.positionalArguments().at(0);
+    const long long page = PositiveNumber(parser.positionalArguments().at(1));
+    if (page == 0) {
+        Error(QStringLiteral("the page number must be a whole number from 1: %1\nusage: %2")
+                  .arg(parser.positionalArguments().at(1), usage));
+        return kUsage;
+    }
+
+    CPageReader reader;
+    if (!ReadToPage(reader, path, page))
+        return kUsage;
+
+    if (parser.isSet(json)) {
+        QJsonArray samples;
+        for (int k = 0; k < reader.m_nSamples; ++k)
+            samples.append(SampleJson(reader, k));
+        const QJsonObject object{
+            {QStringLiteral("page"), reader.m_nPage}, {QStringLiteral("samples"), samples}};
+        Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    } else {
+        Print(SampleTable(reader));
+    }
+    return ReportProblems(reader, path);
+}
+
+} // namespace tool

@@ -1,0 +1,49 @@
+#include "tools/Progress.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace tool {
+
+namespace {
+constexpr auto kInterval = std::chrono::milliseconds(250);
+}
+
+Progress::Progress(std::string label, uint64_t total, std::string unit)
+    : m_label(std::move(label)), m_unit(std::move(unit)), m_total(total),
+      m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start)
+{
+}
+
+Progress::~Progress() { Finish(); }
+
+void Progress::Update(uint64_t done)
+{
+    if (!m_enabled)
+        return;
+    const auto now = Clock::now();
+    if (now - m_last < kInterval)
+        return;
+    m_last = now;
+    const double seconds = std::chrono::duration<double>(now - m_start).count();
+    const bool bytes = m_unit == "MiB";
+    const double scale = bytes ? 1.0 / (1024 * 1024) : 1.0;
+    const double rate = seconds > 0 ? done * scale / seconds : 0;
+    const double left = rate > 0 && m_total > done ? (m_total - done) * scale / rate : 0;
+    const int percent = m_total ? static_cast<int>(100.0 * done / m_total) : 100;
+    std::fprintf(stderr, "\r%s: %3d%% (%.0f of %.0f %s), %.1f %s/s, %.0f s left   ", m_label.c_str(), percent,
+        done * scale, m_total * scale, m_unit.c_str(), rate, m_unit.c_str(), left);
+    std::fflush(stderr);
+    m_shown = true;
+}
+
+void Progress::Finish()
+{
+    if (m_shown) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_shown = false;
+    }
+}
+
+} // namespace tool

@@ -1,0 +1,30 @@
+#pragma once
+// Progress of long work on standard error, only when it is a terminal, at most a few times a
+// second: "label: 45% (460 of 1024 MiB), 1.2 GiB/s, 1 s left".
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace tool {
+
+class Progress {
+public:
+    /// unit: "MiB" shows bytes as MiB; anything else is printed after plain counts.
+    Progress(std::string label, uint64_t total, std::string unit);
+    ~Progress();
+    void Update(uint64_t done);
+    void Finish();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::string m_label;
+    std::string m_unit;
+    uint64_t m_total;
+    bool m_enabled;
+    bool m_shown = false;
+    Clock::time_point m_start;
+    Clock::time_point m_last;
+};
+
+} // namespace tool

@@ -1,0 +1,76 @@
+#include "tools/ToolCommon.h"
+
+#include <cstdio>
+
+namespace tool {
+
+void Error(const QString& message) { std::fprintf(stderr, "tcstool: %s\n", message.toUtf8().constData()); }
+
+void Print(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positionalCount,
+    const QString& usage, int* exitStatus)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(
+        {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    parser.addOption(help);
+    // The parser wants the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("tcstool")} + arguments)) {
+        Error(parser.errorText() + QStringLiteral("\nusage: ") + usage);
+        *exitStatus = kUsage;
+        return false;
+    }
+    if (parser.isSet(help)) {
+        Print(QStringLiteral("usage: ") + usage + QStringLiteral("\n\n") +
+            parser.helpText().section(QLatin1Char('\n'), 2));
+        *exitStatus = kSound;
+        return false;
+    }
+    if (parser.positionalArguments().size() != positionalCount) {
+        Error(QStringLiteral("expected %1 argument(s), got %2\nusage: %3")
+                  .arg(positionalCount)
+                  .arg(parser.positionalArguments().size())
+                  .arg(usage));
+        *exitStatus = kUsage;
+        return false;
+    }
+    return true;
+}
+
+long long PositiveNumber(const QString& text)
+{
+    bool ok = false;
+    const long long n = text.toLongLong(&ok);
+    return ok && n >= 1 ? n : 0;
+}
+
+bool OpenForReading(CPageReader& reader, const QString& path)
+{
+    CFileException error;
+    try {
+        if (reader.OpenTcsFile(path, &error))
+            return true;
+    } catch (const CFileException& e) {
+        error = e;
+    }
+    Error(QStringLiteral("cannot open %1").arg(error.ErrorMessage()));
+    return false;
+}
+
+QString ProblemLine(const QString& file, const CTcsProblem& problem)
+{
+    if (problem.nRecord == 0)
+        return QStringLiteral("%1: header: %2").arg(file, problem.strWhat);
+    return QStringLiteral("%1: record %2 (offset %3): %4")
+        .arg(file)
+        .arg(problem.nRecord)
+        .arg(problem.nOffset)
+        .arg(problem.strWhat);
+}
+
+} // namespace tool

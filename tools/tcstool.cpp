@@ -1,0 +1,57 @@
+// tcstool: the command-line companion of the Quorlin viewer. It reads TCS files with the
+// viewer's own reader.
+#include "tools/Commands.h"
+#include "tools/ToolCommon.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const char kUsage[] = "usage: tcstool COMMAND [OPTIONS] ...\n"
+                      "\n"
+                      "Commands:\n"
+                      "  page FILE K [--json]     the samples of page K (from 1), as the viewer shows them\n"
+                      "  info FILE [--json]       records, pages, image sizes and problems of a whole file\n"
+                      "\n"
+                      "tcstool COMMAND --help shows a command's options.\n"
+                      "Exit status: 0 success, 1 the file has problems, 2 usage error or unreadable file.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return tool::kUsage;
+    }
+    const char* command = argv[1];
+    if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h") || !std::strcmp(command, "help")) {
+        std::fputs(kUsage, stdout);
+        return tool::kSound;
+    }
+    if (!std::strcmp(command, "--version")) {
+        std::printf("tcstool %s\n", QUORLIN_VERSION);
+        return tool::kSound;
+    }
+    QStringList arguments;
+    for (int k = 2; k < argc; ++k)
+        arguments << QString::fromLocal8Bit(argv[k]);
+
+    try {
+        if (!std::strcmp(command, "page"))
+            return tool::PageCommand(arguments);
+        if (!std::strcmp(command, "info"))
+            return tool::InfoCommand(arguments);
+    } catch (const CFileException& e) {
+        tool::Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+        return tool::kUsage;
+    } catch (const std::bad_alloc&) {
+        tool::Error(QStringLiteral("out of memory"));
+        return tool::kUsage;
+    }
+    tool::Error(QStringLiteral("unknown command '%1'\n").arg(QString::fromLocal8Bit(command)) +
+        QString::fromLatin1(kUsage));
+    return tool::kUsage;
+}

@@ -1,0 +1,298 @@
+#include "view/PageReader.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+int16_t LittleEndian16(const unsigned char* p)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+uint16_t LittleEndianU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+int32_t LittleEndian32(const unsigned char* p)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+        (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+constexpr unsigned char kWhite = 255;
+
+} // namespace
+
+CPageReader::CPageReader() = default;
+
+CPageReader::~CPageReader()
+{
+    if (m_bFileOpen)
+        m_file.Close();
+    ReleaseSamples();
+}
+
+bool CPageReader::OpenTcsFile(const QString& path, CFileException* pError)
+{
+    if (m_bFileOpen) {
+        m_bFileOpen = false;
+        m_file.Close();
+    }
+    if (!m_file.Open(path, CFile::modeRead, pError))
+        return false;
+    m_bFileOpen = true;
+    ReadHeader();
+    ReadPage();
+    m_strFileName = QFileInfo(path).completeBaseName();
+    return true;
+}
+
+void CPageReader::ReleaseSamples()
+{
+    for (int k = 0; k < m_nSamples && k < kSampleSlots; ++k)
+        m_pImage[k].reset();
+    m_nSamples = 0;
+}
+
+void CPageReader::AddProblem(int64_t recordNumber, uint64_t offset, const QString& what)
+{
+    m_problems.push_back(CTcsProblem{recordNumber, offset, what});
+}
+
+bool CPageReader::ReadField(void* field, unsigned size) { return m_file.Read(field, size) == size; }
+
+bool CPageReader::SkipBytes(uint64_t count)
+{
+    const uint64_t target = m_file.GetPosition() + count;
+    m_file.Seek(std::min(target, std::max(m_nFileLength, m_file.GetPosition())), CFile::begin);
+    return target <= m_nFileLength;
+}
+
+void CPageReader::ReadHeader()
+{
+    m_nFileLength = m_file.GetLength();
+    m_nPage = 0;
+    m_pageStart.clear();
+    m_problems.clear();
+    m_nReadLimit = m_nFileLength;
+    m_nCheckedUpTo = 0;
+
+    const auto unusable = [this](const QString& what) {
+        AddProblem(0, 0, what + QStringLiteral("; no records are read"));
+        m_nReadLimit = 0;
+    };
+
+    unsigned char size[4];
+    if (!ReadField(size, sizeof size)) {
+        unusable(QStringLiteral("the file ends inside its header"));
+        return;
+    }
+    m_nHeaderSize = LittleEndian32(size);
+    if (m_nHeaderSize < kMinHeaderSize || m_nHeaderSize > kMaxHeaderSize) {
+        unusable(QStringLiteral("header size %1 is outside %2 to %3")
+                     .arg(m_nHeaderSize)
+                     .arg(kMinHeaderSize)
+                     .arg(kMaxHeaderSize));
+        return;
+    }
+
+    std::memset(m_headerVar, 0, sizeof m_headerVar);
+    unsigned char words[4];
+    const bool complete = ReadField(m_headerLead, sizeof m_headerLead) &&
+        ReadField(m_headerVar, static_cast<unsigned>(m_nHeaderSize - kHeaderFixedBytes)) &&
+        ReadField(m_headerTail, sizeof m_headerTail) && ReadField(words, sizeof words);
+    if (!complete) {
+        unusable(QStringLiteral("the file ends inside its header (%1 of %2 bytes)")
+                     .arg(m_nFileLength)
+                     .arg(m_nHeaderSize));
+        return;
+    }
+    m_wHeaderA = LittleEndianU16(words);
+    m_wHeaderB = LittleEndianU16(words + 2);
+}
+
+void CPageReader::ReadPage()
+{
+    if (!m_bFileOpen)
+        return;
+    ReleaseSamples();
+
+    const uint64_t start = m_file.GetPosition();
+    if (start >= m_nReadLimit)
+        return;
+    if (m_nPage == INT32_MAX) {
+        AddProblem(0, start, QStringLiteral("more pages than the viewer can count; reading stops"));
+        m_nReadLimit = start;
+        return;
+    }
+    if (m_pageStart.size() <= static_cast<size_t>(m_nPage))
+        m_pageStart.resize(static_cast<size_t>(m_nPage) + 1);
+    m_pageStart[static_cast<size_t>(m_nPage)] = start;
+    ++m_nPage;
+
+    const int perPage = std::clamp(m_nSamplesPerPage, 0, kSampleSlots);
+    const int64_t firstRecord = static_cast<int64_t>(m_nPage - 1) * perPage + 1;
+    int i = 0;
+    while (i < perPage && m_file.GetPosition() < m_nReadLimit) {
+        if (ReadRecord(i, firstRecord + i) == RecordEnd::Stop)
+            break;
+        // Counted only once complete, so an exception leaves the page with the samples before it.
+        m_nSamples = ++i;
+    }
+    if (i == 0) {
+        // Reading stopped at the page's first record: no page was begun after all, so the
+        // end state names the last page that held records, as it does at the end of a file.
+        --m_nPage;
+    }
+    m_nSamples = i;
+}
+
+CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
+{
+    const uint64_t offset = m_file.GetPosition();
+    const bool firstVisit = offset >= m_nCheckedUpTo;
+    const auto problem = [&](const QString& what) {
+        if (firstVisit)
+            AddProblem(recordNumber, offset, what);
+    };
+    const auto done = [&](RecordEnd end) {
+        m_nCheckedUpTo = std::max(m_nCheckedUpTo, m_file.GetPosition());
+        return end;
+    };
+    const auto cutShort = [&](const char* field) {
+        if (!m_pImage[slot])
+            m_pImage[slot] = std::make_unique<unsigned char[]>(0);
+        problem(QStringLiteral("the file ends inside the record's %1").arg(QLatin1String(field)));
+        return done(RecordEnd::CutShort);
+    };
+
+    m_recordOffset[slot] = offset;
+    m_nLineCount[slot] = 0;
+    m_nWidth[slot] = 0;
+    m_nHeight[slot] = 0;
+    std::memset(m_label[slot], 0, kLabelBytes);
+    m_pImage[slot].reset();
+
+    unsigned char field[8];
+    if (!ReadField(field, 4))
+        return cutShort("record words");
+
+    if (!ReadField(field, 2))
+        return cutShort("line count");
+    const int16_t lineCount = LittleEndian16(field);
+    const int linesHeld = std::clamp<int>(lineCount, 0, kMaxLines);
+    for (int j = 0; j < linesHeld; ++j) {
+        if (!ReadField(field, 8))
+            return cutShort("ground-truth lines");
+        CGroundTruthLine& line = m_line[slot][j];
+        line.y1 = LittleEndianU16(field);
+        line.x1 = LittleEndianU16(field + 2);
+        line.y2 = LittleEndianU16(field + 4);
+        line.x2 = LittleEndianU16(field + 6);
+        m_nLineCount[slot] = j + 1;
+    }
+    m_nLineCount[slot] = lineCount;
+    if (lineCount > kMaxLines) {
+        problem(QStringLiteral("line count %1 is above %2; lines %3 to %1 are skipped")
+                    .arg(lineCount)
+                    .arg(kMaxLines)
+                    .arg(kMaxLines + 1));
+        if (!SkipBytes(8u * static_cast<unsigned>(lineCount - kMaxLines))) {
+            m_nLineCount[slot] = kMaxLines;
+            return cutShort("ground-truth lines");
+        }
+    }
+
+    if (!ReadField(field, 2))
+        return cutShort("label length");
+    const int16_t labelUnits = LittleEndian16(field);
+    if (labelUnits < 0) {
+        problem(
+            QStringLiteral("label length %1 is negative; reading stops before this record").arg(labelUnits));
+        m_nReadLimit = offset;
+        return done(RecordEnd::Stop);
+    }
+    const int unitsHeld = std::min<int>(labelUnits, kMaxLabelUnits);
+    const unsigned labelRead = m_file.Read(m_label[slot], 2u * static_cast<unsigned>(unitsHeld));
+    // Only whole units are kept: half a unit would be shown with a byte the file never held.
+    const int labelBytes = static_cast<int>(labelRead & ~1u);
+    std::memset(m_label[slot] + labelBytes, 0, kLabelBytes - labelBytes);
+    NormalizeLabel(labelBytes, m_label[slot]);
+    if (labelBytes < 2 * unitsHeld)
+        return cutShort("label");
+    if (labelUnits > kMaxLabelUnits) {
+        problem(QStringLiteral("label length %1 is above %2; units %3 to %1 are skipped")
+                    .arg(labelUnits)
+                    .arg(kMaxLabelUnits)
+                    .arg(kMaxLabelUnits + 1));
+        if (!SkipBytes(2u * static_cast<unsigned>(labelUnits - kMaxLabelUnits)))
+            return cutShort("label");
+    }
+
+    unsigned char size[4];
+    if (!ReadField(size, 4))
+        return cutShort("height and width");
+    const int16_t height = LittleEndian16(size);
+    const int16_t width = LittleEndian16(size + 2);
+    if (height < 0 || width < 0) {
+        problem(QStringLiteral("%1 %2 is negative; reading stops before this record")
+                    .arg(height < 0 ? QStringLiteral("height") : QStringLiteral("width"))
+                    .arg(height < 0 ? height : width));
+        m_nReadLimit = offset;
+        return done(RecordEnd::Stop);
+    }
+
+    // Never allocate more than the file still holds: a record cut short keeps only the rows
+    // that are (at least partly) present.
+    const uint64_t position = m_file.GetPosition();
+    const uint64_t available = position < m_nFileLength ? m_nFileLength - position : 0;
+    const uint64_t declared = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    int rows = height;
+    if (declared > available)
+        rows =
+            static_cast<int>((available + static_cast<uint64_t>(width) - 1) / static_cast<uint64_t>(width));
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(rows);
+    auto pixels = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    const unsigned got = m_file.Read(pixels.get(), static_cast<unsigned>(bytes));
+    std::memset(pixels.get() + got, kWhite, bytes - got);
+    m_pImage[slot] = std::move(pixels);
+    m_nWidth[slot] = width;
+    m_nHeight[slot] = rows;
+    if (got < declared) {
+        problem(QStringLiteral("the file ends inside the record's pixels (%1 of %2 bytes); "
+                               "the missing pixels are shown white")
+                    .arg(got)
+                    .arg(declared));
+        return done(RecordEnd::CutShort);
+    }
+    return done(RecordEnd::Complete);
+}
+
+void CPageReader::ReadPreviousPage()
+{
+    // Nothing to go back to before the first page of this file has been begun.
+    if (!m_bFileOpen || m_nPage <= 0)
+        return;
+    m_nPage = m_nPage >= 2 ? m_nPage - 2 : 0;
+    m_file.Seek(m_pageStart[static_cast<size_t>(m_nPage)], CFile::begin);
+    ReadPage();
+}
+
+void CPageReader::NormalizeLabel(int nLength, unsigned char* pLabel)
+{
+    for (int u = 0; u + 1 < nLength; u += 2) {
+        unsigned char& first = pLabel[u];
+        unsigned char& second = pLabel[u + 1];
+        if (second != 0)
+            continue;
+        if (first == '~') {
+            first = 0xA1;
+            second = 0xAB;
+        } else {
+            second = static_cast<unsigned char>(first | 0x80);
+            first = 0xA3;
+        }
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The page state of the viewer and the operations that fill it from a TCS file: the header,
+// a page of up to five records at a time, and going back through the page start table.
+// Nothing here needs a window; CQuorlinView inherits it, and tcstool, the tests, the fuzzer
+// and the benchmarks use it as it is.
+
+#include "platform/CString.h"
+#include "platform/File.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+/// A ground-truth line segment in pixels of its sample's image, origin at the top-left corner.
+struct CGroundTruthLine {
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+};
+
+/// Something wrong that the reader met in a file, and what it did about it.
+struct CTcsProblem {
+    int64_t nRecord = 0; ///< record number counted from 1; 0 for the header
+    uint64_t nOffset = 0; ///< byte offset of the record (or of the header) in the file
+    QString strWhat; ///< what is wrong, in words
+};
+
+class CPageReader {
+public:
+    static constexpr int kSampleSlots = 10;
+    static constexpr int kSamplesPerPage = 5;
+    static constexpr int kMaxLines = 20;
+    static constexpr int kLabelBytes = 51;
+    static constexpr int kMaxLabelUnits = 25;
+    static constexpr int kHeaderVarBytes = 100;
+    static constexpr int kHeaderFixedBytes = 36;
+    static constexpr int kMinHeaderSize = kHeaderFixedBytes;
+    static constexpr int kMaxHeaderSize = kHeaderFixedBytes + kHeaderVarBytes;
+
+    CPageReader();
+    virtual ~CPageReader();
+    CPageReader(const CPageReader&) = delete;
+    CPageReader& operator=(const CPageReader&) = delete;
+
+    /// The open steps shared by every way of opening a file: close the file held, open the new
+    /// one for reading, read its header and first page, and take its title. False when the file
+    /// cannot be opened; the file held before is closed all the same, and its page stays.
+    bool OpenTcsFile(const QString& path, CFileException* pError = nullptr);
+
+    void ReadHeader();
+    void ReadPage();
+    void ReadPreviousPage();
+
+    /// Rewrites the single-byte units of a label into two-byte GB 2312 codes, in place.
+    /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
+    static void NormalizeLabel(int nLength, unsigned char* pLabel);
+
+    /// Releases the pixel buffers of the page held and empties it.
+    void ReleaseSamples();
+
+    // The page state.
+    bool m_bFileOpen = false;
+    CFile m_file;
+    int32_t m_nHeaderSize = 0;
+    unsigned char m_headerLead[8] = {};
+    unsigned char m_headerVar[kHeaderVarBytes] = {};
+    unsigned char m_headerTail[20] = {};
+    uint16_t m_wHeaderA = 0;
+    uint16_t m_wHeaderB = 0;
+    uint64_t m_nFileLength = 0; // 64-bit, so files of 4 GiB and more are read to their end
+    int32_t m_nPage = 0;
+    CString m_strFileName;
+    int32_t m_nSamples = 0;
+    std::unique_ptr<unsigned char[]> m_pImage[kSampleSlots];
+    std::vector<uint64_t> m_pageStart; // grows with the file: no limit on the number of pages
+    int32_t m_nSamplesPerPage = kSamplesPerPage;
+    int32_t m_nLineCount[kSampleSlots] = {};
+    int32_t m_nWidth[kSampleSlots] = {};
+    int32_t m_nHeight[kSampleSlots] = {};
+    unsigned char m_label[kSampleSlots][kLabelBytes] = {};
+    CGroundTruthLine m_line[kSampleSlots][kMaxLines] = {};
+
+    /// Problems met in the open file so far, each once, in file order. Emptied by ReadHeader.
+    std::vector<CTcsProblem> m_problems;
+
+    /// The file offset of the record in slot k of the page held (k below m_nSamples).
+    uint64_t m_recordOffset[kSampleSlots] = {};
+
+private:
+    enum class RecordEnd { Complete, CutShort, Stop };
+    RecordEnd ReadRecord(int slot, int64_t recordNumber);
+    bool ReadField(void* field, unsigned size);
+    bool SkipBytes(uint64_t count);
+    void AddProblem(int64_t recordNumber, uint64_t offset, const QString& what);
+
+    // Reading stops at this offset: the file's length, or the start of a record that cannot
+    // be read (a negative size), or 0 after a header that cannot be used.
+    uint64_t m_nReadLimit = 0;
+    // Records starting before this offset were checked already; going back does not report
+    // their problems twice.
+    uint64_t m_nCheckedUpTo = 0;
+};
