@@ -38,10 +38,16 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Release build; writes its own input files once (about 1.1 GiB in $(BENCH_BUILD)/data).
+BENCH_DATA := $(BENCH_BUILD)/data
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQUORLIN_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@echo "make bench: no benchmarks yet"
+	@mkdir -p $(BENCH_DATA)
+	@[ -s $(BENCH_DATA)/big.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/big.tcs --mib 1024
+	@[ -s $(BENCH_DATA)/small.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/small.tcs --mib 1
+	@[ -s $(BENCH_DATA)/pages.tcs ] || $(BENCH_BUILD)/tests/make-tcs pages $(BENCH_DATA)/pages.tcs --pages 10100
+	$(BENCH_BUILD)/bench/quorlin-bench $(BENCH_DATA)
 
 # Fuzzes the page reader for FUZZ_SECONDS from a seed corpus written by make-tcs.
 fuzz: deps

@@ -2,6 +2,7 @@
 //
 //   make-tcs demo OUT.tcs                    a few pages of handwriting-like strings
 //   make-tcs bench OUT.tcs --mib N           realistic strings until the file holds N MiB
+//   make-tcs pages OUT.tcs --pages N         N full pages of small strings
 //   make-tcs seeds DIR                       small sound and damaged files
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
@@ -142,6 +143,18 @@ int Bench(const std::string& out, long mib)
     return file ? 0 : 1;
 }
 
+int Pages(const std::string& out, long pages)
+{
+    Random rng(11);
+    tcs::Writer w;
+    w.Header(40);
+    const tcs::Record small = MakeString(rng, 2, 24, 48);
+    for (long k = 0; k < pages * tcs::kRecordsPerPage; ++k)
+        w.Add(small);
+    w.Save(out);
+    return 0;
+}
+
 int Seeds(const std::string& dir)
 {
     Random rng(3);
@@ -180,7 +193,7 @@ int Seeds(const std::string& dir)
 int Usage()
 {
     std::fputs(
-        "usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs seeds DIR\n", stderr);
+        "usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages OUT.tcs --pages N | make-tcs seeds DIR\n", stderr);
     return 2;
 }
 
@@ -198,6 +211,8 @@ int main(int argc, char** argv)
             return Seeds(argv[2]);
         if (command == "bench" && argc == 5 && std::strcmp(argv[3], "--mib") == 0)
             return Bench(argv[2], std::strtol(argv[4], nullptr, 10));
+        if (command == "pages" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
+            return Pages(argv[2], std::strtol(argv[4], nullptr, 10));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-tcs: %s\n", e.what());
         return 1;

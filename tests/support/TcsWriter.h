@@ -10,6 +10,9 @@
 
 namespace tcs {
 
+/// Records on one page of the viewer.
+constexpr int kRecordsPerPage = 5;
+
 struct Line {
     uint16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };

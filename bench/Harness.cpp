@@ -1,0 +1,110 @@
+#include "bench/Harness.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+double Seconds(const std::function<void()>& f)
+{
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string Time(double seconds)
+{
+    char text[32];
+    if (seconds >= 1)
+        std::snprintf(text, sizeof text, "%.3f s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    else
+        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+    return text;
+}
+
+} // namespace
+
+Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions)
+{
+    subject();
+    baseline();
+    std::vector<double> a, b;
+    for (int k = 0; k < repetitions; ++k) {
+        a.push_back(Seconds(subject));
+        b.push_back(Seconds(baseline));
+    }
+    return {Median(a), Median(b)};
+}
+
+double TimeMedian(const std::function<void()>& subject, int repetitions)
+{
+    subject();
+    std::vector<double> a;
+    for (int k = 0; k < repetitions; ++k)
+        a.push_back(Seconds(subject));
+    return Median(a);
+}
+
+bool ReportRatio(const std::string& name, const std::string& baselineName, const Pair& pair, double target)
+{
+    const double ratio = pair.baseline > 0 ? pair.subject / pair.baseline : 0;
+    const bool pass = ratio <= target;
+    std::printf("%-44s %11s | %-34s %11s | ratio %5.2f | target <= %4.2f | %s\n", name.c_str(),
+                Time(pair.subject).c_str(), baselineName.c_str(), Time(pair.baseline).c_str(), ratio, target,
+                pass ? "PASS" : "MISS");
+    std::fflush(stdout);
+    return pass;
+}
+
+void ReportFigure(const std::string& name, const std::string& figure)
+{
+    std::printf("%-44s %s | report\n", name.c_str(), figure.c_str());
+    std::fflush(stdout);
+}
+
+bool ReportMemory(const std::string& name, double peakMiB, double baseMiB, double limitMiB)
+{
+    const bool pass = peakMiB <= limitMiB;
+    std::printf("%-44s peak %8.1f MiB | after open %8.1f MiB | limit %8.1f MiB | %s\n", name.c_str(), peakMiB,
+                baseMiB, limitMiB, pass ? "PASS" : "MISS");
+    std::fflush(stdout);
+    return pass;
+}
+
+void WarmPageCache(const std::string& path) { ReadSequentially(path); }
+
+void ReadSequentially(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    constexpr size_t kBlock = 1 << 20;
+    auto buffer = std::make_unique_for_overwrite<char[]>(kBlock);
+    volatile char sink = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.get(), kBlock);
+        if (n <= 0)
+            break;
+        sink = sink + buffer[static_cast<size_t>(n) - 1];
+    }
+    ::close(fd);
+}
+
+} // namespace bench

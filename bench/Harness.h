@@ -1,0 +1,39 @@
+#pragma once
+// A small side-by-side timing harness: a measure and its baseline run alternately in the same
+// process, the median of each is compared, and one line says whether the ratio meets its
+// target. Absolute times on a shared machine mean little; the ratio of two neighbours does.
+
+#include <functional>
+#include <string>
+
+namespace bench {
+
+struct Pair {
+    double subject = 0;  ///< median seconds
+    double baseline = 0; ///< median seconds
+};
+
+/// Runs subject and baseline alternately `repetitions` times each (after one warm-up run of
+/// each) and returns their medians.
+Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions);
+
+/// Median seconds of `repetitions` runs after one warm-up run.
+double TimeMedian(const std::function<void()>& subject, int repetitions);
+
+/// Prints one line: name, both times, the ratio subject / baseline, the target and PASS or MISS.
+/// Returns true for PASS.
+bool ReportRatio(const std::string& name, const std::string& baselineName, const Pair& pair, double target);
+
+/// Prints a figure with no target.
+void ReportFigure(const std::string& name, const std::string& figure);
+
+/// Prints a memory line: peak and limit in MiB, PASS or MISS. Returns true for PASS.
+bool ReportMemory(const std::string& name, double peakMiB, double baseMiB, double limitMiB);
+
+/// Reads a whole file once so that both sides of a measure find it in the page cache.
+void WarmPageCache(const std::string& path);
+
+/// Sequential read() of the whole file into a 1 MiB buffer: the baseline of reading measures.
+void ReadSequentially(const std::string& path);
+
+} // namespace bench
