@@ -86,6 +86,7 @@ bool CFile::Open(const QString& fileName, unsigned openFlags, CFileException* pE
     m_position = 0;
     m_bufferStart = 0;
     m_bufferLength = 0;
+    m_refillSize = kBufferSize;
     if (!m_buffer)
         m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
     return true;
@@ -142,16 +143,17 @@ unsigned CFile::Read(void* buffer, unsigned count)
         return count;
 
     const size_t rest = count - done;
-    if (rest >= kBufferSize / 2) {
-        // A large read (pixels) goes straight into the caller's memory.
+    if (rest >= kDirectRead) {
         const size_t n = ReadAt(m_position, out + done, rest);
         m_position += n;
+        m_refillSize = kRefillAfterDirectRead;
         return static_cast<unsigned>(done + n);
     }
 
     m_bufferStart = m_position;
     m_bufferLength = 0;
-    m_bufferLength = ReadAt(m_bufferStart, m_buffer.get(), kBufferSize);
+    m_bufferLength = ReadAt(m_bufferStart, m_buffer.get(), std::max(m_refillSize, rest));
+    m_refillSize = kBufferSize;
     const size_t n = std::min(rest, m_bufferLength);
     std::memcpy(out + done, m_buffer.get(), n);
     m_position += n;

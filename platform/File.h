@@ -66,7 +66,12 @@ private:
     size_t ReadAt(uint64_t offset, char* out, size_t count);
     [[noreturn]] void ThrowOsError(CFileException::Cause cause, int error) const;
 
+    // Reads of at least kDirectRead bytes bypass the buffer. After such a read the next refill
+    // is small: it serves the few fields before the next large read, which again goes direct,
+    // so large blocks are copied once, not twice.
     static constexpr size_t kBufferSize = 256 * 1024;
+    static constexpr size_t kDirectRead = 16 * 1024;
+    static constexpr size_t kRefillAfterDirectRead = 4 * 1024;
 
     int m_fd = -1;
     QString m_strFileName;
@@ -75,4 +80,5 @@ private:
     std::unique_ptr<char[]> m_buffer;
     uint64_t m_bufferStart = 0;
     size_t m_bufferLength = 0;
+    size_t m_refillSize = kBufferSize;
 };

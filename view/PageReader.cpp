@@ -51,9 +51,29 @@ bool CPageReader::OpenTcsFile(const QString& path, CFileException* pError)
 
 void CPageReader::ReleaseSamples()
 {
-    for (int k = 0; k < m_nSamples && k < kSampleSlots; ++k)
+    for (int k = 0; k < m_nSamples && k < kSampleSlots; ++k) {
+        if (m_imageBytes[k] >= m_spareBytes[k]) {
+            m_spareImage[k] = std::move(m_pImage[k]);
+            m_spareBytes[k] = m_imageBytes[k];
+        }
         m_pImage[k].reset();
+    }
     m_nSamples = 0;
+}
+
+std::unique_ptr<unsigned char[]> CPageReader::TakePixelBuffer(int slot, size_t bytes)
+{
+    if (m_spareImage[slot] && m_spareBytes[slot] >= bytes) {
+        m_imageBytes[slot] = m_spareBytes[slot];
+        m_spareBytes[slot] = 0;
+        return std::move(m_spareImage[slot]);
+    }
+    // Too small: give it back before asking for a larger one.
+    m_spareImage[slot].reset();
+    m_spareBytes[slot] = 0;
+    auto buffer = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    m_imageBytes[slot] = bytes;
+    return buffer;
 }
 
 void CPageReader::AddProblem(int64_t recordNumber, uint64_t offset, const QString& what)
@@ -163,7 +183,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     };
     const auto cutShort = [&](const char* field) {
         if (!m_pImage[slot])
-            m_pImage[slot] = std::make_unique<unsigned char[]>(0);
+            m_pImage[slot] = TakePixelBuffer(slot, 0);
         problem(QStringLiteral("the file ends inside the record's %1").arg(QLatin1String(field)));
         return done(RecordEnd::CutShort);
     };
@@ -254,7 +274,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         rows =
             static_cast<int>((available + static_cast<uint64_t>(width) - 1) / static_cast<uint64_t>(width));
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(rows);
-    auto pixels = std::make_unique_for_overwrite<unsigned char[]>(bytes);
+    auto pixels = TakePixelBuffer(slot, bytes);
     const unsigned got = m_file.Read(pixels.get(), static_cast<unsigned>(bytes));
     std::memset(pixels.get() + got, kWhite, bytes - got);
     m_pImage[slot] = std::move(pixels);

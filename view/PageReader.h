@@ -56,7 +56,9 @@ public:
     /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
     static void NormalizeLabel(int nLength, unsigned char* pLabel);
 
-    /// Releases the pixel buffers of the page held and empties it.
+    /// Releases the pixel buffers of the page held and empties it. The memory is kept for the
+    /// next page's samples in the same slots, so paging does not go back to the system for
+    /// fresh pages on every record.
     void ReleaseSamples();
 
     // The page state.
@@ -88,6 +90,9 @@ public:
     uint64_t m_recordOffset[kSampleSlots] = {};
 
 private:
+    /// A pixel buffer of at least `bytes` bytes for the slot, reusing the slot's spare one.
+    std::unique_ptr<unsigned char[]> TakePixelBuffer(int slot, size_t bytes);
+
     enum class RecordEnd { Complete, CutShort, Stop };
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
     bool ReadField(void* field, unsigned size);
@@ -100,4 +105,8 @@ private:
     // Records starting before this offset were checked already; going back does not report
     // their problems twice.
     uint64_t m_nCheckedUpTo = 0;
+    // Buffers released with the previous page, one a slot, and their sizes.
+    std::unique_ptr<unsigned char[]> m_spareImage[kSampleSlots];
+    size_t m_spareBytes[kSampleSlots] = {};
+    size_t m_imageBytes[kSampleSlots] = {};
 };
