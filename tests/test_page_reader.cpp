@@ -119,6 +119,45 @@ INSTANTIATE_TEST_SUITE_P(Files, Paging,
             {{'O', 1, 5}, {'D', 2, 5}, {'D', 3, 2}, {'D', 3, 0}, {'U', 2, 5}, {'U', 1, 5}, {'U', 1, 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PageReader, PixelsMatchTheFileOnEveryPageForwardAndBack)
+{
+    // Sizes that change from page to page, some large enough to be read past the file buffer.
+    const int16_t widths[] = {200, 3, 150, 1, 0, 7, 190, 64, 5, 250, 2, 120, 9};
+    std::vector<tcs::Record> records;
+    tcs::Writer w;
+    w.Header(52);
+    for (size_t k = 0; k < std::size(widths); ++k) {
+        records.push_back(tcs::MakeRecord(widths[k], static_cast<int16_t>(k % 2 ? 11 : 140)));
+        for (uint8_t& p : records.back().pixels)
+            p = static_cast<uint8_t>(p ^ (k * 37));
+        w.Add(records.back());
+    }
+    Opened f(w);
+    CPageReader& r = f.reader;
+    const auto check = [&](const char* when) {
+        for (int k = 0; k < r.m_nSamples; ++k) {
+            const tcs::Record& expected = records[static_cast<size_t>((r.m_nPage - 1) * 5 + k)];
+            ASSERT_EQ(r.m_nWidth[k], expected.width) << when;
+            ASSERT_EQ(r.m_nHeight[k], expected.height) << when;
+            EXPECT_EQ(std::memcmp(r.m_pImage[k].get(), expected.pixels.data(), expected.pixels.size()), 0)
+                << when << " page " << r.m_nPage << " sample " << k;
+        }
+    };
+    check("open");
+    r.ReadPage();
+    check("page 2");
+    r.ReadPage();
+    check("page 3");
+    r.ReadPreviousPage();
+    check("back to page 2");
+    r.ReadPreviousPage();
+    check("back to page 1");
+    r.ReadPage();
+    r.ReadPage();
+    check("page 3 again");
+    EXPECT_EQ(r.m_nSamples, 3);
+}
+
 TEST(PageReader, EveryPageStartIsRecorded)
 {
     Opened f(FileOf(12));
