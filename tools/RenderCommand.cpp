@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <memory>
+
 namespace tool {
 
 namespace {
