@@ -32,9 +32,10 @@ run: build $(DEMO)
 test: build test-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The window-free core and its tests, built again with AddressSanitizer and UBSan.
+# Everything without a window (core, drawing, tcstool) and its tests, built again with
+# AddressSanitizer and UBSan.
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_SANITIZE=ON -DQUORLIN_READER_ONLY=ON >/dev/null
+	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DQUORLIN_SANITIZE=ON -DQUORLIN_READER_ONLY=OFF -DQUORLIN_NO_WIDGETS=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 

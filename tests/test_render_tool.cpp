@@ -1,0 +1,86 @@
+// tcstool render through the real binary: the PNG holds the page at its drawn extent.
+#include "tests/support/RunTool.h"
+#include "tests/support/TcsWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
+
+/// Records 10 + k pixels wide and 4 + k high, with a Chinese label and full-width digits.
+tcs::Writer ChineseFile(int records)
+{
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 0; k < records; ++k) {
+        tcs::Record r =
+            tcs::MakeRecord(static_cast<int16_t>(10 + k), static_cast<int16_t>(4 + k), "", {{1, 5, 8, 7}});
+        r.label = {0xD6, 0xD0, 0xCE, 0xC4, 0x31, 0x00, 0x32, 0x00}; // 中文 and the digits 1 2
+        w.Add(r);
+    }
+    return w;
+}
+
+TEST(RenderTool, WritesThePageAtItsDrawnExtent)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(ChineseFile(7));
+    const QString png = dir.QPath("page2.png");
+    const ToolRun run =
+        Tcstool({QStringLiteral("render"), path, QStringLiteral("2"), QStringLiteral("-o"), png});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("sample01--Page 2")) << run.out.toStdString();
+
+    // Page 2 holds records 6 and 7: 15 x 9 and 16 x 10.
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(40 + 2 * 16, 40 + (9 + 40) + (10 + 40)));
+    EXPECT_FALSE(image.hasAlphaChannel());
+    // The first pixel of record 6 at (20, 40) in the gray copy, black in the other copy.
+    EXPECT_EQ(image.pixel(20, 40), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(21, 40), qRgb(1, 1, 1));
+    EXPECT_EQ(image.pixel(56, 40), qRgb(0, 0, 0));
+    // The label band under the first sample holds text.
+    int ink = 0;
+    for (int y = 54; y < 74; ++y)
+        for (int x = 20; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128 && image.pixel(x, y) != qRgb(255, 0, 0);
+    EXPECT_GT(ink, 20);
+}
+
+TEST(RenderTool, WritesNothingWithoutSamples)
+{
+    ScratchDir dir;
+    tcs::Writer empty;
+    empty.Header(40);
+    const QString emptyPath = dir.Save(empty, "empty.tcs");
+    const QString path = dir.Save(ChineseFile(3));
+    const QString png = dir.QPath("out.png");
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("render"), emptyPath, QStringLiteral("1"), QStringLiteral("-o"), png},
+            "holds no samples"},
+        {{QStringLiteral("render"), path, QStringLiteral("2"), QStringLiteral("-o"), png},
+            "holds no samples"},
+        {{QStringLiteral("render"), path, QStringLiteral("1")}, "-o OUT.png"},
+        {{QStringLiteral("render"), path, QStringLiteral("0"), QStringLiteral("-o"), png}, "whole number"},
+        {{QStringLiteral("render"), path, QStringLiteral("1"), QStringLiteral("-o"),
+             dir.QPath("no/such/dir.png")},
+            "cannot write"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Tcstool(c.arguments);
+        EXPECT_NE(run.status, 0) << c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(png)) << c.arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "view/PageDrawing.h"
+
+#include "grayimage/GrayImage.h"
+#include "view/PageLayout.h"
+#include "view/WorkingCopy.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr int kGrayBitCount = 8;
+constexpr int kLinePenWidth = 2;
+constexpr COLORREF kLineColor = RGB(255, 0, 0);
+
+/// Selects a pen for its lifetime and then the one it replaced.
+class CPenSelection {
+public:
+    CPenSelection(CDC& dc, CPen* pPen) : m_dc(dc), m_pPrevious(dc.SelectObject(pPen)) { }
+    ~CPenSelection() { m_dc.SelectObject(m_pPrevious); }
+    CPenSelection(const CPenSelection&) = delete;
+    CPenSelection& operator=(const CPenSelection&) = delete;
+
+private:
+    CDC& m_dc;
+    CPen* m_pPrevious;
+};
+
+void DrawLines(CDC& dc, const CPageReader& page, int i, const RECT& copy)
+{
+    const int lines = LinesToDraw(page, i);
+    for (int j = 0; j < lines; ++j) {
+        const QLine line = PlaceLine(copy.left, copy.top, page.m_line[i][j]);
+        dc.MoveTo(line.x1(), line.y1());
+        dc.LineTo(line.x2(), line.y2());
+    }
+}
+
+void DrawSample(CDC& dc, HDC hDC, const CPageReader& page, int i, const CSampleLayout& place)
+{
+    const int32_t width = page.m_nWidth[i];
+    const int32_t height = page.m_nHeight[i];
+    std::unique_ptr<unsigned char[]> copy = MakeWorkingCopy(page.m_pImage[i].get(), width, height);
+
+    DrawGrayImage(hDC, copy.get(), height, width, kGrayBitCount, &place.grayRect);
+    const auto* label = reinterpret_cast<const char*>(page.m_label[i]);
+    dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(), label,
+        static_cast<int>(strnlen(label, CPageReader::kLabelBytes)));
+    DrawLines(dc, page, i, place.grayRect);
+
+    ConvertToBlackAndWhite(copy.get(), width, height);
+    DrawGrayImage(hDC, copy.get(), height, width, kGrayBitCount, &place.blackWhiteRect);
+    copy.reset();
+    DrawLines(dc, page, i, place.blackWhiteRect);
+}
+
+} // namespace
+
+std::optional<CPagePass> DrawPagePass(CDC* pDC, const CPageReader& page)
+{
+    const int samples = SamplesToDraw(page);
+    if (!pDC || samples == 0)
+        return std::nullopt;
+
+    const HDC hDC = pDC->GetSafeHdc();
+    CPen linePen(PS_SOLID, kLinePenWidth, kLineColor);
+    const CPenSelection selection(*pDC, &linePen);
+    CPageLayout layout;
+    try {
+        for (int i = 0; i < samples; ++i)
+            DrawSample(*pDC, hDC, page, i, layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]));
+    } catch (const std::bad_alloc&) {
+        // One sample's working copy did not fit in memory. What is drawn stays; the page is
+        // incomplete, so its title and extent are not handed back.
+        return std::nullopt;
+    }
+    return CPagePass{PageTitle(page), layout.DrawnExtent()};
+}

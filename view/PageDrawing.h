@@ -1,0 +1,28 @@
+#pragma once
+// The drawing pass: draws the page held by a page reader on a device context. The same pass
+// serves the screen, the printer and tcstool render; it never looks at the kind of device, its
+// size or a scroll position (the caller moves the origin before the pass).
+
+#include "platform/CString.h"
+#include "platform/Dc.h"
+#include "view/PageReader.h"
+
+#include <QSize>
+
+#include <optional>
+
+/// What a complete pass hands back for the document title and the scroll sizes.
+struct CPagePass {
+    CString strTitle; ///< "file--Page n"
+    QSize sizeTotal; ///< the drawn extent (see CPageLayout::DrawnExtent)
+};
+
+/// Draws every sample of the page: the gray copy, the label under it, the ground-truth lines in
+/// red over it, the black-and-white copy to its right, and the lines again over that.
+///
+/// Nothing when no sample was drawn (no context, or m_nSamples 0), or when the pass ended early
+/// because a sample's working copy could not be allocated: the samples drawn before it stay on
+/// the device, and the exception does not leave the pass. In both cases the caller leaves the
+/// title and the scroll sizes as they are. The pen selected before is selected again however
+/// the pass ends.
+std::optional<CPagePass> DrawPagePass(CDC* pDC, const CPageReader& page);
