@@ -139,8 +139,8 @@ TEST(PageReader, PixelsMatchTheFileOnEveryPageForwardAndBack)
             const tcs::Record& expected = records[static_cast<size_t>((r.m_nPage - 1) * 5 + k)];
             ASSERT_EQ(r.m_nWidth[k], expected.width) << when;
             ASSERT_EQ(r.m_nHeight[k], expected.height) << when;
-            EXPECT_EQ(std::memcmp(r.m_pImage[k].get(), expected.pixels.data(), expected.pixels.size()), 0)
-                << when << " page " << r.m_nPage << " sample " << k;
+            const std::vector<uint8_t> held(r.m_pImage[k].get(), r.m_pImage[k].get() + expected.pixels.size());
+            EXPECT_EQ(held, expected.pixels) << when << " page " << r.m_nPage << " sample " << k;
         }
     };
     check("open");

@@ -108,6 +108,19 @@ TEST(Tcstool, InfoOfADamagedFile)
     EXPECT_TRUE(page.err.contains("record 7")) << page.err.toStdString();
 }
 
+TEST(Tcstool, FileNamesAreShownAsGiven)
+{
+    // A '%' in a file name is text, never a placeholder.
+    ScratchDir dir;
+    tcs::Writer w = ChineseFile(1);
+    w.U16(1); // a record cut short
+    const QString path = dir.Save(w, "50%1 off.tcs");
+    const ToolRun run = Tcstool({QStringLiteral("page"), path, QStringLiteral("1")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.contains("50%1 off--Page 1: 2 sample(s)")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("50%1 off.tcs: record 2 (offset")) << run.err.toStdString();
+}
+
 TEST(Tcstool, UsageErrorsAndUnreadableFiles)
 {
     ScratchDir dir;

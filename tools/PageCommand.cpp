@@ -3,6 +3,7 @@
 #include "tools/ToolCommon.h"
 
 #include "view/LabelText.h"
+#include "view/PageLayout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,8 +33,7 @@ QJsonObject SampleJson(const CPageReader& r, int k)
 
 QString SampleTable(const CPageReader& r)
 {
-    QString out =
-        QStringLiteral("%1--Page %2: %3 sample(s)\n").arg(r.m_strFileName).arg(r.m_nPage).arg(r.m_nSamples);
+    QString out = QStringLiteral("%1: %2 sample(s)\n").arg(PageTitle(r), QString::number(r.m_nSamples));
     for (int k = 0; k < r.m_nSamples; ++k) {
         out += QStringLiteral("  sample %1: %2 x %3, %4 line(s), label \"%5\" (%6)\n")
                    .arg(k + 1)

@@ -70,9 +70,7 @@ int RenderCommand(const QStringList& arguments)
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
         Error(QStringLiteral("%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
-                  .arg(path)
-                  .arg(page)
-                  .arg(reader.m_nPage));
+                  .arg(path, QString::number(page), QString::number(reader.m_nPage)));
         return kUsage;
     }
 

@@ -67,10 +67,7 @@ QString ProblemLine(const QString& file, const CTcsProblem& problem)
     if (problem.nRecord == 0)
         return QStringLiteral("%1: header: %2").arg(file, problem.strWhat);
     return QStringLiteral("%1: record %2 (offset %3): %4")
-        .arg(file)
-        .arg(problem.nRecord)
-        .arg(problem.nOffset)
-        .arg(problem.strWhat);
+        .arg(file, QString::number(problem.nRecord), QString::number(problem.nOffset), problem.strWhat);
 }
 
 } // namespace tool
