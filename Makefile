@@ -48,6 +48,7 @@ bench: deps
 	@[ -s $(BENCH_DATA)/big.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/big.tcs --mib 1024
 	@[ -s $(BENCH_DATA)/small.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/small.tcs --mib 1
 	@[ -s $(BENCH_DATA)/pages.tcs ] || $(BENCH_BUILD)/tests/make-tcs pages $(BENCH_DATA)/pages.tcs --pages 10100
+	@[ -s $(BENCH_DATA)/wide.tcs ] || $(BENCH_BUILD)/tests/make-tcs wide $(BENCH_DATA)/wide.tcs --pages 8
 	$(BENCH_BUILD)/bench/quorlin-bench $(BENCH_DATA)
 
 # Fuzzes the page reader for FUZZ_SECONDS from a seed corpus written by make-tcs.

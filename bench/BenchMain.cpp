@@ -1,7 +1,11 @@
-// quorlin-bench DATA_DIR: runs every measure on the files that `make bench` wrote into DATA_DIR.
+// quorlin-bench DATA_DIR [reader|draw]: runs every measure (or one group) on the files that `make bench`
+// wrote into DATA_DIR.
 #include "bench/Measures.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -10,14 +14,23 @@ int main(int argc, char** argv)
     try {
         if (argc == 3 && !std::strcmp(argv[1], "--memory-probe"))
             return bench::MemoryProbe(argv[2]);
-        if (argc != 2) {
-            std::fputs("usage: quorlin-bench DATA_DIR\n", stderr);
+        if (argc != 2 && argc != 3) {
+            std::fputs("usage: quorlin-bench DATA_DIR [reader|draw]\n", stderr);
             return 2;
         }
         const std::string dir = argv[1];
-        const bench::Files files{dir, dir + "/big.tcs", dir + "/small.tcs", dir + "/pages.tcs"};
+        const bench::Files files{
+            dir, dir + "/big.tcs", dir + "/small.tcs", dir + "/pages.tcs", dir + "/wide.tcs"};
+        // Labels need fonts, which need a GUI application; no display is needed.
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        QGuiApplication app(argc, argv);
         constexpr int kRepetitions = 5;
-        int misses = bench::ReaderMeasures(files, kRepetitions);
+        const std::string only = argc == 3 ? argv[2] : "";
+        int misses = 0;
+        if (only.empty() || only == "reader")
+            misses += bench::ReaderMeasures(files, kRepetitions);
+        if (only.empty() || only == "draw")
+            misses += bench::DrawMeasures(files, kRepetitions);
         std::printf("%s\n", misses ? "some measures MISS their target" : "all measures PASS");
         return misses ? 1 : 0;
     } catch (const std::exception& e) {

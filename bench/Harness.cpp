@@ -67,8 +67,8 @@ bool ReportRatio(const std::string& name, const std::string& baselineName, const
     const double ratio = pair.baseline > 0 ? pair.subject / pair.baseline : 0;
     const bool pass = ratio <= target;
     std::printf("%-44s %11s | %-34s %11s | ratio %5.2f | target <= %4.2f | %s\n", name.c_str(),
-                Time(pair.subject).c_str(), baselineName.c_str(), Time(pair.baseline).c_str(), ratio, target,
-                pass ? "PASS" : "MISS");
+        Time(pair.subject).c_str(), baselineName.c_str(), Time(pair.baseline).c_str(), ratio, target,
+        pass ? "PASS" : "MISS");
     std::fflush(stdout);
     return pass;
 }
@@ -83,7 +83,7 @@ bool ReportMemory(const std::string& name, double peakMiB, double baseMiB, doubl
 {
     const bool pass = peakMiB <= limitMiB;
     std::printf("%-44s peak %8.1f MiB | after open %8.1f MiB | limit %8.1f MiB | %s\n", name.c_str(), peakMiB,
-                baseMiB, limitMiB, pass ? "PASS" : "MISS");
+        baseMiB, limitMiB, pass ? "PASS" : "MISS");
     std::fflush(stdout);
     return pass;
 }

@@ -9,7 +9,7 @@
 namespace bench {
 
 struct Pair {
-    double subject = 0;  ///< median seconds
+    double subject = 0; ///< median seconds
     double baseline = 0; ///< median seconds
 };
 

@@ -6,13 +6,15 @@ namespace bench {
 
 struct Files {
     std::string dir;
-    std::string big;   ///< at least 1 GiB of realistic strings
+    std::string big; ///< at least 1 GiB of realistic strings
     std::string small; ///< 1 MiB of the same kind
     std::string pages; ///< more than 10000 pages of small strings
+    std::string wide; ///< pages of five 2000 x 300 strings
 };
 
 /// Each returns the number of measures that missed their target.
 int ReaderMeasures(const Files& files, int repetitions);
+int DrawMeasures(const Files& files, int repetitions);
 
 /// Child-process entry point: opens the file, pages through it and prints the resident memory
 /// after the open, the peak, and the largest page's pixel bytes.

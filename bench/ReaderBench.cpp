@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
-#include <vector>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -68,7 +68,8 @@ int Run(const std::string& program, const std::vector<std::string>& arguments, c
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(
+        &actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -94,7 +95,8 @@ int MemoryProbe(const std::string& path)
         largestPage = std::max(largestPage, page);
         reader.ReadPage();
     }
-    std::printf("%ld %ld %llu\n", afterOpen, StatusKiB("VmHWM"), static_cast<unsigned long long>(largestPage));
+    std::printf(
+        "%ld %ld %llu\n", afterOpen, StatusKiB("VmHWM"), static_cast<unsigned long long>(largestPage));
     return 0;
 }
 
@@ -106,8 +108,7 @@ int ReaderMeasures(const Files& files, int repetitions)
     WarmPageCache(files.pages);
 
     misses += !ReportRatio("paging the 1 GiB file with ReadPage", "read() 1 MiB blocks",
-                           TimePair([&] { PageThrough(files.big); }, [&] { ReadSequentially(files.big); }, repetitions),
-                           1.3);
+        TimePair([&] { PageThrough(files.big); }, [&] { ReadSequentially(files.big); }, repetitions), 1.3);
 
     {
         // Both readers are positioned first; only the step back is timed.
@@ -127,19 +128,27 @@ int ReaderMeasures(const Files& files, int repetitions)
         misses += !ReportRatio("ReadPreviousPage (+ReadPage) at page 9990", "the same at page 2", pair, 1.1);
     }
 
-    misses += !ReportRatio(
-        "open the 1 GiB file and read its first page", "the same on a 1 MiB file",
-        TimePair([&] { CPageReader r; Open(r, files.big); }, [&] { CPageReader r; Open(r, files.small); }, repetitions * 20),
+    misses += !ReportRatio("open the 1 GiB file and read its first page", "the same on a 1 MiB file",
+        TimePair(
+            [&] {
+                CPageReader r;
+                Open(r, files.big);
+            },
+            [&] {
+                CPageReader r;
+                Open(r, files.small);
+            },
+            repetitions * 20),
         1.5);
 
     misses += !ReportRatio("tcstool info on the 1 GiB file", "read() 1 MiB blocks",
-                           TimePair(
-                               [&] {
-                                   if (Run(TCSTOOL_PATH, {"info", files.big}, "/dev/null") != 0)
-                                       throw std::runtime_error("tcstool info failed");
-                               },
-                               [&] { ReadSequentially(files.big); }, repetitions),
-                           1.3);
+        TimePair(
+            [&] {
+                if (Run(TCSTOOL_PATH, {"info", files.big}, "/dev/null") != 0)
+                    throw std::runtime_error("tcstool info failed");
+            },
+            [&] { ReadSequentially(files.big); }, repetitions),
+        1.3);
 
     const std::string probeOut = files.dir + "/memory-probe.txt";
     if (Run("/proc/self/exe", {"--memory-probe", files.big}, probeOut) != 0)
@@ -150,7 +159,7 @@ int ReaderMeasures(const Files& files, int repetitions)
     probe >> afterOpen >> peak >> largestPage;
     const double mib = 1024.0;
     misses += !ReportMemory("peak memory paging the 1 GiB file", peak / mib, afterOpen / mib,
-                            afterOpen / mib + 3.0 * largestPage / (1024.0 * 1024.0));
+        afterOpen / mib + 3.0 * largestPage / (1024.0 * 1024.0));
     return misses;
 }
 

@@ -3,6 +3,7 @@
 //   make-tcs demo OUT.tcs                    a few pages of handwriting-like strings
 //   make-tcs bench OUT.tcs --mib N           realistic strings until the file holds N MiB
 //   make-tcs pages OUT.tcs --pages N         N full pages of small strings
+//   make-tcs wide OUT.tcs --pages N          N full pages of 2000 x 300 strings
 //   make-tcs seeds DIR                       small sound and damaged files
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
@@ -155,6 +156,17 @@ int Pages(const std::string& out, long pages)
     return 0;
 }
 
+int Wide(const std::string& out, long pages)
+{
+    Random rng(13);
+    tcs::Writer w;
+    w.Header(40);
+    for (long k = 0; k < pages * tcs::kRecordsPerPage; ++k)
+        w.Add(MakeString(rng, 10, 300, 2000));
+    w.Save(out);
+    return 0;
+}
+
 int Seeds(const std::string& dir)
 {
     Random rng(3);
@@ -192,8 +204,9 @@ int Seeds(const std::string& dir)
 
 int Usage()
 {
-    std::fputs(
-        "usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages OUT.tcs --pages N | make-tcs seeds DIR\n", stderr);
+    std::fputs("usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages|wide OUT.tcs "
+               "--pages N | make-tcs seeds DIR\n",
+        stderr);
     return 2;
 }
 
@@ -213,6 +226,8 @@ int main(int argc, char** argv)
             return Bench(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "pages" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
             return Pages(argv[2], std::strtol(argv[4], nullptr, 10));
+        if (command == "wide" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
+            return Wide(argv[2], std::strtol(argv[4], nullptr, 10));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-tcs: %s\n", e.what());
         return 1;

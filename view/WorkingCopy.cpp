@@ -1,6 +1,5 @@
 #include "view/WorkingCopy.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -32,9 +31,11 @@ void ConvertToBlackAndWhite(unsigned char* pCopy, int32_t nWidth, int32_t nHeigh
     if (!pCopy || nWidth <= 0 || nHeight <= 0)
         return;
     const auto stride = static_cast<size_t>(GrayRowStride(nWidth));
+    const auto width = static_cast<size_t>(nWidth);
     for (size_t row = 0; row < static_cast<size_t>(nHeight); ++row) {
         unsigned char* pixel = pCopy + row * stride;
-        std::replace_if(
-            pixel, pixel + nWidth, [](unsigned char v) { return v != kWhite; }, kBlack);
+        // Written as a select, not a conditional store, so the compiler can vectorize it.
+        for (size_t x = 0; x < width; ++x)
+            pixel[x] = pixel[x] == kWhite ? kWhite : kBlack;
     }
 }

@@ -1,0 +1,100 @@
+// Measures of the drawing pass: a full page against plain QPainter::drawImage of the same
+// images, and a whole page turn.
+#include "bench/Harness.h"
+#include "bench/Measures.h"
+
+#include "platform/Dc.h"
+#include "view/PageDrawing.h"
+#include "view/PageLayout.h"
+#include "view/PageReader.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+void Open(CPageReader& reader, const std::string& path)
+{
+    if (!reader.OpenTcsFile(QString::fromStdString(path)) || reader.m_nSamples == 0)
+        throw std::runtime_error("cannot open " + path);
+}
+
+/// The page's images as plain 8-bit images, for the baseline.
+std::vector<QImage> PlainImages(const CPageReader& page)
+{
+    QList<QRgb> gray(256);
+    for (int i = 0; i < 256; ++i)
+        gray[i] = qRgb(i, i, i);
+    std::vector<QImage> images;
+    for (int k = 0; k < page.m_nSamples; ++k) {
+        QImage image(page.m_nWidth[k], page.m_nHeight[k], QImage::Format_Indexed8);
+        image.setColorTable(gray);
+        for (int y = 0; y < page.m_nHeight[k]; ++y)
+            std::memcpy(image.scanLine(y), page.m_pImage[k].get() + static_cast<size_t>(y) * page.m_nWidth[k],
+                static_cast<size_t>(page.m_nWidth[k]));
+        images.push_back(image);
+    }
+    return images;
+}
+
+} // namespace
+
+int DrawMeasures(const Files& files, int repetitions)
+{
+    int misses = 0;
+    CPageReader page;
+    Open(page, files.wide);
+    const QSize extent = PageExtent(page);
+    QImage target(extent, QImage::Format_RGB32); // what a 24- or 32-bit screen uses
+    target.fill(Qt::white);
+
+    const std::vector<QImage> images = PlainImages(page);
+    const Pair pair = TimePair(
+        [&] {
+            QPainter painter(&target);
+            CDC dc(painter);
+            if (!DrawPagePass(&dc, page))
+                throw std::runtime_error("the drawing pass drew nothing");
+        },
+        [&] {
+            QPainter painter(&target);
+            CPageLayout layout;
+            for (const QImage& image : images) {
+                const CSampleLayout place = layout.PlaceSample(image.width(), image.height());
+                painter.drawImage(place.grayRect.left, place.grayRect.top, image);
+                painter.drawImage(place.blackWhiteRect.left, place.blackWhiteRect.top, image);
+            }
+        },
+        repetitions * 4);
+    misses += !ReportRatio(
+        "drawing pass, 5 samples of 2000x300", "the 5 images drawn twice (drawImage)", pair, 1.5);
+
+    // A page turn: the next page read and drawn, as Page Down does in the viewer.
+    CPageReader turning;
+    Open(turning, files.wide);
+    const double turn = TimeMedian(
+        [&] {
+            turning.ReadPage();
+            if (turning.m_nSamples == 0) {
+                turning.ReadPreviousPage();
+                turning.ReadPreviousPage();
+            }
+            QPainter painter(&target);
+            CDC dc(painter);
+            DrawPagePass(&dc, turning);
+        },
+        repetitions * 4);
+    char figure[96];
+    std::snprintf(figure, sizeof figure, "%8.2f ms (one frame at 60 Hz: 16.7 ms)", turn * 1e3);
+    ReportFigure("page turn: ReadPage + drawing pass", figure);
+    return misses;
+}
+
+} // namespace bench
