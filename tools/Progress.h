@@ -14,6 +14,8 @@ public:
     Progress(std::string label, uint64_t total, std::string unit);
     ~Progress();
     void Update(uint64_t done);
+    /// For work whose size is known better as it goes (an estimate from the bytes read).
+    void SetTotal(uint64_t total) { m_total = total; }
     void Finish();
 
 private:

@@ -7,34 +7,10 @@
 #include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <memory>
-
 namespace tool {
-
-namespace {
-
-/// The font and painting machinery need a GUI application; Qt's offscreen platform gives one
-/// without a display, whatever QT_QPA_PLATFORM says.
-class COffscreenApplication {
-public:
-    COffscreenApplication()
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-
-private:
-    char m_name[8] = "tcstool";
-    char* m_argv[2] = {m_name, nullptr};
-    int m_argc = 1;
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-} // namespace
 
 int RenderCommand(const QStringList& arguments)
 {

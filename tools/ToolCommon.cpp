@@ -4,6 +4,12 @@
 
 namespace tool {
 
+COffscreenApplication::COffscreenApplication()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+}
+
 void Error(const QString& message) { std::fprintf(stderr, "tcstool: %s\n", message.toUtf8().constData()); }
 
 void Print(const QString& text)

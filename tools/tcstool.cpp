@@ -16,6 +16,7 @@ const char kUsage[] =
     "  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them\n"
     "  info FILE [--json]         records, pages, image sizes and problems of a whole file\n"
     "  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image\n"
+    "  export FILE -o DIR         every sample as a PNG, with samples.jsonl describing them\n"
     "\n"
     "tcstool COMMAND --help shows a command's options.\n"
     "Exit status: 0 success, 1 the file has problems, 2 usage error or unreadable file.\n";
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
             return tool::PageCommand(arguments);
         if (!std::strcmp(command, "info"))
             return tool::InfoCommand(arguments);
+        if (!std::strcmp(command, "export"))
+            return tool::ExportCommand(arguments);
         if (!std::strcmp(command, "render"))
             return tool::RenderCommand(arguments);
     } catch (const CFileException& e) {

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr int kGrayBitCount = 8;
-constexpr int kLinePenWidth = 2;
-constexpr COLORREF kLineColor = RGB(255, 0, 0);
 
 /// Selects a pen for its lifetime and then the one it replaced.
 class CPenSelection {
@@ -26,16 +24,6 @@ private:
     CPen* m_pPrevious;
 };
 
-void DrawLines(CDC& dc, const CPageReader& page, int i, const RECT& copy)
-{
-    const int lines = LinesToDraw(page, i);
-    for (int j = 0; j < lines; ++j) {
-        const QLine line = PlaceLine(copy.left, copy.top, page.m_line[i][j]);
-        dc.MoveTo(line.x1(), line.y1());
-        dc.LineTo(line.x2(), line.y2());
-    }
-}
-
 void DrawSample(CDC& dc, HDC hDC, const CPageReader& page, int i, const CSampleLayout& place)
 {
     const int32_t width = page.m_nWidth[i];
@@ -46,15 +34,27 @@ void DrawSample(CDC& dc, HDC hDC, const CPageReader& page, int i, const CSampleL
     const auto* label = reinterpret_cast<const char*>(page.m_label[i]);
     dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(), label,
         static_cast<int>(strnlen(label, CPageReader::kLabelBytes)));
-    DrawLines(dc, page, i, place.grayRect);
+    DrawGroundTruthLines(dc, page, i, place.grayRect.left, place.grayRect.top);
 
     ConvertToBlackAndWhite(copy.get(), width, height);
     DrawGrayImage(hDC, copy.get(), height, width, kGrayBitCount, &place.blackWhiteRect);
     copy.reset();
-    DrawLines(dc, page, i, place.blackWhiteRect);
+    DrawGroundTruthLines(dc, page, i, place.blackWhiteRect.left, place.blackWhiteRect.top);
 }
 
 } // namespace
+
+CPen GroundTruthPen() { return CPen(PS_SOLID, kLinePenWidth, kLineColor); }
+
+void DrawGroundTruthLines(CDC& dc, const CPageReader& page, int i, int32_t left, int32_t top)
+{
+    const int lines = LinesToDraw(page, i);
+    for (int j = 0; j < lines; ++j) {
+        const QLine line = PlaceLine(left, top, page.m_line[i][j]);
+        dc.MoveTo(line.x1(), line.y1());
+        dc.LineTo(line.x2(), line.y2());
+    }
+}
 
 std::optional<CPagePass> DrawPagePass(CDC* pDC, const CPageReader& page)
 {
@@ -63,7 +63,7 @@ std::optional<CPagePass> DrawPagePass(CDC* pDC, const CPageReader& page)
         return std::nullopt;
 
     const HDC hDC = pDC->GetSafeHdc();
-    CPen linePen(PS_SOLID, kLinePenWidth, kLineColor);
+    CPen linePen = GroundTruthPen();
     const CPenSelection selection(*pDC, &linePen);
     CPageLayout layout;
     try {

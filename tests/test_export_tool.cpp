@@ -1,0 +1,198 @@
+// tcstool export through the real binary: files written, their pixels and descriptions, ranges,
+// the refusal to mix with other files, damaged files, and the same bytes from any thread count.
+#include "tests/support/RunTool.h"
+#include "tests/support/TcsWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ToolRun Export(const QString& file, const QString& dir, QStringList options = {})
+{
+    return RunProgram(QStringLiteral(TCSTOOL_PATH),
+        QStringList{QStringLiteral("export"), file, QStringLiteral("-o"), dir} + options);
+}
+
+std::vector<tcs::Record> Records(int count)
+{
+    std::vector<tcs::Record> records;
+    for (int k = 0; k < count; ++k) {
+        records.push_back(tcs::MakeRecord(static_cast<int16_t>(5 + 3 * k), static_cast<int16_t>(4 + k), "",
+            {{1, 0, 2, static_cast<uint16_t>(3 + k)}}));
+        records.back().label = {0xB0, 0xA1, static_cast<uint8_t>('0' + k), 0x00};
+        records.back().pixels[0] = 255;
+    }
+    return records;
+}
+
+QString SaveFile(const ScratchDir& dir, const std::vector<tcs::Record>& records)
+{
+    tcs::Writer w;
+    w.Header(40);
+    for (const tcs::Record& r : records)
+        w.Add(r);
+    return dir.Save(w, "strings.tcs");
+}
+
+std::vector<QJsonObject> JsonLines(const QString& dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("samples.jsonl")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(QJsonDocument::fromJson(line).object());
+    return lines;
+}
+
+QStringList Pngs(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("*.png")}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+TEST(Export, EverySampleAsItsBytesWithItsDescription)
+{
+    ScratchDir scratch;
+    const std::vector<tcs::Record> records = Records(7);
+    const QString file = SaveFile(scratch, records);
+    const QString out = scratch.QPath("out");
+    const ToolRun run = Export(file, out);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    ASSERT_EQ(Pngs(out).size(), 7);
+    for (size_t k = 0; k < records.size(); ++k) {
+        const QImage image(QDir(out).filePath(QStringLiteral("%1.png").arg(k + 1, 6, 10, QLatin1Char('0'))));
+        ASSERT_EQ(image.width(), records[k].width);
+        ASSERT_EQ(image.height(), records[k].height);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_EQ(qGray(image.pixel(x, y)),
+                    records[k].pixels[static_cast<size_t>(y) * records[k].width + x])
+                    << "sample " << k + 1 << " at " << x << "," << y;
+    }
+
+    const std::vector<QJsonObject> lines = JsonLines(out);
+    ASSERT_EQ(lines.size(), 7u);
+    const QJsonObject sixth = lines[5];
+    EXPECT_EQ(sixth.value(QStringLiteral("index")).toInt(), 6);
+    EXPECT_EQ(sixth.value(QStringLiteral("page")).toInt(), 2);
+    EXPECT_EQ(sixth.value(QStringLiteral("width")).toInt(), 20);
+    EXPECT_EQ(sixth.value(QStringLiteral("height")).toInt(), 9);
+    EXPECT_EQ(sixth.value(QStringLiteral("lines")).toArray(), (QJsonArray{QJsonArray{1, 0, 2, 8}}));
+    EXPECT_EQ(sixth.value(QStringLiteral("label")).toString(), QStringLiteral("b0a1a3b5"));
+    EXPECT_EQ(sixth.value(QStringLiteral("text")).toString(), QString::fromUtf8("啊５"));
+    EXPECT_EQ(sixth.value(QStringLiteral("png")).toString(), QStringLiteral("000006.png"));
+    EXPECT_EQ(lines[0].value(QStringLiteral("offset")).toInt(), 40);
+    EXPECT_EQ(lines[1].value(QStringLiteral("offset")).toInt(), 40 + 12 + 8 + 4 + 5 * 4);
+}
+
+TEST(Export, RangesAndImageKinds)
+{
+    ScratchDir scratch;
+    const std::vector<tcs::Record> records = Records(12);
+    const QString file = SaveFile(scratch, records);
+
+    const QString range = scratch.QPath("range");
+    ASSERT_EQ(
+        Export(file, range,
+            {QStringLiteral("--from"), QStringLiteral("4"), QStringLiteral("--to"), QStringLiteral("7")})
+            .status,
+        0);
+    EXPECT_EQ(Pngs(range),
+        (QStringList{QStringLiteral("000004.png"), QStringLiteral("000005.png"), QStringLiteral("000006.png"),
+            QStringLiteral("000007.png")}));
+    EXPECT_EQ(JsonLines(range).size(), 4u);
+
+    const QString bw = scratch.QPath("bw");
+    ASSERT_EQ(
+        Export(file, bw, {QStringLiteral("--bw"), QStringLiteral("--to"), QStringLiteral("1")}).status, 0);
+    const QImage black(QDir(bw).filePath(QStringLiteral("000001.png")));
+    for (int y = 0; y < black.height(); ++y)
+        for (int x = 0; x < black.width(); ++x)
+            ASSERT_EQ(qGray(black.pixel(x, y)),
+                records[0].pixels[static_cast<size_t>(y) * records[0].width + x] == 255 ? 255 : 0);
+
+    const QString lined = scratch.QPath("lines");
+    ASSERT_EQ(
+        Export(file, lined, {QStringLiteral("--with-lines"), QStringLiteral("--to"), QStringLiteral("1")})
+            .status,
+        0);
+    const QImage red(QDir(lined).filePath(QStringLiteral("000001.png")));
+    EXPECT_EQ(red.pixel(1, 1), qRgb(255, 0, 0)); // on the line from (1, 0) to (2, 3)
+    EXPECT_EQ(qGray(red.pixel(4, 3)), records[0].pixels[3 * 5 + 4]); // off it
+}
+
+TEST(Export, RefusesAFolderThatHoldsFilesUnlessForced)
+{
+    ScratchDir scratch;
+    const QString file = SaveFile(scratch, Records(2));
+    const QString out = scratch.QPath("out");
+    QDir().mkpath(out);
+    QFile keep(QDir(out).filePath(QStringLiteral(".notes")));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+
+    const ToolRun refused = Export(file, out);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains("--force")) << refused.err.toStdString();
+    EXPECT_TRUE(Pngs(out).isEmpty());
+
+    EXPECT_EQ(Export(file, out, {QStringLiteral("--force")}).status, 0);
+    EXPECT_EQ(Pngs(out).size(), 2);
+    EXPECT_TRUE(QFile::exists(keep.fileName()));
+}
+
+TEST(Export, DamagedFileExportsWhatIsSound)
+{
+    ScratchDir scratch;
+    std::vector<tcs::Record> records = Records(4);
+    records[1].lines.assign(21, {1, 1, 2, 2}); // more lines than a sample holds
+    tcs::Writer w;
+    w.Header(40);
+    for (const tcs::Record& r : records)
+        w.Add(r);
+    w.bytes.resize(w.bytes.size() - 3); // the last record cut short
+    const QString file = scratch.Save(w, "damaged.tcs");
+    const QString out = scratch.QPath("out");
+
+    const ToolRun run = Export(file, out);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("record 2")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("record 4")) << run.err.toStdString();
+    EXPECT_EQ(Pngs(out), (QStringList{QStringLiteral("000001.png"), QStringLiteral("000003.png")}));
+    EXPECT_EQ(JsonLines(out).size(), 2u);
+}
+
+TEST(Export, OneThreadAndTwoThreadsWriteTheSameBytes)
+{
+    ScratchDir scratch;
+    const QString file = SaveFile(scratch, Records(23));
+    const QString one = scratch.QPath("one");
+    const QString two = scratch.QPath("two");
+    ASSERT_EQ(
+        Export(file, one, {QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--with-lines")})
+            .status,
+        0);
+    ASSERT_EQ(
+        Export(file, two, {QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--with-lines")})
+            .status,
+        0);
+    const QStringList names = QDir(one).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(names, QDir(two).entryList(QDir::Files | QDir::Hidden));
+    ASSERT_EQ(names.size(), 24);
+    for (const QString& name : names) {
+        QFile a(QDir(one).filePath(name)), b(QDir(two).filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+}
+
+} // namespace

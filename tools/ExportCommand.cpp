@@ -1,0 +1,238 @@
+// tcstool export FILE -o DIR: every sample (or a range) as a PNG named by its index, plus
+// samples.jsonl with one line per sample. Reading stays in this thread, in file order; PNG
+// encoding runs on worker threads.
+#include "tools/Commands.h"
+#include "tools/PngWriterPool.h"
+#include "tools/Progress.h"
+#include "tools/SampleImage.h"
+#include "tools/ToolCommon.h"
+
+#include "view/LabelText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unordered_set>
+
+namespace tool {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void OnInterrupt(int) { g_interrupted = true; }
+
+/// Stops the export cleanly on Ctrl+C or a termination request: what is being written is
+/// finished, nothing half-written is left under a final name.
+class CInterruptGuard {
+public:
+    CInterruptGuard()
+    {
+        g_interrupted = false;
+        m_previousInt = std::signal(SIGINT, OnInterrupt);
+        m_previousTerm = std::signal(SIGTERM, OnInterrupt);
+    }
+    ~CInterruptGuard()
+    {
+        std::signal(SIGINT, m_previousInt);
+        std::signal(SIGTERM, m_previousTerm);
+    }
+
+private:
+    void (*m_previousInt)(int);
+    void (*m_previousTerm)(int);
+};
+
+QString IndexName(long long index) { return QStringLiteral("%1.png").arg(index, 6, 10, QLatin1Char('0')); }
+
+QJsonObject SampleLine(const CPageReader& r, int k, long long index, bool hasPng)
+{
+    QJsonArray lines;
+    const int held = std::clamp(r.m_nLineCount[k], 0, CPageReader::kMaxLines);
+    for (int j = 0; j < held; ++j) {
+        const CGroundTruthLine& l = r.m_line[k][j];
+        lines.append(QJsonArray{l.x1, l.y1, l.x2, l.y2});
+    }
+    return QJsonObject{
+        {QStringLiteral("index"), index},
+        {QStringLiteral("page"), r.m_nPage},
+        {QStringLiteral("offset"), static_cast<qint64>(r.m_recordOffset[k])},
+        {QStringLiteral("width"), r.m_nWidth[k]},
+        {QStringLiteral("height"), r.m_nHeight[k]},
+        {QStringLiteral("lines"), lines},
+        {QStringLiteral("label"), QString::fromStdString(LabelToHex(r.m_label[k], CPageReader::kLabelBytes))},
+        {QStringLiteral("text"), LabelToText(r.m_label[k], CPageReader::kLabelBytes)},
+        {QStringLiteral("png"), hasPng ? QJsonValue(IndexName(index)) : QJsonValue()},
+    };
+}
+
+/// The output folder, made when missing; refused when it holds anything unless forced.
+bool PrepareFolder(const QString& path, bool force)
+{
+    QDir dir(path);
+    if (QFileInfo(path).exists() && !QFileInfo(path).isDir()) {
+        Error(QStringLiteral("%1 exists and is not a folder").arg(path));
+        return false;
+    }
+    if (!dir.mkpath(QStringLiteral("."))) {
+        Error(QStringLiteral("cannot make the folder %1").arg(path));
+        return false;
+    }
+    const bool empty =
+        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
+    if (!empty && !force) {
+        Error(QStringLiteral("%1 already holds files; use --force to write into it anyway").arg(path));
+        return false;
+    }
+    return true;
+}
+
+struct Range {
+    long long from = 1;
+    long long to = LLONG_MAX;
+};
+
+} // namespace
+
+int ExportCommand(const QStringList& arguments)
+{
+    const QString usage = QStringLiteral(
+        "tcstool export FILE -o DIR [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N]");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Write every sample of a TCS file as a PNG of its image, named by its index counted from 1\n"
+        "(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader\n"
+        "finds damaged are left out and listed; the exit status is then 1."));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("The folder to write into."), QStringLiteral("DIR"));
+    const QCommandLineOption from(
+        QStringLiteral("from"), QStringLiteral("First sample to export (from 1)."), QStringLiteral("N"));
+    const QCommandLineOption to(
+        QStringLiteral("to"), QStringLiteral("Last sample to export."), QStringLiteral("M"));
+    const QCommandLineOption bw(QStringLiteral("bw"), QStringLiteral("Export the black-and-white image."));
+    const QCommandLineOption withLines(QStringLiteral("with-lines"),
+        QStringLiteral("Draw the ground-truth lines in red, as the viewer does."));
+    const QCommandLineOption force(
+        QStringLiteral("force"), QStringLiteral("Write into a folder that holds files."));
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+        QStringLiteral("Threads that encode PNG (default: one a core)."), QStringLiteral("N"));
+    parser.addOptions({output, from, to, bw, withLines, force, jobs});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
+    int status = kSound;
+    if (!Parse(parser, arguments, 1, usage, &status))
+        return status;
+
+    const auto number = [&](const QCommandLineOption& option, long long fallback, long long* value) {
+        if (!parser.isSet(option)) {
+            *value = fallback;
+            return true;
+        }
+        *value = PositiveNumber(parser.value(option));
+        if (*value == 0)
+            Error(QStringLiteral("--%1 takes a whole number from 1: %2\nusage: %3")
+                      .arg(option.names().constFirst(), parser.value(option), usage));
+        return *value != 0;
+    };
+    Range range;
+    long long threads = 0;
+    if (!number(from, 1, &range.from) || !number(to, LLONG_MAX, &range.to) ||
+        !number(jobs, std::max(1u, std::thread::hardware_concurrency()), &threads))
+        return kUsage;
+    if (!parser.isSet(output)) {
+        Error(QStringLiteral("the output folder is missing: -o DIR\nusage: %1").arg(usage));
+        return kUsage;
+    }
+    if (range.to < range.from) {
+        Error(QStringLiteral("--to %1 is before --from %2")
+                  .arg(QString::number(range.to), QString::number(range.from)));
+        return kUsage;
+    }
+    const QString path = parser.positionalArguments().at(0);
+    const QString folder = parser.value(output);
+    const CSampleImageOptions options{parser.isSet(bw), parser.isSet(withLines)};
+
+    CPageReader reader;
+    if (!OpenForReading(reader, path) || !PrepareFolder(folder, parser.isSet(force)))
+        return kUsage;
+    const COffscreenApplication application; // the painter draws the lines
+    const QDir dir(folder);
+    const QString jsonPath = dir.filePath(QStringLiteral("samples.jsonl"));
+    QFile json(dir.filePath(QStringLiteral(".samples.jsonl.part")));
+    if (!json.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Error(QStringLiteral("cannot write %1: %2").arg(json.fileName(), json.errorString()));
+        return kUsage;
+    }
+
+    const CInterruptGuard interruptGuard;
+    CPngWriterPool pool(static_cast<int>(std::min<long long>(threads, 64)));
+    Progress progress("export", 0, "samples");
+    std::unordered_set<int64_t> damaged;
+    size_t problemsSeen = 0;
+    long long exported = 0;
+    bool pastRange = false;
+    while (reader.m_nSamples > 0 && !pastRange && !g_interrupted) {
+        for (; problemsSeen < reader.m_problems.size(); ++problemsSeen)
+            damaged.insert(reader.m_problems[problemsSeen].nRecord);
+        const long long first = static_cast<long long>(reader.m_nPage - 1) * reader.m_nSamplesPerPage + 1;
+        for (int k = 0; k < reader.m_nSamples && !g_interrupted; ++k) {
+            const long long index = first + k;
+            if (index > range.to) {
+                pastRange = true;
+                break;
+            }
+            if (index < range.from || damaged.count(index))
+                continue;
+            QImage image = SampleImage(reader, k, options);
+            const bool hasPng = !image.isNull();
+            if (hasPng)
+                pool.Submit(std::move(image), dir.filePath(IndexName(index)));
+            json.write(QJsonDocument(SampleLine(reader, k, index, hasPng)).toJson(QJsonDocument::Compact));
+            json.write("\n");
+            ++exported;
+        }
+        // An estimate of the samples to come, from the share of the file read so far.
+        const double read =
+            static_cast<double>(reader.m_file.GetPosition()) / std::max<uint64_t>(1, reader.m_nFileLength);
+        progress.SetTotal(static_cast<uint64_t>(exported / std::max(read, 1e-9)));
+        progress.Update(static_cast<uint64_t>(exported));
+        if (!pastRange)
+            reader.ReadPage();
+    }
+    for (; problemsSeen < reader.m_problems.size(); ++problemsSeen)
+        damaged.insert(reader.m_problems[problemsSeen].nRecord);
+    progress.Finish();
+
+    if (g_interrupted) {
+        pool.Cancel();
+        pool.Finish();
+        json.remove();
+        Error(QStringLiteral("interrupted; %1 holds the samples written so far, and no samples.jsonl")
+                  .arg(folder));
+        return 130;
+    }
+    const QString writeError = pool.Finish();
+    if (!json.flush() || json.error() != QFileDevice::NoError || writeError.size()) {
+        Error(writeError.isEmpty()
+                ? QStringLiteral("cannot write %1: %2").arg(json.fileName(), json.errorString())
+                : writeError);
+        json.remove();
+        return kUsage;
+    }
+    json.close();
+    QFile::remove(jsonPath);
+    if (!json.rename(jsonPath)) {
+        Error(QStringLiteral("cannot write %1: %2").arg(jsonPath, json.errorString()));
+        return kUsage;
+    }
+    std::fprintf(stderr, "tcstool: exported %lld sample(s) to %s\n", exported, folder.toUtf8().constData());
+    return ReportProblems(reader, path);
+}
+
+} // namespace tool
