@@ -9,6 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// Qt turns a PNG quality q into the zlib level (100 - q) * 9 / 91: 50 is level 4. On handwriting
+// images that encodes about twice as fast as zlib's default level, in files a few percent larger.
+constexpr int kPngQuality = 50;
+
+} // namespace
+
 CPngWriterPool::CPngWriterPool(int threads) : m_maxQueued(2 * static_cast<size_t>(threads))
 {
     if (threads > 1)
@@ -28,6 +36,7 @@ QString CPngWriterPool::WritePng(const QImage& image, const QString& path)
     const QString temporary =
         target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
     QImageWriter writer(temporary, "png");
+    writer.setQuality(kPngQuality);
     if (!writer.write(image)) {
         QFile::remove(temporary);
         return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());

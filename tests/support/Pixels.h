@@ -46,8 +46,9 @@ inline std::string FirstDifference(const QImage& got, const QImage& expected)
     for (int y = 0; y < got.height(); ++y)
         for (int x = 0; x < got.width(); ++x)
             if (got.pixel(x, y) != expected.pixel(x, y))
-                return "(" + std::to_string(x) + ", " + std::to_string(y) +
-                    "): " + QString::number(got.pixel(x, y), 16).toStdString() + " vs " +
-                    QString::number(expected.pixel(x, y), 16).toStdString();
+                return QStringLiteral("(%1, %2): %3 vs %4")
+                    .arg(QString::number(x), QString::number(y), QString::number(got.pixel(x, y), 16),
+                         QString::number(expected.pixel(x, y), 16))
+                    .toStdString();
     return "";
 }
