@@ -8,8 +8,6 @@
 
 void CQuorlinDoc::Serialize(CArchive&) { }
 
-bool CQuorlinDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
-
 bool CQuorlinDoc::FileHoldsData(const QString& strPathName, QString* pReason)
 {
     struct stat status { };

@@ -8,7 +8,6 @@ class CQuorlinDoc : public CDocument {
 public:
     /// Reads nothing and writes nothing.
     void Serialize(CArchive& ar) override;
-    bool OnNewDocument() override;
 
     /// Save never rewrites a file that holds data (a TCS file opened from the recent-file list
     /// or the command line): for such a file it asks for a new name, as Save As does.

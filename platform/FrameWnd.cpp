@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusTipEvent>
 
@@ -214,8 +215,14 @@ void CFrameWnd::OnCommand(unsigned nID)
 void CFrameWnd::OnInitMenuPopup(QMenu* pMenu)
 {
     AfxCallHandler([&] {
-        const QList<QAction*> actions = pMenu->actions();
+        // The update of the first recent file replaces the items after it: hold the items
+        // weakly, so those it deletes are passed over.
+        QList<QPointer<QAction>> actions;
+        for (QAction* action : pMenu->actions())
+            actions.append(action);
         for (QAction* action : actions) {
+            if (!action)
+                continue;
             const unsigned nID = action->data().toUInt();
             // The items after the first recent file are made by its update.
             if (action->isSeparator() || nID == 0 || (IsRecentFileCommand(nID) && nID != ID_FILE_MRU_FILE1))

@@ -35,8 +35,6 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
     return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 
-void CQuorlinView::OnInitialUpdate() { CScrollView::OnInitialUpdate(); }
-
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
     if (!OpenTcsFile(strPathName, pError))

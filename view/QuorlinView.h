@@ -13,8 +13,6 @@ public:
 
     CQuorlinDoc* GetDocument() const;
 
-    void OnInitialUpdate() override;
-
     /// The open steps, shared by the Open command, the command line and the recent-file list:
     /// close the file held, open this one, read its header and first page, take its title as
     /// the document's title, and repaint. False when the file cannot be opened for reading,
