@@ -30,6 +30,11 @@ void CRecentFileList::Remove(int nIndex)
         m_files.removeAt(nIndex);
 }
 
+void CRecentFileList::Remove(const QString& strPathName)
+{
+    m_files.removeAll(QFileInfo(strPathName).absoluteFilePath());
+}
+
 void CRecentFileList::ReadList(const CProfile& profile)
 {
     m_files.clear();

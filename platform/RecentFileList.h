@@ -17,6 +17,8 @@ public:
     /// made absolute.
     void Add(const QString& strPathName);
     void Remove(int nIndex);
+    /// Removes the file wherever it is in the list.
+    void Remove(const QString& strPathName);
 
     int GetSize() const { return m_nSize; }
     int GetCount() const { return static_cast<int>(m_files.size()); }

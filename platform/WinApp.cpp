@@ -282,8 +282,9 @@ void CWinApp::OnOpenRecentFile(unsigned nID)
     const QString path = (*m_pRecentFileList)[index];
     if (path.isEmpty())
         return;
+    // By its path: an open that got far enough has moved the file to the top already.
     if (!OpenDocumentFile(path))
-        m_pRecentFileList->Remove(index);
+        m_pRecentFileList->Remove(path);
 }
 
 bool CWinApp::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)

@@ -168,14 +168,17 @@ TEST_F(OpenTest, ARecentFileIsShownThroughTheSameOpenSteps)
 TEST_F(OpenTest, ARecentFileThatIsGoneIsReportedAndLeavesTheList)
 {
     const QString gone = m_files.Save(TcsFile(3), "gone.tcs");
+    const QString kept = m_files.Save(TcsFile(3), "kept.tcs");
     Open(gone);
+    Open(kept);
     QFile::remove(gone);
     ShownMessage shown;
     m_modals.Then(AcceptMessage(&shown));
-    Command(ID_FILE_MRU_FILE1);
+    Command(ID_FILE_MRU_FILE1 + 1);
     EXPECT_TRUE(shown.text.contains(gone)) << shown.text.toStdString();
-    EXPECT_EQ(m_app->m_pRecentFileList->GetCount(), 0);
-    EXPECT_EQ(Caption(), QStringLiteral("gone - Quorlin"));
+    ASSERT_EQ(m_app->m_pRecentFileList->GetCount(), 1);
+    EXPECT_EQ((*m_app->m_pRecentFileList)[0], kept);
+    EXPECT_EQ(Caption(), QStringLiteral("kept - Quorlin"));
 }
 
 TEST_F(OpenTest, AnExceptionThatLeavesAHandlerIsReportedInAMessageBox)
