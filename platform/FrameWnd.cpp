@@ -37,29 +37,6 @@ QString LiteralWindowTitle(QString title)
     return title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
 }
 
-Qt::ToolBarArea AreaOf(unsigned dwStyle)
-{
-    if (dwStyle & CBRS_ALIGN_TOP)
-        return Qt::TopToolBarArea;
-    if (dwStyle & CBRS_ALIGN_BOTTOM)
-        return Qt::BottomToolBarArea;
-    if (dwStyle & CBRS_ALIGN_LEFT)
-        return Qt::LeftToolBarArea;
-    if (dwStyle & CBRS_ALIGN_RIGHT)
-        return Qt::RightToolBarArea;
-    return Qt::NoToolBarArea;
-}
-
-Qt::ToolBarAreas AreasOf(unsigned dwStyle)
-{
-    Qt::ToolBarAreas areas;
-    for (unsigned side : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
-        if (dwStyle & side)
-            areas |= AreaOf(side);
-    }
-    return areas;
-}
-
 } // namespace
 
 CFrameWnd::CFrameWnd() { setAttribute(Qt::WA_DeleteOnClose); }
@@ -283,9 +260,17 @@ void CFrameWnd::EnableDocking(unsigned dwDockStyle) { m_dwDockStyle = dwDockStyl
 
 void CFrameWnd::DockControlBar(CToolBar* pBar)
 {
-    pBar->setAllowedAreas(pBar->allowedAreas() & AreasOf(m_dwDockStyle));
-    addToolBar(
-        AreaOf(pBar->m_dwStyle) == Qt::NoToolBarArea ? Qt::TopToolBarArea : AreaOf(pBar->m_dwStyle), pBar);
+    pBar->setAllowedAreas(pBar->allowedAreas() & CToolBar::DockAreas(m_dwDockStyle));
+    // The side its style asks for; the top when it names none.
+    const Qt::ToolBarAreas asked = CToolBar::DockAreas(pBar->m_dwStyle);
+    Qt::ToolBarArea area = Qt::TopToolBarArea;
+    for (Qt::ToolBarArea side : {Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea}) {
+        if (!(asked & Qt::TopToolBarArea) && (asked & side)) {
+            area = side;
+            break;
+        }
+    }
+    addToolBar(area, pBar);
     pBar->setVisible(pBar->m_dwStyle & WS_VISIBLE);
 }
 
@@ -338,10 +323,6 @@ bool CFrameWnd::event(QEvent* event)
     if (event->type() == QEvent::StatusTip) {
         SetMessageText(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
-    }
-    if (event->type() == QEvent::WindowActivate) {
-        if (CWinApp* pApp = AfxGetApp())
-            pApp->RequestIdle();
     }
     return QMainWindow::event(event);
 }

@@ -66,16 +66,18 @@ bool CToolBar::LoadToolBar(unsigned nIDResource)
     return true;
 }
 
-void CToolBar::EnableDocking(unsigned dwDockStyle)
+Qt::ToolBarAreas CToolBar::DockAreas(unsigned dwStyle)
 {
     Qt::ToolBarAreas areas;
-    if (dwDockStyle & CBRS_ALIGN_TOP)
+    if (dwStyle & CBRS_ALIGN_TOP)
         areas |= Qt::TopToolBarArea;
-    if (dwDockStyle & CBRS_ALIGN_BOTTOM)
+    if (dwStyle & CBRS_ALIGN_BOTTOM)
         areas |= Qt::BottomToolBarArea;
-    if (dwDockStyle & CBRS_ALIGN_LEFT)
+    if (dwStyle & CBRS_ALIGN_LEFT)
         areas |= Qt::LeftToolBarArea;
-    if (dwDockStyle & CBRS_ALIGN_RIGHT)
+    if (dwStyle & CBRS_ALIGN_RIGHT)
         areas |= Qt::RightToolBarArea;
-    setAllowedAreas(areas);
+    return areas;
 }
+
+void CToolBar::EnableDocking(unsigned dwDockStyle) { setAllowedAreas(DockAreas(dwDockStyle)); }

@@ -20,6 +20,9 @@ public:
     /// Lets the bar dock on the sides that the CBRS_ALIGN_ bits name, or float.
     void EnableDocking(unsigned dwDockStyle);
 
+    /// The frame's sides that the CBRS_ALIGN_ bits of a style name.
+    static Qt::ToolBarAreas DockAreas(unsigned dwStyle);
+
     unsigned m_dwStyle = 0;
 
 private:
