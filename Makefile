@@ -26,8 +26,7 @@ $(DEMO): build
 	@$(BUILD)/tests/make-tcs demo $(DEMO)
 
 run: build $(DEMO)
-	$(BUILD)/tools/tcstool info $(DEMO)
-	$(BUILD)/tools/tcstool page $(DEMO) 1
+	$(BUILD)/app/quorlin $(DEMO)
 
 test: build test-asan
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,0 +1,12 @@
+#pragma once
+// The About box: the application icon, the name and version, the copyright line and OK.
+
+#include "platform/Dialog.h"
+
+class CAboutDlg : public CDialog {
+public:
+    CAboutDlg();
+
+    static const char* const kVersionLine;
+    static const char* const kCopyrightLine;
+};

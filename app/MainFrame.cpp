@@ -1,0 +1,32 @@
+#include "app/MainFrame.h"
+
+#include "app/Resource.h"
+#include "platform/CommandIds.h"
+#include "platform/StatusBar.h"
+#include "platform/ToolBar.h"
+
+const unsigned CMainFrame::indicators[4] = {
+    ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+int CMainFrame::OnCreate(CCreateContext* pContext)
+{
+    if (CFrameWnd::OnCreate(pContext) == -1)
+        return -1;
+
+    m_wndToolBar = new CToolBar;
+    if (!m_wndToolBar->CreateEx(this, TBSTYLE_FLAT,
+            WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC,
+            AFX_IDW_TOOLBAR) ||
+        !m_wndToolBar->LoadToolBar(IDR_MAINFRAME))
+        return -1;
+
+    m_wndStatusBar = new CStatusBar;
+    if (!m_wndStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+        !m_wndStatusBar->SetIndicators(indicators, 4))
+        return -1;
+
+    m_wndToolBar->EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(m_wndToolBar);
+    return 0;
+}

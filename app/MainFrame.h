@@ -1,0 +1,20 @@
+#pragma once
+// Quorlin's main window: the frame with its toolbar and status bar.
+
+#include "platform/FrameWnd.h"
+
+class CStatusBar;
+class CToolBar;
+
+class CMainFrame : public CFrameWnd {
+public:
+    /// The status bar's panes: the message pane, then CAP, NUM and SCRL.
+    static const unsigned indicators[4];
+
+protected:
+    int OnCreate(CCreateContext* pContext) override;
+
+    // Owned by the window, as its children.
+    CStatusBar* m_wndStatusBar = nullptr;
+    CToolBar* m_wndToolBar = nullptr;
+};

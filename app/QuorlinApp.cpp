@@ -1,0 +1,77 @@
+#include "app/QuorlinApp.h"
+
+#include "app/AboutDlg.h"
+#include "app/MainFrame.h"
+#include "app/QuorlinDoc.h"
+#include "app/QuorlinResources.h"
+#include "app/Resource.h"
+#include "platform/CommandIds.h"
+#include "platform/DocTemplate.h"
+#include "platform/MessageBox.h"
+#include "view/QuorlinView.h"
+
+namespace {
+
+using Map = CMessageMap<CQuorlinApp>;
+const Map::Entry kMessageMap[] = {
+    Map::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
+    Map::OnCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
+    Map::OnCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
+};
+
+} // namespace
+
+CQuorlinApp::CQuorlinApp() : CWinApp(QuorlinResources()) { }
+
+bool CQuorlinApp::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
+{
+    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || CWinApp::OnCmdMsg(nID, kind, pCmdUI);
+}
+
+bool CQuorlinApp::InitInstance()
+{
+    CWinApp::InitInstance();
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDP_OLE_INIT_FAILED);
+        m_nExitCode = 1;
+        return false;
+    }
+    SetRegistryKey(QString::fromLatin1(kRegistryKey));
+    LoadStdProfileSettings(kRecentFiles);
+
+    AddDocTemplate(CSingleDocTemplate::Create<CQuorlinDoc, CMainFrame, CQuorlinView>(IDR_MAINFRAME));
+
+    CCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo))
+        return false;
+    // With /dde the shell would send its commands next; this program takes none, so there is
+    // no window to wait for and nothing to do.
+    if (!m_pMainWnd)
+        return false;
+    m_pMainWnd->show();
+    m_pMainWnd->update();
+    return true;
+}
+
+CDocument* CQuorlinApp::OpenDocumentFile(const QString& strFileName)
+{
+    CDocument* pDoc = CWinApp::OpenDocumentFile(strFileName);
+    if (!pDoc || strFileName.isEmpty())
+        return pDoc;
+    auto* pView = dynamic_cast<CQuorlinView*>(pDoc->GetFirstView());
+    if (!pView)
+        return pDoc;
+    CFileException error;
+    if (!pView->OpenFile(strFileName, &error)) {
+        AfxMessageBox(error.ErrorMessage());
+        return nullptr;
+    }
+    return pDoc;
+}
+
+void CQuorlinApp::OnAppAbout()
+{
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}

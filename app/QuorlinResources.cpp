@@ -1,0 +1,115 @@
+#include "app/QuorlinResources.h"
+
+#include "app/Resource.h"
+#include "platform/CommandIds.h"
+
+namespace {
+
+CResourceTable MakeResources()
+{
+    CResourceTable table;
+
+    table.strings = {
+        {IDP_OLE_INIT_FAILED,
+            QStringLiteral(
+                "OLE initialization failed.  Make sure that the OLE libraries are the correct version.")},
+        {IDR_MAINFRAME, QStringLiteral("Quorlin\n\nQuorlin\n\n\nQuorlin.Document\nQuorlin.Document")},
+        {AFX_IDS_APP_TITLE, QStringLiteral("Quorlin")},
+        {AFX_IDS_IDLEMESSAGE, QStringLiteral("Ready")},
+        {ID_INDICATOR_CAPS, QStringLiteral("CAP")},
+        {ID_INDICATOR_NUM, QStringLiteral("NUM")},
+        {ID_INDICATOR_SCRL, QStringLiteral("SCRL")},
+        // Each command's prompt, a line break, and its short name (the tooltip).
+        {ID_FILE_NEW, QStringLiteral("Create a new document\nNew")},
+        {ID_FILE_OPEN, QStringLiteral("Open an existing document\nOpen")},
+        {ID_FILE_SAVE, QStringLiteral("Save the active document\nSave")},
+        {ID_FILE_SAVE_AS, QStringLiteral("Save the active document with a new name\nSave As")},
+        {ID_FILE_PRINT_SETUP, QStringLiteral("Change the printer and printing options\nPrint Setup")},
+        {ID_FILE_PRINT, QStringLiteral("Print the active document\nPrint")},
+        {ID_FILE_PRINT_PREVIEW, QStringLiteral("Display full pages\nPrint Preview")},
+        {ID_EDIT_COPY, QStringLiteral("Copy the selection and put it on the Clipboard\nCopy")},
+        {ID_EDIT_CUT, QStringLiteral("Cut the selection and put it on the Clipboard\nCut")},
+        {ID_EDIT_PASTE, QStringLiteral("Insert Clipboard contents\nPaste")},
+        {ID_EDIT_UNDO, QStringLiteral("Undo the last action\nUndo")},
+        {ID_APP_ABOUT, QStringLiteral("Display program information, version number and copyright\nAbout")},
+        {ID_APP_EXIT, QStringLiteral("Quit the application; prompts to save documents\nExit")},
+        {ID_VIEW_TOOLBAR, QStringLiteral("Show or hide the toolbar\nToggle ToolBar")},
+        {ID_VIEW_STATUS_BAR, QStringLiteral("Show or hide the status bar\nToggle StatusBar")},
+    };
+    for (unsigned nID = ID_FILE_MRU_FILE1; nID <= ID_FILE_MRU_FILE16; ++nID)
+        table.strings[nID] = QStringLiteral("Open this document");
+
+    const auto item = [](const char* text, unsigned nID, bool bGrayed = false) {
+        return CMenuItemResource{QString::fromUtf8(text), nID, bGrayed};
+    };
+    const CMenuItemResource separator{};
+    table.menus[IDR_MAINFRAME] = {
+        {QStringLiteral("&File"),
+            {
+                item("&New\tCtrl+N", ID_FILE_NEW),
+                item("&Open...\tCtrl+O", ID_FILE_OPEN),
+                item("&Save\tCtrl+S", ID_FILE_SAVE),
+                item("Save &As...", ID_FILE_SAVE_AS),
+                separator,
+                item("&Print...\tCtrl+P", ID_FILE_PRINT),
+                item("Print Pre&view", ID_FILE_PRINT_PREVIEW),
+                item("P&rint Setup...", ID_FILE_PRINT_SETUP),
+                separator,
+                item("Recent File", ID_FILE_MRU_FILE1, true),
+                separator,
+                item("E&xit", ID_APP_EXIT),
+            }},
+        {QStringLiteral("&Edit"),
+            {
+                item("&Undo\tCtrl+Z", ID_EDIT_UNDO),
+                separator,
+                item("Cu&t\tCtrl+X", ID_EDIT_CUT),
+                item("&Copy\tCtrl+C", ID_EDIT_COPY),
+                item("&Paste\tCtrl+V", ID_EDIT_PASTE),
+            }},
+        {QStringLiteral("&View"),
+            {
+                item("&Toolbar", ID_VIEW_TOOLBAR),
+                item("&Status Bar", ID_VIEW_STATUS_BAR),
+            }},
+        {QStringLiteral("&Help"), {item("&About Quorlin...", ID_APP_ABOUT)}},
+    };
+
+    table.accelerators[IDR_MAINFRAME] = {
+        {Qt::CTRL | Qt::Key_N, ID_FILE_NEW},
+        {Qt::CTRL | Qt::Key_O, ID_FILE_OPEN},
+        {Qt::CTRL | Qt::Key_S, ID_FILE_SAVE},
+        {Qt::CTRL | Qt::Key_P, ID_FILE_PRINT},
+        {Qt::CTRL | Qt::Key_Z, ID_EDIT_UNDO},
+        {Qt::CTRL | Qt::Key_X, ID_EDIT_CUT},
+        {Qt::CTRL | Qt::Key_C, ID_EDIT_COPY},
+        {Qt::CTRL | Qt::Key_V, ID_EDIT_PASTE},
+        {Qt::ALT | Qt::Key_Backspace, ID_EDIT_UNDO},
+        {Qt::SHIFT | Qt::Key_Delete, ID_EDIT_CUT},
+        {Qt::CTRL | Qt::Key_Insert, ID_EDIT_COPY},
+        {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
+        {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
+        {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+    };
+
+    table.toolbars[IDR_MAINFRAME] = {
+        QSize(16, 15),
+        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_SEPARATOR, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+            ID_SEPARATOR, ID_FILE_PRINT, ID_APP_ABOUT},
+        QStringLiteral(":/quorlin/toolbar.png"),
+    };
+
+    table.icons[IDR_MAINFRAME] = {QStringLiteral(":/quorlin/icon128-48.png"),
+        QStringLiteral(":/quorlin/icon128-32.png"), QStringLiteral(":/quorlin/icon128-16.png")};
+    table.icons[IDI_DOCUMENT] = {
+        QStringLiteral(":/quorlin/icon129-32.png"), QStringLiteral(":/quorlin/icon129-16.png")};
+    return table;
+}
+
+} // namespace
+
+const CResourceTable& QuorlinResources()
+{
+    static const CResourceTable table = MakeResources();
+    return table;
+}

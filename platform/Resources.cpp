@@ -1,0 +1,31 @@
+#include "platform/Resources.h"
+
+#include "platform/WinApp.h"
+
+QString CResourceTable::LoadString(unsigned nID) const
+{
+    if (const auto found = strings.find(nID); found != strings.end())
+        return found->second;
+    return AfxFrameworkString(nID);
+}
+
+QIcon CResourceTable::LoadIcon(unsigned nID) const
+{
+    QIcon icon;
+    if (const auto found = icons.find(nID); found != icons.end()) {
+        for (const QString& image : found->second)
+            icon.addFile(image);
+    }
+    return icon;
+}
+
+QString AfxLoadString(unsigned nID)
+{
+    if (const CWinApp* pApp = AfxGetApp())
+        return pApp->m_resources.LoadString(nID);
+    return AfxFrameworkString(nID);
+}
+
+QString AfxCommandPrompt(unsigned nID) { return AfxLoadString(nID).section(QLatin1Char('\n'), 0, 0); }
+
+QString AfxCommandShortName(unsigned nID) { return AfxLoadString(nID).section(QLatin1Char('\n'), 1, 1); }

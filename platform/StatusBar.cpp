@@ -1,0 +1,97 @@
+#include "platform/StatusBar.h"
+
+#include "platform/CmdTarget.h"
+#include "platform/CommandIds.h"
+#include "platform/FrameWnd.h"
+#include "platform/Resources.h"
+
+#include <QLabel>
+
+namespace {
+
+/// The update of an indicator pane: enabled shows its text, disabled leaves it blank.
+class CStatusCmdUI : public CCmdUI {
+public:
+    CStatusCmdUI(CStatusBar* pBar, int nIndex, const QString& strText)
+        : m_pBar(pBar), m_nIndex(nIndex), m_strText(strText)
+    {
+    }
+    void Enable(bool bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        m_pBar->SetPaneText(m_nIndex, bOn ? m_strText : QString());
+    }
+    void SetCheck(int) override { }
+
+private:
+    CStatusBar* m_pBar;
+    int m_nIndex;
+    QString m_strText;
+};
+
+} // namespace
+
+bool CStatusBar::Create(CFrameWnd* pParentWnd, unsigned dwStyle, unsigned nID)
+{
+    if (!pParentWnd)
+        return false;
+    setObjectName(QStringLiteral("StatusBar%1").arg(nID));
+    pParentWnd->setStatusBar(this);
+    setVisible(dwStyle & WS_VISIBLE);
+    pParentWnd->AddControlBar(nID, this);
+    return true;
+}
+
+bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount)
+{
+    for (int k = 0; k < nIDCount; ++k) {
+        const unsigned nID = lpIDArray[k];
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
+        if (nID == ID_SEPARATOR) {
+            label->setText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+            addWidget(label, 1);
+            m_panes.push_back({nID, {}, label});
+            continue;
+        }
+        const QString text = AfxLoadString(nID);
+        if (text.isEmpty())
+            return false;
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedWidth(
+            label->fontMetrics().horizontalAdvance(text) + 2 * label->fontMetrics().averageCharWidth());
+        addPermanentWidget(label);
+        m_panes.push_back({nID, text, label});
+    }
+    return true;
+}
+
+unsigned CStatusBar::GetItemID(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].nID : ID_SEPARATOR;
+}
+
+QString CStatusBar::GetPaneText(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].pLabel->text()
+                                              : QString();
+}
+
+void CStatusBar::SetPaneText(int nIndex, const QString& strText)
+{
+    if (nIndex >= 0 && nIndex < GetCount())
+        m_panes[static_cast<size_t>(nIndex)].pLabel->setText(strText);
+}
+
+void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
+{
+    for (int k = 0; k < GetCount(); ++k) {
+        const Pane& pane = m_panes[static_cast<size_t>(k)];
+        if (pane.nID == ID_SEPARATOR)
+            continue;
+        CStatusCmdUI state(this, k, pane.strText);
+        state.m_nID = pane.nID;
+        state.m_pFrame = pTarget;
+        state.DoUpdate(pTarget);
+    }
+}

@@ -1,0 +1,114 @@
+#!/bin/bash
+# The viewer in a real X window: Xvfb on a display of its own, driven with the keyboard through
+# xdotool, screenshots with ImageMagick's import. There is no window manager, so the program is
+# driven by its own keys (menu mnemonics), never by Alt+F4.
+#
+#   real_window_test.sh QUORLIN MAKE_TCS REAL_WINDOW_CHECKS OUT_DIR
+set -u
+quorlin=$1
+make_tcs=$2
+checks=$3
+out=$4
+mkdir -p "$out"
+rm -f "$out"/*.png
+work=$(mktemp -d)
+xvfb=
+app=
+
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
+    exit 1
+}
+
+# Polls until the command succeeds; gives up after about 20 s (a window that never comes).
+until_true() {
+    for _ in $(seq 200); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Visible windows only: Qt keeps hidden helper windows named after the program.
+window_named() {
+    until_true xdotool search --onlyvisible --name "$1" || return 1
+    xdotool search --onlyvisible --name "$1" | head -1
+}
+
+# Waits for the program to end and gives its exit status.
+ended() {
+    until_true bash -c "! kill -0 $app" || fail "quorlin did not end"
+    wait "$app"
+    local status=$?
+    app=
+    return $status
+}
+
+# A display number of our own: one with no lock file and no socket.
+display=
+for n in 93 94 95 96 97 98 99 193 293 393; do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || fail "no free display number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY=$display
+until_true xdpyinfo || fail "Xvfb did not start on $display"
+export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
+
+# 1. No file: the caption, the About box with the keyboard, then File > Exit.
+"$quorlin" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared"
+caption=$(xdotool getwindowname "$win")
+[ "$caption" = "Untitled - Quorlin" ] || fail "caption at start: '$caption'"
+import -window root "$out/start.png"
+xdotool windowfocus --sync "$win"
+xdotool key alt+h a
+about=$(window_named '^About Quorlin$') || fail "the About box never appeared"
+import -window root "$out/about.png"
+xdotool windowfocus --sync "$about" key Return
+until_true bash -c "! xdotool search --onlyvisible --name '^About Quorlin$'" || fail "the About box did not close"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? after File > Exit"
+
+# 2. A TCS file on the command line is shown; Caps Lock lights CAP.
+"$make_tcs" demo "$work/sample01.tcs" || fail "make-tcs"
+"$quorlin" "$work/sample01.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for a file"
+caption=$(xdotool getwindowname "$win")
+[[ "$caption" =~ ^sample01(--Page\ 1)?\ -\ Quorlin$ ]] || fail "caption with a file: '$caption'"
+xdotool windowfocus --sync "$win" key Caps_Lock
+QUORLIN_EXPECT_CAPS_LOCK=1 "$checks" >"$out/checks-on.log" 2>&1 || fail "lock-key checks with Caps Lock on (see checks-on.log)"
+# For the eye: by now the viewer has had its idle moment after the key and shows CAP.
+import -window root "$out/file-caps-lock.png"
+xdotool key Caps_Lock
+QUORLIN_EXPECT_CAPS_LOCK=0 "$checks" >"$out/checks-off.log" 2>&1 || fail "lock-key checks with Caps Lock off (see checks-off.log)"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? after File > Exit with a file"
+grep -q "File1=$work/sample01.tcs" "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Quorlin.conf" ||
+    fail "the file is not first in the stored recent-file list"
+
+# 3. A file that cannot be opened: the file error, then the program ends with a failure.
+"$quorlin" "$work/missing.tcs" &
+app=$!
+box=$(window_named '^Quorlin$') || fail "no message for a missing file"
+import -window root "$out/missing-file.png"
+xdotool windowfocus --sync "$box" key Return
+ended && fail "exit status 0 for a file that cannot be opened"
+xdotool search --onlyvisible --name 'Quorlin$' >/dev/null && fail "a window stayed after the failed start"
+
+echo "real-window test passed; screenshots in $out"

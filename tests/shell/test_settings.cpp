@@ -1,0 +1,126 @@
+// Settings: the recent-file list and the preview page count, kept between runs.
+#include "platform/RecentFileList.h"
+#include "tests/support/ShellFixture.h"
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+using SettingsTest = ShellTest;
+
+QStringList RecentFiles(const CWinApp& app)
+{
+    QStringList files;
+    for (int k = 0; k < app.m_pRecentFileList->GetCount(); ++k)
+        files.append((*app.m_pRecentFileList)[k]);
+    return files;
+}
+
+TEST_F(SettingsTest, RecentFilesAreKeptNewestFirstAtMostFourAsFile1ToFile4)
+{
+    ASSERT_TRUE(Start());
+    const QStringList paths = {QStringLiteral("/d/a.tcs"), QStringLiteral("/d/b.tcs"),
+        QStringLiteral("/d/c.tcs"), QStringLiteral("/d/d.tcs"), QStringLiteral("/d/e.tcs")};
+    for (const QString& path : paths)
+        m_app->AddToRecentFileList(path);
+    m_app->AddToRecentFileList(QStringLiteral("/d/c.tcs")); // moves to the top
+    EXPECT_EQ(RecentFiles(*m_app),
+        (QStringList{QStringLiteral("/d/c.tcs"), QStringLiteral("/d/e.tcs"), QStringLiteral("/d/d.tcs"),
+            QStringLiteral("/d/b.tcs")}));
+    EXPECT_EQ(Stop(), 0);
+
+    QSettings stored = StoredSettings();
+    EXPECT_EQ(stored.value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/d/c.tcs"));
+    EXPECT_EQ(stored.value(QStringLiteral("Recent File List/File2")).toString(), QStringLiteral("/d/e.tcs"));
+    EXPECT_EQ(stored.value(QStringLiteral("Recent File List/File3")).toString(), QStringLiteral("/d/d.tcs"));
+    EXPECT_EQ(stored.value(QStringLiteral("Recent File List/File4")).toString(), QStringLiteral("/d/b.tcs"));
+    EXPECT_FALSE(stored.contains(QStringLiteral("Recent File List/File5")));
+    // PreviewPages is written only when not 0.
+    EXPECT_FALSE(stored.contains(QStringLiteral("Settings/PreviewPages")));
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(RecentFiles(*m_app),
+        (QStringList{QStringLiteral("/d/c.tcs"), QStringLiteral("/d/e.tcs"), QStringLiteral("/d/d.tcs"),
+            QStringLiteral("/d/b.tcs")}));
+    EXPECT_EQ(m_app->m_nNumPreviewPages, 0);
+}
+
+TEST_F(SettingsTest, PreviewPagesRoundTrip)
+{
+    ASSERT_TRUE(Start());
+    m_app->m_nNumPreviewPages = 2;
+    Stop();
+    EXPECT_EQ(StoredSettings().value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(m_app->m_nNumPreviewPages, 2);
+}
+
+TEST_F(SettingsTest, ACorruptSettingsFileDoesNotStopTheProgram)
+{
+    QDir().mkpath(QFileInfo(ConfigFile()).path());
+    QFile file(ConfigFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x00\xff\xfe[Recent File List\n=\x01garbage\nFile1\n[[[[\n\x00", 40));
+    file.close();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Caption(), QStringLiteral("Untitled - Quorlin"));
+    EXPECT_EQ(m_app->m_nNumPreviewPages, 0);
+    m_app->AddToRecentFileList(QStringLiteral("/d/a.tcs"));
+    EXPECT_EQ(Stop(), 0);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(RecentFiles(*m_app).value(0), QStringLiteral("/d/a.tcs"));
+}
+
+TEST_F(SettingsTest, TheFileMenuShowsTheRecentFilesInPlaceOfItsPlaceholder)
+{
+    ASSERT_TRUE(Start());
+    QMenu* file = Frame()->menuBar()->actions().constFirst()->menu();
+    const auto items = [&] {
+        Frame()->OnInitMenuPopup(file);
+        QStringList texts;
+        for (QAction* action : file->actions()) {
+            if (IsRecentFileCommand(action->data().toUInt()))
+                texts.append(
+                    action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (grayed)")));
+        }
+        return texts;
+    };
+    EXPECT_EQ(items(), QStringList{QStringLiteral("Recent File (grayed)")});
+
+    m_app->AddToRecentFileList(QStringLiteral("/d/a.tcs"));
+    m_app->AddToRecentFileList(QStringLiteral("/d/b&c.tcs"));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("&1 /d/b&&c.tcs"), QStringLiteral("&2 /d/a.tcs")}));
+    m_app->m_pRecentFileList->Remove(0);
+    m_app->m_pRecentFileList->Remove(0);
+    EXPECT_EQ(items(), QStringList{QStringLiteral("Recent File (grayed)")});
+}
+
+TEST(RecentFileNames, RelativeToTheCurrentFolderAndShortenedToThirtyCharacters)
+{
+    const QString cwd = QDir::currentPath();
+    const struct {
+        QString path;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("/d/a.tcs"), QStringLiteral("/d/a.tcs")},
+        {cwd + QStringLiteral("/here.tcs"), QStringLiteral("here.tcs")},
+        {cwd + QStringLiteral("/sub/here.tcs"), QStringLiteral("sub/here.tcs")},
+        {QStringLiteral("/data/handwriting/sets/2024/batch07/sample01.tcs"),
+            QStringLiteral("/.../2024/batch07/sample01.tcs")},
+        {QStringLiteral("/data/a_file_name_longer_than_thirty_characters.tcs"),
+            QStringLiteral("a_file_name_longer_than_thirty_characters.tcs")},
+        {QStringLiteral("/x/R&D.tcs"), QStringLiteral("/x/R&&D.tcs")},
+    };
+    CRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%1"), 4);
+    for (const auto& c : cases) {
+        list.Add(c.path);
+        EXPECT_EQ(list.MenuText(0), QStringLiteral("&1 ") + c.shown) << c.path.toStdString();
+    }
+    EXPECT_LE(
+        AfxAbbreviateName(QStringLiteral("/data/handwriting/sets/2024/batch07/sample01.tcs"), 30).size(), 30);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#pragma once
+// Runs the viewer in the test's own process: CQuorlinApp started with a command line, with
+// settings in a scratch folder of the test's own, ended as the message loop would end it.
+
+#include "app/MainFrame.h"
+#include "app/QuorlinApp.h"
+#include "app/QuorlinDoc.h"
+#include "platform/CommandIds.h"
+#include "platform/DocTemplate.h"
+#include "platform/StatusBar.h"
+#include "platform/ToolBar.h"
+#include "tests/support/ModalScript.h"
+#include "tests/support/TempDir.h"
+#include "view/QuorlinView.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        EXPECT_EQ(m_modals.StepsLeft(), 0u) << "modal windows that never appeared";
+    }
+
+    /// Makes the application and runs InitInstance with this command line.
+    bool Start(const QStringList& arguments = {})
+    {
+        Stop();
+        m_app = std::make_unique<CQuorlinApp>();
+        m_app->m_arguments = arguments;
+        return m_app->InitInstance();
+    }
+
+    /// Ends the application: the main window is closed and gone, then ExitInstance. Returns
+    /// the exit status.
+    int Stop()
+    {
+        if (!m_app)
+            return 0;
+        if (m_app->m_pMainWnd)
+            m_app->m_pMainWnd->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const int status = m_app->ExitInstance();
+        m_app.reset();
+        return status;
+    }
+
+    CMainFrame* Frame() const { return m_app ? static_cast<CMainFrame*>(m_app->m_pMainWnd.data()) : nullptr; }
+    CQuorlinView* View() const
+    {
+        return Frame() ? dynamic_cast<CQuorlinView*>(Frame()->GetActiveView()) : nullptr;
+    }
+    CQuorlinDoc* Doc() const { return View() ? View()->GetDocument() : nullptr; }
+    QString Caption() const { return Frame() ? Frame()->windowTitle() : QString(); }
+
+    /// Carries out a command as its menu item, button or accelerator would.
+    void Command(unsigned nID) { Frame()->OnCommand(nID); }
+
+    /// The settings file that the application writes.
+    QString ConfigFile() const
+    {
+        return m_config.path() + QStringLiteral("/") + QString::fromLatin1(CQuorlinApp::kRegistryKey) +
+            QStringLiteral("/Quorlin.conf");
+    }
+    QSettings StoredSettings() const { return QSettings(ConfigFile(), QSettings::IniFormat); }
+
+    QTemporaryDir m_config;
+    ScratchDir m_files;
+    ModalScript m_modals;
+    std::unique_ptr<CQuorlinApp> m_app;
+};
+
+/// A TCS file of `records` small records.
+inline tcs::Writer TcsFile(int records)
+{
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 0; k < records; ++k)
+        w.Add(tcs::MakeRecord(static_cast<int16_t>(8 + k), 3));
+    return w;
+}
