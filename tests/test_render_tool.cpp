@@ -3,6 +3,7 @@
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
 
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ TEST(RenderTool, WritesNothingWithoutSamples)
             "holds no samples"},
         {{QStringLiteral("render"), path, QStringLiteral("2"), QStringLiteral("-o"), png},
             "holds no samples"},
-        {{QStringLiteral("render"), path, QStringLiteral("1")}, "-o OUT.png"},
+        {{QStringLiteral("render"), path, QStringLiteral("1")}, "-o OUT"},
         {{QStringLiteral("render"), path, QStringLiteral("0"), QStringLiteral("-o"), png}, "whole number"},
         {{QStringLiteral("render"), path, QStringLiteral("1"), QStringLiteral("-o"),
              dir.QPath("no/such/dir.png")},
@@ -81,6 +82,29 @@ TEST(RenderTool, WritesNothingWithoutSamples)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(png)) << c.arguments.join(QLatin1Char(' ')).toStdString();
     }
+}
+
+TEST(RenderTool, AllPagesIntoOnePdf)
+{
+    ScratchDir dir;
+    tcs::Writer w = ChineseFile(12);
+    w.U16(9); // a record cut short: the file has problems, its pages are drawn all the same
+    const QString path = dir.Save(w);
+    const QString pdf = dir.QPath("all.pdf");
+    const ToolRun run =
+        Tcstool({QStringLiteral("render"), path, QStringLiteral("--all"), QStringLiteral("-o"), pdf});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("3 page(s)")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("record 13")) << run.err.toStdString();
+
+    const ToolRun info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains("Pages:           3")) << info.out.toStdString();
+
+    // The first sheet shows the page title above the page.
+    const ToolRun text = RunProgram(
+        QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.out.contains("sample01--Page 1")) << text.out.toStdString();
 }
 
 } // namespace

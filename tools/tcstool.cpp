@@ -16,6 +16,7 @@ const char kUsage[] =
     "  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them\n"
     "  info FILE [--json]         records, pages, image sizes and problems of a whole file\n"
     "  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image\n"
+    "  render FILE --all -o OUT.pdf   every page into one PDF file, a sheet a page\n"
     "  export FILE -o DIR         every sample as a PNG, with samples.jsonl describing them\n"
     "\n"
     "tcstool COMMAND --help shows a command's options.\n"
