@@ -10,6 +10,8 @@ JOBS         ?= $(shell nproc)
 DEMO         := $(BUILD)/demo/sample01.tcs
 CMAKE_GEN    := -G Ninja
 
+PREFIX       ?= /usr/local
+
 .PHONY: all deps build run test test-asan bench fuzz install clean
 
 all: build
@@ -58,6 +60,10 @@ fuzz: deps
 	@$(FUZZ_BUILD)/tests/make-tcs seeds $(FUZZ_BUILD)/seeds
 	$(FUZZ_BUILD)/tests/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 	    -rss_limit_mb=4096 -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+
+# Installs quorlin, tcstool, the desktop entry, the icons and the manual pages under PREFIX.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
