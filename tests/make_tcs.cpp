@@ -8,6 +8,11 @@
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
 #include "tests/support/TcsWriter.h"
+#ifdef MAKE_TCS_WRITTEN_STRINGS
+#include "tests/support/WrittenStrings.h"
+
+#include <QGuiApplication>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -106,11 +111,21 @@ int Demo(const std::string& out)
     Random rng(20261215);
     tcs::Writer w;
     w.Header(40);
+#ifdef MAKE_TCS_WRITTEN_STRINGS
+    // Characters drawn from the CJK font need a GUI application; no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "make-tcs";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    for (int k = 0; k < 23; ++k)
+        w.Add(tcs::MakeWrittenString(rng, Uniform(rng, 2, 7), Uniform(rng, 56, 96)));
+#else
     for (int k = 0; k < 23; ++k) {
         const int chars = Uniform(rng, 2, 7);
-        const int height = Uniform(rng, 60, 110);
-        w.Add(MakeString(rng, chars, height, chars * Uniform(rng, 45, 80)));
+        w.Add(MakeString(rng, chars, Uniform(rng, 60, 110), chars * Uniform(rng, 45, 80)));
     }
+#endif
     w.Save(out);
     return 0;
 }
