@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -116,7 +117,10 @@ uint64_t CFile::Seek(uint64_t offset, SeekPosition)
         ThrowOsError(CFileException::badSeek, EBADF);
     if (offset > static_cast<uint64_t>(INT64_MAX))
         ThrowOsError(CFileException::badSeek, EINVAL);
-    // The buffer stays valid: it is keyed by file offset, not by position.
+    // The buffer stays valid: it is keyed by file offset, not by position. A jump past it
+    // means bytes are being passed over: refill only a little, the next jump is near.
+    if (offset > m_bufferStart + m_bufferLength)
+        m_refillSize = kRefillAfterDirectRead;
     m_position = offset;
     return m_position;
 }
@@ -144,7 +148,7 @@ unsigned CFile::Read(void* buffer, unsigned count)
 
     const size_t rest = count - done;
     if (rest >= kDirectRead) {
-        const size_t n = ReadAt(m_position, out + done, rest);
+        const size_t n = ReadDirect(out + done, rest);
         m_position += n;
         m_refillSize = kRefillAfterDirectRead;
         return static_cast<unsigned>(done + n);
@@ -158,6 +162,28 @@ unsigned CFile::Read(void* buffer, unsigned count)
     std::memcpy(out + done, m_buffer.get(), n);
     m_position += n;
     return static_cast<unsigned>(done + n);
+}
+
+size_t CFile::ReadDirect(char* out, size_t count)
+{
+    // One system call fills the caller's block and, behind it, the buffer with the bytes that
+    // follow: the fields before the next large read then cost no call of their own.
+    iovec parts[2] = {{out, count}, {m_buffer.get(), kRefillAfterDirectRead}};
+    ssize_t n;
+    do
+        n = ::preadv(m_fd, parts, 2, static_cast<off_t>(m_position));
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        ThrowOsError(CFileException::readError, errno);
+    const auto got = static_cast<size_t>(n);
+    if (got > count) {
+        m_bufferStart = m_position + count;
+        m_bufferLength = got - count;
+        return count;
+    }
+    m_bufferLength = 0;
+    // A short read: the end of the file, or a call cut short; ask again for what is missing.
+    return got == 0 ? 0 : got + ReadAt(m_position + got, out + got, count - got);
 }
 
 size_t CFile::ReadAt(uint64_t offset, char* out, size_t count)

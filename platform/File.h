@@ -64,11 +64,12 @@ public:
 
 private:
     size_t ReadAt(uint64_t offset, char* out, size_t count);
+    size_t ReadDirect(char* out, size_t count);
     [[noreturn]] void ThrowOsError(CFileException::Cause cause, int error) const;
 
-    // Reads of at least kDirectRead bytes bypass the buffer. After such a read the next refill
-    // is small: it serves the few fields before the next large read, which again goes direct,
-    // so large blocks are copied once, not twice.
+    // Reads of at least kDirectRead bytes bypass the buffer. After such a read, or a seek past
+    // the buffer, the next refill is small: it serves the few fields before the next large
+    // read or jump, so large blocks are copied once, not twice, and skipped ones not at all.
     static constexpr size_t kBufferSize = 256 * 1024;
     static constexpr size_t kDirectRead = 16 * 1024;
     static constexpr size_t kRefillAfterDirectRead = 4 * 1024;

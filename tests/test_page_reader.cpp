@@ -139,7 +139,8 @@ TEST(PageReader, PixelsMatchTheFileOnEveryPageForwardAndBack)
             const tcs::Record& expected = records[static_cast<size_t>((r.m_nPage - 1) * 5 + k)];
             ASSERT_EQ(r.m_nWidth[k], expected.width) << when;
             ASSERT_EQ(r.m_nHeight[k], expected.height) << when;
-            const std::vector<uint8_t> held(r.m_pImage[k].get(), r.m_pImage[k].get() + expected.pixels.size());
+            const std::vector<uint8_t> held(
+                r.m_pImage[k].get(), r.m_pImage[k].get() + expected.pixels.size());
             EXPECT_EQ(held, expected.pixels) << when << " page " << r.m_nPage << " sample " << k;
         }
     };
@@ -380,6 +381,33 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged,
             },
             2, "record words", 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(Damaged, SkippingPixelsFindsTheSameSizesAndProblems)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(GetParam().make());
+    CPageReader reading, skipping;
+    skipping.m_bSkipPixels = true;
+    ASSERT_TRUE(reading.OpenTcsFile(path));
+    ASSERT_TRUE(skipping.OpenTcsFile(path));
+    for (;;) {
+        ASSERT_EQ(skipping.m_nPage, reading.m_nPage);
+        ASSERT_EQ(skipping.m_nSamples, reading.m_nSamples);
+        for (int k = 0; k < reading.m_nSamples; ++k) {
+            EXPECT_EQ(skipping.m_nWidth[k], reading.m_nWidth[k]);
+            EXPECT_EQ(skipping.m_nHeight[k], reading.m_nHeight[k]);
+            EXPECT_EQ(skipping.m_nLineCount[k], reading.m_nLineCount[k]);
+            EXPECT_EQ(skipping.m_pImage[k], nullptr);
+        }
+        if (reading.m_nSamples == 0)
+            break;
+        reading.ReadPage();
+        skipping.ReadPage();
+    }
+    ASSERT_EQ(skipping.m_problems.size(), reading.m_problems.size());
+    for (size_t k = 0; k < reading.m_problems.size(); ++k)
+        EXPECT_EQ(skipping.m_problems[k].strWhat, reading.m_problems[k].strWhat);
+}
 
 TEST(PageReader, RecordCutShortHoldsOnlyWhatTheFileHolds)
 {

@@ -60,6 +60,7 @@ int InfoCommand(const QStringList& arguments)
     const QString path = parser.positionalArguments().at(0);
 
     CPageReader reader;
+    reader.m_bSkipPixels = true; // sizes and problems need no pixels
     if (!OpenForReading(reader, path))
         return kUsage;
     const FileSummary s = Scan(reader);

@@ -182,7 +182,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         return end;
     };
     const auto cutShort = [&](const char* field) {
-        if (!m_pImage[slot])
+        if (!m_pImage[slot] && !m_bSkipPixels)
             m_pImage[slot] = TakePixelBuffer(slot, 0);
         problem(QStringLiteral("the file ends inside the record's %1").arg(QLatin1String(field)));
         return done(RecordEnd::CutShort);
@@ -274,10 +274,16 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         rows =
             static_cast<int>((available + static_cast<uint64_t>(width) - 1) / static_cast<uint64_t>(width));
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(rows);
-    auto pixels = TakePixelBuffer(slot, bytes);
-    const unsigned got = m_file.Read(pixels.get(), static_cast<unsigned>(bytes));
-    std::memset(pixels.get() + got, kWhite, bytes - got);
-    m_pImage[slot] = std::move(pixels);
+    uint64_t got = 0;
+    if (m_bSkipPixels) {
+        got = std::min(declared, available);
+        m_file.Seek(position + got, CFile::begin);
+    } else {
+        auto pixels = TakePixelBuffer(slot, bytes);
+        got = m_file.Read(pixels.get(), static_cast<unsigned>(bytes));
+        std::memset(pixels.get() + got, kWhite, bytes - got);
+        m_pImage[slot] = std::move(pixels);
+    }
     m_nWidth[slot] = width;
     m_nHeight[slot] = rows;
     if (got < declared) {

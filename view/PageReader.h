@@ -89,6 +89,10 @@ public:
     /// The file offset of the record in slot k of the page held (k below m_nSamples).
     uint64_t m_recordOffset[kSampleSlots] = {};
 
+    /// For tools that need sizes, lines, labels and problems but no pixels (tcstool info): pixel
+    /// bytes are passed over, not read, and m_pImage stays null. The viewer never sets it.
+    bool m_bSkipPixels = false;
+
 private:
     /// A pixel buffer of at least `bytes` bytes for the slot, reusing the slot's spare one.
     std::unique_ptr<unsigned char[]> TakePixelBuffer(int slot, size_t bytes);

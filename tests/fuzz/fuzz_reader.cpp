@@ -19,15 +19,17 @@ void CheckPage(const CPageReader& r)
         std::abort();
     unsigned sum = 0;
     for (int k = 0; k < r.m_nSamples; ++k) {
-        if (r.m_nWidth[k] < 0 || r.m_nHeight[k] < 0 || !r.m_pImage[k])
+        if (r.m_nWidth[k] < 0 || r.m_nHeight[k] < 0 || !r.m_pImage[k] != r.m_bSkipPixels)
             std::abort();
-        const size_t bytes = static_cast<size_t>(r.m_nWidth[k]) * static_cast<size_t>(r.m_nHeight[k]);
+        const size_t bytes =
+            r.m_bSkipPixels ? 0 : static_cast<size_t>(r.m_nWidth[k]) * static_cast<size_t>(r.m_nHeight[k]);
         for (size_t b = 0; b < bytes; ++b)
             sum += r.m_pImage[k][b];
         if (r.m_label[k][CPageReader::kLabelBytes - 1] != 0)
             std::abort();
         sum += static_cast<unsigned>(LabelToText(r.m_label[k], CPageReader::kLabelBytes).size());
-        const int held = r.m_nLineCount[k] < CPageReader::kMaxLines ? r.m_nLineCount[k] : CPageReader::kMaxLines;
+        const int held =
+            r.m_nLineCount[k] < CPageReader::kMaxLines ? r.m_nLineCount[k] : CPageReader::kMaxLines;
         for (int j = 0; j < held; ++j)
             if (r.m_line[k][j].x1 < 0 || r.m_line[k][j].x1 > 65535)
                 std::abort();
@@ -46,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
 
+    // Every other input is read the way tcstool info reads, passing over the pixels.
     CPageReader reader;
+    reader.m_bSkipPixels = size % 2 == 1;
     if (!reader.OpenTcsFile(path))
         return 0;
     CheckPage(reader);
