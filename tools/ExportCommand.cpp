@@ -5,9 +5,8 @@
 #include "tools/PngWriterPool.h"
 #include "tools/Progress.h"
 #include "tools/SampleImage.h"
+#include "tools/SampleJson.h"
 #include "tools/ToolCommon.h"
-
-#include "view/LabelText.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,23 +53,12 @@ QString IndexName(long long index) { return QStringLiteral("%1.png").arg(index, 
 
 QJsonObject SampleLine(const CPageReader& r, int k, long long index, bool hasPng)
 {
-    QJsonArray lines;
-    const int held = std::clamp(r.m_nLineCount[k], 0, CPageReader::kMaxLines);
-    for (int j = 0; j < held; ++j) {
-        const CGroundTruthLine& l = r.m_line[k][j];
-        lines.append(QJsonArray{l.x1, l.y1, l.x2, l.y2});
-    }
-    return QJsonObject{
-        {QStringLiteral("index"), index},
-        {QStringLiteral("page"), r.m_nPage},
-        {QStringLiteral("offset"), static_cast<qint64>(r.m_recordOffset[k])},
-        {QStringLiteral("width"), r.m_nWidth[k]},
-        {QStringLiteral("height"), r.m_nHeight[k]},
-        {QStringLiteral("lines"), lines},
-        {QStringLiteral("label"), QString::fromStdString(LabelToHex(r.m_label[k], CPageReader::kLabelBytes))},
-        {QStringLiteral("text"), LabelToText(r.m_label[k], CPageReader::kLabelBytes)},
-        {QStringLiteral("png"), hasPng ? QJsonValue(IndexName(index)) : QJsonValue()},
-    };
+    QJsonObject line = SampleJson(r, k);
+    line.insert(QStringLiteral("index"), index);
+    line.insert(QStringLiteral("page"), r.m_nPage);
+    line.insert(QStringLiteral("offset"), static_cast<qint64>(r.m_recordOffset[k]));
+    line.insert(QStringLiteral("png"), hasPng ? QJsonValue(IndexName(index)) : QJsonValue());
+    return line;
 }
 
 /// The output folder, made when missing; refused when it holds anything unless forced.

@@ -1,5 +1,6 @@
 // tcstool page FILE K [--json]: the samples of page K, as the viewer reads them.
 #include "tools/Commands.h"
+#include "tools/SampleJson.h"
 #include "tools/ToolCommon.h"
 
 #include "view/LabelText.h"
@@ -13,24 +14,6 @@ namespace tool {
 
 namespace {
 
-QJsonObject SampleJson(const CPageReader& r, int k)
-{
-    QJsonArray lines;
-    const int held = std::clamp(r.m_nLineCount[k], 0, CPageReader::kMaxLines);
-    for (int j = 0; j < held; ++j) {
-        const CGroundTruthLine& l = r.m_line[k][j];
-        lines.append(QJsonArray{l.x1, l.y1, l.x2, l.y2});
-    }
-    return QJsonObject{
-        {QStringLiteral("width"), r.m_nWidth[k]},
-        {QStringLiteral("height"), r.m_nHeight[k]},
-        {QStringLiteral("line_count"), r.m_nLineCount[k]},
-        {QStringLiteral("lines"), lines},
-        {QStringLiteral("label"), QString::fromStdString(LabelToHex(r.m_label[k], CPageReader::kLabelBytes))},
-        {QStringLiteral("text"), LabelToText(r.m_label[k], CPageReader::kLabelBytes)},
-    };
-}
-
 QString SampleTable(const CPageReader& r)
 {
     QString out = QStringLiteral("%1: %2 sample(s)\n").arg(PageTitle(r), QString::number(r.m_nSamples));
@@ -42,8 +25,7 @@ QString SampleTable(const CPageReader& r)
                    .arg(r.m_nLineCount[k])
                    .arg(LabelToText(r.m_label[k], CPageReader::kLabelBytes),
                        QString::fromStdString(LabelToHex(r.m_label[k], CPageReader::kLabelBytes)));
-        const int held = std::clamp(r.m_nLineCount[k], 0, CPageReader::kMaxLines);
-        for (int j = 0; j < held; ++j) {
+        for (int j = 0; j < LinesToDraw(r, k); ++j) {
             const CGroundTruthLine& l = r.m_line[k][j];
             out += QStringLiteral("    line %1: (%2, %3) to (%4, %5)\n")
                        .arg(j + 1)
