@@ -195,6 +195,9 @@ void CFrameWnd::OnSetPreviewMode(bool bPreview, QWidget* pPreview)
         }
         m_pPreview = pPreview;
         setCentralWidget(pPreview);
+        // Now rather than when the layout gets round to it: the preview draws its page as it
+        // is first shown, within the command.
+        pPreview->show();
         pPreview->setFocus();
         return;
     }

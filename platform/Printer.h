@@ -4,7 +4,6 @@
 
 #include <QString>
 
-class QPainter;
 class QPrinter;
 
 /// Whether a job can start on the printer: an installed printer, or a PDF file to write.
@@ -13,8 +12,3 @@ bool AfxCanPrintOn(const QPrinter& printer);
 /// Makes the installed printer of this name the one the printer prints on. False when no such
 /// printer is installed; the printer is then left as it was.
 bool AfxSelectPrinter(QPrinter& printer, const QString& strPrinterName);
-
-/// Puts the painter's origin on the first whole printer dot of the printable area. The device
-/// puts it at the area's corner, which need not be a whole dot (a PDF page's margins are in
-/// points), and one layout unit must be exactly one dot.
-void AfxAlignToPrinterDots(QPainter& painter, const QPrinter& printer);

@@ -68,9 +68,9 @@ bool CView::PrintPages(QPrinter& printer, CPrintInfo* pInfo)
         printer.fromPage() > static_cast<int>(CPrintInfo::kMinPage))
         return true;
     QPainter painter;
+    // The device puts the origin on the first dot of the printable area.
     if (!painter.begin(&printer))
         return false;
-    AfxAlignToPrinterDots(painter, printer);
     {
         CDC dc(painter);
         OnBeginPrinting(&dc, pInfo);
@@ -83,13 +83,14 @@ bool CView::PrintPages(QPrinter& printer, CPrintInfo* pInfo)
 
 void CView::OnFilePrint()
 {
+    // The job is named after the document; the Print dialog names a PDF file after it too.
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->GetPrinter()->setDocName(m_pDocument ? m_pDocument->GetTitle() : AfxGetAppName());
     CPrintInfo printInfo;
     printInfo.m_bDirect = AfxGetCurrentCommand() == ID_FILE_PRINT_DIRECT;
     if (!OnPreparePrinting(&printInfo) || !printInfo.m_pPrinter)
         return;
-    QPrinter& printer = *printInfo.m_pPrinter;
-    printer.setDocName(m_pDocument ? m_pDocument->GetTitle() : AfxGetAppName());
-    if (!PrintPages(printer, &printInfo))
+    if (!PrintPages(*printInfo.m_pPrinter, &printInfo))
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
 }
 
