@@ -132,6 +132,18 @@ TEST_F(PrintTest, PrintDirectWithNoPrinterSaysSoAndPrintsNothing)
     EXPECT_FALSE(Printed());
 }
 
+TEST_F(PrintTest, WithoutSamplesAJobHoldsOneBlankPage)
+{
+    Command(ID_FILE_PRINT_DIRECT);
+    ASSERT_TRUE(Printed());
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Title")), QStringLiteral("Untitled"));
+    const QImage printed = Rasterize(PrintedFile(), QRect(0, 0, 600, 600));
+    QImage blank(printed.size(), printed.format());
+    blank.fill(Qt::white);
+    EXPECT_EQ(FirstDifference(printed, blank), "");
+}
+
 TEST_F(PrintTest, TheCommandLinePrintsThePageOfItsFileInAHiddenFrame)
 {
     const QString path = m_files.Save(TcsFile(3), "sample01.tcs");
