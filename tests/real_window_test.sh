@@ -149,4 +149,23 @@ done
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? after paging"
 
+# 5. On a screen of two device pixels to a window pixel, still one image pixel per device pixel.
+QT_SCALE_FACTOR=2 "$quorlin" "$work/sample01.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared at scale 2"
+caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption at scale 2: '$(xdotool getwindowname "$win")'"
+shown=
+for _ in $(seq 20); do
+    import -window root "$out/scale2-page1.png"
+    if QUORLIN_SCREENSHOT="$out/scale2-page1.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=1 \
+        "$checks" --gtest_filter='RealScreen.*' >"$out/checks-scale2.log" 2>&1; then
+        shown=1
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$shown" ] || fail "page 1 at scale 2 (see checks-scale2.log and scale2-page1.png)"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? at scale 2"
+
 echo "real-window test passed; screenshots in $out"
