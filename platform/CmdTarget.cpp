@@ -2,6 +2,18 @@
 
 #include <QAction>
 
+namespace {
+
+unsigned g_nCurrentCommand = 0;
+
+} // namespace
+
+unsigned AfxGetCurrentCommand() { return g_nCurrentCommand; }
+
+CCurrentCommand::CCurrentCommand(unsigned nID) : m_nPrevious(g_nCurrentCommand) { g_nCurrentCommand = nID; }
+
+CCurrentCommand::~CCurrentCommand() { g_nCurrentCommand = m_nPrevious; }
+
 void CCmdUI::Enable(bool bOn)
 {
     if (m_pAction)

@@ -50,6 +50,22 @@ public:
     virtual bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI);
 };
 
+/// The ID of the command whose handler is running, 0 when none is. A handler bound to several
+/// commands tells them apart by it.
+unsigned AfxGetCurrentCommand();
+
+/// Makes nID the current command while it lives, and then the one before it again.
+class CCurrentCommand {
+public:
+    explicit CCurrentCommand(unsigned nID);
+    ~CCurrentCommand();
+    CCurrentCommand(const CCurrentCommand&) = delete;
+    CCurrentCommand& operator=(const CCurrentCommand&) = delete;
+
+private:
+    unsigned m_nPrevious;
+};
+
 /// The message map of class T: entries searched in order, before the base class's map.
 template <class T> class CMessageMap {
 public:

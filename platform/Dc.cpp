@@ -36,6 +36,8 @@ CDC::CDC(QPainter& painter)
     // Pixel for pixel on every device: lines, images and text boxes land on whole units.
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // A PDF printer would otherwise store the images as JPEG, which changes their gray levels.
+    m_painter.setRenderHint(QPainter::LosslessImageRendering, true);
     m_painter.setPen(m_pPen->Pen());
     m_painter.setBrush(Qt::NoBrush);
     m_painter.setFont(DefaultFont());

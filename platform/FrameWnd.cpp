@@ -174,16 +174,66 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
         m_pActiveView->setFocus();
 }
 
+void CFrameWnd::OnSetPreviewMode(bool bPreview, QWidget* pPreview)
+{
+    if (bPreview == (m_pPreview != nullptr) || (bPreview && !pPreview))
+        return;
+    if (bPreview) {
+        m_previewHiddenBars.clear();
+        for (const auto& [nID, pBar] : m_controlBars) {
+            if (nID != AFX_IDW_STATUS_BAR && pBar->isVisibleTo(this)) {
+                pBar->hide();
+                m_previewHiddenBars.push_back(pBar);
+            }
+        }
+        if (QWidget* pMenuBar = menuWidget())
+            pMenuBar->hide();
+        // The view stays the frame's child, hidden, page and scroll position untouched.
+        if (QWidget* pView = takeCentralWidget()) {
+            pView->setParent(this);
+            pView->hide();
+        }
+        m_pPreview = pPreview;
+        setCentralWidget(pPreview);
+        // Now rather than when the layout gets round to it: the preview draws its page as it
+        // is first shown, within the command.
+        pPreview->show();
+        pPreview->setFocus();
+        return;
+    }
+    // The preview may be ending from its own button: it goes once control is back in the loop.
+    if (QWidget* pOldPreview = takeCentralWidget()) {
+        pOldPreview->hide();
+        pOldPreview->deleteLater();
+    }
+    m_pPreview = nullptr;
+    if (m_pActiveView) {
+        setCentralWidget(m_pActiveView);
+        m_pActiveView->show();
+        m_pActiveView->setFocus();
+    }
+    if (QWidget* pMenuBar = menuWidget())
+        pMenuBar->show();
+    for (QWidget* pBar : m_previewHiddenBars)
+        pBar->show();
+    m_previewHiddenBars.clear();
+}
+
 void CFrameWnd::OnCommand(unsigned nID)
 {
+    // The preview's own toolbar is all that works while it is shown.
+    if (m_pPreview)
+        return;
     AfxCallHandler([&] {
         // A command that has become disabled since its item was last updated does nothing.
         CCmdUI state;
         state.m_nID = nID;
         state.m_pFrame = this;
         state.DoUpdate(this);
-        if (state.m_bEnabled)
+        if (state.m_bEnabled) {
+            const CCurrentCommand current(nID);
             OnCmdMsg(nID, CmdMsg::Command, nullptr);
+        }
     });
     if (CWinApp* pApp = AfxGetApp())
         pApp->RequestIdle();

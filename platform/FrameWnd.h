@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 class CDocument;
 class CStatusBar;
@@ -66,6 +67,12 @@ public:
     void InitialUpdateFrame(CDocument* pDoc, bool bMakeVisible);
     void ActivateFrame(int nCmdShow);
 
+    /// bPreview: shows the print preview pPreview in place of the view (the frame takes it
+    /// over), hides the menu and the toolbars, and takes no commands until the preview ends.
+    /// Otherwise ends the preview: the view comes back as it was, and so do the bars.
+    void OnSetPreviewMode(bool bPreview, QWidget* pPreview = nullptr);
+    QWidget* GetPreview() const { return m_pPreview; }
+
     /// The one place where command actions are made: text, prompt and tooltip from the
     /// string table, and the route of the command when it is triggered.
     QAction* CreateCommandAction(unsigned nID, const QString& strText);
@@ -116,6 +123,8 @@ private:
     void SetActiveView(CView* pView);
 
     CView* m_pActiveView = nullptr;
+    QWidget* m_pPreview = nullptr;
+    std::vector<QWidget*> m_previewHiddenBars; // the bars the preview hid, to show again
     std::map<unsigned, QAction*> m_actions;
     std::map<unsigned, QWidget*> m_controlBars;
     unsigned m_dwDockStyle = 0;

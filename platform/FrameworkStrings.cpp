@@ -1,4 +1,5 @@
-// The framework's own texts: default document name, failure messages and file filters.
+// The framework's own texts: default document name, failure messages, file filters and the
+// print preview's buttons.
 #include "platform/CommandIds.h"
 #include "platform/Resources.h"
 
@@ -25,6 +26,20 @@ QString AfxFrameworkString(unsigned nID)
         return QStringLiteral("An unexpected error occurred:\n%1");
     case AFX_IDP_FAILED_TO_SAVE_DOC:
         return QStringLiteral("Failed to save document.\n%1");
+    case AFX_IDP_NO_PRINTER:
+        return QStringLiteral("No printer is installed. Choose Print... to print to a PDF file.");
+    case AFX_IDP_PRINTER_NOT_FOUND:
+        return QStringLiteral("The printer \"%1\" is not installed.");
+    case AFX_IDP_FAILED_TO_START_PRINT:
+        return QStringLiteral("The print job could not be started.");
+    case AFX_IDS_PREVIEW_PRINT:
+        return QStringLiteral("&Print...");
+    case AFX_IDS_ONEPAGE:
+        return QStringLiteral("&One Page");
+    case AFX_IDS_TWOPAGE:
+        return QStringLiteral("&Two Page");
+    case AFX_IDS_PREVIEW_CLOSE:
+        return QStringLiteral("&Close");
     default:
         return {};
     }

@@ -24,7 +24,11 @@ std::optional<QRectF> ReachableArea(QPainter& painter)
     const QTransform toLogical = painter.combinedTransform().inverted(&invertible);
     if (!device || !invertible)
         return std::nullopt;
-    QRectF area = toLogical.mapRect(QRectF(0, 0, device->width(), device->height()));
+    // The transform ends in device pixels, while a widget gives its size in window pixels,
+    // fewer on a high-DPI screen. (An image gives pixels already: its area comes out too large,
+    // which only draws a little more than needed.)
+    const qreal ratio = device->devicePixelRatio();
+    QRectF area = toLogical.mapRect(QRectF(0, 0, device->width() * ratio, device->height() * ratio));
     if (painter.hasClipping())
         area &= painter.clipBoundingRect();
     return area;

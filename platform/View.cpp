@@ -1,11 +1,13 @@
 #include "platform/View.h"
 
 #include "platform/CommandIds.h"
+#include "platform/Dc.h"
 #include "platform/Document.h"
 #include "platform/FrameWnd.h"
 #include "platform/Handler.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace {
 
@@ -57,10 +59,6 @@ void CView::OnUpdate(CView*, long, void*) { Invalidate(); }
 
 void CView::Invalidate() { viewport()->update(); }
 
-void CView::OnFilePrint() { }
-
-void CView::OnFilePrintPreview() { }
-
 bool CView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
     if (Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI))
@@ -85,4 +83,19 @@ void CView::OnKeyDown(unsigned, unsigned, unsigned)
         QWidget::keyPressEvent(m_pKeyEvent);
 }
 
-CScrollView::CScrollView() = default;
+void CView::OnDraw(CDC*) { }
+
+void CView::OnPreparePainter(QPainter& painter)
+{
+    // The window system counts in device-independent pixels; undo its scale.
+    const qreal ratio = viewport()->devicePixelRatio();
+    painter.scale(1 / ratio, 1 / ratio);
+}
+
+void CView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    OnPreparePainter(painter);
+    CDC dc(painter);
+    AfxCallPaintHandler([&] { OnDraw(&dc); });
+}

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QPageSetupDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QTimer>
 
@@ -258,7 +260,19 @@ void CWinApp::OnFileNew()
         m_pDocTemplate->OpenDocumentFile({});
 }
 
-void CWinApp::OnFilePrintSetup() { }
+QPrinter* CWinApp::GetPrinter()
+{
+    // Printer dots, so that one layout unit is one dot of the device.
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_pPrinter.get();
+}
+
+void CWinApp::OnFilePrintSetup()
+{
+    QPageSetupDialog dialog(GetPrinter(), AfxGetMainWnd());
+    dialog.exec();
+}
 
 void CWinApp::OnAppExit()
 {

@@ -19,6 +19,7 @@ class CProfile;
 class CRecentFileList;
 class CSingleDocTemplate;
 class QObject;
+class QPrinter;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -62,6 +63,11 @@ public:
     virtual CDocument* OpenDocumentFile(const QString& strFileName);
     virtual void AddToRecentFileList(const QString& strPathName);
 
+    /// The printer that print jobs and previews use: the system's default printer at first
+    /// (a PDF file, still to be named, when none is installed), then as the Print and Print
+    /// Setup dialogs leave it. Made when first asked for.
+    QPrinter* GetPrinter();
+
     // The command line.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo) const;
     /// Carries out what the command line asks. False when start-up must stop here: after a
@@ -91,6 +97,7 @@ public:
 private:
     std::unique_ptr<CProfile> m_pProfile;
     std::unique_ptr<CSingleDocTemplate> m_pDocTemplate;
+    std::unique_ptr<QPrinter> m_pPrinter;
     std::unique_ptr<QObject> m_pIdleContext;
     bool m_bIdlePending = false;
 };

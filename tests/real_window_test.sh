@@ -44,6 +44,15 @@ window_named() {
     xdotool search --onlyvisible --name "$1" | head -1
 }
 
+# Waits until the window's caption is the text given.
+caption_is() {
+    for _ in $(seq 200); do
+        [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Waits for the program to end and gives its exit status.
 ended() {
     until_true bash -c "! kill -0 $app" || fail "quorlin did not end"
@@ -89,8 +98,8 @@ ended || fail "exit status $? after File > Exit"
 "$quorlin" "$work/sample01.tcs" &
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared for a file"
-caption=$(xdotool getwindowname "$win")
-[[ "$caption" =~ ^sample01(--Page\ 1)?\ -\ Quorlin$ ]] || fail "caption with a file: '$caption'"
+caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption with a file: '$(xdotool getwindowname "$win")'"
+import -window root "$out/file-page1.png"
 xdotool windowfocus --sync "$win" key Caps_Lock
 QUORLIN_EXPECT_CAPS_LOCK=1 "$checks" >"$out/checks-on.log" 2>&1 || fail "lock-key checks with Caps Lock on (see checks-on.log)"
 # For the eye: by now the viewer has had its idle moment after the key and shows CAP.
@@ -110,5 +119,53 @@ import -window root "$out/missing-file.png"
 xdotool windowfocus --sync "$box" key Return
 ended && fail "exit status 0 for a file that cannot be opened"
 xdotool search --onlyvisible --name 'Quorlin$' >/dev/null && fail "a window stayed after the failed start"
+
+# 4. Ctrl+O, the path typed into the Open dialog, Enter; then Page Down twice and Page Up. The
+#    screen then shows page 2, whose first sample must be there pixel for pixel.
+"$quorlin" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for Ctrl+O"
+xdotool windowfocus --sync "$win" key ctrl+o
+dialog=$(window_named '^Open$') || fail "no Open dialog for Ctrl+O"
+xdotool windowfocus --sync "$dialog" type --delay 10 "$work/sample01.tcs"
+xdotool key Return
+caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption after Open: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key Next key Next
+caption_is "$win" "sample01--Page 3 - Quorlin" || fail "caption after Page Down twice: '$(xdotool getwindowname "$win")'"
+xdotool key Prior
+caption_is "$win" "sample01--Page 2 - Quorlin" || fail "caption after Page Up: '$(xdotool getwindowname "$win")'"
+# The caption changes as the page is drawn; the screen may take a moment more.
+shown=
+for _ in $(seq 20); do
+    import -window root "$out/page2.png"
+    if QUORLIN_SCREENSHOT="$out/page2.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=2 \
+        "$checks" --gtest_filter='RealScreen.*' >"$out/checks-screen.log" 2>&1; then
+        shown=1
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$shown" ] || fail "page 2 on the screen (see checks-screen.log and page2.png)"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? after paging"
+
+# 5. On a screen of two device pixels to a window pixel, still one image pixel per device pixel.
+QT_SCALE_FACTOR=2 "$quorlin" "$work/sample01.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared at scale 2"
+caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption at scale 2: '$(xdotool getwindowname "$win")'"
+shown=
+for _ in $(seq 20); do
+    import -window root "$out/scale2-page1.png"
+    if QUORLIN_SCREENSHOT="$out/scale2-page1.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=1 \
+        "$checks" --gtest_filter='RealScreen.*' >"$out/checks-scale2.log" 2>&1; then
+        shown=1
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$shown" ] || fail "page 1 at scale 2 (see checks-scale2.log and scale2-page1.png)"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? at scale 2"
 
 echo "real-window test passed; screenshots in $out"

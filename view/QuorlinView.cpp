@@ -3,8 +3,13 @@
 #include "app/QuorlinDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/FileDialog.h"
+#include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/WinApp.h"
+#include "view/DamageReport.h"
+#include "view/PageDrawing.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -30,6 +35,24 @@ CQuorlinDoc* CQuorlinView::GetDocument() const
     return static_cast<CQuorlinDoc*>(CScrollView::GetDocument());
 }
 
+void CQuorlinView::OnInitialUpdate()
+{
+    CScrollView::OnInitialUpdate();
+    SetScrollSizes(MM_TEXT, QSize(kInitialExtent, kInitialExtent));
+}
+
+void CQuorlinView::OnDraw(CDC* pDC)
+{
+    CQuorlinDoc* pDoc = GetDocument();
+    if (!pDoc || m_nSamples == 0)
+        return;
+    const std::optional<CPagePass> pass = DrawPagePass(pDC, *this);
+    if (!pass)
+        return;
+    pDoc->SetTitle(pass->strTitle);
+    SetScrollSizes(MM_TEXT, pass->sizeTotal);
+}
+
 bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
     return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);
@@ -39,10 +62,27 @@ bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
     if (!OpenTcsFile(strPathName, pError))
         return false;
+    m_nProblemsReported = 0;
     if (CDocument* pDoc = CScrollView::GetDocument())
         pDoc->SetTitle(m_strFileName);
     Invalidate();
+    ReportDamage();
     return true;
+}
+
+void CQuorlinView::ReportDamage()
+{
+    if (m_nProblemsReported >= m_problems.size())
+        return;
+    const bool bFirst = m_nProblemsReported == 0;
+    m_nProblemsReported = m_problems.size();
+    const QString strFileName = QFileInfo(m_file.GetFilePath()).fileName();
+    CFrameWnd* pFrame = GetParentFrame();
+    // One read may meet several problems: the box shows the first, the status bar the last.
+    if (pFrame && (!bFirst || m_problems.size() > 1))
+        pFrame->SetMessageText(DamageStatusText(strFileName, m_problems.back()));
+    if (bFirst)
+        AfxMessageBox(DamageMessage(strFileName, m_problems.front()), MB_OK);
 }
 
 void CQuorlinView::OnFileOpen()
@@ -66,9 +106,11 @@ void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
     if (nChar == VK_NEXT) {
         ReadPage();
         Invalidate();
+        ReportDamage();
     } else if (nChar == VK_PRIOR) {
         ReadPreviousPage();
         Invalidate();
+        ReportDamage();
     }
     CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

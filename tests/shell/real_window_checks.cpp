@@ -1,7 +1,17 @@
-// Checks that need a real X display; run by real_window_test.sh after it has set the display's
-// keyboard, and not by ctest on its own. QUORLIN_EXPECT_CAPS_LOCK says what Caps Lock is now.
+// Checks that need a real X display or what it showed; run by real_window_test.sh, and not by
+// ctest on its own. Each check skips unless the script has set what it needs:
+//   QUORLIN_EXPECT_CAPS_LOCK     0 or 1: what Caps Lock is now
+//   QUORLIN_SCREENSHOT, QUORLIN_TCS, QUORLIN_PAGE
+//                                a screenshot of the viewer showing page QUORLIN_PAGE of the file
 #include "platform/KeyLocks.h"
 #include "tests/support/ShellFixture.h"
+#include "view/PageReader.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -10,13 +20,85 @@ using RealKeyboard = ShellTest;
 TEST_F(RealKeyboard, CapIndicatorFollowsCapsLock)
 {
     const QByteArray expected = qgetenv("QUORLIN_EXPECT_CAPS_LOCK");
-    ASSERT_FALSE(expected.isEmpty()) << "set QUORLIN_EXPECT_CAPS_LOCK to 0 or 1";
+    if (expected.isEmpty())
+        GTEST_SKIP() << "set QUORLIN_EXPECT_CAPS_LOCK to 0 or 1";
     const bool on = expected == "1";
     EXPECT_EQ(AfxGetKeyLocks().bCapsLock, on);
 
     ASSERT_TRUE(Start());
     m_app->OnIdle();
     EXPECT_EQ(Frame()->GetStatusBar()->GetPaneText(1), on ? QStringLiteral("CAP") : QString());
+}
+
+constexpr QRgb kLineRed = 0xFFFF0000;
+
+/// Whether the w by h gray image (rows of w bytes) is on the screen at (x, y), pixel for pixel;
+/// the red ground-truth lines drawn over it may cover pixels, but never more than half.
+bool GrayImageAt(const QImage& screen, int x, int y, const unsigned char* pixels, int w, int h)
+{
+    int covered = 0;
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column) {
+            const int level = pixels[static_cast<size_t>(row) * w + column];
+            const QRgb shown = screen.pixel(x + column, y + row);
+            if (shown == kLineRed)
+                ++covered;
+            else if (shown != qRgb(level, level, level))
+                return false;
+        }
+    return covered <= w * h / 2;
+}
+
+/// Where the w by h gray image is on the screen, pixel for pixel.
+std::optional<QPoint> FindGrayImage(const QImage& screen, const unsigned char* pixels, int w, int h)
+{
+    for (int y = 0; y + h <= screen.height(); ++y)
+        for (int x = 0; x + w <= screen.width(); ++x)
+            if (GrayImageAt(screen, x, y, pixels, w, h))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
+{
+    const QString shot = qEnvironmentVariable("QUORLIN_SCREENSHOT");
+    const QString tcs = qEnvironmentVariable("QUORLIN_TCS");
+    const int page = qEnvironmentVariableIntValue("QUORLIN_PAGE");
+    if (shot.isEmpty() || tcs.isEmpty() || page < 1)
+        GTEST_SKIP() << "set QUORLIN_SCREENSHOT, QUORLIN_TCS and QUORLIN_PAGE";
+
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFile(tcs));
+    while (reader.m_nPage < page && reader.m_nSamples > 0)
+        reader.ReadPage();
+    ASSERT_EQ(reader.m_nPage, page);
+    const int w = reader.m_nWidth[0];
+    const int h = reader.m_nHeight[0];
+    const unsigned char* pixels = reader.m_pImage[0].get();
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    ASSERT_TRUE(std::any_of(pixels, pixels + static_cast<size_t>(w) * h, [](unsigned char v) {
+        return v < 128;
+    })) << "a blank sample would match any white area";
+
+    const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull()) << shot.toStdString();
+    const std::optional<QPoint> at = FindGrayImage(screen, pixels, w, h);
+    ASSERT_TRUE(at.has_value()) << "the first sample of page " << page
+                                << " is not on the screen pixel for pixel";
+    // Its black-and-white copy is 20 pixels to the right: every pixel that is not pure white
+    // turned black.
+    const QPoint blackWhite = *at + QPoint(w + 20, 0);
+    for (int row = 0; row < h; ++row)
+        for (int column = 0; column < w; ++column) {
+            const unsigned char level = pixels[static_cast<size_t>(row) * w + column];
+            const QRgb shown = screen.pixel(blackWhite + QPoint(column, row));
+            if (shown != kLineRed) {
+                ASSERT_EQ(shown, level == 255 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << column << ", " << row;
+            }
+        }
+    std::printf(
+        "page %d, first sample %d x %d: gray copy at (%d, %d) of the screen\n", page, w, h, at->x(), at->y());
 }
 
 } // namespace

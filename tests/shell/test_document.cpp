@@ -45,6 +45,7 @@ TEST_F(DocumentTest, SaveOfATcsFileAsksForANewNameAndLeavesTheFileAlone)
 TEST_F(DocumentTest, SaveAsRefusesToReplaceAFileThatHoldsData)
 {
     ASSERT_TRUE(Start({m_tcs}));
+    Paint(); // the title is the page's from here on
     const QString title = Doc()->GetTitle();
     ShownMessage replace;
     ShownMessage refused;

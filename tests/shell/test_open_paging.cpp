@@ -53,8 +53,10 @@ TEST_F(OpenTest, CancelChangesNothing)
 {
     Open(m_files.Save(TcsFile(12), "sample01.tcs"));
     Key(Qt::Key_PageDown);
+    Paint();
     Open({});
-    EXPECT_EQ(Caption(), QStringLiteral("sample01 - Quorlin"));
+    Paint();
+    EXPECT_EQ(Caption(), QStringLiteral("sample01--Page 2 - Quorlin"));
     EXPECT_TRUE(View()->m_bFileOpen);
     EXPECT_EQ(View()->m_nPage, 2);
     EXPECT_EQ(View()->m_nSamples, 5);
@@ -75,6 +77,7 @@ TEST_F(OpenTest, TheSameFileChosenAgainOpensAtItsFirstPage)
 TEST_F(OpenTest, AFileThatCannotBeReadGivesTheMessageAndChangesNothingElse)
 {
     Open(m_files.Save(TcsFile(3), "sample01.tcs"));
+    Paint();
     // A FIFO exists, so the dialog takes it, but it is no file to read pages from. (A file
     // without read permission would do as well, but root may read anything.)
     const QString fifo = m_files.QPath("pipe.tcs");
@@ -86,7 +89,7 @@ TEST_F(OpenTest, AFileThatCannotBeReadGivesTheMessageAndChangesNothingElse)
     EXPECT_EQ(shown.caption, QStringLiteral("Quorlin"));
     EXPECT_EQ(shown.icon, QMessageBox::Warning);
     EXPECT_EQ(shown.buttons, QStringList{QStringLiteral("OK")});
-    EXPECT_EQ(Caption(), QStringLiteral("sample01 - Quorlin"));
+    EXPECT_EQ(Caption(), QStringLiteral("sample01--Page 1 - Quorlin"));
     // The previous file was closed before the open was tried; its page stays held.
     EXPECT_FALSE(View()->m_bFileOpen);
     EXPECT_EQ(View()->m_nSamples, 3);
@@ -124,7 +127,8 @@ TEST_F(OpenTest, PageKeysMoveOnePageForEachKeyDownMessage)
         EXPECT_EQ(View()->m_nPage, step.page) << QKeySequence(step.key).toString().toStdString();
         EXPECT_EQ(View()->m_nSamples, step.samples);
     }
-    EXPECT_EQ(Caption(), QStringLiteral("sample01 - Quorlin"));
+    Paint();
+    EXPECT_EQ(Caption(), QStringLiteral("sample01--Page 3 - Quorlin"));
 }
 
 TEST_F(OpenTest, WithNoFileOpenTheKeysDoNothingAtAll)
@@ -178,7 +182,8 @@ TEST_F(OpenTest, ARecentFileThatIsGoneIsReportedAndLeavesTheList)
     EXPECT_TRUE(shown.text.contains(gone)) << shown.text.toStdString();
     ASSERT_EQ(m_app->m_pRecentFileList->GetCount(), 1);
     EXPECT_EQ((*m_app->m_pRecentFileList)[0], kept);
-    EXPECT_EQ(Caption(), QStringLiteral("kept - Quorlin"));
+    Paint();
+    EXPECT_EQ(Caption(), QStringLiteral("kept--Page 1 - Quorlin"));
 }
 
 TEST_F(OpenTest, AnExceptionThatLeavesAHandlerIsReportedInAMessageBox)

@@ -1,5 +1,7 @@
 #pragma once
 // Looking at rendered pixels in the drawing tests.
+#include "tests/support/TcsWriter.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -48,7 +50,27 @@ inline std::string FirstDifference(const QImage& got, const QImage& expected)
             if (got.pixel(x, y) != expected.pixel(x, y))
                 return QStringLiteral("(%1, %2): %3 vs %4")
                     .arg(QString::number(x), QString::number(y), QString::number(got.pixel(x, y), 16),
-                         QString::number(expected.pixel(x, y), 16))
+                        QString::number(expected.pixel(x, y), 16))
                     .toStdString();
     return "";
+}
+
+/// The first pixel of the record's image that the gray copy, with its top-left corner at
+/// `corner` in the shown image, does not show as the file holds it; "" when every pixel that
+/// falls inside the shown image is exact (and at least one does).
+inline std::string GrayCopyDifference(const QImage& shown, QPoint corner, const tcs::Record& r)
+{
+    int compared = 0;
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const QPoint at = corner + QPoint(x, y);
+            if (!shown.valid(at))
+                continue;
+            ++compared;
+            const int level = r.pixels[static_cast<size_t>(y) * r.width + x];
+            if (shown.pixel(at) != Gray(level))
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") shows " +
+                    std::to_string(qGray(shown.pixel(at))) + ", the file holds " + std::to_string(level);
+        }
+    return compared > 0 ? "" : "the gray copy is not in sight";
 }

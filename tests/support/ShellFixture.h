@@ -1,6 +1,8 @@
 #pragma once
 // Runs the viewer in the test's own process: CQuorlinApp started with a command line, with
 // settings in a scratch folder of the test's own, ended as the message loop would end it.
+// Its printer is a PDF file in the test's scratch folder, so no test ever reaches a real
+// printer.
 
 #include "app/MainFrame.h"
 #include "app/QuorlinApp.h"
@@ -15,6 +17,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -41,6 +45,9 @@ protected:
         Stop();
         m_app = std::make_unique<CQuorlinApp>();
         m_app->m_arguments = arguments;
+        QPrinter* printer = m_app->GetPrinter();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(PrintedFile());
         return m_app->InitInstance();
     }
 
@@ -66,8 +73,16 @@ protected:
     CQuorlinDoc* Doc() const { return View() ? View()->GetDocument() : nullptr; }
     QString Caption() const { return Frame() ? Frame()->windowTitle() : QString(); }
 
+    /// Paints the view now, as the window system does when the view is shown, uncovered or
+    /// invalidated, and returns what it shows, in device pixels. The title follows the page at
+    /// each painting.
+    QImage Paint() const { return View()->viewport()->grab().toImage(); }
+
     /// Carries out a command as its menu item, button or accelerator would.
     void Command(unsigned nID) { Frame()->OnCommand(nID); }
+
+    /// The PDF file that the application prints to.
+    QString PrintedFile() const { return m_files.QPath("printed.pdf"); }
 
     /// The settings file that the application writes.
     QString ConfigFile() const

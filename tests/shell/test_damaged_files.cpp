@@ -1,0 +1,112 @@
+// Damaged files in the viewer: the first problem that reading a file meets in a message box,
+// later ones in the status bar, what was read soundly on the screen, and the viewer going on.
+#include "tests/support/ShellFixture.h"
+
+#include <QTest>
+
+namespace {
+
+class DamagedFileTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(Start());
+    }
+
+    void Key(Qt::Key key) { QTest::keyEvent(QTest::Press, View(), key, Qt::NoModifier); }
+    QString StatusText() const { return Frame()->GetMessageText(); }
+};
+
+/// 12 records on pages of 5, 5 and 2: records 2 and 7 hold more ground-truth lines than a
+/// sample keeps, and the file ends inside the pixels of record 12.
+tcs::Writer DamagedFile()
+{
+    const std::vector<tcs::Line> tooManyLines(25, tcs::Line{1, 1, 5, 5});
+    tcs::Writer w;
+    w.Header();
+    for (int k = 1; k <= 12; ++k)
+        w.Add(k == 2 || k == 7 ? tcs::MakeRecord(20, 10, "12", tooManyLines) : tcs::MakeRecord(20, 10));
+    w.bytes.resize(w.bytes.size() - 30);
+    return w;
+}
+
+TEST_F(DamagedFileTest, TheFirstProblemInABoxLaterOnesInTheStatusBar)
+{
+    const QString path = m_files.Save(DamagedFile(), "broken.tcs");
+    ShownMessage shown;
+    m_modals.Then(ChooseFile(path)).Then(AcceptMessage(&shown));
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.caption, QStringLiteral("Quorlin"));
+    EXPECT_EQ(shown.icon, QMessageBox::Warning);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("broken.tcs"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Record 2,"))) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("line count 25 is above 20"))) << shown.text.toStdString();
+    // The page is there all the same.
+    EXPECT_EQ(View()->m_nSamples, 5);
+    EXPECT_EQ(View()->m_nLineCount[1], 25);
+
+    // No more boxes for this file: the status bar tells.
+    Key(Qt::Key_PageDown);
+    EXPECT_TRUE(StatusText().contains(QStringLiteral("broken.tcs is damaged: record 7,")))
+        << StatusText().toStdString();
+    Key(Qt::Key_PageDown);
+    EXPECT_TRUE(StatusText().contains(QStringLiteral("record 12,"))) << StatusText().toStdString();
+    EXPECT_TRUE(StatusText().contains(QStringLiteral("the file ends inside the record's pixels")));
+    EXPECT_EQ(View()->m_nPage, 3);
+    EXPECT_EQ(View()->m_nSamples, 2); // record 12 with the rows that are there
+    EXPECT_LT(View()->m_nHeight[1], 10);
+
+    // Going back meets no new problem, and the viewer goes on.
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageUp);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(View()->m_nPage, 2);
+    Paint();
+    EXPECT_EQ(Caption(), QStringLiteral("broken--Page 2 - Quorlin"));
+    EXPECT_EQ(shown.count, 1);
+}
+
+TEST_F(DamagedFileTest, OpeningTheFileAgainTellsAgainInABox)
+{
+    const QString path = m_files.Save(DamagedFile(), "broken.tcs");
+    ShownMessage shown;
+    m_modals.Then(ChooseFile(path))
+        .Then(AcceptMessage(&shown))
+        .Then(ChooseFile(path))
+        .Then(AcceptMessage(&shown));
+    Command(ID_FILE_OPEN);
+    Key(Qt::Key_PageDown);
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(shown.count, 2);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Record 2,"))) << shown.text.toStdString();
+}
+
+TEST_F(DamagedFileTest, SeveralProblemsInOneReadShowTheFirstInTheBoxAndTheLastInTheStatusBar)
+{
+    // A header too short to use: one problem, and no records are read.
+    tcs::Writer w;
+    w.Header(20);
+    const QString path = m_files.Save(w, "header.tcs");
+    ShownMessage shown;
+    m_modals.Then(ChooseFile(path)).Then(AcceptMessage(&shown));
+    Command(ID_FILE_OPEN);
+    EXPECT_TRUE(
+        shown.text.startsWith(QStringLiteral("The file header.tcs is damaged.\nHeader: header size 20")))
+        << shown.text.toStdString();
+    EXPECT_EQ(View()->m_nSamples, 0);
+
+    // Records 2 and 3 damaged on the first page.
+    const std::vector<tcs::Line> tooManyLines(21, tcs::Line{});
+    tcs::Writer two;
+    two.Header();
+    for (int k = 1; k <= 3; ++k)
+        two.Add(k == 1 ? tcs::MakeRecord(20, 10) : tcs::MakeRecord(20, 10, "12", tooManyLines));
+    m_modals.Then(ChooseFile(m_files.Save(two, "two.tcs"))).Then(AcceptMessage(&shown));
+    Command(ID_FILE_OPEN);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("Record 2,"))) << shown.text.toStdString();
+    EXPECT_TRUE(StatusText().contains(QStringLiteral("record 3,"))) << StatusText().toStdString();
+}
+
+} // namespace

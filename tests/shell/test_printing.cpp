@@ -1,0 +1,261 @@
+// Printing and print preview. The application's printer is a PDF file (ShellFixture), which
+// poppler's tools read back: one page, drawn at one dot per layout unit from the corner of
+// the printable area.
+#include "platform/PreviewView.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/RunTool.h"
+#include "tests/support/ShellFixture.h"
+
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+constexpr int kPrinterDpi = 1200;
+
+/// A field of pdfinfo's report on the file ("Pages", "Title", "Page size").
+QString PdfInfo(const QString& pdf, const QString& field)
+{
+    const ToolRun run = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_EQ(run.status, 0) << "pdfinfo (poppler-utils) on " << pdf.toStdString() << ": "
+                             << run.err.toStdString();
+    for (const QString& line : QString::fromUtf8(run.out).split(QLatin1Char('\n'))) {
+        if (line.startsWith(field + QLatin1Char(':')))
+            return line.mid(field.size() + 1).trimmed();
+    }
+    return {};
+}
+
+/// The part of the file's first page at the printer's resolution, in dots from the page's
+/// top-left corner. pdftocairo puts an image that lies on whole dots on whole pixels;
+/// pdftoppm's renderer widens such an image by a pixel and resamples it.
+QImage Rasterize(const QString& pdf, const QRect& area)
+{
+    const QString base = QFileInfo(pdf).absolutePath() + QStringLiteral("/raster");
+    const ToolRun run = RunProgram(QStringLiteral("pdftocairo"),
+        {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+            QString::number(kPrinterDpi), QStringLiteral("-x"), QString::number(area.x()),
+            QStringLiteral("-y"), QString::number(area.y()), QStringLiteral("-W"),
+            QString::number(area.width()), QStringLiteral("-H"), QString::number(area.height()), pdf, base});
+    EXPECT_EQ(run.status, 0) << "pdftocairo (poppler-utils): " << run.err.toStdString();
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+class PrintTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(Start());
+    }
+
+    void Open(const QString& path)
+    {
+        m_modals.Then(ChooseFile(path));
+        Command(ID_FILE_OPEN);
+    }
+
+    bool Printed() const { return QFileInfo::exists(PrintedFile()); }
+    CPreviewView* Preview() const { return dynamic_cast<CPreviewView*>(Frame()->GetPreview()); }
+};
+
+TEST_F(PrintTest, OnePageUnscaledFromTheCornerOfThePrintableAreaWhateverTheScrollPosition)
+{
+    const tcs::Record first = tcs::MakeRecord(100, 50);
+    tcs::Writer w;
+    w.Header().Add(first).Add(tcs::MakeRecord(900, 700));
+    Frame()->resize(400, 300);
+    Open(m_files.Save(w));
+    Paint();
+    QCoreApplication::processEvents();
+    View()->ScrollToPosition(QPoint(100000, 100000));
+    ASSERT_NE(View()->GetDeviceScrollPosition(), QPoint(0, 0));
+
+    Command(ID_FILE_PRINT_DIRECT);
+    ASSERT_TRUE(Printed());
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Title")), QStringLiteral("sample01--Page 1"));
+
+    // The printable area, in dots from the page's corner.
+    const QPrinter* printer = m_app->GetPrinter();
+    ASSERT_EQ(printer->resolution(), kPrinterDpi);
+    const QPoint corner = printer->pageLayout().paintRectPixels(kPrinterDpi).topLeft();
+    ASSERT_NE(corner, QPoint(0, 0)) << "a page with margins shows where the printable area starts";
+    const QImage printed = Rasterize(PrintedFile(), QRect(corner, QSize(300, 150)));
+    ASSERT_EQ(printed.size(), QSize(300, 150));
+    EXPECT_EQ(GrayCopyDifference(printed, QPoint(20, 40), first), "");
+    // Nothing of it before (20, 40), and not a dot wider or higher than the image.
+    EXPECT_EQ(printed.pixel(19, 40), kWhite);
+    EXPECT_EQ(printed.pixel(20, 39), kWhite);
+    EXPECT_EQ(printed.pixel(20 + 100, 40), kWhite);
+    EXPECT_EQ(printed.pixel(20, 40 + 50), kWhite);
+    EXPECT_EQ(printed.pixel(140, 40), Gray(0)) << "the black-and-white copy";
+}
+
+TEST_F(PrintTest, PrintAsksWithThePrintDialogAndCancelPrintsNothingAndSaysNothing)
+{
+    Open(m_files.Save(TcsFile(3)));
+    m_modals.Then(CloseWindow());
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(m_modals.StepsDone(), 2u) << "the Open dialog, then the Print dialog";
+    EXPECT_FALSE(Printed());
+
+    QString caption;
+    m_modals.Then([&caption](QWidget* widget) {
+        auto* dialog = qobject_cast<QPrintDialog*>(widget);
+        ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
+        caption = dialog->windowTitle();
+        ModalScript::Later(dialog, [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    });
+    QApplication::setActiveWindow(Frame());
+    QTest::keyClick(View(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(caption.isEmpty()) << "no Print dialog for Ctrl+P";
+    ASSERT_TRUE(Printed());
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Pages")), QStringLiteral("1"));
+}
+
+TEST_F(PrintTest, PrintDirectWithNoPrinterSaysSoAndPrintsNothing)
+{
+    // No printer installed: the printer is a PDF file that nobody has named.
+    m_app->GetPrinter()->setOutputFileName({});
+    Open(m_files.Save(TcsFile(3)));
+    ShownMessage shown;
+    m_modals.Then(AcceptMessage(&shown));
+    Command(ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(shown.text, QStringLiteral("No printer is installed. Choose Print... to print to a PDF file."));
+    EXPECT_EQ(shown.caption, QStringLiteral("Quorlin"));
+    EXPECT_FALSE(Printed());
+}
+
+TEST_F(PrintTest, WithoutSamplesAJobHoldsOneBlankPage)
+{
+    Command(ID_FILE_PRINT_DIRECT);
+    ASSERT_TRUE(Printed());
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Title")), QStringLiteral("Untitled"));
+    const QImage printed = Rasterize(PrintedFile(), QRect(0, 0, 600, 600));
+    QImage blank(printed.size(), printed.format());
+    blank.fill(Qt::white);
+    EXPECT_EQ(FirstDifference(printed, blank), "");
+}
+
+TEST_F(PrintTest, TheCommandLinePrintsThePageOfItsFileInAHiddenFrame)
+{
+    const QString path = m_files.Save(TcsFile(3), "sample01.tcs");
+    EXPECT_FALSE(Start({QStringLiteral("/p"), path}));
+    EXPECT_FALSE(Frame()->isVisible());
+    ASSERT_TRUE(Printed());
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(PdfInfo(PrintedFile(), QStringLiteral("Title")), QStringLiteral("sample01")); // never painted
+}
+
+TEST_F(PrintTest, ANamedPrinterThatIsNotInstalledIsReported)
+{
+    const QString path = m_files.Save(TcsFile(3), "sample01.tcs");
+    ShownMessage shown;
+    m_modals.Then(AcceptMessage(&shown));
+    EXPECT_FALSE(Start({QStringLiteral("/pt"), path, QStringLiteral("quorlin-test-no-such-printer"),
+        QStringLiteral("driver"), QStringLiteral("port")}));
+    EXPECT_EQ(shown.text, QStringLiteral("The printer \"quorlin-test-no-such-printer\" is not installed."));
+    EXPECT_FALSE(Printed());
+}
+
+TEST_F(PrintTest, PrintSetupChoosesThePaperOfLaterJobs)
+{
+    Open(m_files.Save(TcsFile(3)));
+    m_modals.Then(CloseWindow());
+    Command(ID_FILE_PRINT_SETUP);
+    m_modals.Then([](QWidget* widget) {
+        auto* dialog = qobject_cast<QPageSetupDialog*>(widget);
+        ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
+        for (QRadioButton* button : dialog->findChildren<QRadioButton*>()) {
+            if (button->text() == QStringLiteral("Landscape"))
+                button->click();
+        }
+        ModalScript::Later(dialog, [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    });
+    Command(ID_FILE_PRINT_SETUP);
+    EXPECT_EQ(m_modals.StepsDone(), 3u);
+    Command(ID_FILE_PRINT_DIRECT);
+    EXPECT_TRUE(PdfInfo(PrintedFile(), QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")))
+        << PdfInfo(PrintedFile(), QStringLiteral("Page size")).toStdString();
+}
+
+TEST_F(PrintTest, PreviewTakesTheViewsPlaceAndClosingBringsItBackUnchanged)
+{
+    tcs::Writer w;
+    w.Header().Add(tcs::MakeRecord(900, 700));
+    Frame()->resize(400, 300);
+    Open(m_files.Save(w, "sample01.tcs"));
+    Paint();
+    QCoreApplication::processEvents();
+    const QPoint position(50, 60);
+    View()->ScrollToPosition(position);
+    ASSERT_EQ(View()->GetDeviceScrollPosition(), position);
+    Doc()->SetTitle(QStringLiteral("changed"));
+    QWidget* toolBar = Frame()->GetControlBar(AFX_IDW_TOOLBAR);
+    QWidget* statusBar = Frame()->GetControlBar(AFX_IDW_STATUS_BAR);
+
+    Command(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(Frame()->centralWidget(), preview);
+    EXPECT_FALSE(View()->isVisible());
+    EXPECT_FALSE(Frame()->menuBar()->isVisible());
+    EXPECT_FALSE(toolBar->isVisible());
+    EXPECT_TRUE(statusBar->isVisible());
+    EXPECT_EQ(preview->GetPreviewWidget()->pageCount(), 1);
+    EXPECT_EQ(Doc()->GetTitle(), QStringLiteral("sample01--Page 1")) << "the preview runs the drawing pass";
+    EXPECT_EQ(preview->GetPages(), 1);
+
+    // The frame takes no commands meanwhile: no Open dialog comes.
+    Command(ID_FILE_OPEN);
+
+    preview->m_pNumPageAction->trigger();
+    EXPECT_EQ(preview->GetPages(), 2);
+    EXPECT_EQ(preview->m_pNumPageAction->text(), QStringLiteral("&One Page"));
+    EXPECT_EQ(m_app->m_nNumPreviewPages, 2);
+
+    preview->m_pCloseAction->trigger();
+    EXPECT_EQ(Frame()->GetPreview(), nullptr);
+    EXPECT_EQ(Frame()->centralWidget(), View());
+    EXPECT_TRUE(View()->isVisible());
+    EXPECT_TRUE(Frame()->menuBar()->isVisible());
+    EXPECT_TRUE(toolBar->isVisible());
+    EXPECT_EQ(View()->GetDeviceScrollPosition(), position);
+    EXPECT_EQ(View()->m_nPage, 1);
+    EXPECT_EQ(Caption(), QStringLiteral("sample01--Page 1 - Quorlin"));
+
+    // The page count is stored at exit, and the next preview starts with it.
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(StoredSettings().value(QStringLiteral("Settings/PreviewPages")).toInt(), 2);
+    ASSERT_TRUE(Start());
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    EXPECT_EQ(Preview()->GetPages(), 2);
+}
+
+TEST_F(PrintTest, EscapeClosesThePreviewAndItsPrintButtonPrintsWithTheDialog)
+{
+    Open(m_files.Save(TcsFile(3)));
+    QApplication::setActiveWindow(Frame());
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    QTest::keyClick(Preview()->GetPreviewWidget(), Qt::Key_Escape);
+    EXPECT_EQ(Frame()->GetPreview(), nullptr);
+
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    m_modals.Then(CloseWindow());
+    Preview()->m_pPrintAction->trigger();
+    EXPECT_EQ(m_modals.StepsDone(), 2u) << "the Print dialog";
+    EXPECT_EQ(Frame()->GetPreview(), nullptr);
+    EXPECT_FALSE(Printed());
+}
+
+} // namespace
