@@ -10,6 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,37 @@ TEST(Export, OneThreadAndTwoThreadsWriteTheSameBytes)
         QFile a(QDir(one).filePath(name)), b(QDir(two).filePath(name));
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+    }
+}
+
+TEST(Export, AnInterruptedExportLeavesOnlyWholeFiles)
+{
+    ScratchDir scratch;
+    tcs::Writer w;
+    w.Header(40);
+    const tcs::Record record = tcs::MakeRecord(100, 80, "12", {{1, 2, 3, 4}});
+    for (int k = 0; k < 3000; ++k)
+        w.Add(record);
+    const QString file = scratch.Save(w, "many.tcs");
+    const QString out = scratch.QPath("out");
+
+    QProcess process;
+    process.start(QStringLiteral(TCSTOOL_PATH), {QStringLiteral("export"), file, QStringLiteral("-o"), out});
+    ASSERT_TRUE(process.waitForStarted());
+    while (Pngs(out).size() < 10 && process.state() == QProcess::Running)
+        process.waitForFinished(5);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the export ended before it could be interrupted";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(process.readAllStandardError().contains("interrupted"));
+
+    const QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(left.contains(QStringLiteral("samples.jsonl")));
+    for (const QString& name : left) {
+        EXPECT_TRUE(name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1Char('.')))
+            << name.toStdString();
+        EXPECT_EQ(QImage(QDir(out).filePath(name)).size(), QSize(100, 80)) << name.toStdString();
     }
 }
 
