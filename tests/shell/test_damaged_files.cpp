@@ -6,15 +6,8 @@
 
 namespace {
 
-class DamagedFileTest : public ShellTest {
+class DamagedFileTest : public StartedShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
-
-    void Key(Qt::Key key) { QTest::keyEvent(QTest::Press, View(), key, Qt::NoModifier); }
     QString StatusText() const { return Frame()->GetMessageText(); }
 };
 

@@ -10,20 +10,8 @@
 
 namespace {
 
-class OpenTest : public ShellTest {
+class OpenTest : public StartedShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
-
-    void Open(const QString& path, ShownFileDialog* shown = nullptr)
-    {
-        m_modals.Then(ChooseFile(path, shown));
-        Command(ID_FILE_OPEN);
-    }
-
     void Key(Qt::Key key, bool autoRepeat = false)
     {
         QTest::keyEvent(QTest::Press, View(), key, Qt::NoModifier);

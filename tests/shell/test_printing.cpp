@@ -46,20 +46,8 @@ QImage Rasterize(const QString& pdf, const QRect& area)
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
-class PrintTest : public ShellTest {
+class PrintTest : public StartedShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
-
-    void Open(const QString& path)
-    {
-        m_modals.Then(ChooseFile(path));
-        Command(ID_FILE_OPEN);
-    }
-
     bool Printed() const { return QFileInfo::exists(PrintedFile()); }
     CPreviewView* Preview() const { return dynamic_cast<CPreviewView*>(Frame()->GetPreview()); }
 };

@@ -15,20 +15,8 @@ struct Sizes {
     QSize line;
 };
 
-class ScrollTest : public ShellTest {
+class ScrollTest : public StartedShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
-
-    void Open(const QString& path)
-    {
-        m_modals.Then(ChooseFile(path));
-        Command(ID_FILE_OPEN);
-    }
-
     /// Paints and lets the scroll bars come or go, as the event loop would.
     void Settle()
     {

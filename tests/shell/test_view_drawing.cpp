@@ -8,22 +8,8 @@
 
 namespace {
 
-class ViewTest : public ShellTest {
+class ViewTest : public StartedShellTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        ASSERT_TRUE(Start());
-    }
-
-    void Open(const QString& path)
-    {
-        m_modals.Then(ChooseFile(path));
-        Command(ID_FILE_OPEN);
-    }
-
-    void Key(Qt::Key key) { QTest::keyEvent(QTest::Press, View(), key, Qt::NoModifier); }
-
     QString Title() const { return Doc()->GetTitle(); }
 };
 

@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,26 @@ protected:
     ScratchDir m_files;
     ModalScript m_modals;
     std::unique_ptr<CQuorlinApp> m_app;
+};
+
+/// The viewer started with no command line; files come in through the Open command's dialog.
+class StartedShellTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_TRUE(Start());
+    }
+
+    /// Opens the file with the Open command, choosing it in the file dialog.
+    void Open(const QString& path, ShownFileDialog* shown = nullptr)
+    {
+        m_modals.Then(ChooseFile(path, shown));
+        Command(ID_FILE_OPEN);
+    }
+
+    /// Presses a key in the view.
+    void Key(Qt::Key key) { QTest::keyEvent(QTest::Press, View(), key, Qt::NoModifier); }
 };
 
 /// A TCS file of `records` small records.
