@@ -62,6 +62,19 @@ ended() {
     return $status
 }
 
+# Takes screenshots until the page's first sample shows on the screen pixel for pixel; the
+# caption changes as the page is drawn, the screen may take a moment more.
+#   screen_shows_page PAGE NAME   (NAME.png and NAME.log in the output folder)
+screen_shows_page() {
+    for _ in $(seq 20); do
+        import -window root "$out/$2.png"
+        QUORLIN_SCREENSHOT="$out/$2.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=$1 \
+            "$checks" --gtest_filter='RealScreen.*' >"$out/$2.log" 2>&1 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # A display number of our own: one with no lock file and no socket.
 display=
 for n in 93 94 95 96 97 98 99 193 293 393; do
@@ -134,18 +147,7 @@ xdotool windowfocus --sync "$win" key Next key Next
 caption_is "$win" "sample01--Page 3 - Quorlin" || fail "caption after Page Down twice: '$(xdotool getwindowname "$win")'"
 xdotool key Prior
 caption_is "$win" "sample01--Page 2 - Quorlin" || fail "caption after Page Up: '$(xdotool getwindowname "$win")'"
-# The caption changes as the page is drawn; the screen may take a moment more.
-shown=
-for _ in $(seq 20); do
-    import -window root "$out/page2.png"
-    if QUORLIN_SCREENSHOT="$out/page2.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=2 \
-        "$checks" --gtest_filter='RealScreen.*' >"$out/checks-screen.log" 2>&1; then
-        shown=1
-        break
-    fi
-    sleep 0.2
-done
-[ -n "$shown" ] || fail "page 2 on the screen (see checks-screen.log and page2.png)"
+screen_shows_page 2 page2 || fail "page 2 on the screen (see page2.log and page2.png)"
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? after paging"
 
@@ -154,17 +156,7 @@ QT_SCALE_FACTOR=2 "$quorlin" "$work/sample01.tcs" &
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared at scale 2"
 caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption at scale 2: '$(xdotool getwindowname "$win")'"
-shown=
-for _ in $(seq 20); do
-    import -window root "$out/scale2-page1.png"
-    if QUORLIN_SCREENSHOT="$out/scale2-page1.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=1 \
-        "$checks" --gtest_filter='RealScreen.*' >"$out/checks-scale2.log" 2>&1; then
-        shown=1
-        break
-    fi
-    sleep 0.2
-done
-[ -n "$shown" ] || fail "page 1 at scale 2 (see checks-scale2.log and scale2-page1.png)"
+screen_shows_page 1 scale2-page1 || fail "page 1 at scale 2 (see scale2-page1.log and scale2-page1.png)"
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? at scale 2"
 
