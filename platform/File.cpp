@@ -1,6 +1,6 @@
 #include "platform/File.h"
 
-#include <QFile>
+#include "platform/FileName.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,7 +63,7 @@ bool CFile::Open(const QString& fileName, unsigned openFlags, CFileException* pE
         return false;
     }
     // O_NONBLOCK keeps a FIFO from blocking the open; it means nothing for a regular file.
-    const QByteArray path = QFile::encodeName(fileName);
+    const QByteArray path = EncodeFileName(fileName);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         const int error = errno;

@@ -1,10 +1,12 @@
 // The read-only file: short reads at the end, seeking within and outside the buffer, errors.
 #include "platform/File.h"
+#include "platform/FileName.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <numeric>
 #include <vector>
 
@@ -87,6 +89,43 @@ TEST(File, AnOperatingSystemErrorRaisesTheFileException)
         GTEST_SKIP() << "no /proc/self/mem here";
     unsigned char buf[4];
     EXPECT_THROW(file.Read(buf, 4), CFileException);
+}
+
+// Names are bytes: whatever the system gives comes back unchanged, valid UTF-8 reads as text,
+// and a stray byte is shown escaped, never as another name.
+TEST(FileName, BytesSurviveTheRoundTrip)
+{
+    const struct {
+        QByteArray native;
+        QString display;
+    } cases[] = {
+        {"plain.tcs", QStringLiteral("plain.tcs")},
+        {"\xe6\xa0\xb7\xe6\x9c\xac.tcs", QStringLiteral("样本.tcs")},
+        {"bad\xff\xfe.tcs", QStringLiteral("bad\\xFF\\xFE.tcs")},
+        {"gbk\xd1\xf9\xb1\xbe.tcs", QStringLiteral("gbk\\xD1\\xF9\\xB1\\xBE.tcs")},
+        {"cut\xe6\xa0", QStringLiteral("cut\\xE6\\xA0")},
+        {"\xed\xb2\x80surrogate", QStringLiteral("\\xED\\xB2\\x80surrogate")},
+        {"", QString()},
+    };
+    for (const auto& c : cases) {
+        const QString name = DecodeFileName(c.native);
+        EXPECT_EQ(EncodeFileName(name), c.native) << c.native.toHex().constData();
+        EXPECT_EQ(DisplayFileName(name), c.display) << c.native.toHex().constData();
+    }
+}
+
+TEST(FileName, AFileWhoseNameIsNotUtf8Opens)
+{
+    ScratchDir dir;
+    tcs::Writer w;
+    w.U8(42);
+    const QString path = dir.Save(w, "plain.bin");
+    const QByteArray odd = QByteArray::fromStdString(dir.Path("bad\xff\xfe.bin"));
+    ASSERT_EQ(::rename(path.toUtf8().constData(), odd.constData()), 0);
+    CFile file;
+    CFileException error;
+    ASSERT_TRUE(file.Open(DecodeFileName(odd), CFile::modeRead, &error)) << error.what();
+    EXPECT_EQ(file.GetLength(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// File names on Linux are bytes, not text. Qt decodes them as UTF-8 and turns every byte that
+// is not UTF-8 into U+FFFD, so a name such as "bad\xff.tcs" (a data set unpacked from an
+// archive made with GBK names) would open a different file, or none. These functions carry such
+// names through a QString unchanged: each stray byte becomes one of U+DC80..U+DCFF (the escape
+// Python calls surrogateescape), which no valid UTF-8 can produce, so the mapping is exact in
+// both directions. Every name that reaches the system goes through EncodeFileName.
+
+#include <QByteArray>
+#include <QString>
+
+/// A name from the system (argv, a directory listing, a setting) as a QString, losing nothing.
+QString DecodeFileName(const QByteArray& native);
+QString DecodeFileName(const char* native);
+
+/// The bytes to hand to the system for a name made by DecodeFileName (or any other QString).
+QByteArray EncodeFileName(const QString& name);
+
+/// The name for messages: valid text as it is, each stray byte as \xHH, so the user can tell
+/// which file is meant and copy the name into a shell ($'...').
+QString DisplayFileName(const QString& name);
