@@ -18,6 +18,8 @@ const char kUsage[] =
     "  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image\n"
     "  render FILE --all -o OUT.pdf   every page into one PDF file, a sheet a page\n"
     "  export FILE -o DIR         every sample as a PNG, with samples.jsonl describing them\n"
+    "  stats FILES... [--json] [--plot OUT.png|OUT.svg]\n"
+    "                             sizes, label characters and problems of a whole data set\n"
     "\n"
     "tcstool COMMAND --help shows a command's options.\n"
     "Exit status: 0 success, 1 the file has problems, 2 usage error or unreadable file.\n";
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
             return tool::ExportCommand(arguments);
         if (!std::strcmp(command, "render"))
             return tool::RenderCommand(arguments);
+        if (!std::strcmp(command, "stats"))
+            return tool::StatsCommand(arguments);
     } catch (const CFileException& e) {
         tool::Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
         return tool::kUsage;
