@@ -3,8 +3,10 @@
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,62 @@ TEST(RenderTool, AllPagesIntoOnePdf)
     const ToolRun text = RunProgram(
         QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.out.contains("sample01--Page 1")) << text.out.toStdString();
+}
+
+TEST(RenderTool, AllPagesKeepEveryImageAsStoredAndComeInPageOrder)
+{
+    // More pages than threads, drawn on two threads: the sheets follow the pages, and every
+    // sample's gray and black-and-white copies are in the file pixel for pixel.
+    ScratchDir dir;
+    tcs::Writer w;
+    w.Header(40);
+    std::vector<tcs::Record> records;
+    for (int k = 0; k < 23; ++k) {
+        records.push_back(tcs::MakeRecord(
+            static_cast<int16_t>(30 + k), static_cast<int16_t>(7 + k % 5), "", {{1, 2, 9, 5}}));
+        records.back().label = {0xD6, 0xD0, static_cast<uint8_t>('0' + k % 10), 0x00};
+        records.back().pixels[3] = 255;
+        w.Add(records.back());
+    }
+    const QString path = dir.Save(w);
+    const QString pdf = dir.QPath("all.pdf");
+    const ToolRun run = Tcstool({QStringLiteral("render"), path, QStringLiteral("--all"),
+        QStringLiteral("-o"), pdf, QStringLiteral("--jobs"), QStringLiteral("2")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    const ToolRun text = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.status, 0);
+    qsizetype at = 0;
+    for (int page = 1; page <= 5; ++page) {
+        const qsizetype found = text.out.indexOf(QStringLiteral("sample01--Page %1").arg(page).toUtf8(), at);
+        ASSERT_GT(found, at - 1) << "page " << page << " in order";
+        at = found;
+    }
+    // The labels are text too: 中 and the full-width digit.
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(QString::fromUtf8("中７"))) << text.out.toStdString();
+
+    QTemporaryDir images;
+    ASSERT_EQ(RunProgram(QStringLiteral("pdfimages"),
+                  {QStringLiteral("-png"), pdf, images.path() + QStringLiteral("/i")})
+                  .status,
+        0);
+    const QStringList names =
+        QDir(images.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 2 * 23);
+    for (int k = 0; k < 23; ++k) {
+        const tcs::Record& r = records[static_cast<size_t>(k)];
+        const QImage gray(QDir(images.path()).filePath(names[2 * k]));
+        const QImage blackWhite(QDir(images.path()).filePath(names[2 * k + 1]));
+        ASSERT_EQ(gray.size(), QSize(r.width, r.height)) << k;
+        ASSERT_EQ(blackWhite.size(), QSize(r.width, r.height)) << k;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const int value = r.pixels[static_cast<size_t>(y) * r.width + x];
+                ASSERT_EQ(qGray(gray.pixel(x, y)), value) << k << " at " << x << "," << y;
+                ASSERT_EQ(qGray(blackWhite.pixel(x, y)), value == 255 ? 255 : 0)
+                    << k << " at " << x << "," << y;
+            }
+    }
 }
 
 } // namespace

@@ -1,30 +1,23 @@
 // tcstool render: page K drawn by the viewer's own drawing pass onto a white image of the page's
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
 #include "tools/Commands.h"
-#include "tools/Progress.h"
+#include "tools/RenderAllPages.h"
 #include "tools/ToolCommon.h"
 
 #include "platform/Dc.h"
 #include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
-#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <thread>
 
 namespace tool {
 
 namespace {
-
-// The sheets of `render --all`.
-constexpr double kMarginMm = 10;
-constexpr int kPdfDpi = 300;
-constexpr int kScreenDpi = 96;
-constexpr double kHeaderPoints = 9;
 
 /// Page K as a PNG of its drawn extent.
 int RenderPage(CPageReader& reader, const QString& path, long long page, const QString& outputPath)
@@ -69,75 +62,6 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
     return ReportProblems(reader, path);
 }
 
-/// Every page of the file, one PDF page each: the page title as a header line, under it the
-/// page as the viewer draws it, scaled to fit the sheet.
-int RenderAllPages(CPageReader& reader, const QString& path, const QString& outputPath)
-{
-    if (!OpenForReading(reader, path))
-        return kUsage;
-    if (reader.m_nSamples == 0) {
-        ReportProblems(reader, path);
-        Error(QStringLiteral("%1 holds no samples; nothing written").arg(path));
-        return kUsage;
-    }
-
-    const COffscreenApplication application;
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
-        return kUsage;
-    }
-    QPdfWriter pdf(&file);
-    pdf.setTitle(reader.m_strFileName);
-    pdf.setCreator(QStringLiteral("tcstool " QUORLIN_VERSION));
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
-    pdf.setResolution(kPdfDpi);
-
-    QPainter painter(&pdf);
-    QFont headerFont = CDC::DefaultFont();
-    headerFont.setPointSizeF(kHeaderPoints);
-    const QFontMetrics metrics(headerFont, &pdf);
-    const int headerHeight = 2 * metrics.height();
-    const QSizeF area(pdf.width(), pdf.height() - headerHeight);
-    // Never larger than a screen would show the page (96 layout units an inch).
-    const double largest = static_cast<double>(kPdfDpi) / kScreenDpi;
-
-    Progress progress("render", reader.m_nFileLength, "MiB");
-    int64_t pages = 0;
-    while (reader.m_nSamples > 0) {
-        if (pages > 0)
-            pdf.newPage();
-        const QSize extent = PageExtent(reader);
-        const double scale = std::min({largest, area.width() / std::max(1, extent.width()),
-            area.height() / std::max(1, extent.height())});
-        painter.setFont(headerFont);
-        painter.setPen(Qt::black);
-        painter.drawText(QPointF(0, metrics.ascent()), PageTitle(reader));
-        painter.save();
-        painter.translate(0, headerHeight);
-        painter.scale(scale, scale);
-        {
-            CDC dc(painter);
-            if (!DrawPagePass(&dc, reader)) {
-                Error(QStringLiteral("out of memory while drawing %1").arg(PageTitle(reader)));
-                return kUsage;
-            }
-        }
-        painter.restore();
-        ++pages;
-        progress.Update(reader.m_file.GetPosition());
-        reader.ReadPage();
-    }
-    progress.Finish();
-    if (!painter.end() || !file.commit()) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
-        return kUsage;
-    }
-    Print(QStringLiteral("%1: %2 page(s)\n").arg(outputPath, QString::number(pages)));
-    return ReportProblems(reader, path);
-}
-
 } // namespace
 
 int RenderCommand(const QStringList& arguments)
@@ -152,7 +76,9 @@ int RenderCommand(const QStringList& arguments)
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("The file to write."), QStringLiteral("OUT"));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every page, into a PDF file."));
-    parser.addOptions({output, all});
+    const QCommandLineOption jobs(QStringLiteral("jobs"),
+        QStringLiteral("With --all: threads that draw pages (default: one a core)."), QStringLiteral("N"));
+    parser.addOptions({output, all, jobs});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
     parser.addPositionalArgument(
         QStringLiteral("K"), QStringLiteral("The page number, from 1 (not with --all)."));
@@ -165,9 +91,15 @@ int RenderCommand(const QStringList& arguments)
         Error(QStringLiteral("the output file is missing: -o OUT\nusage: %1").arg(usage));
         return kUsage;
     }
+    long long threads = std::max(1u, std::thread::hardware_concurrency());
+    if (parser.isSet(jobs) && (threads = PositiveNumber(parser.value(jobs))) == 0) {
+        Error(QStringLiteral("--jobs takes a whole number from 1: %1\nusage: %2")
+                  .arg(parser.value(jobs), usage));
+        return kUsage;
+    }
     CPageReader reader;
     if (parser.isSet(all))
-        return RenderAllPages(reader, path, outputPath);
+        return RenderAllPages(reader, path, outputPath, static_cast<int>(std::min<long long>(threads, 64)));
 
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {
