@@ -3,6 +3,7 @@
 #include "tools/SampleJson.h"
 #include "tools/ToolCommon.h"
 
+#include "platform/FileName.h"
 #include "view/LabelText.h"
 #include "view/PageLayout.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 QString SampleTable(const CPageReader& r)
 {
-    QString out = QStringLiteral("%1: %2 sample(s)\n").arg(PageTitle(r), QString::number(r.m_nSamples));
+    QString out = QStringLiteral("%1: %2 sample(s)\n")
+                      .arg(DisplayFileName(PageTitle(r)), QString::number(r.m_nSamples));
     for (int k = 0; k < r.m_nSamples; ++k) {
         out += QStringLiteral("  sample %1: %2 x %3, %4 line(s), label \"%5\" (%6)\n")
                    .arg(k + 1)
@@ -73,7 +75,7 @@ int PageCommand(const QStringList& arguments)
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {
         Error(QStringLiteral("the page number must be a whole number from 1: %1\nusage: %2")
-                  .arg(parser.positionalArguments().at(1), usage));
+                  .arg(DisplayFileName(parser.positionalArguments().at(1)), usage));
         return kUsage;
     }
 
