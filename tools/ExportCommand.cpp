@@ -127,7 +127,8 @@ int ExportCommand(const QStringList& arguments)
     const CSampleImageOptions options{parser.isSet(bw), parser.isSet(withLines)};
 
     CPageReader reader;
-    if (!OpenForReading(reader, path) || !PrepareExportFolder(folder, parser.isSet(force), path))
+    OpenForReading(reader, path);
+    if (!PrepareExportFolder(folder, parser.isSet(force), path))
         return kUsage;
     const COffscreenApplication application; // the painter draws the lines
     CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});

@@ -63,8 +63,7 @@ int InfoCommand(const QStringList& arguments)
 
     CPageReader reader;
     reader.m_bSkipPixels = true; // sizes and problems need no pixels
-    if (!OpenForReading(reader, path))
-        return kUsage;
+    OpenForReading(reader, path);
     const FileSummary s = Scan(reader);
     const bool any = s.records > 0;
 

@@ -42,13 +42,11 @@ QString SampleTable(const CPageReader& r)
 
 } // namespace
 
-bool ReadToPage(CPageReader& reader, const QString& path, long long page)
+void ReadToPage(CPageReader& reader, const QString& path, long long page)
 {
-    if (!OpenForReading(reader, path))
-        return false;
+    OpenForReading(reader, path);
     for (long long k = 1; k < page && reader.m_nSamples > 0; ++k)
         reader.ReadPage();
-    return true;
 }
 
 int ReportProblems(const CPageReader& reader, const QString& path)
@@ -80,8 +78,7 @@ int PageCommand(const QStringList& arguments)
     }
 
     CPageReader reader;
-    if (!ReadToPage(reader, path, page))
-        return kUsage;
+    ReadToPage(reader, path, page);
 
     if (parser.isSet(json)) {
         QJsonArray samples;

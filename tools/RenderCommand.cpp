@@ -31,8 +31,7 @@ constexpr double kHeaderPoints = 9;
 /// Page K as a PNG of its drawn extent.
 int RenderPage(CPageReader& reader, const QString& path, long long page, const QString& outputPath)
 {
-    if (!ReadToPage(reader, path, page))
-        return kUsage;
+    ReadToPage(reader, path, page);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
         Error(QStringLiteral("%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
@@ -74,8 +73,7 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 /// page as the viewer draws it, scaled to fit the sheet.
 int RenderAllPages(CPageReader& reader, const QString& path, const QString& outputPath)
 {
-    if (!OpenForReading(reader, path))
-        return kUsage;
+    OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
         Error(QStringLiteral("%1 holds no samples; nothing written").arg(DisplayFileName(path)));

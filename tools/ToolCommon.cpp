@@ -57,17 +57,11 @@ long long PositiveNumber(const QString& text)
     return ok && n >= 1 ? n : 0;
 }
 
-bool OpenForReading(CPageReader& reader, const QString& path)
+void OpenForReading(CPageReader& reader, const QString& path)
 {
     CFileException error;
-    try {
-        if (reader.OpenTcsFile(path, &error))
-            return true;
-    } catch (const CFileException& e) {
-        error = e;
-    }
-    Error(QStringLiteral("cannot open %1").arg(error.ErrorMessage()));
-    return false;
+    if (!reader.OpenTcsFile(path, &error))
+        throw error;
 }
 
 QString ProblemLine(const QString& file, const CTcsProblem& problem)
