@@ -5,6 +5,7 @@
 #include "tools/RenderAllPages.h"
 
 #include "tools/Commands.h"
+#include "tools/Interrupt.h"
 #include "tools/OrderedPipeline.h"
 #include "tools/PdfPageRecorder.h"
 #include "tools/PdfWriter.h"
@@ -13,12 +14,13 @@
 #include "tools/ToolCommon.h"
 
 #include "platform/Dc.h"
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
 #include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -108,7 +110,7 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
 
     painter.setFont(headerFont);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(0, metrics.ascent()), PageTitle(job.page));
+    painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(PageTitle(job.page)));
     painter.translate(0, headerHeight);
     painter.scale(scale, scale);
     bool drawn = false;
@@ -125,23 +127,21 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
 
 int RenderAllPages(CPageReader& reader, const QString& path, const QString& outputPath, int threads)
 {
-    if (!OpenForReading(reader, path))
-        return kUsage;
+    OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
-        Error(QStringLiteral("%1 holds no samples; nothing written").arg(path));
+        Error(QStringLiteral("%1 holds no samples; nothing written").arg(DisplayFileName(path)));
         return kUsage;
     }
 
+    // Refused here, before any drawing, when the output may not be written. Any failure to write
+    // leaves through an exception; the temporary file goes with `file`.
+    CSafeFile file(outputPath, {path});
+    CSafeFileDevice device(file);
     const COffscreenApplication application;
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
-        return kUsage;
-    }
     const QPageLayout layout = SheetLayout();
-    CPdfWriter pdf(file, layout, kPdfDpi);
-    pdf.SetInfo(reader.m_strFileName, QStringLiteral("tcstool " QUORLIN_VERSION));
+    CPdfWriter pdf(device, layout, kPdfDpi);
+    pdf.SetInfo(DisplayFileName(reader.m_strFileName), QStringLiteral("tcstool " QUORLIN_VERSION));
 
     std::vector<CWorker> workers(static_cast<size_t>(std::max(1, threads)));
     for (CWorker& w : workers)
@@ -161,20 +161,23 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
         if (!job)
             return false;
         if (failure.isEmpty() && !job->drawn)
-            failure = QStringLiteral("out of memory while drawing %1").arg(PageTitle(job->page));
+            failure =
+                QStringLiteral("out of memory while drawing %1").arg(DisplayFileName(PageTitle(job->page)));
         if (failure.isEmpty() && !pdf.AddPage(job->record))
-            failure = QStringLiteral("cannot write %1: %2").arg(outputPath, pdf.ErrorString());
+            device.ThrowIfFailed(); // the first failed write ends the work
         job->record = CPdfPageRecord();
         pipeline.Release();
         return true;
     };
 
+    const CInterruptGuard interruptGuard;
     Progress progress("render", reader.m_nFileLength, "MiB");
-    while (reader.m_nSamples > 0 && failure.isEmpty()) {
+    while (reader.m_nSamples > 0 && failure.isEmpty() && !Interrupted()) {
         while (pipeline.Full())
             writeOldest(true);
         if (!CopyPage(reader, pipeline.Next())) {
-            failure = QStringLiteral("out of memory while reading %1").arg(PageTitle(reader));
+            failure =
+                QStringLiteral("out of memory while reading %1").arg(DisplayFileName(PageTitle(reader)));
             break;
         }
         pipeline.Submit();
@@ -182,15 +185,23 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
         progress.Update(reader.m_file.GetPosition());
         reader.ReadPage();
     }
-    while (writeOldest(true)) { }
     progress.Finish();
-    if (failure.isEmpty() && (!pdf.Finish() || !file.commit()))
-        failure = QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString());
+    if (Interrupted()) {
+        pipeline.Cancel();
+        file.Abandon();
+        Error(QStringLiteral("interrupted; %1 was not written").arg(DisplayFileName(outputPath)));
+        return kInterrupted;
+    }
+    while (writeOldest(true)) { }
     if (!failure.isEmpty()) {
         Error(failure);
         return kUsage;
     }
-    Print(QStringLiteral("%1: %2 page(s)\n").arg(outputPath, QString::number(pdf.PageCount())));
+    if (!pdf.Finish())
+        device.ThrowIfFailed();
+    file.Commit();
+    Print(QStringLiteral("%1: %2 page(s)\n")
+              .arg(DisplayFileName(outputPath), QString::number(pdf.PageCount())));
     return ReportProblems(reader, path);
 }
 

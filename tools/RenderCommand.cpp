@@ -1,16 +1,18 @@
 // tcstool render: page K drawn by the viewer's own drawing pass onto a white image of the page's
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
 #include "tools/Commands.h"
+#include "tools/PngBytes.h"
 #include "tools/RenderAllPages.h"
 #include "tools/ToolCommon.h"
 
 #include "platform/Dc.h"
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
 #include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <thread>
@@ -22,14 +24,15 @@ namespace {
 /// Page K as a PNG of its drawn extent.
 int RenderPage(CPageReader& reader, const QString& path, long long page, const QString& outputPath)
 {
-    if (!ReadToPage(reader, path, page))
-        return kUsage;
+    ReadToPage(reader, path, page);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
         Error(QStringLiteral("%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
-                  .arg(path, QString::number(page), QString::number(reader.m_nPage)));
+                  .arg(DisplayFileName(path), QString::number(page), QString::number(reader.m_nPage)));
         return kUsage;
     }
+    // Refused here, before any drawing, when the output may not be written.
+    CSafeFile file(outputPath, {path});
 
     const COffscreenApplication application;
     const QSize extent = PageExtent(reader);
@@ -51,14 +54,11 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         Error(QStringLiteral("out of memory while drawing page %1").arg(page));
         return kUsage;
     }
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
-        return kUsage;
-    }
+    file.Write(EncodePng(image, outputPath));
+    file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
-              .arg(outputPath, pass->strTitle, QString::number(extent.width()),
-                  QString::number(extent.height())));
+              .arg(DisplayFileName(outputPath), DisplayFileName(pass->strTitle),
+                  QString::number(extent.width()), QString::number(extent.height())));
     return ReportProblems(reader, path);
 }
 
@@ -88,13 +88,13 @@ int RenderCommand(const QStringList& arguments)
     const QString path = parser.positionalArguments().at(0);
     const QString outputPath = parser.value(output);
     if (outputPath.isEmpty()) {
-        Error(QStringLiteral("the output file is missing: -o OUT\nusage: %1").arg(usage));
+        Error(QStringLiteral("the output file is missing or empty: -o OUT\nusage: %1").arg(usage));
         return kUsage;
     }
     long long threads = std::max(1u, std::thread::hardware_concurrency());
     if (parser.isSet(jobs) && (threads = PositiveNumber(parser.value(jobs))) == 0) {
         Error(QStringLiteral("--jobs takes a whole number from 1: %1\nusage: %2")
-                  .arg(parser.value(jobs), usage));
+                  .arg(DisplayFileName(parser.value(jobs)), usage));
         return kUsage;
     }
     CPageReader reader;
@@ -104,7 +104,7 @@ int RenderCommand(const QStringList& arguments)
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {
         Error(QStringLiteral("the page number must be a whole number from 1: %1\nusage: %2")
-                  .arg(parser.positionalArguments().at(1), usage));
+                  .arg(DisplayFileName(parser.positionalArguments().at(1)), usage));
         return kUsage;
     }
     return RenderPage(reader, path, page, outputPath);

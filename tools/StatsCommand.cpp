@@ -8,11 +8,11 @@
 #include "tools/ToolCommon.h"
 
 #include "platform/FileName.h"
+#include "platform/SafeWrite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <memory>
 #include <new>
@@ -117,20 +117,6 @@ CCharacterFigures CountLevels(const std::vector<CCharacterCount>& characters)
 }
 
 QString CodeHex(uint16_t code) { return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')); }
-
-/// The plot's file, whole or not at all.
-bool WritePlot(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        !file.commit()) {
-        Error(QStringLiteral("cannot write %1: %2")
-                  .arg(DisplayFileName(path),
-                      bytes.isEmpty() ? QStringLiteral("the plot could not be drawn") : file.errorString()));
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -302,8 +288,13 @@ int StatsCommand(const QStringList& arguments)
                 .arg(figures.level2)
                 .arg(figures.other)
                 .arg(problems ? QString::number(problems) : QStringLiteral("none"))};
-        if (!WritePlot(plotPath, svg ? StatsPlotSvg(stats, text) : StatsPlotPng(stats, text)))
+        const QByteArray picture = svg ? StatsPlotSvg(stats, text) : StatsPlotPng(stats, text);
+        if (picture.isEmpty()) {
+            Error(QStringLiteral("cannot write %1: the plot could not be drawn")
+                      .arg(DisplayFileName(plotPath)));
             return kUsage;
+        }
+        WriteWholeFile(plotPath, picture, input.files);
     }
     if (unreadable)
         return kUsage;
