@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tool {
 
@@ -21,6 +22,6 @@ QString InFolder(const QString& folder, const QString& name);
 /// and symbolic links, never what they point at, never the input file) is removed first, and
 /// nothing else is touched. False after reporting a usage error; a system failure throws
 /// CFileWriteException.
-bool PrepareExportFolder(const QString& folder, bool force, const QString& input);
+bool PrepareExportFolder(const QString& folder, bool force, const QStringList& inputs);
 
 } // namespace tool

@@ -7,6 +7,7 @@
 #include "tools/Commands.h"
 #include "tools/Interrupt.h"
 #include "tools/OrderedPipeline.h"
+#include "tools/PageCopy.h"
 #include "tools/PdfPageRecorder.h"
 #include "tools/PdfWriter.h"
 #include "tools/PngEncoder.h"
@@ -23,7 +24,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
 
@@ -44,46 +44,12 @@ QPageLayout SheetLayout()
 }
 
 /// One page on its way: a copy of the page's samples (the reader goes on to the next page), and
-/// the page as recorded by the drawing pass. The pixel buffers stay with the slot for its next
-/// page.
+/// the page as recorded by the drawing pass.
 struct CPageJob {
-    CPageReader page; // holds the samples only; no file is open in it
-    size_t capacity[CPageReader::kSampleSlots] = {};
+    CPageCopy copy;
     CPdfPageRecord record;
     bool drawn = false;
 };
-
-/// Copies the samples of the page held, their pixels included.
-bool CopyPage(const CPageReader& from, CPageJob& job)
-{
-    CPageReader& to = job.page;
-    to.m_strFileName = from.m_strFileName;
-    to.m_nPage = from.m_nPage;
-    to.m_nSamplesPerPage = from.m_nSamplesPerPage;
-    const int samples = std::clamp(from.m_nSamples, 0, CPageReader::kSampleSlots);
-    for (int k = 0; k < samples; ++k) {
-        const size_t bytes = static_cast<size_t>(from.m_nWidth[k]) * static_cast<size_t>(from.m_nHeight[k]);
-        if (job.capacity[k] < bytes || !to.m_pImage[k]) {
-            to.m_pImage[k].reset();
-            job.capacity[k] = 0;
-            to.m_pImage[k] = std::unique_ptr<unsigned char[]>(
-                new (std::nothrow) unsigned char[std::max<size_t>(bytes, 1)]);
-            if (!to.m_pImage[k])
-                return false;
-            job.capacity[k] = std::max<size_t>(bytes, 1);
-        }
-        if (bytes && from.m_pImage[k])
-            std::memcpy(to.m_pImage[k].get(), from.m_pImage[k].get(), bytes);
-        to.m_nWidth[k] = from.m_nWidth[k];
-        to.m_nHeight[k] = from.m_nHeight[k];
-        to.m_nLineCount[k] = from.m_nLineCount[k];
-        to.m_recordOffset[k] = from.m_recordOffset[k];
-        std::memcpy(to.m_label[k], from.m_label[k], sizeof to.m_label[k]);
-        std::memcpy(to.m_line[k], from.m_line[k], sizeof to.m_line[k]);
-    }
-    to.m_nSamples = samples;
-    return true;
-}
 
 /// What each worker keeps from page to page.
 struct CWorker {
@@ -104,19 +70,19 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
     const int headerHeight = 2 * metrics.height();
     const QSizeF area(recorder.width(), recorder.height() - headerHeight);
     const double largest = static_cast<double>(kPdfDpi) / kScreenDpi;
-    const QSize extent = PageExtent(job.page);
+    const QSize extent = PageExtent(job.copy.page);
     const double scale = std::min(
         {largest, area.width() / std::max(1, extent.width()), area.height() / std::max(1, extent.height())});
 
     painter.setFont(headerFont);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(PageTitle(job.page)));
+    painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(PageTitle(job.copy.page)));
     painter.translate(0, headerHeight);
     painter.scale(scale, scale);
     bool drawn = false;
     {
         CDC dc(painter);
-        drawn = DrawPagePass(&dc, job.page).has_value();
+        drawn = DrawPagePass(&dc, job.copy.page).has_value();
     }
     painter.end();
     job.record = recorder.Take();
@@ -161,8 +127,8 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
         if (!job)
             return false;
         if (failure.isEmpty() && !job->drawn)
-            failure =
-                QStringLiteral("out of memory while drawing %1").arg(DisplayFileName(PageTitle(job->page)));
+            failure = QStringLiteral("out of memory while drawing %1")
+                          .arg(DisplayFileName(PageTitle(job->copy.page)));
         if (failure.isEmpty() && !pdf.AddPage(job->record))
             device.ThrowIfFailed(); // the first failed write ends the work
         job->record = CPdfPageRecord();
@@ -175,7 +141,7 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
     while (reader.m_nSamples > 0 && failure.isEmpty() && !Interrupted()) {
         while (pipeline.Full())
             writeOldest(true);
-        if (!CopyPage(reader, pipeline.Next())) {
+        if (!CopyPage(reader, pipeline.Next().copy)) {
             failure =
                 QStringLiteral("out of memory while reading %1").arg(DisplayFileName(PageTitle(reader)));
             break;

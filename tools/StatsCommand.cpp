@@ -140,7 +140,8 @@ int StatsCommand(const QStringList& arguments)
     const QCommandLineOption jobs(QStringLiteral("jobs"),
         QStringLiteral("Files read at the same time (default: one a core)."), QStringLiteral("N"));
     parser.addOptions({json, plot, recursive, jobs});
-    parser.addPositionalArgument(QStringLiteral("FILES"), QStringLiteral("TCS files and folders."), usage);
+    parser.addPositionalArgument(
+        QStringLiteral("FILES"), QStringLiteral("TCS files and folders."), QStringLiteral("FILES..."));
     int status = kSound;
     if (!Parse(parser, arguments, kOneOrMore, usage, &status))
         return status;

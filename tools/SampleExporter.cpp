@@ -1,0 +1,183 @@
+#include "tools/SampleExporter.h"
+
+#include "tools/ExportFolder.h"
+#include "tools/SampleJson.h"
+
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <stdexcept>
+
+namespace tool {
+
+namespace {
+
+// A batch is handed to a worker when it holds this many pages or this many pixel bytes: enough
+// that handing it over costs little against its work, few enough that the workers share the
+// pages of a short file.
+constexpr size_t kPagesPerBatch = 16;
+constexpr size_t kBytesPerBatch = 4 << 20;
+
+} // namespace
+
+CSampleExporter::CSampleExporter(
+    int threads, const CSampleImageOptions& options, CSafeFile& manifest, QStringList inputs)
+    : m_options(options), m_manifest(manifest), m_inputs(inputs)
+{
+    const int used = std::max(1, threads);
+    for (int k = 0; k < used; ++k)
+        m_encoders.push_back(std::make_unique<CPngEncoder>());
+    m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(
+        used, 2 * static_cast<size_t>(used) + 2, [this](CBatch& batch, int worker) { Work(batch, worker); });
+}
+
+CSampleExporter::~CSampleExporter()
+{
+    m_stop = true;
+    m_pipeline.reset();
+}
+
+void CSampleExporter::AddPage(
+    const CPageReader& reader, const bool take[], const long long index[], const CExportTarget& target)
+{
+    bool any = false;
+    for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k)
+        any = any || take[k];
+    if (!any)
+        return;
+    while (m_pipeline->Full())
+        Drain(true);
+    CBatch& batch = m_pipeline->Next();
+    if (batch.used > 0 && (batch.target.folder != target.folder || batch.target.file != target.file)) {
+        Submit(); // one batch, one file
+        while (m_pipeline->Full())
+            Drain(true);
+    }
+    CBatch& current = m_pipeline->Next();
+    if (current.used == 0)
+        current.target = target;
+    if (current.pages.size() == current.used)
+        current.pages.push_back(std::make_unique<CPageSlots>());
+    CPageSlots& slots = *current.pages[current.used];
+    if (!CopyPage(reader, slots.copy))
+        throw std::bad_alloc();
+    for (int k = 0; k < CPageReader::kSampleSlots; ++k) {
+        slots.take[k] = k < reader.m_nSamples && take[k];
+        slots.index[k] = index[k];
+        if (slots.take[k])
+            current.pixelBytes +=
+                static_cast<size_t>(reader.m_nWidth[k]) * static_cast<size_t>(reader.m_nHeight[k]);
+    }
+    ++current.used;
+    if (current.used == kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
+        Submit();
+    Drain(false);
+}
+
+void CSampleExporter::Submit()
+{
+    CBatch& batch = m_pipeline->Next();
+    if (batch.used == 0)
+        return;
+    batch.manifest.clear();
+    batch.exported = 0;
+    batch.failure = nullptr;
+    m_pipeline->Submit();
+}
+
+void CSampleExporter::Drain(bool wait)
+{
+    // Waiting for the oldest batch is enough to make room; those done behind it are taken too.
+    for (bool first = true; CBatch* batch = m_pipeline->Oldest(wait && first); first = false) {
+        if (batch->failure) {
+            m_stop = true;
+            const std::exception_ptr failure = batch->failure;
+            batch->failure = nullptr;
+            m_pipeline->Cancel();
+            std::rethrow_exception(failure);
+        }
+        m_manifest.Write(batch->manifest);
+        m_exported += batch->exported;
+        batch->used = 0;
+        batch->pixelBytes = 0;
+        m_pipeline->Release();
+    }
+}
+
+void CSampleExporter::Finish()
+{
+    if (!m_pipeline->Full())
+        Submit();
+    while (m_pipeline->Pending() > 0)
+        Drain(true);
+}
+
+void CSampleExporter::Cancel()
+{
+    m_stop = true;
+    m_pipeline->Cancel();
+}
+
+void CSampleExporter::Work(CBatch& batch, int worker)
+{
+    CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
+    try {
+        for (size_t p = 0; p < batch.used; ++p) {
+            const CPageSlots& slots = *batch.pages[p];
+            for (int k = 0; k < slots.copy.page.m_nSamples; ++k) {
+                if (!slots.take[k])
+                    continue;
+                if (m_stop)
+                    return;
+                ExportSample(batch, slots.copy.page, k, slots.index[k], encoder, batch.manifest);
+                ++batch.exported;
+            }
+        }
+    } catch (...) {
+        batch.failure = std::current_exception();
+        m_stop = true;
+    }
+}
+
+void CSampleExporter::ExportSample(const CBatch& batch, const CPageReader& page, int k, long long index,
+    CPngEncoder& encoder, QByteArray& manifest)
+{
+    const int32_t width = page.m_nWidth[k];
+    const int32_t height = page.m_nHeight[k];
+    const bool hasPng = width > 0 && height > 0 && page.m_pImage[k];
+    if (hasPng) {
+        const QString path = InFolder(batch.target.folder, IndexName(index));
+        bool encoded = false;
+        if (!m_options.bBlackAndWhite && !m_options.bWithLines) {
+            // The pixels as stored are the image: no copy.
+            encoded = encoder.EncodeGray(page.m_pImage[k].get(), width, height, static_cast<size_t>(width));
+        } else {
+            const QImage image = SampleImage(page, k, m_options);
+            encoded = !image.isNull() && encoder.Encode(image);
+        }
+        if (!encoded)
+            throw std::runtime_error(QStringLiteral("cannot write %1: the PNG encoder failed")
+                                         .arg(DisplayFileName(path))
+                                         .toStdString());
+        CSafeFile file(path, m_inputs);
+        const std::vector<uint8_t>& bytes = encoder.Bytes();
+        file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        file.Commit();
+    }
+
+    QJsonObject line = SampleJson(page, k);
+    line.insert(QStringLiteral("index"), index);
+    line.insert(QStringLiteral("page"), page.m_nPage);
+    line.insert(QStringLiteral("offset"), static_cast<qint64>(page.m_recordOffset[k]));
+    line.insert(
+        QStringLiteral("png"), hasPng ? QJsonValue(batch.target.pngPrefix + IndexName(index)) : QJsonValue());
+    if (!batch.target.file.isEmpty())
+        line.insert(QStringLiteral("file"), batch.target.file);
+    manifest += QJsonDocument(line).toJson(QJsonDocument::Compact);
+    manifest += '\n';
+}
+
+} // namespace tool
