@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -110,7 +111,10 @@ int ExportOneFile(const QString& path, const QString& folder, const Range& range
     OpenForReading(reader, path);
     if (!PrepareExportFolder(folder, force, {path}))
         return kUsage;
-    const COffscreenApplication application; // the painter draws the lines
+    // The painter that draws the lines needs fonts, and fonts a GUI application.
+    std::optional<COffscreenApplication> application;
+    if (options.bWithLines)
+        application.emplace();
     // Any failure to write ends the export: the exception leaves through here, the workers drop
     // what is queued, and no temporary file and no samples.jsonl stay behind.
     CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
@@ -147,7 +151,10 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
     if (!PrepareExportFolder(folder, force, input.files))
         return kUsage;
     const QStringList titles = FolderTitles(input.files);
-    const COffscreenApplication application; // the painter draws the lines
+    // The painter that draws the lines needs fonts, and fonts a GUI application.
+    std::optional<COffscreenApplication> application;
+    if (options.bWithLines)
+        application.emplace();
     CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), input.files);
     const CInterruptGuard interruptGuard;
     CSampleExporter exporter(workers, options, json, input.files);

@@ -1,13 +1,11 @@
 #include "tools/SampleExporter.h"
 
 #include "tools/ExportFolder.h"
-#include "tools/SampleJson.h"
+#include "tools/SampleLine.h"
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <stdexcept>
 
@@ -168,16 +166,8 @@ void CSampleExporter::ExportSample(const CBatch& batch, const CPageReader& page,
         file.Commit();
     }
 
-    QJsonObject line = SampleJson(page, k);
-    line.insert(QStringLiteral("index"), index);
-    line.insert(QStringLiteral("page"), page.m_nPage);
-    line.insert(QStringLiteral("offset"), static_cast<qint64>(page.m_recordOffset[k]));
-    line.insert(
-        QStringLiteral("png"), hasPng ? QJsonValue(batch.target.pngPrefix + IndexName(index)) : QJsonValue());
-    if (!batch.target.file.isEmpty())
-        line.insert(QStringLiteral("file"), batch.target.file);
-    manifest += QJsonDocument(line).toJson(QJsonDocument::Compact);
-    manifest += '\n';
+    AppendSampleLine(manifest, page, k,
+        CSampleLineFields{index, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file});
 }
 
 } // namespace tool

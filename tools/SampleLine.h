@@ -1,0 +1,21 @@
+#pragma once
+// One line of an export's samples.jsonl, written straight into bytes: the same text a compact
+// QJsonDocument of the same object gives (keys in order, the same escapes), made without
+// building the document, since an export writes one line for every sample.
+#include "view/PageReader.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace tool {
+
+struct CSampleLineFields {
+    long long index = 0;
+    QString png; ///< the PNG's name as the line gives it; none when empty
+    QString file; ///< the TCS file it comes from; no "file" key when empty
+};
+
+/// Appends the line for slot k of the page held, ended by a newline.
+void AppendSampleLine(QByteArray& out, const CPageReader& page, int k, const CSampleLineFields& fields);
+
+} // namespace tool
