@@ -326,7 +326,7 @@ private:
         }
         if (!encoded)
             return std::nullopt;
-        out.data = CPngEncoder::ImageData(m_encoder.Bytes());
+        out.data = m_encoder.ImageData();
         if (out.data.isEmpty())
             return std::nullopt;
         return out;

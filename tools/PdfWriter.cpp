@@ -5,10 +5,11 @@
 #include <QPainterPath>
 #include <QRawFont>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -41,14 +42,18 @@ QByteArray Hex8(int code)
     return text;
 }
 
+/// The data as a zlib stream (a PDF's FlateDecode), or nothing when it cannot be compressed.
 QByteArray Deflate(const QByteArray& data)
 {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-            reinterpret_cast<const Bytef*>(data.constData()), static_cast<uLong>(data.size()),
-            Z_DEFAULT_COMPRESSION) != Z_OK)
+    // Content streams and glyphs are small text: the default level costs little.
+    thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(6), libdeflate_free_compressor);
+    if (!compressor)
         return QByteArray();
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), static_cast<size_t>(data.size()));
+    QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
+    const size_t size = libdeflate_zlib_compress(
+        compressor.get(), data.constData(), static_cast<size_t>(data.size()), out.data(), bound);
     out.truncate(static_cast<qsizetype>(size));
     return out;
 }

@@ -1,15 +1,19 @@
 #pragma once
-// PNG encoding into memory with libpng, one encoder a thread. The encoder keeps every block of
-// memory libpng and zlib ask for and hands the same blocks out again for the next image, so a
-// run of thousands of small images costs no trips to the system allocator, and the finished
-// file is one array that can be written with one call.
+// PNG encoding into memory, one encoder a thread. A PNG file is a fixed header chunk, the
+// image's rows, each behind a filter byte, as one zlib stream, and an end chunk; the encoder
+// writes those itself and compresses with libdeflate, whose compressor is made once and used
+// for every image. The encoder keeps its buffers from one image to the next, so a run of
+// thousands of small images costs no trips to the allocator, and the finished file is one array
+// that can be written with one call.
 
+#include <QByteArray>
 #include <QImage>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
+
+struct libdeflate_compressor;
 
 class CPngEncoder {
 public:
@@ -18,27 +22,33 @@ public:
     CPngEncoder(const CPngEncoder&) = delete;
     CPngEncoder& operator=(const CPngEncoder&) = delete;
 
-    /// Encodes 8-bit gray pixels, rows `stride` bytes apart. False when libpng fails (or the
-    /// sizes are not those of an image); Bytes() then holds nothing useful.
+    /// Encodes 8-bit gray pixels, rows `stride` bytes apart. False when there is no image (a
+    /// side of 0) or no memory for it; Bytes() then holds nothing useful.
     bool EncodeGray(const uint8_t* pixels, int width, int height, size_t stride);
     /// Encodes 8-bit gray pixels as one bit a pixel: 1 (white) for values from 128 up, 0 below.
     bool EncodeTwoLevel(const uint8_t* pixels, int width, int height, size_t stride);
     /// Encodes a gray (Format_Grayscale8) image as gray and any other as 8-bit RGB.
     bool Encode(const QImage& image);
 
-    /// The image data of a PNG file: its IDAT chunks' contents, one zlib stream of filtered rows.
-    static QByteArray ImageData(const std::vector<uint8_t>& png);
-
     /// The PNG file of the last successful Encode; valid until the next call.
-    const std::vector<uint8_t>& Bytes() const { return m_out; }
-
-    class CBlockPool; // the kept memory
+    const uint8_t* Data() const { return m_out.data(); }
+    size_t Size() const { return m_size; }
+    /// The image data of that file: the zlib stream of its filtered rows, as a PDF image with
+    /// PNG predictors holds it.
+    QByteArray ImageData() const;
 
 private:
-    bool EncodeRows(int width, int height, int colorType, int bitDepth);
+    enum class Kind { Gray, TwoLevel, Rgb };
+    /// Filters `height` rows of `rowBytes` bytes (`bytesPerPixel` apart for the Sub filter; 0 for
+    /// no filter) into m_filtered; `row(y)` gives row y.
+    template <typename RowOf>
+    bool Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row);
+    bool Finish(int width, int height, Kind kind);
 
-    std::unique_ptr<CBlockPool> m_pool;
-    std::vector<uint8_t> m_out;
-    std::vector<uint8_t*> m_rows;
-    std::vector<uint8_t> m_converted; // rows made for libpng: RGB from RGB32, or packed bits
+    libdeflate_compressor* m_compressor = nullptr;
+    std::vector<uint8_t> m_filtered;
+    std::vector<uint8_t> m_out; // only grows; the file is its first m_size bytes
+    size_t m_size = 0;
+    size_t m_dataOffset = 0;
+    size_t m_dataLength = 0;
 };

@@ -6,7 +6,6 @@
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 
-
 #include <stdexcept>
 
 namespace tool {
@@ -161,13 +160,13 @@ void CSampleExporter::ExportSample(const CBatch& batch, const CPageReader& page,
                                          .arg(DisplayFileName(path))
                                          .toStdString());
         CSafeFile file(path, m_inputs);
-        const std::vector<uint8_t>& bytes = encoder.Bytes();
-        file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        file.Write(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
         file.Commit();
     }
 
     AppendSampleLine(manifest, page, k,
-        CSampleLineFields{index, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file});
+        CSampleLineFields{
+            index, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file});
 }
 
 } // namespace tool
