@@ -350,9 +350,12 @@ private:
     {
         for (int y = 0; y < height; ++y) {
             const uchar* row = pixels + static_cast<size_t>(y) * stride;
+            // 0 and 255 are the levels whose successor, in eight bits, is 1 or 0.
+            unsigned other = 0;
             for (int x = 0; x < width; ++x)
-                if (row[x] != 0 && row[x] != 255)
-                    return false;
+                other |= static_cast<uchar>(row[x] + 1) > 1;
+            if (other)
+                return false;
         }
         return true;
     }

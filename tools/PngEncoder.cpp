@@ -132,10 +132,21 @@ bool CPngEncoder::EncodeTwoLevel(const uint8_t* pixels, int width, int height, s
     return Filter(height, rowBytes, 0,
                [&](int y) {
                    const uint8_t* from = pixels + static_cast<size_t>(y) * stride;
-                   std::fill(packed.begin(), packed.end(), 0);
-                   for (int x = 0; x < width; ++x)
-                       if (from[x] >= 128)
-                           packed[static_cast<size_t>(x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+                   // Eight pixels a byte, the first in the highest bit; the top bit of a level
+                   // is its bit.
+                   const int whole = width & ~7;
+                   for (int x = 0; x < whole; x += 8) {
+                       unsigned bits = 0;
+                       for (int i = 0; i < 8; ++i)
+                           bits = (bits << 1) | (from[x + i] >> 7);
+                       packed[static_cast<size_t>(x >> 3)] = static_cast<uint8_t>(bits);
+                   }
+                   if (whole < width) {
+                       unsigned bits = 0;
+                       for (int x = whole; x < whole + 8; ++x)
+                           bits = (bits << 1) | (x < width ? from[x] >> 7 : 0u);
+                       packed[static_cast<size_t>(whole >> 3)] = static_cast<uint8_t>(bits);
+                   }
                    return packed.data();
                }) &&
         Finish(width, height, Kind::TwoLevel);
