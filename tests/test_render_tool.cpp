@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -265,6 +267,37 @@ TEST(RenderTool, AFullDiskKeepsTheOldFile)
         EXPECT_FALSE(run.err.contains("libpng")) << run.err.toStdString();
         EXPECT_EQ(StateOf(Native(dir)), before) << output;
     }
+}
+
+// Ctrl+C while every page is being written: the command stops with 130 and leaves the folder as it
+// was, the old PDF whole and no part of the new one anywhere.
+TEST(RenderTool, AnInterruptedRenderAllLeavesOnlyWholeFiles)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(NoiseFile(800, 200, 150));
+    tcs::Writer old;
+    old.U8('o');
+    dir.Save(old, "all.pdf");
+    const FolderState before = StateOf(Native(dir));
+
+    QProcess process;
+    process.start(QStringLiteral(TCSTOOL_PATH),
+        {QStringLiteral("render"), path, QStringLiteral("--all"), QStringLiteral("-o"),
+            dir.QPath("all.pdf")});
+    ASSERT_TRUE(process.waitForStarted());
+    // The new PDF is written under a temporary name beside the old one (it replaces a file).
+    const auto writing = [&] {
+        return QDir(dir.QPath("")).entryList(QDir::Files | QDir::Hidden).size() >
+            static_cast<qsizetype>(before.size());
+    };
+    while (!writing() && process.state() == QProcess::Running)
+        process.waitForFinished(2);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the render ended before it could be interrupted";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(process.readAllStandardError().contains("interrupted"));
+    EXPECT_EQ(StateOf(Native(dir)), before);
 }
 
 } // namespace

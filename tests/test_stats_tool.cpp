@@ -1,5 +1,6 @@
 // tcstool stats through the real binary: figures of a data set whose sizes and characters are
 // known, folders as arguments, the plot, and exit statuses.
+#include "tests/support/DataSet.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
@@ -110,34 +111,6 @@ TEST(Stats, FiguresOfAKnownFile)
     EXPECT_TRUE(out.contains(QString::fromUtf8("   1. 啊 (b0a1) 20\n"))) << text.out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("4 distinct: 1 in GB 2312 level 1, 1 in level 2, 2 other")));
 }
-
-/// A folder of three files: one sound, one damaged (its last record cut short), one with a
-/// header and no records.
-struct DataSet {
-    ScratchDir scratch;
-    QString folder;
-    DataSet()
-    {
-        folder = scratch.QPath("set");
-        QDir().mkpath(folder);
-        tcs::Writer sound;
-        sound.Header(40);
-        for (int k = 0; k < 7; ++k)
-            sound.Add(tcs::MakeRecord(static_cast<int16_t>(8 + k), 4, "12"));
-        sound.Save(scratch.Path("set/a-sound.tcs"));
-        tcs::Writer damaged;
-        damaged.Header(40);
-        for (int k = 0; k < 3; ++k)
-            damaged.Add(tcs::MakeRecord(6, 5, "3"));
-        damaged.bytes.resize(damaged.bytes.size() - 4);
-        damaged.Save(scratch.Path("set/b-damaged.tcs"));
-        tcs::Writer empty;
-        empty.Header(40);
-        empty.Save(scratch.Path("set/c-empty.tcs"));
-        QFile notes(scratch.QPath("set/notes.txt")); // not a TCS file: left out
-        EXPECT_TRUE(notes.open(QIODevice::WriteOnly));
-    }
-};
 
 TEST(Stats, AFolderIsItsTcsFilesInNameOrder)
 {

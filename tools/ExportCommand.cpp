@@ -71,26 +71,6 @@ bool ExportFile(CPageReader& reader, const Range& range, const CExportTarget& ta
     return !Interrupted();
 }
 
-/// A folder name for each file: its title (the name without folder and extension), made unique
-/// with "-2", "-3", ... in the order of the files. A title that is no usable folder name ("", ".",
-/// "..") becomes "file".
-QStringList FolderTitles(const QStringList& files)
-{
-    std::set<QString> used;
-    QStringList titles;
-    for (const QString& file : files) {
-        QString title = QFileInfo(file).completeBaseName();
-        if (title.isEmpty() || title == QLatin1String(".") || title == QLatin1String(".."))
-            title = QStringLiteral("file");
-        QString unique = title;
-        for (int n = 2; used.count(unique); ++n)
-            unique = QStringLiteral("%1-%2").arg(title).arg(n);
-        used.insert(unique);
-        titles << unique;
-    }
-    return titles;
-}
-
 /// A file's own folder inside the output folder: refused when something other than a folder,
 /// or a link, holds its name (the files would land wherever the link points).
 bool PrepareFileFolder(const QString& folder, bool force, const QStringList& inputs)
@@ -117,8 +97,8 @@ int ExportOneFile(const QString& path, const QString& folder, const Range& range
         application.emplace();
     // Any failure to write ends the export: the exception leaves through here, the workers drop
     // what is queued, and no temporary file and no samples.jsonl stay behind.
-    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
     const CInterruptGuard interruptGuard;
+    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
     CSampleExporter exporter(workers, options, json, {path});
     {
         CFileSetProgress progress("export", 1, reader.m_nFileLength);
@@ -150,13 +130,13 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
         return kUsage;
     if (!PrepareExportFolder(folder, force, input.files))
         return kUsage;
-    const QStringList titles = FolderTitles(input.files);
+    const QStringList titles = UniqueTitles(input.files);
     // The painter that draws the lines needs fonts, and fonts a GUI application.
     std::optional<COffscreenApplication> application;
     if (options.bWithLines)
         application.emplace();
-    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), input.files);
     const CInterruptGuard interruptGuard;
+    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), input.files);
     CSampleExporter exporter(workers, options, json, input.files);
     int status = input.failures.isEmpty() ? kSound : kUsage;
     {
@@ -284,9 +264,7 @@ int ExportCommand(const QStringList& arguments)
     // One file named as such keeps the layout of a single export; folders and several files
     // make a data set export.
     const QStringList positional = parser.positionalArguments();
-    struct stat st { };
-    const bool single = positional.size() == 1 &&
-        !(::stat(EncodeFileName(positional.front()).constData(), &st) == 0 && S_ISDIR(st.st_mode));
+    const bool single = positional.size() == 1 && !IsFolder(positional.front());
     if (single)
         return ExportOneFile(positional.front(), folder, range, options, parser.isSet(force), workers);
     return ExportDataSet(

@@ -42,7 +42,12 @@ bool IsFinalName(const QByteArray& name) { return name == kJsonName || IsIndexNa
     throw CFileWriteException(CFileException::generic, error, name);
 }
 
-/// mkdir -p on the encoded name.
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
 void MakeFolders(const QString& folder)
 {
     const QByteArray native = EncodeFileName(folder);
@@ -55,12 +60,6 @@ void MakeFolders(const QString& folder)
             ThrowWriteError(errno, DecodeFileName(native.left(k)));
     }
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-} // namespace
 
 QString IndexName(long long index) { return QStringLiteral("%1.png").arg(index, 6, 10, QLatin1Char('0')); }
 

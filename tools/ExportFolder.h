@@ -14,6 +14,10 @@ QString IndexName(long long index);
 /// True for the names an export writes: IndexName(n) for an n from 1, "samples.jsonl", and the
 /// temporary files behind both (ours now, and the ".NAME.part" of earlier versions).
 bool IsExportName(const QByteArray& name);
+/// Makes the folder and its parents where they are missing (mkdir -p on the encoded name);
+/// throws CFileWriteException.
+void MakeFolders(const QString& folder);
+
 /// folder/name, the folder kept as given.
 QString InFolder(const QString& folder, const QString& name);
 

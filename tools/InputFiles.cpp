@@ -2,10 +2,13 @@
 
 #include "platform/FileName.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -92,6 +95,29 @@ private:
 };
 
 } // namespace
+
+QStringList UniqueTitles(const QStringList& files)
+{
+    std::set<QString> used;
+    QStringList titles;
+    for (const QString& file : files) {
+        QString title = QFileInfo(file).completeBaseName();
+        if (title.isEmpty() || title == QLatin1String(".") || title == QLatin1String(".."))
+            title = QStringLiteral("file");
+        QString unique = title;
+        for (int n = 2; used.count(unique); ++n)
+            unique = QStringLiteral("%1-%2").arg(title).arg(n);
+        used.insert(unique);
+        titles << unique;
+    }
+    return titles;
+}
+
+bool IsFolder(const QString& path)
+{
+    struct stat st { };
+    return ::stat(EncodeFileName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 bool HasTcsExtension(const QByteArray& name) { return name.size() > 4 && name.right(4).toLower() == ".tcs"; }
 

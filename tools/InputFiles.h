@@ -24,6 +24,14 @@ struct CInputFiles {
 /// cycle cannot make the list endless; a folder named on the command line may be a link.
 CInputFiles ExpandInputs(const QStringList& arguments, bool recursive);
 
+/// A name for each file's output: its title (the name without folder and extension), made
+/// unique with "-2", "-3", ... in the order of the files. A title that is no usable name ("",
+/// ".", "..") becomes "file".
+QStringList UniqueTitles(const QStringList& files);
+
+/// True when the name is a folder (or a link to one).
+bool IsFolder(const QString& path);
+
 /// True when the name ends in ".tcs", in any case.
 bool HasTcsExtension(const QByteArray& name);
 

@@ -5,6 +5,8 @@
 #include "tools/RenderAllPages.h"
 
 #include "tools/Commands.h"
+#include "tools/ExportFolder.h"
+#include "tools/InputFiles.h"
 #include "tools/Interrupt.h"
 #include "tools/OrderedPipeline.h"
 #include "tools/PageCopy.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <sys/stat.h>
 
 namespace tool {
 
@@ -91,17 +94,20 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
 
 } // namespace
 
-int RenderAllPages(CPageReader& reader, const QString& path, const QString& outputPath, int threads)
+int RenderAllPages(
+    CPageReader& reader, const QString& path, const QString& outputPath, int threads, bool emptyIsError)
 {
     OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
-        ReportProblems(reader, path);
+        const int problems = ReportProblems(reader, path);
         Error(QStringLiteral("%1 holds no samples; nothing written").arg(DisplayFileName(path)));
-        return kUsage;
+        return emptyIsError ? kUsage : problems;
     }
 
     // Refused here, before any drawing, when the output may not be written. Any failure to write
     // leaves through an exception; the temporary file goes with `file`.
+    // From here on an interrupt stops the work, and the file is not written.
+    const CInterruptGuard interruptGuard;
     CSafeFile file(outputPath, {path});
     CSafeFileDevice device(file);
     const COffscreenApplication application;
@@ -136,7 +142,6 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
         return true;
     };
 
-    const CInterruptGuard interruptGuard;
     Progress progress("render", reader.m_nFileLength, "MiB");
     while (reader.m_nSamples > 0 && failure.isEmpty() && !Interrupted()) {
         while (pipeline.Full())
@@ -169,6 +174,41 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
     Print(QStringLiteral("%1: %2 page(s)\n")
               .arg(DisplayFileName(outputPath), QString::number(pdf.PageCount())));
     return ReportProblems(reader, path);
+}
+
+int RenderDataSet(const QStringList& arguments, bool recursive, const QString& folder, int threads)
+{
+    const CInputFiles input = ExpandInputs(arguments, recursive);
+    for (const QString& failure : input.failures)
+        Error(failure);
+    if (input.files.isEmpty())
+        return kUsage;
+    struct stat st { };
+    if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        Error(QStringLiteral("%1 exists and is not a folder; several files are rendered into a folder")
+                  .arg(DisplayFileName(folder)));
+        return kUsage;
+    }
+    MakeFolders(folder);
+    const QStringList titles = UniqueTitles(input.files);
+    int status = input.failures.isEmpty() ? kSound : kUsage;
+    for (qsizetype k = 0; k < input.files.size(); ++k) {
+        CPageReader reader;
+        int fileStatus = kSound;
+        try {
+            fileStatus = RenderAllPages(
+                reader, input.files[k], InFolder(folder, titles[k] + QStringLiteral(".pdf")), threads, false);
+        } catch (const CFileWriteException&) {
+            throw;
+        } catch (const CFileException& e) {
+            Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+            fileStatus = kUsage;
+        }
+        if (fileStatus == kInterrupted)
+            return kInterrupted;
+        status = std::max(status, fileStatus);
+    }
+    return status;
 }
 
 } // namespace tool

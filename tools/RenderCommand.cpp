@@ -1,6 +1,7 @@
 // tcstool render: page K drawn by the viewer's own drawing pass onto a white image of the page's
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
 #include "tools/Commands.h"
+#include "tools/InputFiles.h"
 #include "tools/PngBytes.h"
 #include "tools/RenderAllPages.h"
 #include "tools/ToolCommon.h"
@@ -67,23 +68,30 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 int RenderCommand(const QStringList& arguments)
 {
     const QString usage =
-        QStringLiteral("tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf");
+        QStringLiteral("tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf | "
+                       "tcstool render FILES... --all -o DIR");
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image\n"
-                       "of the page's drawn extent; or, with --all, every page into a PDF file, one sheet a\n"
-                       "page, each under its title."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image\n"
+        "of the page's drawn extent; or, with --all, every page into a PDF file, one sheet a\n"
+        "page, each under its title. With --all, several files or a folder (every .tcs file in\n"
+        "it) go into the folder DIR, one PDF file each, named after the file (made unique when\n"
+        "two files share a name); a file that cannot be read is named and passed over."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The file to write."), QStringLiteral("OUT"));
+        QStringLiteral("The file to write (the folder, for several files)."), QStringLiteral("OUT"));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every page, into a PDF file."));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
         QStringLiteral("With --all: threads that draw pages (default: one a core)."), QStringLiteral("N"));
-    parser.addOptions({output, all, jobs});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
+    const QCommandLineOption recursive(
+        QStringLiteral("recursive"), QStringLiteral("With --all: take the .tcs files of sub-folders too."));
+    parser.addOptions({output, all, jobs, recursive});
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"), QStringLiteral("The TCS file (with --all: files and folders)."));
     parser.addPositionalArgument(
         QStringLiteral("K"), QStringLiteral("The page number, from 1 (not with --all)."));
     int status = kSound;
-    if (!Parse(parser, arguments, arguments.contains(QStringLiteral("--all")) ? 1 : 2, usage, &status))
+    if (!Parse(
+            parser, arguments, arguments.contains(QStringLiteral("--all")) ? kOneOrMore : 2, usage, &status))
         return status;
     const QString path = parser.positionalArguments().at(0);
     const QString outputPath = parser.value(output);
@@ -97,9 +105,14 @@ int RenderCommand(const QStringList& arguments)
                   .arg(DisplayFileName(parser.value(jobs)), usage));
         return kUsage;
     }
+    const int workers = static_cast<int>(std::min<long long>(threads, 64));
     CPageReader reader;
-    if (parser.isSet(all))
-        return RenderAllPages(reader, path, outputPath, static_cast<int>(std::min<long long>(threads, 64)));
+    if (parser.isSet(all)) {
+        const QStringList files = parser.positionalArguments();
+        if (files.size() > 1 || IsFolder(path))
+            return RenderDataSet(files, parser.isSet(recursive), outputPath, workers);
+        return RenderAllPages(reader, path, outputPath, workers);
+    }
 
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {

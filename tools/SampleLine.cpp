@@ -88,8 +88,8 @@ void AppendSampleLine(QByteArray& out, const CPageReader& page, int k, const CSa
         if (j > 0)
             out += ',';
         out += '[';
-        out += QByteArray::number(l.x1) + ',' + QByteArray::number(l.y1) + ',' + QByteArray::number(l.x2) + ',' +
-            QByteArray::number(l.y2);
+        out += QByteArray::number(l.x1) + ',' + QByteArray::number(l.y1) + ',' + QByteArray::number(l.x2) +
+            ',' + QByteArray::number(l.y2);
         out += ']';
     }
     out += "],";
