@@ -197,7 +197,7 @@ int StatsCommand(const QStringList& arguments)
         QJsonArray files, problemList, characterList;
         for (qsizetype k = 0; k < input.files.size(); ++k) {
             const CFileResult& r = results[static_cast<size_t>(k)];
-            QJsonObject file{{QStringLiteral("file"), input.files[k]},
+            QJsonObject file{{QStringLiteral("file"), DisplayFileName(input.files[k])},
                 {QStringLiteral("samples"), static_cast<qint64>(r.samples)},
                 {QStringLiteral("pages"), static_cast<qint64>(r.pages)},
                 {QStringLiteral("problems"), static_cast<qint64>(r.problems.size())}};
@@ -205,7 +205,7 @@ int StatsCommand(const QStringList& arguments)
                 file.insert(QStringLiteral("error"), r.failure);
             files.append(file);
             for (const CTcsProblem& p : r.problems)
-                problemList.append(QJsonObject{{QStringLiteral("file"), input.files[k]},
+                problemList.append(QJsonObject{{QStringLiteral("file"), DisplayFileName(input.files[k])},
                     {QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
                     {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)},
                     {QStringLiteral("what"), p.strWhat}});
