@@ -53,6 +53,8 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo)
         dialog.setMinMax(CPrintInfo::kMinPage, CPrintInfo::kMaxPage);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
             QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+        if (!pInfo->m_optionTabs.isEmpty())
+            dialog.setOptionTabs(pInfo->m_optionTabs);
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
