@@ -24,6 +24,10 @@ for want in libqt6core6 libqt6widgets6 libc6 fonts-wqy-zenhei qt6-qpa-plugins; d
   echo "$depends" | grep -q "$want" || problem "Depends lacks $want: $depends"
 done
 
+# apt would install it: its dependencies are packages Debian has.
+apt-get install --simulate "$deb" >"$scratch/apt.log" 2>&1 && grep -q '^Inst quorlin ' "$scratch/apt.log" ||
+  { cat "$scratch/apt.log"; problem "apt-get cannot install the package"; }
+
 # lintian: no errors (warnings are listed in the log).
 lintian --fail-on error --tag-display-limit 0 --info "$deb" >"$scratch/lintian.log" 2>&1 ||
   { cat "$scratch/lintian.log"; problem "lintian reports errors"; }
