@@ -51,8 +51,8 @@ if command -v man >/dev/null; then
 fi
 
 # The file type: the desktop entry and the thumbnailer name the type the MIME file defines, and a
-# GNOME file manager's lookup (gio, through xdg-mime) finds it for a .tcs file once the database
-# of the scratch prefix is built.
+# GNOME file manager's lookup (gio, through xdg-mime) finds it for a .tcs file, and Quorlin for
+# it, once the databases of the scratch prefix are built.
 type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime")
 [ "$type" = application/x-tcs ] || problem "MIME type is '$type'"
 grep -q "^MimeType=.*$type;" "$desktop" || problem "the desktop entry does not name $type"
@@ -67,9 +67,13 @@ mkdir "$data"
 : >"$data/empty.tcs"
 head -c 3000 "$data/sample 01.tcs" >"$data/cut short.tcs"
 printf 'not a TCS file at all, only text\n' >"$data/garbage.tcs"
-found=$(env XDG_DATA_HOME="$share" XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=GNOME \
-          xdg-mime query filetype "$data/sample 01.tcs")
+desktop_env() { env HOME="$scratch/home" XDG_DATA_HOME="$share" XDG_DATA_DIRS=/usr/share XDG_CURRENT_DESKTOP=GNOME "$@"; }
+found=$(desktop_env xdg-mime query filetype "$data/sample 01.tcs")
 [ "$found" = "$type" ] || problem "xdg-mime query filetype: '$found', not $type"
+# ... and opens it with Quorlin.
+update-desktop-database "$share/applications" || problem "update-desktop-database"
+found=$(desktop_env xdg-mime query default "$type")
+[ "$found" = quorlin.desktop ] || problem "xdg-mime query default $type: '$found', not quorlin.desktop"
 
 # The thumbnailer, run as a file manager runs it: the Exec line split into words, the field
 # codes replaced by the input file, the size and the output file, the program found on PATH.
