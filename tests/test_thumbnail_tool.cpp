@@ -1,11 +1,10 @@
 // tcstool thumbnail through the real binary: the first page small on a square, nothing read past
 // the first page, and a clear failure that writes nothing.
+#include "tests/support/FolderState.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -115,9 +114,10 @@ TEST(ThumbnailTool, FailsClearlyAndWritesNothing)
     tcs::Writer garbage;
     garbage.U32(0x7A7A7A7A);
     const QString badHeader = dir.Save(garbage, "garbage.tcs");
-    const QString fifo = dir.QPath("fifo.tcs");
-    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dir.Path("fifo.tcs").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("sample01.tcs", dir.Path("link.png").c_str()), 0);
     const QString png = dir.QPath("out.png");
+    const FolderState before = StateOf(QByteArray::fromStdString(dir.Path("")));
 
     struct Case {
         QString input;
@@ -126,27 +126,30 @@ TEST(ThumbnailTool, FailsClearlyAndWritesNothing)
         const char* message;
     };
     const Case cases[] = {
-        {empty, QStringLiteral("128"), png, "holds no samples"},
-        {noSamples, QStringLiteral("128"), png, "holds no samples"},
+        {empty, QStringLiteral("128"), png, "empty.tcs holds no samples"},
+        {noSamples, QStringLiteral("128"), png, "header-only.tcs holds no samples"},
         {badHeader, QStringLiteral("128"), png, "header size"},
-        {dir.QPath("missing.tcs"), QStringLiteral("128"), png, "cannot open"},
-        {fifo, QStringLiteral("128"), png, "not a regular file"},
-        {dir.QPath(""), QStringLiteral("128"), png, "cannot open"},
+        {dir.QPath("missing.tcs"), QStringLiteral("128"), png, "missing.tcs: No such file"},
+        {dir.QPath("fifo.tcs"), QStringLiteral("128"), png, "fifo.tcs: not a regular file"},
+        {dir.QPath(""), QStringLiteral("128"), png, "Is a directory"},
         {sound, QStringLiteral("0"), png, "size must be"},
         {sound, QStringLiteral("5000"), png, "size must be"},
         {sound, QStringLiteral("big"), png, "size must be"},
         {sound, QStringLiteral("128"), QString(), "-o OUT"},
         {sound, QStringLiteral("128"), dir.QPath("no/such/dir.png"), "cannot write"},
+        // Never over the input, and never through a link (here, to the input).
+        {sound, QStringLiteral("128"), sound, "sample01.tcs: the input file"},
+        {sound, QStringLiteral("128"), dir.QPath("link.png"), "link.png: a symbolic link"},
     };
     for (const Case& c : cases) {
-        const QStringList arguments = c.output.isEmpty()
-            ? QStringList{QStringLiteral("thumbnail"), c.input, QStringLiteral("-s"), c.size}
-            : QStringList{QStringLiteral("thumbnail"), c.input, QStringLiteral("-s"), c.size,
-                  QStringLiteral("-o"), c.output};
+        QStringList arguments{QStringLiteral("thumbnail"), c.input, QStringLiteral("-s"), c.size};
+        if (!c.output.isEmpty())
+            arguments << QStringLiteral("-o") << c.output;
         const ToolRun run = Tcstool(arguments);
         EXPECT_EQ(run.status, 2) << arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(png)) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(StateOf(QByteArray::fromStdString(dir.Path(""))), before)
+            << arguments.join(QLatin1Char(' ')).toStdString();
     }
 }
 

@@ -3,14 +3,16 @@
 // ground-truth lines in red, scaled down together onto a white SIZE x SIZE square. Only the
 // header and the first page are read, so a file of gigabytes takes no longer than a small one.
 #include "tools/Commands.h"
+#include "tools/PngBytes.h"
 #include "tools/SampleImage.h"
 #include "tools/ToolCommon.h"
 
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
 #include "view/PageLayout.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -115,19 +117,17 @@ int ThumbnailCommand(const QStringList& arguments)
     }
 
     CPageReader reader;
-    if (!OpenForReading(reader, path))
-        return kUsage;
+    OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
-        Error(QStringLiteral("%1 holds no samples; no thumbnail written").arg(path));
+        Error(QStringLiteral("%1 holds no samples; no thumbnail written").arg(DisplayFileName(path)));
         return kUsage;
     }
-    const QImage thumbnail = DrawThumbnail(reader, static_cast<int>(size));
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG") || !file.commit()) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
-        return kUsage;
-    }
+    // Refused here, before any drawing, when the output may not be written (the input itself,
+    // a link, anything but a regular file).
+    CSafeFile file(outputPath, {path});
+    file.Write(EncodePng(DrawThumbnail(reader, static_cast<int>(size)), outputPath));
+    file.Commit();
     return ReportProblems(reader, path);
 }
 

@@ -3,6 +3,9 @@
 #include "tools/Commands.h"
 #include "tools/ToolCommon.h"
 
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -21,7 +24,8 @@ const char kUsage[] =
     "  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it\n"
     "\n"
     "tcstool COMMAND --help shows a command's options.\n"
-    "Exit status: 0 success, 1 the file has problems, 2 usage error or unreadable file.\n";
+    "Exit status: 0 success, 1 the file has problems, 2 usage error or a file that cannot be\n"
+    "read or written.\n";
 
 } // namespace
 
@@ -42,7 +46,7 @@ int main(int argc, char** argv)
     }
     QStringList arguments;
     for (int k = 2; k < argc; ++k)
-        arguments << QString::fromLocal8Bit(argv[k]);
+        arguments << DecodeFileName(argv[k]); // names are bytes: kept exactly, whatever they hold
 
     try {
         if (!std::strcmp(command, "page"))
@@ -55,14 +59,20 @@ int main(int argc, char** argv)
             return tool::RenderCommand(arguments);
         if (!std::strcmp(command, "thumbnail"))
             return tool::ThumbnailCommand(arguments);
+    } catch (const CFileWriteException& e) {
+        tool::Error(QStringLiteral("cannot write %1").arg(e.ErrorMessage()));
+        return tool::kUsage;
     } catch (const CFileException& e) {
         tool::Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
         return tool::kUsage;
     } catch (const std::bad_alloc&) {
         tool::Error(QStringLiteral("out of memory"));
         return tool::kUsage;
+    } catch (const std::exception& e) {
+        tool::Error(QString::fromUtf8(e.what()));
+        return tool::kUsage;
     }
-    tool::Error(QStringLiteral("unknown command '%1'\n").arg(QString::fromLocal8Bit(command)) +
+    tool::Error(QStringLiteral("unknown command '%1'\n").arg(DisplayFileName(DecodeFileName(command))) +
         QString::fromLatin1(kUsage));
     return tool::kUsage;
 }
