@@ -45,7 +45,7 @@ QString CFileException::ErrorMessage() const
         cause = QStringLiteral("unknown error");
     if (m_strFileName.isEmpty())
         return cause;
-    return QStringLiteral("%1: %2").arg(m_strFileName, cause);
+    return QStringLiteral("%1: %2").arg(DisplayFileName(m_strFileName), cause);
 }
 
 const char* CFileException::what() const noexcept { return m_what.c_str(); }

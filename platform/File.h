@@ -19,7 +19,8 @@ public:
     CFileException() = default;
     CFileException(Cause cause, int osError, const QString& fileName);
 
-    /// The cause in words, with the file's name, for messages to the user.
+    /// The cause in words, with the file's name as DisplayFileName shows it, for messages to
+    /// the user.
     QString ErrorMessage() const;
     const char* what() const noexcept override;
 
