@@ -15,7 +15,10 @@ for f in bin/quorlin bin/tcstool share/applications/quorlin.desktop \
 done
 desktop-file-validate "$prefix/share/applications/quorlin.desktop" || fail=1
 "$prefix/bin/quorlin" --version | grep -q '^Quorlin 1\.0' || { echo "quorlin --version"; fail=1; }
-"$prefix/bin/quorlin" --help | grep -q 'usage: quorlin' || { echo "quorlin --help"; fail=1; }
+for help in --help -h "-x /p --help"; do
+  # shellcheck disable=SC2086 # each is a list of arguments
+  "$prefix/bin/quorlin" $help | grep -q 'usage: quorlin' || { echo "quorlin $help"; fail=1; }
+done
 "$prefix/bin/tcstool" --version | grep -q '^tcstool 1\.0' || { echo "tcstool --version"; fail=1; }
 if command -v man >/dev/null; then
   man -l "$prefix/share/man/man1/tcstool.1" 2>/dev/null | grep -q "tcstool export" || { echo "tcstool.1 does not render"; fail=1; }
