@@ -39,6 +39,10 @@ QString CFileException::ErrorMessage() const
     QString cause;
     if (m_cause == notAFile)
         cause = QStringLiteral("not a regular file");
+    else if (m_cause == symbolicLink)
+        cause = QStringLiteral("a symbolic link, which is not replaced");
+    else if (m_cause == inputFile)
+        cause = QStringLiteral("the input file, which is not replaced");
     else if (m_lOsError != 0)
         cause = QString::fromLocal8Bit(std::strerror(m_lOsError));
     else
