@@ -150,7 +150,8 @@ void CFrameWnd::OnUpdateFrameTitle(bool bAddToTitle)
 {
     const CDocument* pDoc = GetActiveDocument();
     if (bAddToTitle && pDoc)
-        setWindowTitle(LiteralWindowTitle(pDoc->GetTitle() + QStringLiteral(" - ") + m_strTitle));
+        setWindowTitle(
+            LiteralWindowTitle(DisplayFileName(pDoc->GetTitle()) + QStringLiteral(" - ") + m_strTitle));
     else
         setWindowTitle(LiteralWindowTitle(m_strTitle));
 }

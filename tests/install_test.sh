@@ -43,7 +43,10 @@ for page in quorlin tcstool; do
     problem "$page.1 does not name version $version"
 done
 
-"$prefix/bin/quorlin" --help | grep -q 'usage: quorlin' || problem "quorlin --help"
+for help in --help -h "-x /p --help"; do
+  # shellcheck disable=SC2086 # each is a list of arguments
+  "$prefix/bin/quorlin" $help | grep -q 'usage: quorlin' || problem "quorlin $help"
+done
 if command -v man >/dev/null; then
   for want in "tcstool export" "tcstool thumbnail"; do
     man -l "$share/man/man1/tcstool.1.gz" 2>/dev/null | grep -q "$want" || problem "tcstool.1 does not show '$want'"
