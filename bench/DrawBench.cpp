@@ -94,6 +94,33 @@ int DrawMeasures(const Files& files, int repetitions)
     char figure[96];
     std::snprintf(figure, sizeof figure, "%8.2f ms (one frame at 60 Hz: 16.7 ms)", turn * 1e3);
     ReportFigure("page turn: ReadPage + drawing pass", figure);
+
+    // The same in a window of 1280 by 1024, at actual size and at zoom 4: the window shows a
+    // part of the page, and only that part is drawn.
+    QImage window(1280, 1024, QImage::Format_RGB32);
+    const auto windowTurn = [&](double zoom) {
+        CPageReader reader;
+        Open(reader, files.wide);
+        return TimeMedian(
+            [&] {
+                reader.ReadPage();
+                if (reader.m_nSamples == 0) {
+                    reader.ReadPreviousPage();
+                    reader.ReadPreviousPage();
+                }
+                window.fill(Qt::white);
+                QPainter painter(&window);
+                painter.scale(zoom, zoom);
+                CDC dc(painter);
+                DrawPagePass(&dc, reader);
+            },
+            repetitions * 4);
+    };
+    const double actual = windowTurn(1);
+    const double zoomed = windowTurn(4);
+    std::snprintf(
+        figure, sizeof figure, "%8.2f ms at zoom 4, %8.2f ms at actual size", zoomed * 1e3, actual * 1e3);
+    ReportFigure("page turn in a 1280x1024 window", figure);
     return misses;
 }
 

@@ -19,6 +19,7 @@ struct Files {
 int ReaderMeasures(const Files& files, int repetitions);
 int DrawMeasures(const Files& files, int repetitions);
 int ExportMeasures(const Files& files, int repetitions);
+int NavigationMeasures(const Files& files, int repetitions);
 
 /// Child-process entry point: opens the file, pages through it and prints the resident memory
 /// after the open, the peak, and the largest page's pixel bytes.

@@ -55,6 +55,10 @@ public:
     /// Opens the file; false on failure, with the cause in *pError when given. Only regular
     /// files open: a directory, a pipe or a device is refused rather than read or waited on.
     bool Open(const QString& fileName, unsigned openFlags, CFileException* pError = nullptr);
+    /// Opens a handle of its own to the file that `other` has open: the same file even when
+    /// its name has come to name another one since. Its position starts at 0. False when other
+    /// has no file open or the system refuses, with the cause in *pError when given.
+    bool OpenDuplicate(const CFile& other, CFileException* pError = nullptr);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -71,6 +75,10 @@ public:
     unsigned Read(void* buffer, unsigned count);
 
     QString GetFilePath() const { return m_strFileName; }
+
+    /// Forgets the bytes read ahead: the next read comes from the file as it is now, for a
+    /// file that is being changed on the disk.
+    void DiscardBuffer() { m_bufferLength = 0; }
 
 private:
     size_t ReadAt(uint64_t offset, char* out, size_t count);

@@ -24,6 +24,7 @@ const char kUsage[] =
     "  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them\n"
     "  stats FILES... [--json] [--plot OUT.png|OUT.svg]\n"
     "                             sizes, label characters and problems of a whole data set\n"
+    "  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it\n"
     "\n"
     "FILES are TCS files and folders; a folder stands for the .tcs files in it.\n"
     "tcstool COMMAND --help shows a command's options.\n"
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
             return tool::RenderCommand(arguments);
         if (!std::strcmp(command, "stats"))
             return tool::StatsCommand(arguments);
+        if (!std::strcmp(command, "thumbnail"))
+            return tool::ThumbnailCommand(arguments);
     } catch (const CFileWriteException& e) {
         tool::Error(QStringLiteral("cannot write %1").arg(e.ErrorMessage()));
         return tool::kUsage;

@@ -306,6 +306,29 @@ void CPageReader::ReadPreviousPage()
     ReadPage();
 }
 
+void CPageReader::InstallPageStarts(const std::vector<uint64_t>& pageStarts)
+{
+    if (pageStarts.size() > m_pageStart.size())
+        m_pageStart.insert(m_pageStart.end(), pageStarts.begin() + static_cast<ptrdiff_t>(m_pageStart.size()),
+            pageStarts.end());
+}
+
+bool CPageReader::ReadPageAt(int32_t nPage)
+{
+    if (!m_bFileOpen || nPage < 1 || static_cast<size_t>(nPage) > m_pageStart.size())
+        return false;
+    m_nPage = nPage - 1;
+    const uint64_t start = m_pageStart[static_cast<size_t>(m_nPage)];
+    const uint64_t checkedBefore = m_nCheckedUpTo;
+    m_file.Seek(start, CFile::begin);
+    ReadPage();
+    // The records passed over were never checked here: their problems are still to be
+    // reported when they are read. (Those of this page may then be reported a second time.)
+    if (start > checkedBefore)
+        m_nCheckedUpTo = checkedBefore;
+    return true;
+}
+
 void CPageReader::NormalizeLabel(int nLength, unsigned char* pLabel)
 {
     for (int u = 0; u + 1 < nLength; u += 2) {

@@ -52,6 +52,17 @@ public:
     void ReadPage();
     void ReadPreviousPage();
 
+    /// Takes page starts that a pass over this same file has found (entry k the start of page
+    /// k + 1, as in m_pageStart) into the page start table, beyond the entries it holds, so
+    /// that those pages can be read without reading the pages before them. Entries the table
+    /// holds already are kept.
+    void InstallPageStarts(const std::vector<uint64_t>& pageStarts);
+    /// Reads page nPage through the page start table, as going back reads an earlier page:
+    /// afterwards ReadPage reads the page after it and ReadPreviousPage the page before it.
+    /// False, with nothing changed, while the file is not open or the start of that page is
+    /// not known.
+    bool ReadPageAt(int32_t nPage);
+
     /// Rewrites the single-byte units of a label into two-byte GB 2312 codes, in place.
     /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
     static void NormalizeLabel(int nLength, unsigned char* pLabel);

@@ -1,12 +1,13 @@
 #pragma once
 // Runs the viewer in the test's own process: CQuorlinApp started with a command line, with
 // settings in a scratch folder of the test's own, ended as the message loop would end it.
-// Its printer is a PDF file in the test's scratch folder, so no test ever reaches a real
-// printer.
+// Its printer is a PDF file in the test's scratch folder, and the system's printers are hidden,
+// so no test ever reaches a real printer.
 
 #include "app/MainFrame.h"
 #include "app/QuorlinApp.h"
 #include "app/QuorlinDoc.h"
+#include "app/Resource.h"
 #include "platform/CommandIds.h"
 #include "platform/DocTemplate.h"
 #include "platform/StatusBar.h"
@@ -46,9 +47,11 @@ protected:
         Stop();
         m_app = std::make_unique<CQuorlinApp>();
         m_app->m_arguments = arguments;
-        QPrinter* printer = m_app->GetPrinter();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(PrintedFile());
+        if (m_bPrintToPdf) {
+            QPrinter* printer = m_app->GetPrinter();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(PrintedFile());
+        }
         return m_app->InitInstance();
     }
 
@@ -93,6 +96,9 @@ protected:
     }
     QSettings StoredSettings() const { return QSettings(ConfigFile(), QSettings::IniFormat); }
 
+    /// False: the application keeps the printer that it finds, which is none, since the
+    /// tests hide the system's printers (GuiTestMain).
+    bool m_bPrintToPdf = true;
     QTemporaryDir m_config;
     ScratchDir m_files;
     ModalScript m_modals;
@@ -117,6 +123,38 @@ protected:
 
     /// Presses a key in the view.
     void Key(Qt::Key key) { QTest::keyEvent(QTest::Press, View(), key, Qt::NoModifier); }
+
+    /// Presses keys as the user does, accelerators included: the frame is the active window.
+    void Keys(QKeyCombination keys)
+    {
+        QApplication::setActiveWindow(Frame());
+        QTest::keyClick(View(), keys.key(), keys.keyboardModifiers());
+    }
+
+    /// Waits until the totals pass has counted the whole file and its news has reached the
+    /// window.
+    CFileTotals WaitForTotals()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return View()->Navigator().Totals().bComplete; }, 20000));
+        QCoreApplication::processEvents();
+        return View()->Navigator().Totals();
+    }
+
+    /// The status-bar pane that tells where in the file the page shown is, as the idle
+    /// update leaves it.
+    QString LocationPane() const
+    {
+        m_app->OnIdle();
+        const CStatusBar* bar = Frame()->GetStatusBar();
+        for (int k = 0; k < bar->GetCount(); ++k)
+            if (bar->GetItemID(k) == ID_INDICATOR_LOCATION)
+                return bar->GetPaneText(k);
+        ADD_FAILURE() << "no location pane";
+        return {};
+    }
+
+    /// The message pane of the status bar.
+    QString StatusText() const { return Frame()->GetMessageText(); }
 };
 
 /// A TCS file of `records` small records.
