@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -20,9 +22,19 @@ void ForEachFile(size_t count, int threads, const std::function<void(size_t inde
     const int used =
         static_cast<int>(std::clamp<size_t>(count, 1, static_cast<size_t>(std::max(1, threads))));
     std::atomic<size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr failure;
     const auto run = [&](int worker) {
-        for (size_t k = next++; k < count; k = next++)
-            work(k, worker);
+        try {
+            for (size_t k = next++; k < count; k = next++)
+                work(k, worker);
+        } catch (...) {
+            // What work did not handle ends every worker; the caller gets it.
+            next = count;
+            const std::lock_guard lock(failed);
+            if (!failure)
+                failure = std::current_exception();
+        }
     };
     std::vector<std::thread> helpers;
     for (int t = 1; t < used; ++t)
@@ -30,6 +42,8 @@ void ForEachFile(size_t count, int threads, const std::function<void(size_t inde
     run(0);
     for (std::thread& t : helpers)
         t.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int FileThreads(size_t files, long long requested)

@@ -16,7 +16,8 @@ namespace tool {
 
 /// Calls work(index, worker) once for each index from 0 to count - 1, on up to `threads`
 /// threads (worker numbers 0 to threads - 1; one thread works in the caller's thread). Indexes
-/// are taken in order, so the first files finish first. work must not throw.
+/// are taken in order, so the first files finish first. An exception from work stops the others
+/// from taking more and is raised here once all have stopped.
 void ForEachFile(size_t count, int threads, const std::function<void(size_t index, int worker)>& work);
 
 /// The threads to use for `files` files when the user asked for `requested` (0: one a core).
