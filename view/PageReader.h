@@ -83,15 +83,26 @@ public:
     unsigned char m_label[kSampleSlots][kLabelBytes] = {};
     CGroundTruthLine m_line[kSampleSlots][kMaxLines] = {};
 
-    /// Problems met in the open file so far, each once, in file order. Emptied by ReadHeader.
+    /// Problems met in the open file so far, each once, in the order met (file order, unless the
+    /// file became shorter while it was open). Emptied by ReadHeader.
     std::vector<CTcsProblem> m_problems;
 
     /// The file offset of the record in slot k of the page held (k below m_nSamples).
     uint64_t m_recordOffset[kSampleSlots] = {};
 
+    /// True when the file ends inside the record in slot k: the sample holds what the file
+    /// holds of it. Cut inside its pixels, it holds the rows that begin in the file (m_nHeight
+    /// counts them; the missing end of the last one is white).
+    bool m_bCutShort[kSampleSlots] = {};
+
     /// For tools that need sizes, lines, labels and problems but no pixels (tcstool info): pixel
     /// bytes are passed over, not read, and m_pImage stays null. The viewer never sets it.
     bool m_bSkipPixels = false;
+
+    /// For passes that only page forward (tcstool info, the record index): no page start table
+    /// is kept, so memory stays the same however long the file is, and ReadPreviousPage does
+    /// nothing. Set before the file is opened. The viewer never sets it.
+    bool m_bForwardOnly = false;
 
 private:
     /// A pixel buffer of at least `bytes` bytes for the slot, reusing the slot's spare one.
@@ -99,13 +110,31 @@ private:
 
     enum class RecordEnd { Complete, CutShort, Stop };
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
-    bool ReadField(void* field, unsigned size);
+    /// Reads up to count bytes, never past m_nReadLimit. Fewer bytes than that allows mean the
+    /// file has become shorter since it was opened: reading then ends where it ends now.
+    unsigned ReadBytes(void* buffer, unsigned count);
+    bool ReadField(void* field, unsigned size) { return ReadBytes(field, size) == size; }
     bool SkipBytes(uint64_t count);
     void AddProblem(int64_t recordNumber, uint64_t offset, const QString& what);
+    /// "(the file now ends at byte E; it was L bytes long when it was opened)"
+    QString NewEndText() const;
+    /// The file was found to end at `end`, before the read limit: nothing from there on is read.
+    void MoveEnd(uint64_t end);
+    /// Records where the file now ends, unless a record cut short by it has told it already.
+    void TellNewEnd();
 
-    // Reading stops at this offset: the file's length, or the start of a record that cannot
-    // be read (a negative size), or 0 after a header that cannot be used.
+    // Reading stops at this offset: the file's length when it was opened, or where it was
+    // found to end since, or the start of a record that cannot be read (a negative size), or
+    // 0 after a header that cannot be used. Nothing past it is ever read, so a file that grows
+    // while it is open reads as it was when it was opened.
     uint64_t m_nReadLimit = 0;
+    // The file was found shorter than when it was opened; m_nReadLimit is where it now ends.
+    bool m_bEndMoved = false;
+    // ...and no problem has told that end yet.
+    bool m_bNewEndUntold = false;
+    // The record cut short by that end whose problem has been recorded (going back to it does
+    // not record it again).
+    uint64_t m_nCutReportedAt = UINT64_MAX;
     // Records starting before this offset were checked already; going back does not report
     // their problems twice.
     uint64_t m_nCheckedUpTo = 0;
