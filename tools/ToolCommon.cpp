@@ -58,20 +58,19 @@ long long PositiveNumber(const QString& text)
 bool OpenForReading(CPageReader& reader, const QString& path)
 {
     CFileException error;
-    try {
-        if (reader.OpenTcsFile(path, &error))
-            return true;
-    } catch (const CFileException& e) {
-        error = e;
-    }
+    if (reader.OpenTcsFile(path, &error))
+        return true;
     Error(QStringLiteral("cannot open %1").arg(error.ErrorMessage()));
     return false;
 }
 
 QString ProblemLine(const QString& file, const CTcsProblem& problem)
 {
-    if (problem.nRecord == 0)
+    if (problem.nRecord == 0 && problem.nOffset == 0)
         return QStringLiteral("%1: header: %2").arg(file, problem.strWhat);
+    if (problem.nRecord == 0)
+        return QStringLiteral("%1: at byte %2: %3")
+            .arg(file, QString::number(problem.nOffset), problem.strWhat);
     return QStringLiteral("%1: record %2 (offset %3): %4")
         .arg(file, QString::number(problem.nRecord), QString::number(problem.nOffset), problem.strWhat);
 }

@@ -42,10 +42,11 @@ bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positio
 long long PositiveNumber(const QString& text);
 
 /// Opens a TCS file as the viewer does (header and first page read); reports the cause when
-/// it cannot be opened.
+/// it cannot be opened. A read error after the open throws CFileException, for main.
 bool OpenForReading(CPageReader& reader, const QString& path);
 
-/// The reader's problems, one line each: "record N (offset O): what".
+/// The reader's problems, one line each: "record N (offset O): what", "header: what", or
+/// "at byte O: what" for a place between records.
 QString ProblemLine(const QString& file, const CTcsProblem& problem);
 
 } // namespace tool
