@@ -60,7 +60,7 @@ int DrawMeasures(const Files& files, int repetitions)
         [&] {
             QPainter painter(&target);
             CDC dc(painter);
-            if (!DrawPagePass(&dc, page))
+            if (DrawPagePass(dc, page).sizeTotal.isEmpty())
                 throw std::runtime_error("the drawing pass drew nothing");
         },
         [&] {
@@ -88,7 +88,7 @@ int DrawMeasures(const Files& files, int repetitions)
             }
             QPainter painter(&target);
             CDC dc(painter);
-            DrawPagePass(&dc, turning);
+            DrawPagePass(dc, turning);
         },
         repetitions * 4);
     char figure[96];

@@ -48,15 +48,11 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         return kUsage;
     }
     image.fill(Qt::white);
-    std::optional<CPagePass> pass;
+    CPagePass pass;
     {
         QPainter painter(&image);
         CDC dc(painter);
-        pass = DrawPagePass(&dc, reader);
-    }
-    if (!pass) {
-        Error(QStringLiteral("out of memory while drawing page %1").arg(page));
-        return kUsage;
+        pass = DrawPagePass(dc, reader);
     }
     QSaveFile file(outputPath);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
@@ -64,7 +60,7 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         return kUsage;
     }
     Print(QStringLiteral("%1: %2, %3 x %4\n")
-              .arg(outputPath, pass->strTitle, QString::number(extent.width()),
+              .arg(outputPath, pass.strTitle, QString::number(extent.width()),
                   QString::number(extent.height())));
     return ReportProblems(reader, path);
 }
@@ -119,10 +115,7 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
         painter.scale(scale, scale);
         {
             CDC dc(painter);
-            if (!DrawPagePass(&dc, reader)) {
-                Error(QStringLiteral("out of memory while drawing %1").arg(PageTitle(reader)));
-                return kUsage;
-            }
+            DrawPagePass(dc, reader);
         }
         painter.restore();
         ++pages;

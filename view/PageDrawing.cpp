@@ -5,7 +5,6 @@
 #include "view/WorkingCopy.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -50,29 +49,26 @@ void DrawGroundTruthLines(CDC& dc, const CPageReader& page, int i, int32_t left,
 {
     const int lines = LinesToDraw(page, i);
     for (int j = 0; j < lines; ++j) {
-        const QLine line = PlaceLine(left, top, page.m_line[i][j]);
+        CGroundTruthLine held = page.m_line[i][j];
+        if (page.m_bCutShort[i] && !ClipLineToRows(held, page.m_nHeight[i]))
+            continue;
+        const QLine line = PlaceLine(left, top, held);
         dc.MoveTo(line.x1(), line.y1());
         dc.LineTo(line.x2(), line.y2());
     }
 }
 
-std::optional<CPagePass> DrawPagePass(CDC* pDC, const CPageReader& page)
+CPagePass DrawPagePass(CDC& dc, const CPageReader& page)
 {
     const int samples = SamplesToDraw(page);
-    if (!pDC || samples == 0)
-        return std::nullopt;
-
-    const HDC hDC = pDC->GetSafeHdc();
-    CPen linePen = GroundTruthPen();
-    const CPenSelection selection(*pDC, &linePen);
     CPageLayout layout;
-    try {
-        for (int i = 0; i < samples; ++i)
-            DrawSample(*pDC, hDC, page, i, layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]));
-    } catch (const std::bad_alloc&) {
-        // One sample's working copy did not fit in memory. What is drawn stays; the page is
-        // incomplete, so its title and extent are not handed back.
-        return std::nullopt;
-    }
+    if (samples == 0)
+        return CPagePass{PageTitle(page), QSize(0, 0)};
+
+    const HDC hDC = dc.GetSafeHdc();
+    CPen linePen = GroundTruthPen();
+    const CPenSelection selection(dc, &linePen);
+    for (int i = 0; i < samples; ++i)
+        DrawSample(dc, hDC, page, i, layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]));
     return CPagePass{PageTitle(page), layout.DrawnExtent()};
 }
