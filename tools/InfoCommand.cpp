@@ -48,14 +48,15 @@ FileSummary Scan(CPageReader& reader)
         s.pages = reader.m_nPage;
         s.records += reader.m_nSamples;
         for (int k = 0; k < reader.m_nSamples; ++k) {
-            s.minWidth = std::min(s.minWidth, reader.m_nWidth[k]);
-            s.maxWidth = std::max(s.maxWidth, reader.m_nWidth[k]);
-            s.minHeight = std::min(s.minHeight, reader.m_nHeight[k]);
-            s.maxHeight = std::max(s.maxHeight, reader.m_nHeight[k]);
-            if (!reader.m_bCutShort[k] && (reader.m_nWidth[k] == 0 || reader.m_nHeight[k] == 0))
+            const CSampleRef sample = reader.Sample(k);
+            s.minWidth = std::min(s.minWidth, sample.nWidth);
+            s.maxWidth = std::max(s.maxWidth, sample.nWidth);
+            s.minHeight = std::min(s.minHeight, sample.nHeight);
+            s.maxHeight = std::max(s.maxHeight, sample.nHeight);
+            if (!sample.bCutShort && (sample.nWidth == 0 || sample.nHeight == 0))
                 ++s.emptyRecords;
         }
-        progress.Update(reader.m_file.GetPosition());
+        progress.Update(reader.Position());
         reader.ReadPage();
     }
     takeProblems();

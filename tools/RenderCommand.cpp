@@ -116,7 +116,7 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
         painter.restore();
         ++pages;
         device.ThrowIfFailed(); // the first failed write ends the work
-        progress.Update(reader.m_file.GetPosition());
+        progress.Update(reader.Position());
         reader.ReadPage();
     }
     progress.Finish();

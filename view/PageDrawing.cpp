@@ -23,38 +23,34 @@ private:
     CPen* m_pPrevious;
 };
 
-void DrawSample(CDC& dc, HDC hDC, const CPageReader& page, int i, const CSampleLayout& place)
+void DrawSample(CDC& dc, HDC hDC, const CSampleRef& sample, const CSampleLayout& place)
 {
-    const int32_t width = page.m_nWidth[i];
-    const int32_t height = page.m_nHeight[i];
-    std::unique_ptr<unsigned char[]> copy = MakeWorkingCopy(page.m_pImage[i].get(), width, height);
+    std::unique_ptr<unsigned char[]> copy =
+        MakeWorkingCopy(sample.pixels.data(), sample.nWidth, sample.nHeight);
 
-    DrawGrayImage(hDC, copy.get(), height, width, kGrayBitCount, &place.grayRect);
-    const auto* label = reinterpret_cast<const char*>(page.m_label[i]);
-    dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(), label,
-        static_cast<int>(strnlen(label, CPageReader::kLabelBytes)));
-    DrawGroundTruthLines(dc, page, i, place.grayRect.left, place.grayRect.top);
+    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, kGrayBitCount, &place.grayRect);
+    dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(),
+        reinterpret_cast<const char*>(sample.label.data()), static_cast<int>(sample.label.size()));
+    DrawGroundTruthLines(dc, sample, place.grayRect.left, place.grayRect.top);
 
-    ConvertToBlackAndWhite(copy.get(), width, height);
-    DrawGrayImage(hDC, copy.get(), height, width, kGrayBitCount, &place.blackWhiteRect);
+    ConvertToBlackAndWhite(copy.get(), sample.nWidth, sample.nHeight);
+    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, kGrayBitCount, &place.blackWhiteRect);
     copy.reset();
-    DrawGroundTruthLines(dc, page, i, place.blackWhiteRect.left, place.blackWhiteRect.top);
+    DrawGroundTruthLines(dc, sample, place.blackWhiteRect.left, place.blackWhiteRect.top);
 }
 
 } // namespace
 
 CPen GroundTruthPen() { return CPen(PS_SOLID, kLinePenWidth, kLineColor); }
 
-void DrawGroundTruthLines(CDC& dc, const CPageReader& page, int i, int32_t left, int32_t top)
+void DrawGroundTruthLines(CDC& dc, const CSampleRef& sample, int32_t left, int32_t top)
 {
-    const int lines = LinesToDraw(page, i);
-    for (int j = 0; j < lines; ++j) {
-        CGroundTruthLine held = page.m_line[i][j];
-        if (page.m_bCutShort[i] && !ClipLineToRows(held, page.m_nHeight[i]))
+    for (CGroundTruthLine line : sample.lines) {
+        if (sample.bCutShort && !ClipLineToRows(line, sample.nHeight))
             continue;
-        const QLine line = PlaceLine(left, top, held);
-        dc.MoveTo(line.x1(), line.y1());
-        dc.LineTo(line.x2(), line.y2());
+        const QLine placed = PlaceLine(left, top, line);
+        dc.MoveTo(placed.x1(), placed.y1());
+        dc.LineTo(placed.x2(), placed.y2());
     }
 }
 
@@ -68,7 +64,9 @@ CPagePass DrawPagePass(CDC& dc, const CPageReader& page)
     const HDC hDC = dc.GetSafeHdc();
     CPen linePen = GroundTruthPen();
     const CPenSelection selection(dc, &linePen);
-    for (int i = 0; i < samples; ++i)
-        DrawSample(dc, hDC, page, i, layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]));
+    for (int i = 0; i < samples; ++i) {
+        const CSampleRef sample = page.Sample(i);
+        DrawSample(dc, hDC, sample, layout.PlaceSample(sample.nWidth, sample.nHeight));
+    }
     return CPagePass{PageTitle(page), layout.DrawnExtent()};
 }

@@ -20,10 +20,10 @@ constexpr int kLinePenWidth = 2;
 constexpr COLORREF kLineColor = RGB(255, 0, 0);
 CPen GroundTruthPen();
 
-/// Draws the ground-truth lines of slot i in the selected pen over a copy of its image whose
+/// Draws the sample's ground-truth lines in the selected pen over a copy of its image whose
 /// top-left corner is (left, top), each line where its end points fall, unclipped; those of a
 /// sample cut short only over the rows it shows.
-void DrawGroundTruthLines(CDC& dc, const CPageReader& page, int i, int32_t left, int32_t top);
+void DrawGroundTruthLines(CDC& dc, const CSampleRef& sample, int32_t left, int32_t top);
 
 /// Draws every sample of the page: the gray copy, the label under it, the ground-truth lines in
 /// red over it, the black-and-white copy to its right, and the lines again over that. Returns

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -254,10 +255,16 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
 {
     const uint64_t offset = m_file.GetPosition();
     const bool firstVisit = offset >= m_nCheckedUpTo;
-    const auto problem = [&](const QString& what) {
-        if (firstVisit)
+    // The sample keeps its first problem; the list takes each problem once, when first met.
+    const auto note = [&](const QString& what, bool listIt) {
+        if (!m_bDamaged[slot]) {
+            m_bDamaged[slot] = true;
+            m_slotProblem[slot] = CTcsProblem{recordNumber, offset, what};
+        }
+        if (listIt)
             AddProblem(recordNumber, offset, what);
     };
+    const auto problem = [&](const QString& what) { note(what, firstVisit); };
     const auto done = [&](RecordEnd end) {
         m_nCheckedUpTo = std::max(m_nCheckedUpTo, m_file.GetPosition());
         return end;
@@ -272,9 +279,9 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         if (!m_pImage[slot] && !m_bSkipPixels)
             m_pImage[slot] = TakePixelBuffer(slot, 0);
         m_bCutShort[slot] = true;
-        if (m_bEndMoved && offset != m_nCutReportedAt) {
-            // Cut by the file's new end: told once, however often the record is read again.
-            AddProblem(recordNumber, offset, what + QLatin1Char(' ') + NewEndText());
+        if (m_bEndMoved) {
+            // Cut by the file's new end: listed once, however often the record is read again.
+            note(what + QLatin1Char(' ') + NewEndText(), offset != m_nCutReportedAt);
             m_nCutReportedAt = offset;
             m_bNewEndUntold = false;
         } else {
@@ -287,7 +294,9 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     };
 
     m_recordOffset[slot] = offset;
+    m_recordNumber[slot] = recordNumber;
     m_bCutShort[slot] = false;
+    m_bDamaged[slot] = false;
     m_nLineCount[slot] = 0;
     m_nWidth[slot] = 0;
     m_nHeight[slot] = 0;
@@ -340,11 +349,9 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     // Only whole units are kept: half a unit would be shown with a byte the file never held.
     const int labelBytes = static_cast<int>(labelRead & ~1u);
     std::memset(m_label[slot] + labelBytes, 0, kLabelBytes - labelBytes);
-    if (firstVisit) {
-        const CLabelUnitCheck check = CheckLabelUnits(m_label[slot], labelBytes);
-        if (check.nBadUnits > 0)
-            problem(LabelUnitsText(check, m_label[slot], labelBytes / 2));
-    }
+    const CLabelUnitCheck check = CheckLabelUnits(m_label[slot], labelBytes);
+    if (check.nBadUnits > 0)
+        problem(LabelUnitsText(check, m_label[slot], labelBytes / 2));
     NormalizeLabel(labelBytes, m_label[slot]);
     if (labelBytes < 2 * unitsHeld)
         return cutIn("label");
@@ -429,6 +436,49 @@ void CPageReader::ReadPreviousPage()
     m_nPage = std::max(static_cast<int32_t>(inside - first) - 1, 0);
     m_file.Seek(m_pageStart[static_cast<size_t>(m_nPage)], CFile::begin);
     ReadPage();
+}
+
+bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord)
+{
+    if (!m_bFileOpen)
+        return false;
+    ReleaseSamples();
+    if (!m_bForwardOnly) {
+        const uint64_t length = m_file.GetLength();
+        if (length < m_nReadLimit)
+            MoveEnd(length);
+    }
+    if (nOffset < m_nReadLimit) {
+        m_file.Seek(nOffset, CFile::begin);
+        if (ReadRecord(0, nRecord) != RecordEnd::Stop)
+            m_nSamples = 1;
+    }
+    TellNewEnd();
+    return m_nSamples > 0;
+}
+
+CSampleRef CPageReader::Sample(int k) const
+{
+    if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
+        throw std::out_of_range("no sample in this slot of the page");
+    CSampleRef s;
+    s.nRecord = m_recordNumber[k];
+    s.nPage = m_nSamplesPerPage > 0 ? (m_recordNumber[k] - 1) / m_nSamplesPerPage + 1 : 0;
+    s.nOffset = m_recordOffset[k];
+    s.nWidth = m_nWidth[k];
+    s.nHeight = m_nHeight[k];
+    s.nLineCount = m_nLineCount[k];
+    s.lines = std::span<const CGroundTruthLine>(
+        m_line[k], static_cast<size_t>(std::clamp(m_nLineCount[k], 0, kMaxLines)));
+    const auto* label = m_label[k];
+    s.label =
+        std::span<const unsigned char>(label, strnlen(reinterpret_cast<const char*>(label), kLabelBytes));
+    if (m_pImage[k] && m_nWidth[k] > 0 && m_nHeight[k] > 0)
+        s.pixels = std::span<const unsigned char>(
+            m_pImage[k].get(), static_cast<size_t>(m_nWidth[k]) * static_cast<size_t>(m_nHeight[k]));
+    s.bCutShort = m_bCutShort[k];
+    s.pProblem = m_bDamaged[k] ? &m_slotProblem[k] : nullptr;
+    return s;
 }
 
 void CPageReader::NormalizeLabel(int nLength, unsigned char* pLabel)

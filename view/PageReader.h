@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 /// A ground-truth line segment in pixels of its sample's image, origin at the top-left corner.
@@ -24,6 +25,22 @@ struct CTcsProblem {
     int64_t nRecord = 0; ///< record number counted from 1; 0 for the header
     uint64_t nOffset = 0; ///< byte offset of the record (or of the header) in the file
     QString strWhat; ///< what is wrong, in words
+};
+
+/// One sample of the page held, as everything outside the reader sees it: valid until the next
+/// read or the reader's end.
+struct CSampleRef {
+    int64_t nRecord = 0; ///< record number, counted from 1
+    int64_t nPage = 0; ///< the page of five records it belongs to, counted from 1
+    uint64_t nOffset = 0; ///< byte offset of the record in the file
+    int32_t nWidth = 0;
+    int32_t nHeight = 0; ///< the rows held: fewer than declared when the record is cut short
+    int32_t nLineCount = 0; ///< as read: may be negative, or above the lines held
+    std::span<const CGroundTruthLine> lines; ///< the lines held, at most 20
+    std::span<const unsigned char> label; ///< the normalized label bytes up to the first zero
+    std::span<const unsigned char> pixels; ///< nWidth x nHeight, rows top first; empty when skipped
+    bool bCutShort = false; ///< the file ends inside the record
+    const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
 };
 
 class CPageReader {
@@ -51,6 +68,18 @@ public:
     void ReadHeader();
     void ReadPage();
     void ReadPreviousPage();
+
+    /// Reads the one record that begins at nOffset (an offset the reader or a CRecordIndex
+    /// found) into slot 0, with the checks of ReadPage; nRecord is its record number. False when
+    /// no record is there: the offset is where reading stops or past the end, or the record's
+    /// sizes are negative. For readers used for random access: m_nPage and the page start table
+    /// are left alone, so they say nothing about the sample held.
+    bool ReadRecordAt(uint64_t nOffset, int64_t nRecord);
+
+    /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
+    CSampleRef Sample(int k) const;
+    /// How far the file has been read, for progress.
+    uint64_t Position() const { return m_file.GetPosition(); }
 
     /// Rewrites the single-byte units of a label into two-byte GB 2312 codes, in place.
     /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
@@ -107,6 +136,12 @@ public:
 private:
     /// A pixel buffer of at least `bytes` bytes for the slot, reusing the slot's spare one.
     std::unique_ptr<unsigned char[]> TakePixelBuffer(int slot, size_t bytes);
+
+    // Per slot, for Sample: the record number, and the first problem met in the record on this
+    // read (whether or not the problems list took it on this visit).
+    int64_t m_recordNumber[kSampleSlots] = {};
+    bool m_bDamaged[kSampleSlots] = {};
+    CTcsProblem m_slotProblem[kSampleSlots];
 
     enum class RecordEnd { Complete, CutShort, Stop };
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
