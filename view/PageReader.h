@@ -22,8 +22,8 @@ struct CGroundTruthLine {
 
 /// Something wrong that the reader met in a file, and what it did about it.
 struct CTcsProblem {
-    int64_t nRecord = 0; ///< record number counted from 1; 0 for the header
-    uint64_t nOffset = 0; ///< byte offset of the record (or of the header) in the file
+    int64_t nRecord = 0; ///< record number counted from 1; 0 for the header or a place between records
+    uint64_t nOffset = 0; ///< byte offset of the record, or of that place (0 for the header)
     QString strWhat; ///< what is wrong, in words
 };
 
