@@ -34,11 +34,12 @@ std::vector<QImage> PlainImages(const CPageReader& page)
         gray[i] = qRgb(i, i, i);
     std::vector<QImage> images;
     for (int k = 0; k < page.m_nSamples; ++k) {
-        QImage image(page.m_nWidth[k], page.m_nHeight[k], QImage::Format_Indexed8);
+        const CSampleRef sample = page.Sample(k);
+        QImage image(sample.nWidth, sample.nHeight, QImage::Format_Indexed8);
         image.setColorTable(gray);
-        for (int y = 0; y < page.m_nHeight[k]; ++y)
-            std::memcpy(image.scanLine(y), page.m_pImage[k].get() + static_cast<size_t>(y) * page.m_nWidth[k],
-                static_cast<size_t>(page.m_nWidth[k]));
+        for (int y = 0; y < sample.nHeight; ++y)
+            std::memcpy(image.scanLine(y), sample.pixels.data() + static_cast<size_t>(y) * sample.nWidth,
+                static_cast<size_t>(sample.nWidth));
         images.push_back(image);
     }
     return images;
@@ -60,7 +61,7 @@ int DrawMeasures(const Files& files, int repetitions)
         [&] {
             QPainter painter(&target);
             CDC dc(painter);
-            if (!DrawPagePass(&dc, page))
+            if (DrawPagePass(dc, page).sizeTotal.isEmpty())
                 throw std::runtime_error("the drawing pass drew nothing");
         },
         [&] {
@@ -88,7 +89,7 @@ int DrawMeasures(const Files& files, int repetitions)
             }
             QPainter painter(&target);
             CDC dc(painter);
-            DrawPagePass(&dc, turning);
+            DrawPagePass(dc, turning);
         },
         repetitions * 4);
     char figure[96];
@@ -112,7 +113,7 @@ int DrawMeasures(const Files& files, int repetitions)
                 QPainter painter(&window);
                 painter.scale(zoom, zoom);
                 CDC dc(painter);
-                DrawPagePass(&dc, reader);
+                DrawPagePass(dc, reader);
             },
             repetitions * 4);
     };

@@ -63,7 +63,7 @@ int MemoryProbe(const std::string& path)
     while (reader.m_nSamples > 0) {
         uint64_t page = 0;
         for (int k = 0; k < reader.m_nSamples; ++k)
-            page += static_cast<uint64_t>(reader.m_nWidth[k]) * static_cast<uint64_t>(reader.m_nHeight[k]);
+            page += reader.Sample(k).pixels.size();
         largestPage = std::max(largestPage, page);
         reader.ReadPage();
     }

@@ -1,4 +1,15 @@
 #pragma once
+// How failures travel, in the whole program:
+// - The operating system failing us (a read, a seek, a length, a write, a close) throws
+//   CFileException with the path and the cause; a failed allocation throws std::bad_alloc.
+//   Opening is the one exception: CFile::Open returns false and fills in a CFileException.
+// - Damage found in a file is not a failure: the reader records it in its problems list
+//   (CTcsProblem: record, offset, what) and reads on as far as it can.
+// - Only the command handlers (AfxCallHandler, and AfxCallPaintHandler while painting) and
+//   tcstool's main catch. Nothing else catches, and a failure is never signalled another way
+//   (an empty string meaning success, an empty optional or null result standing for an
+//   exception).
+//
 // A read-only file with the operations the page reader relies on: open, length, position,
 // absolute seek, read and close. Reads go through a buffer of our own, so that reading one small
 // field per call costs a copy and not a system call; large reads go straight to the caller.

@@ -24,7 +24,6 @@
 #include <set>
 #include <sys/stat.h>
 #include <thread>
-#include <unordered_set>
 
 namespace tool {
 
@@ -39,29 +38,26 @@ struct Range {
 bool ExportFile(CPageReader& reader, const Range& range, const CExportTarget& target,
     CSampleExporter& exporter, CFileSetProgress& progress)
 {
-    std::unordered_set<int64_t> damaged;
-    size_t problemsSeen = 0;
     uint64_t counted = 0;
     bool pastRange = false;
     while (reader.m_nSamples > 0 && !pastRange && !Interrupted()) {
-        for (; problemsSeen < reader.m_problems.size(); ++problemsSeen)
-            damaged.insert(reader.m_problems[problemsSeen].nRecord);
-        const long long first = static_cast<long long>(reader.m_nPage - 1) * reader.m_nSamplesPerPage + 1;
         bool take[CPageReader::kSampleSlots] = {};
         long long index[CPageReader::kSampleSlots] = {};
         uint64_t taken = 0;
         for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k) {
-            index[k] = first + k;
+            const CSampleRef sample = reader.Sample(k);
+            index[k] = sample.nRecord;
             if (index[k] > range.to) {
                 pastRange = true;
                 break;
             }
-            take[k] = index[k] >= range.from && !damaged.count(index[k]);
+            // The samples of damaged records are left out (and their problems listed).
+            take[k] = index[k] >= range.from && !sample.pProblem;
             taken += take[k];
         }
         exporter.AddPage(reader, take, index, target);
         progress.AddSamples(taken);
-        const uint64_t position = reader.m_file.GetPosition();
+        const uint64_t position = reader.Position();
         progress.AddBytes(position - counted);
         counted = position;
         if (!pastRange)

@@ -21,28 +21,49 @@ namespace tool {
 
 namespace {
 
+// The problems a report lists in full; any more are counted. Memory stays bounded on a file
+// that is damaged in every record.
+constexpr size_t kListedProblems = 10000;
+
 struct FileSummary {
     int64_t records = 0;
+    int64_t emptyRecords = 0; // whole records with no pixels: a width or height of 0
     int64_t pages = 0;
     int minWidth = INT_MAX, maxWidth = INT_MIN;
     int minHeight = INT_MAX, maxHeight = INT_MIN;
+    std::vector<CTcsProblem> problems; // the first kListedProblems
+    int64_t problemCount = 0;
 };
 
+/// progress(position, length) is called after each page.
 FileSummary Scan(CPageReader& reader, const std::function<void(uint64_t, uint64_t)>& progress)
 {
     FileSummary s;
+    const auto takeProblems = [&] {
+        for (CTcsProblem& p : reader.m_problems) {
+            if (s.problems.size() < kListedProblems)
+                s.problems.push_back(std::move(p));
+            ++s.problemCount;
+        }
+        reader.m_problems.clear();
+    };
     while (reader.m_nSamples > 0) {
+        takeProblems();
         s.pages = reader.m_nPage;
         s.records += reader.m_nSamples;
         for (int k = 0; k < reader.m_nSamples; ++k) {
-            s.minWidth = std::min(s.minWidth, reader.m_nWidth[k]);
-            s.maxWidth = std::max(s.maxWidth, reader.m_nWidth[k]);
-            s.minHeight = std::min(s.minHeight, reader.m_nHeight[k]);
-            s.maxHeight = std::max(s.maxHeight, reader.m_nHeight[k]);
+            const CSampleRef sample = reader.Sample(k);
+            s.minWidth = std::min(s.minWidth, sample.nWidth);
+            s.maxWidth = std::max(s.maxWidth, sample.nWidth);
+            s.minHeight = std::min(s.minHeight, sample.nHeight);
+            s.maxHeight = std::max(s.maxHeight, sample.nHeight);
+            if (!sample.bCutShort && (sample.nWidth == 0 || sample.nHeight == 0))
+                ++s.emptyRecords;
         }
-        progress(reader.m_file.GetPosition(), reader.m_nFileLength);
+        progress(reader.Position(), reader.m_nFileLength);
         reader.ReadPage();
     }
+    takeProblems();
     return s;
 }
 
@@ -55,7 +76,6 @@ struct FileInfo {
     int32_t headerSize = 0;
     uint64_t length = 0;
     FileSummary s;
-    std::vector<CTcsProblem> problems;
 };
 
 /// Reads the file without its pixels. Opening errors are thrown (CFileException).
@@ -66,11 +86,11 @@ FileInfo ReadInfo(const QString& path, const std::function<void(uint64_t, uint64
     info.path = path;
     CPageReader reader;
     reader.m_bSkipPixels = true; // sizes and problems need no pixels
+    reader.m_bForwardOnly = true;
     OpenForReading(reader, path);
     info.headerSize = reader.m_nHeaderSize;
     info.length = reader.m_nFileLength;
     info.s = Scan(reader, progress);
-    info.problems = reader.m_problems;
     return info;
 }
 
@@ -82,7 +102,7 @@ QJsonObject FileObject(const FileInfo& info)
     const FileSummary& s = info.s;
     const bool any = s.records > 0;
     QJsonArray problems;
-    for (const CTcsProblem& p : info.problems)
+    for (const CTcsProblem& p : s.problems)
         problems.append(QJsonObject{{QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
             {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)}, {QStringLiteral("what"), p.strWhat}});
     return QJsonObject{
@@ -90,12 +110,14 @@ QJsonObject FileObject(const FileInfo& info)
         {QStringLiteral("header_size"), info.headerSize},
         {QStringLiteral("file_length"), static_cast<qint64>(info.length)},
         {QStringLiteral("records"), static_cast<qint64>(s.records)},
+        {QStringLiteral("empty_records"), static_cast<qint64>(s.emptyRecords)},
         {QStringLiteral("pages"), static_cast<qint64>(s.pages)},
         {QStringLiteral("min_width"), OrNull(s.minWidth, any)},
         {QStringLiteral("max_width"), OrNull(s.maxWidth, any)},
         {QStringLiteral("min_height"), OrNull(s.minHeight, any)},
         {QStringLiteral("max_height"), OrNull(s.maxHeight, any)},
         {QStringLiteral("problems"), problems},
+        {QStringLiteral("problem_count"), static_cast<qint64>(s.problemCount)},
     };
 }
 
@@ -107,15 +129,20 @@ QString FileText(const FileInfo& info)
     out += QStringLiteral("Header size:  %1 bytes\n").arg(info.headerSize);
     out += QStringLiteral("File length:  %1 bytes\n").arg(info.length);
     out += QStringLiteral("Records:      %1\n").arg(s.records);
+    out +=
+        QStringLiteral("Empty:        %1 record(s) without pixels (width or height 0)\n").arg(s.emptyRecords);
     out += QStringLiteral("Pages:        %1\n").arg(s.pages);
     if (s.records > 0) {
         out += QStringLiteral("Width:        %1 to %2 pixels\n").arg(s.minWidth).arg(s.maxWidth);
         out += QStringLiteral("Height:       %1 to %2 pixels\n").arg(s.minHeight).arg(s.maxHeight);
     }
     out += QStringLiteral("Problems:     %1\n")
-               .arg(info.problems.empty() ? QStringLiteral("none") : QString::number(info.problems.size()));
-    for (const CTcsProblem& p : info.problems)
+               .arg(s.problemCount == 0 ? QStringLiteral("none") : QString::number(s.problemCount));
+    for (const CTcsProblem& p : s.problems)
         out += QStringLiteral("  ") + ProblemLine(info.path, p) + QLatin1Char('\n');
+    if (s.problemCount > static_cast<int64_t>(s.problems.size()))
+        out += QStringLiteral("  ... and %1 more, not listed\n")
+                   .arg(s.problemCount - static_cast<int64_t>(s.problems.size()));
     return out;
 }
 
@@ -131,7 +158,7 @@ QString Sizes(const FileSummary& s)
         .arg(s.maxHeight);
 }
 
-QString ProblemCount(size_t problems)
+QString ProblemCount(int64_t problems)
 {
     return problems == 0 ? QStringLiteral("no problems") : QStringLiteral("%1 problem(s)").arg(problems);
 }
@@ -172,7 +199,8 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
 
     FileSummary total;
     uint64_t length = 0;
-    size_t problems = 0, troubled = 0, unreadable = 0;
+    int64_t problems = 0;
+    size_t troubled = 0, unreadable = 0;
     for (const FileInfo& info : infos) {
         if (!info.failure.isEmpty()) {
             ++unreadable;
@@ -181,6 +209,7 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
         const FileSummary& s = info.s;
         length += info.length;
         total.records += s.records;
+        total.emptyRecords += s.emptyRecords;
         total.pages += s.pages;
         if (s.records > 0) {
             total.minWidth = std::min(total.minWidth, s.minWidth);
@@ -188,8 +217,8 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
             total.minHeight = std::min(total.minHeight, s.minHeight);
             total.maxHeight = std::max(total.maxHeight, s.maxHeight);
         }
-        problems += info.problems.size();
-        troubled += !info.problems.empty();
+        problems += s.problemCount;
+        troubled += s.problemCount > 0;
     }
 
     if (json) {
@@ -201,6 +230,7 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
             {QStringLiteral("files"), static_cast<qint64>(infos.size())},
             {QStringLiteral("file_length"), static_cast<qint64>(length)},
             {QStringLiteral("records"), static_cast<qint64>(total.records)},
+            {QStringLiteral("empty_records"), static_cast<qint64>(total.emptyRecords)},
             {QStringLiteral("pages"), static_cast<qint64>(total.pages)},
             {QStringLiteral("min_width"), OrNull(total.minWidth, any)},
             {QStringLiteral("max_width"), OrNull(total.maxWidth, any)},
@@ -223,7 +253,7 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
             }
             out += QStringLiteral("%1: %2 record(s), %3 page(s)%4, %5\n")
                        .arg(DisplayFileName(info.path), QString::number(info.s.records),
-                           QString::number(info.s.pages), Sizes(info.s), ProblemCount(info.problems.size()));
+                           QString::number(info.s.pages), Sizes(info.s), ProblemCount(info.s.problemCount));
         }
         out += QStringLiteral("Total: %1 file(s), %2 record(s), %3 page(s)%4, %5")
                    .arg(QString::number(infos.size()), QString::number(total.records),
@@ -239,8 +269,8 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
         if (!info.failure.isEmpty())
             Error(QStringLiteral("cannot read %1").arg(info.failure));
         else if (!json)
-            for (const CTcsProblem& p : info.problems)
-                Error(ProblemLine(DisplayFileName(info.path), p));
+            for (const CTcsProblem& p : info.s.problems)
+                Error(ProblemLine(info.path, p));
     }
     if (unreadable || !input.failures.isEmpty())
         return kUsage;
@@ -284,7 +314,7 @@ int InfoCommand(const QStringList& arguments)
         Print(QString::fromUtf8(QJsonDocument(FileObject(info)).toJson(QJsonDocument::Indented)));
     else
         Print(FileText(info));
-    return info.problems.empty() ? kSound : kProblems;
+    return info.s.problemCount == 0 ? kSound : kProblems;
 }
 
 } // namespace tool

@@ -31,6 +31,7 @@ bool CopyPage(const CPageReader& from, CPageCopy& copy)
         to.m_nHeight[k] = from.m_nHeight[k];
         to.m_nLineCount[k] = from.m_nLineCount[k];
         to.m_recordOffset[k] = from.m_recordOffset[k];
+        to.m_bCutShort[k] = from.m_bCutShort[k];
         std::memcpy(to.m_label[k], from.m_label[k], sizeof to.m_label[k]);
         std::memcpy(to.m_line[k], from.m_line[k], sizeof to.m_line[k]);
     }

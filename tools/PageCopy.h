@@ -8,7 +8,10 @@
 namespace tool {
 
 struct CPageCopy {
-    CPageReader page; ///< the samples, title and page number; no file is open in it
+    /// The samples, title and page number; no file is open in it. Its Sample(k) gives what the
+    /// page state holds (sizes, lines, label, pixels, offset, cut short), not the record number
+    /// and problem, which only the reader that read the page knows.
+    CPageReader page;
     size_t capacity[CPageReader::kSampleSlots] = {};
 };
 

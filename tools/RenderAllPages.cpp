@@ -82,10 +82,12 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
     painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(PageTitle(job.copy.page)));
     painter.translate(0, headerHeight);
     painter.scale(scale, scale);
-    bool drawn = false;
-    {
+    bool drawn = true;
+    try {
         CDC dc(painter);
-        drawn = DrawPagePass(&dc, job.copy.page).has_value();
+        DrawPagePass(dc, job.copy.page);
+    } catch (const std::bad_alloc&) {
+        drawn = false; // a working copy did not fit in memory
     }
     painter.end();
     job.record = recorder.Take();
@@ -153,7 +155,7 @@ int RenderAllPages(
         }
         pipeline.Submit();
         while (writeOldest(false)) { }
-        progress.Update(reader.m_file.GetPosition());
+        progress.Update(reader.Position());
         reader.ReadPage();
     }
     progress.Finish();

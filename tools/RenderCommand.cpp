@@ -45,20 +45,16 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         return kUsage;
     }
     image.fill(Qt::white);
-    std::optional<CPagePass> pass;
+    CPagePass pass;
     {
         QPainter painter(&image);
         CDC dc(painter);
-        pass = DrawPagePass(&dc, reader);
-    }
-    if (!pass) {
-        Error(QStringLiteral("out of memory while drawing page %1").arg(page));
-        return kUsage;
+        pass = DrawPagePass(dc, reader);
     }
     file.Write(EncodePng(image, outputPath));
     file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
-              .arg(DisplayFileName(outputPath), DisplayFileName(pass->strTitle),
+              .arg(DisplayFileName(outputPath), DisplayFileName(pass.strTitle),
                   QString::number(extent.width()), QString::number(extent.height())));
     return ReportProblems(reader, path);
 }

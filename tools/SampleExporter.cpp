@@ -64,9 +64,11 @@ void CSampleExporter::AddPage(
     for (int k = 0; k < CPageReader::kSampleSlots; ++k) {
         slots.take[k] = k < reader.m_nSamples && take[k];
         slots.index[k] = index[k];
-        if (slots.take[k])
-            current.pixelBytes +=
-                static_cast<size_t>(reader.m_nWidth[k]) * static_cast<size_t>(reader.m_nHeight[k]);
+        if (!slots.take[k])
+            continue;
+        const CSampleRef sample = reader.Sample(k);
+        slots.page[k] = sample.nPage;
+        current.pixelBytes += sample.pixels.size();
     }
     ++current.used;
     if (current.used == kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
@@ -129,7 +131,8 @@ void CSampleExporter::Work(CBatch& batch, int worker)
                     continue;
                 if (m_stop)
                     return;
-                ExportSample(batch, slots.copy.page, k, slots.index[k], encoder, batch.manifest);
+                ExportSample(
+                    batch, slots.copy.page.Sample(k), slots.index[k], slots.page[k], encoder, batch.manifest);
                 ++batch.exported;
             }
         }
@@ -139,20 +142,19 @@ void CSampleExporter::Work(CBatch& batch, int worker)
     }
 }
 
-void CSampleExporter::ExportSample(const CBatch& batch, const CPageReader& page, int k, long long index,
-    CPngEncoder& encoder, QByteArray& manifest)
+void CSampleExporter::ExportSample(const CBatch& batch, const CSampleRef& sample, long long index,
+    int64_t page, CPngEncoder& encoder, QByteArray& manifest)
 {
-    const int32_t width = page.m_nWidth[k];
-    const int32_t height = page.m_nHeight[k];
-    const bool hasPng = width > 0 && height > 0 && page.m_pImage[k];
+    const bool hasPng = !sample.pixels.empty();
     if (hasPng) {
         const QString path = InFolder(batch.target.folder, IndexName(index));
         bool encoded = false;
         if (!m_options.bBlackAndWhite && !m_options.bWithLines) {
             // The pixels as stored are the image: no copy.
-            encoded = encoder.EncodeGray(page.m_pImage[k].get(), width, height, static_cast<size_t>(width));
+            encoded = encoder.EncodeGray(
+                sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth));
         } else {
-            const QImage image = SampleImage(page, k, m_options);
+            const QImage image = SampleImage(sample, m_options);
             encoded = !image.isNull() && encoder.Encode(image);
         }
         if (!encoded)
@@ -164,9 +166,9 @@ void CSampleExporter::ExportSample(const CBatch& batch, const CPageReader& page,
         file.Commit();
     }
 
-    AppendSampleLine(manifest, page, k,
+    AppendSampleLine(manifest, sample,
         CSampleLineFields{
-            index, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file});
+            index, page, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file});
 }
 
 } // namespace tool

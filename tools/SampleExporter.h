@@ -41,6 +41,7 @@ public:
     CSampleExporter& operator=(const CSampleExporter&) = delete;
 
     /// Exports slot k of the page held, as sample index[k], for each k where take[k] is true.
+    /// index[k] is the record number the reader gives (and the page is counted from it).
     /// Writes the manifest lines of the batches done so far; throws the first failure.
     void AddPage(
         const CPageReader& reader, const bool take[], const long long index[], const CExportTarget& target);
@@ -56,6 +57,7 @@ private:
         CPageCopy copy;
         bool take[CPageReader::kSampleSlots] = {};
         long long index[CPageReader::kSampleSlots] = {};
+        int64_t page[CPageReader::kSampleSlots] = {};
     };
     struct CBatch {
         std::vector<std::unique_ptr<CPageSlots>> pages; // kept with their buffers; `used` in use
@@ -69,7 +71,7 @@ private:
     };
 
     void Work(CBatch& batch, int worker);
-    void ExportSample(const CBatch& batch, const CPageReader& page, int k, long long index,
+    void ExportSample(const CBatch& batch, const CSampleRef& sample, long long index, int64_t page,
         CPngEncoder& encoder, QByteArray& manifest);
     void Submit();
     /// Writes the lines of the oldest batches that are done (waiting for them when `wait`).

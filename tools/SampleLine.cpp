@@ -1,7 +1,6 @@
 #include "tools/SampleLine.h"
 
 #include "view/LabelText.h"
-#include "view/PageLayout.h"
 
 namespace tool {
 
@@ -59,7 +58,7 @@ void AppendKey(QByteArray& out, const char* key)
 
 } // namespace
 
-void AppendSampleLine(QByteArray& out, const CPageReader& page, int k, const CSampleLineFields& fields)
+void AppendSampleLine(QByteArray& out, const CSampleRef& sample, const CSampleLineFields& fields)
 {
     // The keys in the order QJsonObject keeps them: sorted.
     out += '{';
@@ -69,22 +68,22 @@ void AppendSampleLine(QByteArray& out, const CPageReader& page, int k, const CSa
         out += ',';
     }
     AppendKey(out, "height");
-    out += QByteArray::number(page.m_nHeight[k]);
+    out += QByteArray::number(sample.nHeight);
     out += ',';
     AppendKey(out, "index");
     out += QByteArray::number(fields.index);
     out += ',';
     AppendKey(out, "label");
     out += '"';
-    out += LabelToHex(page.m_label[k], CPageReader::kLabelBytes);
+    out += LabelToHex(sample.label.data(), sample.label.size());
     out += "\",";
     AppendKey(out, "line_count");
-    out += QByteArray::number(page.m_nLineCount[k]);
+    out += QByteArray::number(sample.nLineCount);
     out += ',';
     AppendKey(out, "lines");
     out += '[';
-    for (int j = 0; j < LinesToDraw(page, k); ++j) {
-        const CGroundTruthLine& l = page.m_line[k][j];
+    for (size_t j = 0; j < sample.lines.size(); ++j) {
+        const CGroundTruthLine& l = sample.lines[j];
         if (j > 0)
             out += ',';
         out += '[';
@@ -94,10 +93,10 @@ void AppendSampleLine(QByteArray& out, const CPageReader& page, int k, const CSa
     }
     out += "],";
     AppendKey(out, "offset");
-    out += QByteArray::number(static_cast<qulonglong>(page.m_recordOffset[k]));
+    out += QByteArray::number(static_cast<qulonglong>(sample.nOffset));
     out += ',';
     AppendKey(out, "page");
-    out += QByteArray::number(page.m_nPage);
+    out += QByteArray::number(static_cast<qlonglong>(fields.page));
     out += ',';
     AppendKey(out, "png");
     if (fields.png.isEmpty())
@@ -106,10 +105,10 @@ void AppendSampleLine(QByteArray& out, const CPageReader& page, int k, const CSa
         AppendString(out, fields.png);
     out += ',';
     AppendKey(out, "text");
-    AppendString(out, LabelToText(page.m_label[k], CPageReader::kLabelBytes));
+    AppendString(out, LabelToText(sample.label.data(), sample.label.size()));
     out += ',';
     AppendKey(out, "width");
-    out += QByteArray::number(page.m_nWidth[k]);
+    out += QByteArray::number(sample.nWidth);
     out += "}\n";
 }
 

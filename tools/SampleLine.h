@@ -11,11 +11,12 @@ namespace tool {
 
 struct CSampleLineFields {
     long long index = 0;
+    int64_t page = 0;
     QString png; ///< the PNG's name as the line gives it; none when empty
     QString file; ///< the TCS file it comes from; no "file" key when empty
 };
 
-/// Appends the line for slot k of the page held, ended by a newline.
-void AppendSampleLine(QByteArray& out, const CPageReader& page, int k, const CSampleLineFields& fields);
+/// Appends the line of the sample, ended by a newline.
+void AppendSampleLine(QByteArray& out, const CSampleRef& sample, const CSampleLineFields& fields);
 
 } // namespace tool

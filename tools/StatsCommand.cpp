@@ -23,19 +23,33 @@ namespace tool {
 
 namespace {
 
+// The problems listed in full for each file; any more are counted. Memory stays bounded on a
+// data set damaged in every record.
+constexpr size_t kListedProblems = 10000;
+
 /// What one file gave, besides the samples' figures.
 struct CFileResult {
     QString failure; ///< why it could not be opened or read to its end; empty when it was
     int64_t samples = 0;
     int64_t pages = 0;
-    std::vector<CTcsProblem> problems;
+    std::vector<CTcsProblem> problems; ///< the first kListedProblems
+    int64_t problemCount = 0;
 };
 
 void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFileSetProgress& progress)
 {
     CPageReader reader;
     reader.m_bSkipPixels = true; // sizes, lines, labels and problems need no pixels
+    reader.m_bForwardOnly = true;
     uint64_t counted = 0;
+    const auto takeProblems = [&] {
+        for (CTcsProblem& p : reader.m_problems) {
+            if (result.problems.size() < kListedProblems)
+                result.problems.push_back(std::move(p));
+            ++result.problemCount;
+        }
+        reader.m_problems.clear();
+    };
     try {
         CFileException error;
         if (!reader.OpenTcsFile(path, &error)) {
@@ -43,13 +57,16 @@ void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFi
             return;
         }
         while (reader.m_nSamples > 0) {
+            takeProblems();
             result.pages = reader.m_nPage;
             result.samples += reader.m_nSamples;
-            for (int k = 0; k < reader.m_nSamples; ++k)
-                stats.AddSample(reader.m_nWidth[k], reader.m_nHeight[k], reader.m_nLineCount[k],
-                    reader.m_label[k], CPageReader::kLabelBytes);
+            for (int k = 0; k < reader.m_nSamples; ++k) {
+                const CSampleRef sample = reader.Sample(k);
+                stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
+                    static_cast<int>(sample.label.size()));
+            }
             progress.AddSamples(static_cast<uint64_t>(reader.m_nSamples));
-            const uint64_t position = reader.m_file.GetPosition();
+            const uint64_t position = reader.Position();
             progress.AddBytes(position - counted);
             counted = position;
             reader.ReadPage();
@@ -59,8 +76,8 @@ void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFi
     } catch (const std::bad_alloc&) {
         result.failure = QStringLiteral("out of memory reading %1").arg(DisplayFileName(path));
     }
+    takeProblems();
     progress.AddBytes(reader.m_nFileLength > counted ? reader.m_nFileLength - counted : 0);
-    result.problems = reader.m_problems;
 }
 
 QString PercentileName(int percent)
@@ -187,7 +204,7 @@ int StatsCommand(const QStringList& arguments)
     for (const CFileResult& r : results) {
         samples += r.samples;
         pages += r.pages;
-        problems += static_cast<int64_t>(r.problems.size());
+        problems += r.problemCount;
         unreadable = unreadable || !r.failure.isEmpty();
     }
     const std::vector<CCharacterCount> characters = stats.Characters();
@@ -200,7 +217,7 @@ int StatsCommand(const QStringList& arguments)
             QJsonObject file{{QStringLiteral("file"), DisplayFileName(input.files[k])},
                 {QStringLiteral("samples"), static_cast<qint64>(r.samples)},
                 {QStringLiteral("pages"), static_cast<qint64>(r.pages)},
-                {QStringLiteral("problems"), static_cast<qint64>(r.problems.size())}};
+                {QStringLiteral("problems"), static_cast<qint64>(r.problemCount)}};
             if (!r.failure.isEmpty())
                 file.insert(QStringLiteral("error"), r.failure);
             files.append(file);
@@ -229,6 +246,7 @@ int StatsCommand(const QStringList& arguments)
             {QStringLiteral("other_characters"), static_cast<qint64>(figures.other)},
             {QStringLiteral("characters"), characterList},
             {QStringLiteral("problems"), problemList},
+            {QStringLiteral("problem_count"), static_cast<qint64>(problems)},
         };
         Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
     } else {
@@ -262,10 +280,15 @@ int StatsCommand(const QStringList& arguments)
                        .arg(characters[k].count);
         out += QStringLiteral("Problems:     %1\n")
                    .arg(problems ? QString::number(problems) : QStringLiteral("none"));
-        for (qsizetype k = 0; k < input.files.size(); ++k)
-            for (const CTcsProblem& p : results[static_cast<size_t>(k)].problems)
-                out += QStringLiteral("  ") + ProblemLine(DisplayFileName(input.files[k]), p) +
-                    QLatin1Char('\n');
+        for (qsizetype k = 0; k < input.files.size(); ++k) {
+            const CFileResult& r = results[static_cast<size_t>(k)];
+            for (const CTcsProblem& p : r.problems)
+                out += QStringLiteral("  ") + ProblemLine(input.files[k], p) + QLatin1Char('\n');
+            if (r.problemCount > static_cast<int64_t>(r.problems.size()))
+                out += QStringLiteral("  %1: ... and %2 more, not listed\n")
+                           .arg(DisplayFileName(input.files[k]))
+                           .arg(r.problemCount - static_cast<int64_t>(r.problems.size()));
+        }
         Print(out);
     }
     for (const CFileResult& r : results)

@@ -54,11 +54,9 @@ void CQuorlinView::OnDraw(CDC* pDC)
     CQuorlinDoc* pDoc = GetDocument();
     if (!pDoc || m_nSamples == 0)
         return;
-    const std::optional<CPagePass> pass = DrawPagePass(pDC, *this);
-    if (!pass)
-        return;
-    pDoc->SetTitle(pass->strTitle);
-    SetScrollSizes(MM_TEXT, m_zoom.ZoomedExtent(pass->sizeTotal));
+    const CPagePass pass = DrawPagePass(*pDC, *this);
+    pDoc->SetTitle(pass.strTitle);
+    SetScrollSizes(MM_TEXT, m_zoom.ZoomedExtent(pass.sizeTotal));
 }
 
 void CQuorlinView::OnPreparePainter(QPainter& painter)

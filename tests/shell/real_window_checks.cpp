@@ -75,9 +75,10 @@ TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
     while (reader.m_nPage < page && reader.m_nSamples > 0)
         reader.ReadPage();
     ASSERT_EQ(reader.m_nPage, page);
-    const int w = reader.m_nWidth[0];
-    const int h = reader.m_nHeight[0];
-    const unsigned char* pixels = reader.m_pImage[0].get();
+    const CSampleRef sample = reader.Sample(0);
+    const int w = sample.nWidth;
+    const int h = sample.nHeight;
+    const unsigned char* pixels = sample.pixels.data();
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
     ASSERT_TRUE(std::any_of(pixels, pixels + static_cast<size_t>(w) * h, [](unsigned char v) {
