@@ -6,6 +6,7 @@
 #include "tools/ToolCommon.h"
 
 #include "platform/FileName.h"
+#include "view/ForwardPass.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,36 +36,29 @@ struct FileSummary {
     int64_t problemCount = 0;
 };
 
-/// progress(position, length) is called after each page.
-FileSummary Scan(CPageReader& reader, const std::function<void(uint64_t, uint64_t)>& progress)
+/// Adds the samples and problems of one page of the pass.
+void AddPage(FileSummary& s, const CPageReader& page)
 {
-    FileSummary s;
-    const auto takeProblems = [&] {
-        for (CTcsProblem& p : reader.m_problems) {
-            if (s.problems.size() < kListedProblems)
-                s.problems.push_back(std::move(p));
-            ++s.problemCount;
-        }
-        reader.m_problems.clear();
-    };
-    while (reader.m_nSamples > 0) {
-        takeProblems();
-        s.pages = reader.m_nPage;
-        s.records += reader.m_nSamples;
-        for (int k = 0; k < reader.m_nSamples; ++k) {
-            const CSampleRef sample = reader.Sample(k);
-            s.minWidth = std::min(s.minWidth, sample.nWidth);
-            s.maxWidth = std::max(s.maxWidth, sample.nWidth);
-            s.minHeight = std::min(s.minHeight, sample.nHeight);
-            s.maxHeight = std::max(s.maxHeight, sample.nHeight);
-            if (!sample.bCutShort && (sample.nWidth == 0 || sample.nHeight == 0))
-                ++s.emptyRecords;
-        }
-        progress(reader.Position(), reader.m_nFileLength);
-        reader.ReadPage();
+    s.pages = page.m_nPage;
+    s.records += page.m_nSamples;
+    for (int k = 0; k < page.m_nSamples; ++k) {
+        const CSampleRef sample = page.Sample(k);
+        s.minWidth = std::min(s.minWidth, sample.nWidth);
+        s.maxWidth = std::max(s.maxWidth, sample.nWidth);
+        s.minHeight = std::min(s.minHeight, sample.nHeight);
+        s.maxHeight = std::max(s.maxHeight, sample.nHeight);
+        if (!sample.bCutShort && (sample.nWidth == 0 || sample.nHeight == 0))
+            ++s.emptyRecords;
     }
-    takeProblems();
-    return s;
+}
+
+void AddProblems(FileSummary& s, const std::vector<CTcsProblem>& problems)
+{
+    for (const CTcsProblem& p : problems) {
+        if (s.problems.size() < kListedProblems)
+            s.problems.push_back(p);
+        ++s.problemCount;
+    }
 }
 
 QJsonValue OrNull(int value, bool present) { return present ? QJsonValue(value) : QJsonValue(); }
@@ -84,13 +78,19 @@ FileInfo ReadInfo(const QString& path, const std::function<void(uint64_t, uint64
 {
     FileInfo info;
     info.path = path;
-    CPageReader reader;
-    reader.m_bSkipPixels = true; // sizes and problems need no pixels
-    reader.m_bForwardOnly = true;
-    OpenForReading(reader, path);
-    info.headerSize = reader.m_nHeaderSize;
-    info.length = reader.m_nFileLength;
-    info.s = Scan(reader, progress);
+    CForwardPass pass(CForwardPass::Mode::ForwardOnly); // sizes and problems need no pixels
+    CFileException error;
+    if (!pass.Open(path, &error))
+        throw error;
+    pass.Run([&](const CPageReader& page) {
+        AddProblems(info.s, page.m_problems);
+        AddPage(info.s, page);
+        progress(page.Position(), page.m_nFileLength);
+        return true;
+    });
+    AddProblems(info.s, pass.Reader().m_problems);
+    info.headerSize = pass.Reader().m_nHeaderSize;
+    info.length = pass.Reader().m_nFileLength;
     return info;
 }
 

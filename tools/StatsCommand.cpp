@@ -9,6 +9,7 @@
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "view/ForwardPass.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,46 +39,44 @@ struct CFileResult {
 
 void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFileSetProgress& progress)
 {
-    CPageReader reader;
-    reader.m_bSkipPixels = true; // sizes, lines, labels and problems need no pixels
-    reader.m_bForwardOnly = true;
+    CForwardPass pass(CForwardPass::Mode::ForwardOnly); // sizes, lines, labels and problems need no pixels
     uint64_t counted = 0;
-    const auto takeProblems = [&] {
-        for (CTcsProblem& p : reader.m_problems) {
+    const auto takeProblems = [&](const std::vector<CTcsProblem>& problems) {
+        for (const CTcsProblem& p : problems) {
             if (result.problems.size() < kListedProblems)
-                result.problems.push_back(std::move(p));
+                result.problems.push_back(p);
             ++result.problemCount;
         }
-        reader.m_problems.clear();
     };
     try {
         CFileException error;
-        if (!reader.OpenTcsFile(path, &error)) {
+        if (!pass.Open(path, &error)) {
             result.failure = QStringLiteral("cannot open %1").arg(error.ErrorMessage());
             return;
         }
-        while (reader.m_nSamples > 0) {
-            takeProblems();
-            result.pages = reader.m_nPage;
-            result.samples += reader.m_nSamples;
-            for (int k = 0; k < reader.m_nSamples; ++k) {
-                const CSampleRef sample = reader.Sample(k);
+        pass.Run([&](const CPageReader& page) {
+            takeProblems(page.m_problems);
+            result.pages = page.m_nPage;
+            result.samples += page.m_nSamples;
+            for (int k = 0; k < page.m_nSamples; ++k) {
+                const CSampleRef sample = page.Sample(k);
                 stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
                     static_cast<int>(sample.label.size()));
             }
-            progress.AddSamples(static_cast<uint64_t>(reader.m_nSamples));
-            const uint64_t position = reader.Position();
+            progress.AddSamples(static_cast<uint64_t>(page.m_nSamples));
+            const uint64_t position = page.Position();
             progress.AddBytes(position - counted);
             counted = position;
-            reader.ReadPage();
-        }
+            return true;
+        });
     } catch (const CFileException& e) {
         result.failure = QStringLiteral("cannot read %1").arg(e.ErrorMessage());
     } catch (const std::bad_alloc&) {
         result.failure = QStringLiteral("out of memory reading %1").arg(DisplayFileName(path));
     }
-    takeProblems();
-    progress.AddBytes(reader.m_nFileLength > counted ? reader.m_nFileLength - counted : 0);
+    takeProblems(pass.Reader().m_problems);
+    const uint64_t length = pass.Reader().m_nFileLength;
+    progress.AddBytes(length > counted ? length - counted : 0);
 }
 
 QString PercentileName(int percent)
