@@ -9,6 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +200,45 @@ TEST(DataSet, AFileThatCannotBeOpenedLeavesTheOthersDone)
     }
     // The manifest of the export holds the file that was read.
     EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), 7u);
+}
+
+int g_terminal = -1;
+void ErrorsToTerminal() { ::dup2(g_terminal, 2); }
+
+// On a terminal a line shows the files and samples done; it is cleared before each message and
+// at the end. Elsewhere there is no such line.
+TEST(DataSet, ProgressOfFilesAndSamplesOnATerminal)
+{
+    const DataSet set;
+    int master = -1;
+    ASSERT_EQ(::openpty(&master, &g_terminal, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(g_terminal, F_SETFD, FD_CLOEXEC);
+    const QByteArray out = set.scratch.QPath("out").toUtf8();
+    const ToolRun run = RunProgramBytes(
+        TCSTOOL_PATH, {"export", set.folder.toUtf8(), "-o", out, "--jobs", "1"}, ErrorsToTerminal);
+    ::close(g_terminal);
+    QByteArray screen;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        screen.append(buffer, n);
+    ::close(master);
+
+    EXPECT_EQ(run.status, 1);
+    const QString text = QString::fromUtf8(screen);
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        QStringLiteral("\rexport: [0-3] of 3 file\\(s\\), +\\d+%, [1-9]\\d* sample\\(s\\)"))))
+        << screen.toStdString();
+    EXPECT_TRUE(screen.contains("\r\033[Ktcstool: " + set.File("b-damaged.tcs").toUtf8() + ": record 3"))
+        << screen.toStdString();
+    EXPECT_GT(
+        screen.indexOf("tcstool: exported 9 sample(s) of 3 file(s)"), screen.lastIndexOf("sample(s), "));
+
+    const ToolRun piped =
+        Tcstool({QStringLiteral("export"), set.folder, QStringLiteral("-o"), set.scratch.QPath("piped")});
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_FALSE(piped.err.contains('\r')) << piped.err.toStdString();
 }
 
 } // namespace

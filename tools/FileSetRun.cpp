@@ -1,4 +1,5 @@
 #include "tools/FileSetRun.h"
+#include "tools/ToolCommon.h"
 
 #include "platform/FileName.h"
 
@@ -67,7 +68,7 @@ uint64_t TotalLength(const QStringList& files)
 
 CFileSetProgress::CFileSetProgress(std::string label, size_t files, uint64_t totalBytes)
     : m_label(std::move(label)), m_files(files), m_totalBytes(totalBytes),
-      m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start)
+      m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start - kInterval)
 {
 }
 
@@ -111,6 +112,7 @@ void CFileSetProgress::Show()
         static_cast<unsigned long long>(m_samples.load()), left);
     std::fflush(stderr);
     m_shown = true;
+    SetProgressLineShown(true);
 }
 
 void CFileSetProgress::Finish()
@@ -120,6 +122,7 @@ void CFileSetProgress::Finish()
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
         m_shown = false;
+        SetProgressLineShown(false);
     }
 }
 

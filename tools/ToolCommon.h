@@ -28,8 +28,11 @@ private:
 
 enum ExitStatus { kSound = 0, kProblems = 1, kUsage = 2 };
 
-/// Prints "tcstool: message" on standard error.
+/// Prints "tcstool: message" on standard error, on a line of its own: a progress line shown
+/// there is cleared first (and drawn again at its next update).
 void Error(const QString& message);
+/// Told by the progress lines whether one stands on standard error now.
+void SetProgressLineShown(bool shown);
 /// Writes text to standard output as UTF-8.
 void Print(const QString& text);
 
