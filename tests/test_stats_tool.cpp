@@ -142,10 +142,22 @@ TEST(Stats, AFolderIsItsTcsFilesInNameOrder)
 TEST(Stats, PlotAsPngAndSvg)
 {
     const DataSet set;
+    // Beside the folder, a file of Chinese labels: their glyphs stand under the character bars.
+    tcs::Writer chinese;
+    chinese.Header(40);
+    for (const std::vector<uint8_t>& label :
+        {std::vector<uint8_t>{0xB0, 0xA1, 0xD6, 0xD0}, std::vector<uint8_t>{0xB0, 0xA1}}) {
+        tcs::Record r = tcs::MakeRecord(30, 20, "");
+        r.label = label;
+        chinese.Add(r);
+    }
+    const QString labels = set.scratch.Save(chinese, "chinese.tcs");
     const QString png = set.scratch.QPath("plot.png");
     const QString svg = set.scratch.QPath("plot.svg");
-    ASSERT_EQ(Tcstool({QStringLiteral("stats"), set.folder, QStringLiteral("--plot"), png}).status, 1);
-    ASSERT_EQ(Tcstool({QStringLiteral("stats"), set.folder, QStringLiteral("--plot"), svg}).status, 1);
+    ASSERT_EQ(
+        Tcstool({QStringLiteral("stats"), set.folder, labels, QStringLiteral("--plot"), png}).status, 1);
+    ASSERT_EQ(
+        Tcstool({QStringLiteral("stats"), set.folder, labels, QStringLiteral("--plot"), svg}).status, 1);
 
     const QImage image(png);
     ASSERT_EQ(image.size(), QSize(1600, 1000));
@@ -169,8 +181,10 @@ TEST(Stats, PlotAsPngAndSvg)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(text.contains(set.folder)) << "the title names the folder";
-    EXPECT_TRUE(text.contains(QStringLiteral("10 samples on 3 pages in 3 file(s)")));
+    EXPECT_TRUE(text.contains(QStringLiteral("12 samples on 4 pages in 4 file(s)")));
     EXPECT_TRUE(text.contains(QStringLiteral("Label length")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(">啊</text>")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(">中</text>")));
 }
 
 TEST(Stats, ExitStatusWhenAFileCannotBeOpened)
