@@ -152,6 +152,28 @@ TEST(DataSet, ExportPutsEachFileInItsOwnFolderWithOneManifest)
     EXPECT_EQ(lines[3].value(QStringLiteral("height")).toInt(), 4);
 }
 
+// A file whose name is not UTF-8 (GBK bytes): its folder is named as messages show the name, so
+// the path in samples.jsonl is the real one.
+TEST(DataSet, TheManifestNamesThePngOfAFileWhoseNameIsNotUtf8)
+{
+    const DataSet set;
+    tcs::Writer one;
+    one.Header(40);
+    one.Add(tcs::MakeRecord(5, 3, "1"));
+    const std::string gbk = set.scratch.Path("set/\xD6\xD0.tcs");
+    one.Save(gbk);
+    const QByteArray out = set.scratch.QPath("out").toUtf8();
+    const ToolRun run = RunProgramBytes(TCSTOOL_PATH, {"export", set.folder.toUtf8(), "-o", out});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    const std::vector<QJsonObject> lines = JsonLines(set.scratch.QPath("out/samples.jsonl"));
+    ASSERT_EQ(lines.size(), 7u + 2u + 1u);
+    const QJsonObject last = lines.back();
+    EXPECT_EQ(last.value(QStringLiteral("file")).toString(), set.folder + QStringLiteral("/\\xD6\\xD0.tcs"));
+    EXPECT_EQ(last.value(QStringLiteral("png")).toString(), QStringLiteral("\\xD6\\xD0/000001.png"));
+    EXPECT_EQ(
+        QImage(set.scratch.QPath("out/") + last.value(QStringLiteral("png")).toString()).size(), QSize(5, 3));
+}
+
 TEST(DataSet, RenderAllWritesAPdfForEachFileWithPages)
 {
     const DataSet set;

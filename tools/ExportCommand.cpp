@@ -126,7 +126,13 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
         return kUsage;
     if (!PrepareExportFolder(folder, force, input.files))
         return kUsage;
-    const QStringList titles = UniqueTitles(input.files);
+    // samples.jsonl names each PNG by its path under DIR, and JSON holds only text: a title with
+    // bytes that are not UTF-8 names its folder as messages show it (\xHH), so that the path in
+    // the manifest is the folder's real name.
+    QStringList shownNames;
+    for (const QString& file : input.files)
+        shownNames << DisplayFileName(file);
+    const QStringList titles = UniqueTitles(shownNames);
     // The painter that draws the lines needs fonts, and fonts a GUI application.
     std::optional<COffscreenApplication> application;
     if (options.bWithLines)
@@ -157,8 +163,7 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
                 progress.FileDone();
                 continue;
             }
-            const CExportTarget target{
-                fileFolder, DisplayFileName(path), DisplayFileName(titles[k]) + QLatin1Char('/')};
+            const CExportTarget target{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/')};
             try {
                 ExportFile(reader, range, target, exporter, progress);
             } catch (const CFileWriteException&) {
