@@ -1,4 +1,5 @@
 #include "tools/Progress.h"
+#include "tools/ToolCommon.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -35,6 +36,7 @@ void Progress::Update(uint64_t done)
         done * scale, m_total * scale, m_unit.c_str(), rate, m_unit.c_str(), left);
     std::fflush(stderr);
     m_shown = true;
+    SetProgressLineShown(true);
 }
 
 void Progress::Finish()
@@ -43,6 +45,7 @@ void Progress::Finish()
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
         m_shown = false;
+        SetProgressLineShown(false);
     }
 }
 

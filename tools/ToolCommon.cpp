@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace tool {
@@ -12,7 +13,17 @@ COffscreenApplication::COffscreenApplication()
     m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
 }
 
-void Error(const QString& message) { std::fprintf(stderr, "tcstool: %s\n", message.toUtf8().constData()); }
+namespace {
+std::atomic<bool> g_progressLineShown{false};
+}
+
+void SetProgressLineShown(bool shown) { g_progressLineShown = shown; }
+
+void Error(const QString& message)
+{
+    const char* clear = g_progressLineShown.exchange(false) ? "\r\033[K" : "";
+    std::fprintf(stderr, "%stcstool: %s\n", clear, message.toUtf8().constData());
+}
 
 void Print(const QString& text)
 {
@@ -39,9 +50,11 @@ bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positio
         *exitStatus = kSound;
         return false;
     }
-    if (parser.positionalArguments().size() != positionalCount) {
+    const qsizetype given = parser.positionalArguments().size();
+    if (positionalCount == kOneOrMore ? given == 0 : given != positionalCount) {
         Error(QStringLiteral("expected %1 argument(s), got %2\nusage: %3")
-                  .arg(positionalCount)
+                  .arg(positionalCount == kOneOrMore ? QStringLiteral("1 or more")
+                                                     : QString::number(positionalCount))
                   .arg(parser.positionalArguments().size())
                   .arg(usage));
         *exitStatus = kUsage;

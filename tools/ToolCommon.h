@@ -28,10 +28,16 @@ private:
 
 enum ExitStatus { kSound = 0, kProblems = 1, kUsage = 2 };
 
-/// Prints "tcstool: message" on standard error.
+/// Prints "tcstool: message" on standard error, on a line of its own: a progress line shown
+/// there is cleared first (and drawn again at its next update).
 void Error(const QString& message);
+/// Told by the progress lines whether one stands on standard error now.
+void SetProgressLineShown(bool shown);
 /// Writes text to standard output as UTF-8.
 void Print(const QString& text);
+
+/// positionalCount for commands that take one or more files.
+constexpr int kOneOrMore = -1;
 
 /// Parses a command's arguments. Prints help and returns kSound through *exitStatus for
 /// --help, reports a usage error and returns kUsage for anything wrong; true to go on.

@@ -1,0 +1,99 @@
+// The PNG files of tcstool's own encoder read back by Qt's PNG reader (libpng, which also checks
+// every chunk's CRC): each pixel of gray, two-level and RGB images of odd widths, rows taken
+// from memory with padding between them, one encoder used for one image after another.
+#include "tools/PngEncoder.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage Decode(const CPngEncoder& encoder)
+{
+    return QImage::fromData(encoder.Data(), static_cast<int>(encoder.Size()), "PNG");
+}
+
+struct Size {
+    int width;
+    int height;
+};
+
+// Odd widths around the byte edges of two-level rows (1, 7, 9, 15, 17 pixels), a small sample,
+// and one row and one column alone.
+constexpr Size kSizes[] = {{1, 1}, {3, 2}, {7, 5}, {9, 4}, {15, 3}, {17, 9}, {81, 49}, {1, 30}, {255, 1}};
+
+TEST(PngEncoder, GrayAndTwoLevelImagesOfOddWidthsReadBackPixelForPixel)
+{
+    CPngEncoder encoder;
+    std::mt19937 random(13);
+    for (const Size& size : kSizes) {
+        const size_t stride = static_cast<size_t>(size.width) + 3; // rows lie apart in memory
+        std::vector<uint8_t> pixels(stride * static_cast<size_t>(size.height));
+        for (uint8_t& p : pixels)
+            p = static_cast<uint8_t>(random());
+        const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * stride + x]; };
+        const std::string what = std::to_string(size.width) + " x " + std::to_string(size.height);
+
+        ASSERT_TRUE(encoder.EncodeGray(pixels.data(), size.width, size.height, stride)) << what;
+        const QImage gray = Decode(encoder);
+        ASSERT_EQ(gray.size(), QSize(size.width, size.height)) << what;
+        EXPECT_TRUE(gray.isGrayscale()) << what;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                ASSERT_EQ(qGray(gray.pixel(x, y)), at(x, y)) << what << " gray at " << x << "," << y;
+
+        ASSERT_TRUE(encoder.EncodeTwoLevel(pixels.data(), size.width, size.height, stride)) << what;
+        const QImage twoLevel = Decode(encoder);
+        ASSERT_EQ(twoLevel.size(), QSize(size.width, size.height)) << what;
+        EXPECT_EQ(twoLevel.depth(), 1) << what;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                ASSERT_EQ(qGray(twoLevel.pixel(x, y)), at(x, y) >= 128 ? 255 : 0)
+                    << what << " two-level at " << x << "," << y;
+    }
+}
+
+TEST(PngEncoder, ColourImagesReadBackPixelForPixel)
+{
+    CPngEncoder encoder;
+    std::mt19937 random(7);
+    for (const Size& size : kSizes) {
+        QImage image(size.width, size.height, QImage::Format_RGB32);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                image.setPixel(x, y, random() | 0xFF000000u);
+        ASSERT_TRUE(encoder.Encode(image));
+        EXPECT_EQ(Decode(encoder).convertToFormat(QImage::Format_RGB32), image)
+            << size.width << " x " << size.height;
+    }
+}
+
+TEST(PngEncoder, AChangedByteIsFoundByTheReader)
+{
+    // The read-backs above prove the checksums only if the reader checks them: it refuses a file
+    // whose image data no longer matches its CRC.
+    CPngEncoder encoder;
+    const uint8_t pixels[9] = {0, 40, 80, 120, 160, 200, 240, 255, 7};
+    ASSERT_TRUE(encoder.EncodeGray(pixels, 3, 3, 3));
+    std::vector<uint8_t> file(encoder.Data(), encoder.Data() + encoder.Size());
+    ASSERT_FALSE(QImage::fromData(file.data(), static_cast<int>(file.size()), "PNG").isNull());
+    file[file.size() - 12 - 1] ^= 0x01; // the last byte of the IDAT chunk's CRC, before IEND
+    EXPECT_TRUE(QImage::fromData(file.data(), static_cast<int>(file.size()), "PNG").isNull());
+}
+
+TEST(PngEncoder, NothingToEncode)
+{
+    CPngEncoder encoder;
+    const uint8_t pixel = 0;
+    EXPECT_FALSE(encoder.EncodeGray(&pixel, 0, 1, 1));
+    EXPECT_FALSE(encoder.EncodeTwoLevel(&pixel, 1, 0, 1));
+    EXPECT_FALSE(encoder.EncodeGray(nullptr, 1, 1, 1));
+    EXPECT_FALSE(encoder.Encode(QImage()));
+}
+
+} // namespace
