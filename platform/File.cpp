@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include "platform/FileName.h"
+#include "platform/Translation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,18 +39,19 @@ QString CFileException::ErrorMessage() const
 {
     QString cause;
     if (m_cause == notAFile)
-        cause = QStringLiteral("not a regular file");
+        cause = Translate("CFileException", "not a regular file");
     else if (m_cause == symbolicLink)
-        cause = QStringLiteral("a symbolic link, which is not replaced");
+        cause = Translate("CFileException", "a symbolic link, which is not replaced");
     else if (m_cause == inputFile)
-        cause = QStringLiteral("the input file, which is not replaced");
+        cause = Translate("CFileException", "the input file, which is not replaced");
     else if (m_lOsError != 0)
         cause = QString::fromLocal8Bit(std::strerror(m_lOsError));
     else
-        cause = QStringLiteral("unknown error");
+        cause = Translate("CFileException", "unknown error");
     if (m_strFileName.isEmpty())
         return cause;
-    return QStringLiteral("%1: %2").arg(DisplayFileName(m_strFileName), cause);
+    //: A file's name (%1) and what went wrong with it (%2).
+    return Translate("CFileException", "%1: %2").arg(DisplayFileName(m_strFileName), cause);
 }
 
 const char* CFileException::what() const noexcept { return m_what.c_str(); }

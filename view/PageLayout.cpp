@@ -1,5 +1,7 @@
 #include "view/PageLayout.h"
 
+#include "platform/Translation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,5 +84,5 @@ QSize PageExtent(const CPageReader& page)
 QString PageTitle(const CPageReader& page)
 {
     // Both filled in one pass, so a '%' in the file title is never taken for a placeholder.
-    return QStringLiteral("%1--Page %2").arg(page.m_strFileName, QString::number(page.m_nPage));
+    return Translate("PageLayout", "%1--Page %2").arg(page.m_strFileName, QString::number(page.m_nPage));
 }
