@@ -19,8 +19,8 @@ int main(int argc, char** argv)
             return 2;
         }
         const std::string dir = argv[1];
-        const bench::Files files{
-            dir, dir + "/big.tcs", dir + "/small.tcs", dir + "/pages.tcs", dir + "/wide.tcs"};
+        const bench::Files files{dir, dir + "/big.tcs", dir + "/small.tcs", dir + "/pages.tcs",
+            dir + "/wide.tcs", dir + "/short.tcs", 8000, dir + "/render.tcs"};
         // Labels need fonts, which need a GUI application; no display is needed.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);

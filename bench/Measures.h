@@ -10,6 +10,9 @@ struct Files {
     std::string small; ///< 1 MiB of the same kind
     std::string pages; ///< more than 10000 pages of small strings
     std::string wide; ///< pages of five 2000 x 300 strings
+    std::string shortStrings; ///< 8000 samples of about 80 x 50 pixels
+    int shortSamples = 8000;
+    std::string render; ///< 120 pages of realistic strings
 };
 
 /// Each returns the number of measures that missed their target.

@@ -34,24 +34,72 @@ bool IsRandomCharacter(char c)
 
 } // namespace
 
-CSafeFile::CSafeFile(const QString& target, const QStringList& inputs)
-    : m_target(target), m_nativeTarget(EncodeFileName(target))
+CFileIdentities::CFileIdentities(const QStringList& files)
 {
-    for (const QString& input : inputs) {
+    for (const QString& file : files) {
         struct stat st { };
-        if (::stat(EncodeFileName(input).constData(), &st) == 0)
-            m_inputs.push_back({st.st_dev, st.st_ino});
+        if (::stat(EncodeFileName(file).constData(), &st) == 0)
+            m_files.push_back({st.st_dev, st.st_ino});
     }
+}
+
+bool CFileIdentities::Contains(const struct stat& st) const
+{
+    for (const Identity& file : m_files)
+        if (file.device == st.st_dev && file.inode == st.st_ino)
+            return true;
+    return false;
+}
+
+CSafeFile::CSafeFile(const QString& target, const QStringList& inputs)
+    : m_target(target), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
+{
+    Open();
+}
+
+CSafeFile::CSafeFile(const QString& target, const CFileIdentities& inputs)
+    : m_target(target), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
+{
+    Open();
+}
+
+void CSafeFile::Open()
+{
     const qsizetype slash = m_nativeTarget.lastIndexOf('/');
     const QByteArray folder = m_nativeTarget.left(slash + 1);
     const QByteArray name = m_nativeTarget.mid(slash + 1);
     if (name.isEmpty())
         Fail(EISDIR);
-    CheckTarget();
-
     // Keep the permissions of a file that is replaced; a new file gets the usual ones (umask).
     struct stat old { };
-    const bool replacing = ::lstat(m_nativeTarget.constData(), &old) == 0;
+    const bool replacing = CheckTarget(&old);
+
+    // A new file is made without a name and linked in under the target's name once it is whole:
+    // the folder changes once instead of three times (create, rename away, rename in), and a
+    // program killed halfway leaves nothing behind. File systems that cannot make unnamed files
+    // get a named temporary file, as does a file that replaces another.
+    if (!replacing && CanLinkUnnamedFiles()) {
+        m_fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return;
+    }
+    OpenNamedTemporary();
+    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
+        Fail(errno);
+}
+
+bool CSafeFile::CanLinkUnnamedFiles()
+{
+    // An unnamed file is linked through its /proc/self/fd entry.
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+void CSafeFile::OpenNamedTemporary()
+{
+    const qsizetype slash = m_nativeTarget.lastIndexOf('/');
+    const QByteArray folder = m_nativeTarget.left(slash + 1);
+    const QByteArray name = m_nativeTarget.mid(slash + 1);
     // A name taken by anything (a file, a planted link) is passed over, never opened.
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
         const QByteArray temporary = folder + '.' + name + '.' + RandomPart() + kTemporarySuffix;
@@ -63,14 +111,36 @@ CSafeFile::CSafeFile(const QString& target, const QStringList& inputs)
     }
     if (m_fd < 0)
         Fail(EEXIST);
-    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
-        Fail(errno);
-    m_buffer.reserve(kBufferSize);
+}
+
+int CSafeFile::LinkUnnamed(const QByteArray& name) const
+{
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", m_fd);
+    return ::linkat(AT_FDCWD, path, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+void CSafeFile::NameUnnamed()
+{
+    const qsizetype slash = m_nativeTarget.lastIndexOf('/');
+    const QByteArray folder = m_nativeTarget.left(slash + 1);
+    const QByteArray name = m_nativeTarget.mid(slash + 1);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QByteArray temporary = folder + '.' + name + '.' + RandomPart() + kTemporarySuffix;
+        const int error = LinkUnnamed(temporary);
+        if (error == 0) {
+            m_nativeTemporary = temporary;
+            return;
+        }
+        if (error != EEXIST)
+            Fail(error);
+    }
+    Fail(EEXIST);
 }
 
 CSafeFile::~CSafeFile() { Abandon(); }
 
-bool CSafeFile::CheckTarget() const
+bool CSafeFile::CheckTarget(struct stat* existing) const
 {
     struct stat st { };
     if (::lstat(m_nativeTarget.constData(), &st) != 0) {
@@ -84,9 +154,10 @@ bool CSafeFile::CheckTarget() const
         throw CFileWriteException(CFileException::generic, EISDIR, m_target);
     if (!S_ISREG(st.st_mode))
         throw CFileWriteException(CFileException::notAFile, 0, m_target);
-    for (const Identity& input : m_inputs)
-        if (input.device == st.st_dev && input.inode == st.st_ino)
-            throw CFileWriteException(CFileException::inputFile, 0, m_target);
+    if (m_inputs.Contains(st))
+        throw CFileWriteException(CFileException::inputFile, 0, m_target);
+    if (existing)
+        *existing = st;
     return true;
 }
 
@@ -128,6 +199,26 @@ void CSafeFile::Commit()
         Fail(EBADF);
     WriteOut(m_buffer.constData(), static_cast<size_t>(m_buffer.size()));
     m_buffer.clear();
+    if (m_nativeTemporary.isEmpty()) {
+        // An unnamed file: linking it in never replaces anything and never follows a link at the
+        // target's name; it fails when anything was put there since the start. The file then
+        // takes a temporary name and replaces the target as any other.
+        const int error = LinkUnnamed(m_nativeTarget);
+        if (error == 0) {
+            const int fd = m_fd;
+            m_fd = -1;
+            m_done = true;
+            if (::close(fd) != 0) {
+                const int closeError = errno;
+                ::unlink(m_nativeTarget.constData());
+                throw CFileWriteException(CFileException::generic, closeError, m_target);
+            }
+            return;
+        }
+        if (error != EEXIST)
+            Fail(error);
+        NameUnnamed();
+    }
     bool replacing = false;
     try {
         replacing = CheckTarget(); // something may have been put there since the start

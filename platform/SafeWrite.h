@@ -1,13 +1,15 @@
 #pragma once
 // Writing a file whole or not at all. Every file our tools write goes through CSafeFile.
 //
-// The bytes go to a temporary file created new in the target's folder (".NAME.XXXXXX.part",
-// opened with O_CREAT | O_EXCL | O_NOFOLLOW, so nothing planted at that name is ever written
-// through). Every write and the close are checked, and so is the flush to the disk that comes
-// first when an existing file is replaced; only when all of them succeeded is the temporary file
-// renamed over the target. Any failure, and a CSafeFile
-// destroyed before Commit, removes the temporary file: the target then holds what it held
-// before, and no name but the temporary one ever holds a part of the file.
+// The bytes go to a file created new in the target's folder: one without a name (O_TMPFILE),
+// linked in under the target's name once it is whole; or, when a file is replaced or the file
+// system cannot make unnamed files, a temporary file (".NAME.XXXXXX.part", opened with O_CREAT |
+// O_EXCL | O_NOFOLLOW, so nothing planted at that name is ever written through) renamed over the
+// target. Every write and the close are checked (an unnamed file is closed right after it is
+// linked in, and unlinked again if the close fails), and so is the flush to the disk that comes
+// first when an existing file is replaced. Any failure, and a CSafeFile destroyed before Commit,
+// removes the temporary file: the target then holds what it held before, and no name but the
+// temporary one ever holds a part of the file.
 //
 // The target is refused, before anything is written and again just before the rename, when
 //  - it exists and is not a regular file (a directory, a FIFO, a device): renaming over it would
@@ -27,6 +29,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -36,11 +39,30 @@ public:
     using CFileException::CFileException;
 };
 
+/// Files looked up once (device and inode) so that many CSafeFile can refuse them as targets
+/// without looking them up again; a name that does not exist is passed over.
+class CFileIdentities {
+public:
+    CFileIdentities() = default;
+    explicit CFileIdentities(const QStringList& files);
+    /// True when the file described by `st` is one of them.
+    bool Contains(const struct stat& st) const;
+
+private:
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<Identity> m_files;
+};
+
 class CSafeFile {
 public:
     /// Checks the target and creates the temporary file beside it. inputs: the files the caller
     /// reads, which the target may not be; a name that does not exist is passed over.
     explicit CSafeFile(const QString& target, const QStringList& inputs = {});
+    /// The same with the inputs looked up already, for a caller that writes many files.
+    CSafeFile(const QString& target, const CFileIdentities& inputs);
     ~CSafeFile();
     CSafeFile(const CSafeFile&) = delete;
     CSafeFile& operator=(const CSafeFile&) = delete;
@@ -62,19 +84,23 @@ public:
     static bool IsTemporaryName(const QByteArray& name, QByteArray* finalName = nullptr);
 
 private:
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-    };
-    /// Throws when the target may not be written; true when it exists (and will be replaced).
-    bool CheckTarget() const;
+    void Open();
+    void OpenNamedTemporary();
+    /// Links the unnamed file in as `name`; 0 or the cause.
+    int LinkUnnamed(const QByteArray& name) const;
+    /// Gives the unnamed file a temporary name, for a rename over the target.
+    void NameUnnamed();
+    static bool CanLinkUnnamedFiles();
+    /// Throws when the target may not be written; true when it exists (and will be replaced),
+    /// its details then in *existing.
+    bool CheckTarget(struct stat* existing = nullptr) const;
     void WriteOut(const char* data, size_t size);
     [[noreturn]] void Fail(int error);
 
     QString m_target;
     QByteArray m_nativeTarget;
     QByteArray m_nativeTemporary;
-    std::vector<Identity> m_inputs;
+    CFileIdentities m_inputs;
     int m_fd = -1;
     bool m_done = false;
     QByteArray m_buffer;

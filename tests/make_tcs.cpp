@@ -4,6 +4,7 @@
 //   make-tcs bench OUT.tcs --mib N           realistic strings until the file holds N MiB
 //   make-tcs pages OUT.tcs --pages N         N full pages of small strings
 //   make-tcs wide OUT.tcs --pages N          N full pages of 2000 x 300 strings
+//   make-tcs short OUT.tcs --count N         N short strings of about 80 x 50 pixels
 //   make-tcs seeds DIR                       small sound and damaged files
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
@@ -182,6 +183,21 @@ int Wide(const std::string& out, long pages)
     return 0;
 }
 
+/// Strings of one to three characters at low resolution, the size of single-string scans.
+int Short(const std::string& out, long count)
+{
+    Random rng(17);
+    tcs::Writer w;
+    w.Header(40);
+    for (long k = 0; k < count; ++k) {
+        const int chars = Uniform(rng, 1, 3);
+        w.Add(
+            MakeString(rng, chars, Uniform(rng, 40, 60), std::clamp(chars * Uniform(rng, 30, 45), 60, 100)));
+    }
+    w.Save(out);
+    return 0;
+}
+
 int Seeds(const std::string& dir)
 {
     Random rng(3);
@@ -220,7 +236,7 @@ int Seeds(const std::string& dir)
 int Usage()
 {
     std::fputs("usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages|wide OUT.tcs "
-               "--pages N | make-tcs seeds DIR\n",
+               "--pages N | make-tcs short OUT.tcs --count N | make-tcs seeds DIR\n",
         stderr);
     return 2;
 }
@@ -243,6 +259,8 @@ int main(int argc, char** argv)
             return Pages(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "wide" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
             return Wide(argv[2], std::strtol(argv[4], nullptr, 10));
+        if (command == "short" && argc == 5 && std::strcmp(argv[3], "--count") == 0)
+            return Short(argv[2], std::strtol(argv[4], nullptr, 10));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-tcs: %s\n", e.what());
         return 1;

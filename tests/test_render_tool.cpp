@@ -4,11 +4,15 @@
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -114,6 +118,62 @@ TEST(RenderTool, AllPagesIntoOnePdf)
     EXPECT_TRUE(text.out.contains("sample01--Page 1")) << text.out.toStdString();
 }
 
+TEST(RenderTool, AllPagesKeepEveryImageAsStoredAndComeInPageOrder)
+{
+    // More pages than threads, drawn on two threads: the sheets follow the pages, and every
+    // sample's gray and black-and-white copies are in the file pixel for pixel.
+    ScratchDir dir;
+    tcs::Writer w;
+    w.Header(40);
+    std::vector<tcs::Record> records;
+    for (int k = 0; k < 23; ++k) {
+        records.push_back(tcs::MakeRecord(
+            static_cast<int16_t>(30 + k), static_cast<int16_t>(7 + k % 5), "", {{1, 2, 9, 5}}));
+        records.back().label = {0xD6, 0xD0, static_cast<uint8_t>('0' + k % 10), 0x00};
+        records.back().pixels[3] = 255;
+        w.Add(records.back());
+    }
+    const QString path = dir.Save(w);
+    const QString pdf = dir.QPath("all.pdf");
+    const ToolRun run = Tcstool({QStringLiteral("render"), path, QStringLiteral("--all"),
+        QStringLiteral("-o"), pdf, QStringLiteral("--jobs"), QStringLiteral("2")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+
+    const ToolRun text = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_EQ(text.status, 0);
+    qsizetype at = 0;
+    for (int page = 1; page <= 5; ++page) {
+        const qsizetype found = text.out.indexOf(QStringLiteral("sample01--Page %1").arg(page).toUtf8(), at);
+        ASSERT_GT(found, at - 1) << "page " << page << " in order";
+        at = found;
+    }
+    // The labels are text too: 中 and the full-width digit.
+    EXPECT_TRUE(QString::fromUtf8(text.out).contains(QString::fromUtf8("中７"))) << text.out.toStdString();
+
+    QTemporaryDir images;
+    ASSERT_EQ(RunProgram(QStringLiteral("pdfimages"),
+                  {QStringLiteral("-png"), pdf, images.path() + QStringLiteral("/i")})
+                  .status,
+        0);
+    const QStringList names =
+        QDir(images.path()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 2 * 23);
+    for (int k = 0; k < 23; ++k) {
+        const tcs::Record& r = records[static_cast<size_t>(k)];
+        const QImage gray(QDir(images.path()).filePath(names[2 * k]));
+        const QImage blackWhite(QDir(images.path()).filePath(names[2 * k + 1]));
+        ASSERT_EQ(gray.size(), QSize(r.width, r.height)) << k;
+        ASSERT_EQ(blackWhite.size(), QSize(r.width, r.height)) << k;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const int value = r.pixels[static_cast<size_t>(y) * r.width + x];
+                ASSERT_EQ(qGray(gray.pixel(x, y)), value) << k << " at " << x << "," << y;
+                ASSERT_EQ(qGray(blackWhite.pixel(x, y)), value == 255 ? 255 : 0)
+                    << k << " at " << x << "," << y;
+            }
+    }
+}
+
 /// A name in the scratch folder as bytes; the folder itself for "".
 QByteArray Native(const ScratchDir& dir, const std::string& name = "")
 {
@@ -207,6 +267,37 @@ TEST(RenderTool, AFullDiskKeepsTheOldFile)
         EXPECT_FALSE(run.err.contains("libpng")) << run.err.toStdString();
         EXPECT_EQ(StateOf(Native(dir)), before) << output;
     }
+}
+
+// Ctrl+C while every page is being written: the command stops with 130 and leaves the folder as it
+// was, the old PDF whole and no part of the new one anywhere.
+TEST(RenderTool, AnInterruptedRenderAllLeavesOnlyWholeFiles)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(NoiseFile(800, 200, 150));
+    tcs::Writer old;
+    old.U8('o');
+    dir.Save(old, "all.pdf");
+    const FolderState before = StateOf(Native(dir));
+
+    QProcess process;
+    process.start(QStringLiteral(TCSTOOL_PATH),
+        {QStringLiteral("render"), path, QStringLiteral("--all"), QStringLiteral("-o"),
+            dir.QPath("all.pdf")});
+    ASSERT_TRUE(process.waitForStarted());
+    // The new PDF is written under a temporary name beside the old one (it replaces a file).
+    const auto writing = [&] {
+        return QDir(dir.QPath("")).entryList(QDir::Files | QDir::Hidden).size() >
+            static_cast<qsizetype>(before.size());
+    };
+    while (!writing() && process.state() == QProcess::Running)
+        process.waitForFinished(2);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the render ended before it could be interrupted";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_TRUE(process.readAllStandardError().contains("interrupted"));
+    EXPECT_EQ(StateOf(Native(dir)), before);
 }
 
 } // namespace

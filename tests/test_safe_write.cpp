@@ -132,4 +132,54 @@ TEST(SafeWrite, TargetsThatAreRefused)
     }
 }
 
+// A new file has no name of its own until it is whole, and what is put at its name meanwhile is
+// treated as at the start: a file is replaced, a link is refused and never written through.
+TEST(SafeWrite, ANewFileTakesItsNameOnlyWhenWhole)
+{
+    ScratchDir dir;
+    Put(dir.Path("elsewhere"), "keep");
+    const FolderState empty = StateOf(Folder(dir));
+    {
+        CSafeFile file(dir.QPath("new.png"));
+        file.Write(QByteArray(100000, 'n'));
+        FolderState during = StateOf(Folder(dir));
+        for (const auto& entry : empty)
+            during.erase(entry.first);
+        // Nothing, or a temporary name where the file system makes no unnamed files.
+        for (const auto& entry : during)
+            EXPECT_TRUE(CSafeFile::IsTemporaryName(entry.first)) << NamesOf(during);
+        file.Commit();
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    FolderState expected = empty;
+    expected["new.png"] = "file " + QByteArray::number(0666 & ~mask, 8) + ' ' + QByteArray(100000, 'n');
+    EXPECT_EQ(StateOf(Folder(dir)), expected);
+
+    // A file put at the name while writing is replaced as an old file is.
+    {
+        CSafeFile file(dir.QPath("raced.png"));
+        file.Write("new");
+        Put(dir.Path("raced.png"), "meanwhile");
+        file.Commit();
+    }
+    EXPECT_EQ(ReadBytes(dir.Path("raced.png").c_str()), "new");
+
+    // A link put at the name while writing is refused; neither it nor its target changes.
+    const FolderState beforeLink = StateOf(Folder(dir));
+    try {
+        CSafeFile file(dir.QPath("planted.png"));
+        file.Write("new");
+        ASSERT_EQ(::symlink("elsewhere", dir.Path("planted.png").c_str()), 0);
+        file.Commit();
+        ADD_FAILURE() << "written through a planted link";
+    } catch (const CFileWriteException& e) {
+        EXPECT_EQ(e.m_cause, CFileException::symbolicLink);
+    }
+    FolderState withLink = beforeLink;
+    withLink["planted.png"] = StateOf(Folder(dir))["planted.png"];
+    EXPECT_EQ(StateOf(Folder(dir)), withLink);
+    EXPECT_EQ(ReadBytes(dir.Path("elsewhere").c_str()), "keep");
+}
+
 } // namespace

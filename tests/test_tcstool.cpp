@@ -215,7 +215,8 @@ TEST(Tcstool, UsageErrorsAndUnreadableFiles)
         {{QStringLiteral("page"), path, QStringLiteral("x")}, 2, "whole number"},
         {{QStringLiteral("info"), path, QStringLiteral("--bogus")}, 2, "bogus"},
         {{QStringLiteral("info"), dir.QPath("missing.tcs")}, 2, "missing.tcs"},
-        {{QStringLiteral("info"), dir.QPath("")}, 2, "Is a directory"},
+        // A folder given where one file is wanted (info and export take folders of files).
+        {{QStringLiteral("page"), dir.QPath(""), QStringLiteral("1")}, 2, "Is a directory"},
         {{QStringLiteral("export"), path, QStringLiteral("-o"), QString()}, 2, "-o DIR"},
         {{QStringLiteral("render"), path, QStringLiteral("1"), QStringLiteral("-o"), QString()}, 2, "-o OUT"},
         {{QStringLiteral("page"), QStringLiteral("--help")}, 0, "usage: tcstool page FILE K"},

@@ -1,81 +1,210 @@
-// tcstool export FILE -o DIR: every sample (or a range) as a PNG named by its index, plus
-// samples.jsonl with one line per sample. Reading stays in this thread, in file order; PNG
-// encoding runs on worker threads.
+// tcstool export FILES... -o DIR: every sample (or a range) as a PNG named by its index, plus
+// samples.jsonl with one line per sample. One file is exported straight into DIR; several (or a
+// folder of them) each into DIR/<file title>/, with one samples.jsonl for all in DIR whose lines
+// name their file. Reading stays in this thread, in file order; PNG encoding and writing run on
+// worker threads.
 #include "tools/Commands.h"
 #include "tools/ExportFolder.h"
-#include "tools/PngWriterPool.h"
-#include "tools/Progress.h"
+#include "tools/FileSetRun.h"
+#include "tools/InputFiles.h"
+#include "tools/Interrupt.h"
+#include "tools/SampleExporter.h"
 #include "tools/SampleImage.h"
-#include "tools/SampleJson.h"
 #include "tools/ToolCommon.h"
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFileInfo>
 
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <csignal>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tool {
 
 namespace {
 
-std::atomic<bool> g_interrupted{false};
-
-extern "C" void OnInterrupt(int) { g_interrupted = true; }
-
-/// Stops the export cleanly on Ctrl+C or a termination request: what is being written is
-/// finished, nothing half-written is left under a final name.
-class CInterruptGuard {
-public:
-    CInterruptGuard()
-    {
-        g_interrupted = false;
-        m_previousInt = std::signal(SIGINT, OnInterrupt);
-        m_previousTerm = std::signal(SIGTERM, OnInterrupt);
-    }
-    ~CInterruptGuard()
-    {
-        std::signal(SIGINT, m_previousInt);
-        std::signal(SIGTERM, m_previousTerm);
-    }
-
-private:
-    void (*m_previousInt)(int);
-    void (*m_previousTerm)(int);
-};
-
-QJsonObject SampleLine(const CSampleRef& sample, long long index, bool hasPng)
-{
-    QJsonObject line = SampleJson(sample);
-    line.insert(QStringLiteral("index"), index);
-    line.insert(QStringLiteral("page"), static_cast<qint64>(sample.nPage));
-    line.insert(QStringLiteral("offset"), static_cast<qint64>(sample.nOffset));
-    line.insert(QStringLiteral("png"), hasPng ? QJsonValue(IndexName(index)) : QJsonValue());
-    return line;
-}
-
 struct Range {
     long long from = 1;
     long long to = LLONG_MAX;
 };
 
+/// Exports the samples of one opened file within the range. False when interrupted.
+bool ExportFile(CPageReader& reader, const Range& range, const CExportTarget& target,
+    CSampleExporter& exporter, CFileSetProgress& progress)
+{
+    uint64_t counted = 0;
+    bool pastRange = false;
+    while (reader.m_nSamples > 0 && !pastRange && !Interrupted()) {
+        bool take[CPageReader::kSampleSlots] = {};
+        long long index[CPageReader::kSampleSlots] = {};
+        uint64_t taken = 0;
+        for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k) {
+            const CSampleRef sample = reader.Sample(k);
+            index[k] = sample.nRecord;
+            if (index[k] > range.to) {
+                pastRange = true;
+                break;
+            }
+            // The samples of damaged records are left out (and their problems listed).
+            take[k] = index[k] >= range.from && !sample.pProblem;
+            taken += take[k];
+        }
+        exporter.AddPage(reader, take, index, target);
+        progress.AddSamples(taken);
+        const uint64_t position = reader.Position();
+        progress.AddBytes(position - counted);
+        counted = position;
+        if (!pastRange)
+            reader.ReadPage();
+    }
+    progress.AddBytes(reader.m_nFileLength > counted ? reader.m_nFileLength - counted : 0);
+    return !Interrupted();
+}
+
+/// A file's own folder inside the output folder: refused when something other than a folder,
+/// or a link, holds its name (the files would land wherever the link points).
+bool PrepareFileFolder(const QString& folder, bool force, const QStringList& inputs)
+{
+    struct stat st { };
+    if (::lstat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        Error(QStringLiteral("%1 exists and is not a folder").arg(DisplayFileName(folder)));
+        return false;
+    }
+    return PrepareExportFolder(folder, force, inputs);
+}
+
+/// tcstool export FILE -o DIR: the samples straight into DIR.
+int ExportOneFile(const QString& path, const QString& folder, const Range& range,
+    const CSampleImageOptions& options, bool force, int workers)
+{
+    CPageReader reader;
+    OpenForReading(reader, path);
+    if (!PrepareExportFolder(folder, force, {path}))
+        return kUsage;
+    // The painter that draws the lines needs fonts, and fonts a GUI application.
+    std::optional<COffscreenApplication> application;
+    if (options.bWithLines)
+        application.emplace();
+    // Any failure to write ends the export: the exception leaves through here, the workers drop
+    // what is queued, and no temporary file and no samples.jsonl stay behind.
+    const CInterruptGuard interruptGuard;
+    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
+    CSampleExporter exporter(workers, options, json, {path});
+    {
+        CFileSetProgress progress("export", 1, reader.m_nFileLength);
+        if (!ExportFile(reader, range, CExportTarget{folder, QString(), QString()}, exporter, progress)) {
+            exporter.Cancel();
+            json.Abandon();
+            progress.Finish();
+            Error(QStringLiteral("interrupted; %1 holds the samples written so far, and no samples.jsonl")
+                      .arg(DisplayFileName(folder)));
+            return kInterrupted;
+        }
+        exporter.Finish();
+    }
+    json.Commit();
+    Error(QStringLiteral("exported %1 sample(s) to %2")
+              .arg(QString::number(exporter.Exported()), DisplayFileName(folder)));
+    return ReportProblems(reader, path);
+}
+
+/// tcstool export FILES... -o DIR: each file into DIR/<title>/, one samples.jsonl in DIR. A file
+/// that cannot be opened is named and passed over; the others are still exported.
+int ExportDataSet(const QStringList& arguments, bool recursive, const QString& folder, const Range& range,
+    const CSampleImageOptions& options, bool force, int workers)
+{
+    const CInputFiles input = ExpandInputs(arguments, recursive);
+    for (const QString& failure : input.failures)
+        Error(failure);
+    if (input.files.isEmpty())
+        return kUsage;
+    if (!PrepareExportFolder(folder, force, input.files))
+        return kUsage;
+    const QStringList titles = UniqueTitles(input.files);
+    // The painter that draws the lines needs fonts, and fonts a GUI application.
+    std::optional<COffscreenApplication> application;
+    if (options.bWithLines)
+        application.emplace();
+    const CInterruptGuard interruptGuard;
+    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), input.files);
+    CSampleExporter exporter(workers, options, json, input.files);
+    int status = input.failures.isEmpty() ? kSound : kUsage;
+    {
+        CFileSetProgress progress(
+            "export", static_cast<size_t>(input.files.size()), TotalLength(input.files));
+        for (qsizetype k = 0; k < input.files.size() && !Interrupted(); ++k) {
+            const QString& path = input.files[k];
+            CPageReader reader;
+            try {
+                OpenForReading(reader, path);
+            } catch (const CFileWriteException&) {
+                throw;
+            } catch (const CFileException& e) {
+                Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+                status = kUsage;
+                progress.FileDone();
+                continue;
+            }
+            const QString fileFolder = InFolder(folder, titles[k]);
+            if (!PrepareFileFolder(fileFolder, force, input.files)) {
+                status = kUsage;
+                progress.FileDone();
+                continue;
+            }
+            const CExportTarget target{
+                fileFolder, DisplayFileName(path), DisplayFileName(titles[k]) + QLatin1Char('/')};
+            try {
+                ExportFile(reader, range, target, exporter, progress);
+            } catch (const CFileWriteException&) {
+                throw;
+            } catch (const CFileException& e) {
+                // The file could not be read to its end: what was read is exported.
+                Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+                status = kUsage;
+            }
+            progress.FileDone();
+            status = std::max(status, ReportProblems(reader, path));
+        }
+        if (Interrupted()) {
+            exporter.Cancel();
+            json.Abandon();
+            progress.Finish();
+            Error(QStringLiteral("interrupted; %1 holds the samples written so far, and no samples.jsonl")
+                      .arg(DisplayFileName(folder)));
+            return kInterrupted;
+        }
+        exporter.Finish();
+    }
+    json.Commit();
+    Error(QStringLiteral("exported %1 sample(s) of %2 file(s) to %3")
+              .arg(QString::number(exporter.Exported()), QString::number(input.files.size()),
+                  DisplayFileName(folder)));
+    return status;
+}
+
 } // namespace
 
 int ExportCommand(const QStringList& arguments)
 {
-    const QString usage = QStringLiteral(
-        "tcstool export FILE -o DIR [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N]");
+    const QString usage =
+        QStringLiteral("tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] "
+                       "[--force] [--jobs N] [--recursive]");
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Write every sample of a TCS file as a PNG of its image, named by its index counted from 1\n"
         "(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader\n"
-        "finds damaged are left out and listed; the exit status is then 1."));
+        "finds damaged are left out and listed; the exit status is then 1.\n"
+        "Several files, or a folder (every .tcs file in it): each file's samples go into a folder of\n"
+        "DIR named after the file (made unique when two files share a name), and one samples.jsonl in\n"
+        "DIR describes them all, each line naming its file; --from and --to count within each file.\n"
+        "Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a\n"
+        "file that cannot be read (the others are still exported) or a file that cannot be written."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
         QStringLiteral("The folder to write into."), QStringLiteral("DIR"));
     const QCommandLineOption from(
@@ -89,11 +218,14 @@ int ExportCommand(const QStringList& arguments)
         QStringLiteral("Write into a folder that holds files; what an earlier export left there\n"
                        "(its PNG files, samples.jsonl, temporary files) is removed first."));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
-        QStringLiteral("Threads that encode PNG (default: one a core)."), QStringLiteral("N"));
-    parser.addOptions({output, from, to, bw, withLines, force, jobs});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
+        QStringLiteral("Threads that encode and write PNG (default: one a core)."), QStringLiteral("N"));
+    const QCommandLineOption recursive(
+        QStringLiteral("recursive"), QStringLiteral("Take the .tcs files of sub-folders too."));
+    parser.addOptions({output, from, to, bw, withLines, force, jobs, recursive});
+    parser.addPositionalArgument(
+        QStringLiteral("FILES"), QStringLiteral("TCS files and folders."), QStringLiteral("FILES..."));
     int status = kSound;
-    if (!Parse(parser, arguments, 1, usage, &status))
+    if (!Parse(parser, arguments, kOneOrMore, usage, &status))
         return status;
 
     const auto number = [&](const QCommandLineOption& option, long long fallback, long long* value) {
@@ -121,65 +253,18 @@ int ExportCommand(const QStringList& arguments)
                   .arg(QString::number(range.to), QString::number(range.from)));
         return kUsage;
     }
-    const QString path = parser.positionalArguments().at(0);
     const QString folder = parser.value(output);
     const CSampleImageOptions options{parser.isSet(bw), parser.isSet(withLines)};
+    const int workers = static_cast<int>(std::min<long long>(threads, 64));
 
-    CPageReader reader;
-    OpenForReading(reader, path);
-    if (!PrepareExportFolder(folder, parser.isSet(force), path))
-        return kUsage;
-    const COffscreenApplication application; // the painter draws the lines
-    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
-
-    const CInterruptGuard interruptGuard;
-    // Any failure to write ends the export: the exception leaves through here, the pool drops
-    // what is queued, and no temporary file and no samples.jsonl stay behind.
-    CPngWriterPool pool(static_cast<int>(std::min<long long>(threads, 64)), {path});
-    Progress progress("export", 0, "samples");
-    long long exported = 0;
-    bool pastRange = false;
-    while (reader.m_nSamples > 0 && !pastRange && !g_interrupted) {
-        for (int k = 0; k < reader.m_nSamples && !g_interrupted; ++k) {
-            const CSampleRef sample = reader.Sample(k);
-            const long long index = sample.nRecord;
-            if (index > range.to) {
-                pastRange = true;
-                break;
-            }
-            if (index < range.from || sample.pProblem)
-                continue;
-            QImage image = SampleImage(sample, options);
-            const bool hasPng = !image.isNull();
-            if (hasPng)
-                pool.Submit(std::move(image), InFolder(folder, IndexName(index)));
-            json.Write(
-                QJsonDocument(SampleLine(sample, index, hasPng)).toJson(QJsonDocument::Compact) + '\n');
-            ++exported;
-        }
-        // An estimate of the samples to come, from the share of the file read so far.
-        const double read =
-            static_cast<double>(reader.Position()) / std::max<uint64_t>(1, reader.m_nFileLength);
-        progress.SetTotal(static_cast<uint64_t>(exported / std::max(read, 1e-9)));
-        progress.Update(static_cast<uint64_t>(exported));
-        if (!pastRange)
-            reader.ReadPage();
-    }
-    progress.Finish();
-
-    if (g_interrupted) {
-        pool.Cancel();
-        json.Abandon();
-        pool.Finish();
-        Error(QStringLiteral("interrupted; %1 holds the samples written so far, and no samples.jsonl")
-                  .arg(DisplayFileName(folder)));
-        return 130;
-    }
-    pool.Finish();
-    json.Commit();
-    Error(QStringLiteral("exported %1 sample(s) to %2")
-              .arg(QString::number(exported), DisplayFileName(folder)));
-    return ReportProblems(reader, path);
+    // One file named as such keeps the layout of a single export; folders and several files
+    // make a data set export.
+    const QStringList positional = parser.positionalArguments();
+    const bool single = positional.size() == 1 && !IsFolder(positional.front());
+    if (single)
+        return ExportOneFile(positional.front(), folder, range, options, parser.isSet(force), workers);
+    return ExportDataSet(
+        positional, parser.isSet(recursive), folder, range, options, parser.isSet(force), workers);
 }
 
 } // namespace tool

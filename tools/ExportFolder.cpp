@@ -5,12 +5,14 @@
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tool {
@@ -40,7 +42,12 @@ bool IsFinalName(const QByteArray& name) { return name == kJsonName || IsIndexNa
     throw CFileWriteException(CFileException::generic, error, name);
 }
 
-/// mkdir -p on the encoded name.
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
 void MakeFolders(const QString& folder)
 {
     const QByteArray native = EncodeFileName(folder);
@@ -53,12 +60,6 @@ void MakeFolders(const QString& folder)
             ThrowWriteError(errno, DecodeFileName(native.left(k)));
     }
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-} // namespace
 
 QString IndexName(long long index) { return QStringLiteral("%1.png").arg(index, 6, 10, QLatin1Char('0')); }
 
@@ -77,7 +78,7 @@ QString InFolder(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-bool PrepareExportFolder(const QString& folder, bool force, const QString& input)
+bool PrepareExportFolder(const QString& folder, bool force, const QStringList& inputs)
 {
     const QByteArray native = EncodeFileName(folder);
     struct stat st { };
@@ -87,8 +88,12 @@ bool PrepareExportFolder(const QString& folder, bool force, const QString& input
     }
     MakeFolders(folder);
 
-    struct stat inputStat { };
-    const bool haveInput = ::stat(EncodeFileName(input).constData(), &inputStat) == 0;
+    std::vector<std::pair<dev_t, ino_t>> inputFiles;
+    for (const QString& input : inputs) {
+        struct stat inputStat { };
+        if (::stat(EncodeFileName(input).constData(), &inputStat) == 0)
+            inputFiles.emplace_back(inputStat.st_dev, inputStat.st_ino);
+    }
     const std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
     if (!dir)
         ThrowWriteError(errno, folder);
@@ -121,8 +126,9 @@ bool PrepareExportFolder(const QString& folder, bool force, const QString& input
         }
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             continue; // not a file we wrote; writing that name will be refused
-        if (haveInput && st.st_dev == inputStat.st_dev && st.st_ino == inputStat.st_ino)
-            continue; // the file being exported; writing that name will be refused
+        if (std::find(inputFiles.begin(), inputFiles.end(), std::make_pair(st.st_dev, st.st_ino)) !=
+            inputFiles.end())
+            continue; // a file being exported; writing that name will be refused
         if (::unlinkat(fd, name.constData(), 0) != 0 && errno != ENOENT)
             ThrowWriteError(errno, InFolder(folder, DecodeFileName(name)));
     }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace tool {
 
@@ -13,6 +14,10 @@ QString IndexName(long long index);
 /// True for the names an export writes: IndexName(n) for an n from 1, "samples.jsonl", and the
 /// temporary files behind both (ours now, and the ".NAME.part" of earlier versions).
 bool IsExportName(const QByteArray& name);
+/// Makes the folder and its parents where they are missing (mkdir -p on the encoded name);
+/// throws CFileWriteException.
+void MakeFolders(const QString& folder);
+
 /// folder/name, the folder kept as given.
 QString InFolder(const QString& folder, const QString& name);
 
@@ -21,6 +26,6 @@ QString InFolder(const QString& folder, const QString& name);
 /// and symbolic links, never what they point at, never the input file) is removed first, and
 /// nothing else is touched. False after reporting a usage error; a system failure throws
 /// CFileWriteException.
-bool PrepareExportFolder(const QString& folder, bool force, const QString& input);
+bool PrepareExportFolder(const QString& folder, bool force, const QStringList& inputs);
 
 } // namespace tool

@@ -39,9 +39,11 @@ bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positio
         *exitStatus = kSound;
         return false;
     }
-    if (parser.positionalArguments().size() != positionalCount) {
+    const qsizetype given = parser.positionalArguments().size();
+    if (positionalCount == kOneOrMore ? given == 0 : given != positionalCount) {
         Error(QStringLiteral("expected %1 argument(s), got %2\nusage: %3")
-                  .arg(positionalCount)
+                  .arg(positionalCount == kOneOrMore ? QStringLiteral("1 or more")
+                                                     : QString::number(positionalCount))
                   .arg(parser.positionalArguments().size())
                   .arg(usage));
         *exitStatus = kUsage;

@@ -33,6 +33,9 @@ void Error(const QString& message);
 /// Writes text to standard output as UTF-8.
 void Print(const QString& text);
 
+/// positionalCount for commands that take one or more files.
+constexpr int kOneOrMore = -1;
+
 /// Parses a command's arguments. Prints help and returns kSound through *exitStatus for
 /// --help, reports a usage error and returns kUsage for anything wrong; true to go on.
 bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positionalCount,

@@ -17,14 +17,18 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them\n"
-    "  info FILE [--json]         records, pages, image sizes and problems of a whole file\n"
+    "  info FILES... [--json]     records, pages, image sizes and problems of whole files\n"
     "  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image\n"
-    "  render FILE --all -o OUT.pdf   every page into one PDF file, a sheet a page\n"
-    "  export FILE -o DIR         every sample as a PNG, with samples.jsonl describing them\n"
+    "  render FILES... --all -o OUT.pdf|DIR\n"
+    "                             every page into a PDF file, a sheet a page\n"
+    "  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them\n"
+    "  stats FILES... [--json] [--plot OUT.png|OUT.svg]\n"
+    "                             sizes, label characters and problems of a whole data set\n"
     "  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it\n"
     "\n"
+    "FILES are TCS files and folders; a folder stands for the .tcs files in it.\n"
     "tcstool COMMAND --help shows a command's options.\n"
-    "Exit status: 0 success, 1 the file has problems, 2 usage error or a file that cannot be\n"
+    "Exit status: 0 success, 1 a file has problems, 2 usage error or a file that cannot be\n"
     "read or written.\n";
 
 } // namespace
@@ -57,6 +61,8 @@ int main(int argc, char** argv)
             return tool::ExportCommand(arguments);
         if (!std::strcmp(command, "render"))
             return tool::RenderCommand(arguments);
+        if (!std::strcmp(command, "stats"))
+            return tool::StatsCommand(arguments);
         if (!std::strcmp(command, "thumbnail"))
             return tool::ThumbnailCommand(arguments);
     } catch (const CFileWriteException& e) {

@@ -1,0 +1,200 @@
+// tcstool on whole data sets through the real binary: info, export and render --all of a folder
+// of files, one of them damaged and one without records, and files that cannot be opened.
+#include "tests/support/DataSet.h"
+#include "tests/support/RunTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
+
+QJsonObject Json(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << bytes.toStdString();
+    return doc.object();
+}
+
+QStringList Lines(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::vector<QJsonObject> JsonLines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(Json(line));
+    return lines;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+TEST(DataSet, InfoGivesALineForEachFileAndTheTotals)
+{
+    const DataSet set;
+    const ToolRun run = Tcstool({QStringLiteral("info"), set.folder});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_EQ(Lines(run.out),
+        (QStringList{
+            set.File("a-sound.tcs") +
+                QStringLiteral(": 7 record(s), 2 page(s), width 8 to 14, height 4 to 4 pixels, "
+                               "no problems"),
+            set.File("b-damaged.tcs") +
+                QStringLiteral(": 3 record(s), 1 page(s), width 6 to 6, height 5 to 5 "
+                               "pixels, 1 problem(s)"),
+            set.File("c-empty.tcs") + QStringLiteral(": 0 record(s), 0 page(s), no problems"),
+            QStringLiteral("Total: 3 file(s), 10 record(s), 3 page(s), width 6 to 14, height 4 to 5 pixels, "
+                           "1 problem(s) in 1 file(s)"),
+        }));
+    EXPECT_TRUE(run.err.contains("b-damaged.tcs: record 3 (offset")) << run.err.toStdString();
+
+    // JSON: each file's object is the object info gives for that file alone.
+    const ToolRun json = Tcstool({QStringLiteral("info"), set.folder, QStringLiteral("--json")});
+    EXPECT_EQ(json.status, 1);
+    const QJsonObject all = Json(json.out);
+    const QJsonArray files = all.value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(files.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        const QString path = files.at(k).toObject().value(QStringLiteral("file")).toString();
+        const ToolRun alone = Tcstool({QStringLiteral("info"), path, QStringLiteral("--json")});
+        EXPECT_EQ(files.at(k).toObject(), Json(alone.out)) << path.toStdString();
+    }
+    const QJsonObject totals = all.value(QStringLiteral("totals")).toObject();
+    EXPECT_EQ(totals.value(QStringLiteral("files")).toInt(), 3);
+    EXPECT_EQ(totals.value(QStringLiteral("records")).toInt(), 10);
+    EXPECT_EQ(totals.value(QStringLiteral("pages")).toInt(), 3);
+    EXPECT_EQ(totals.value(QStringLiteral("min_width")).toInt(), 6);
+    EXPECT_EQ(totals.value(QStringLiteral("max_height")).toInt(), 5);
+    EXPECT_EQ(totals.value(QStringLiteral("problems")).toInt(), 1);
+    EXPECT_EQ(totals.value(QStringLiteral("files_with_problems")).toInt(), 1);
+    EXPECT_EQ(totals.value(QStringLiteral("unreadable")).toInt(), 0);
+
+    // A folder of sound files only: status 0.
+    const ToolRun sound = Tcstool({QStringLiteral("info"), set.File("a-sound.tcs"), set.File("c-empty.tcs")});
+    EXPECT_EQ(sound.status, 0) << sound.err.toStdString();
+    EXPECT_EQ(Lines(sound.out).size(), 3);
+}
+
+TEST(DataSet, ExportPutsEachFileInItsOwnFolderWithOneManifest)
+{
+    const DataSet set;
+    // A second file with the title of the first, from another folder.
+    QDir().mkpath(set.scratch.QPath("more"));
+    tcs::Writer twin;
+    twin.Header(40);
+    for (int k = 0; k < 4; ++k)
+        twin.Add(tcs::MakeRecord(20, static_cast<int16_t>(3 + k), "7"));
+    twin.Save(set.scratch.Path("more/a-sound.tcs"));
+    const QString out = set.scratch.QPath("out");
+
+    const ToolRun run =
+        Tcstool({QStringLiteral("export"), set.folder, set.scratch.QPath("more"), QStringLiteral("-o"), out,
+            QStringLiteral("--from"), QStringLiteral("2"), QStringLiteral("--to"), QStringLiteral("3")});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString(); // the damaged file's problem
+    EXPECT_EQ(Entries(out),
+        (QStringList{QStringLiteral("a-sound"), QStringLiteral("a-sound-2"), QStringLiteral("b-damaged"),
+            QStringLiteral("c-empty"), QStringLiteral("samples.jsonl")}));
+    EXPECT_EQ(Entries(out + QStringLiteral("/a-sound")),
+        (QStringList{QStringLiteral("000002.png"), QStringLiteral("000003.png")}));
+    // Record 3 of the damaged file is cut short: left out.
+    EXPECT_EQ(Entries(out + QStringLiteral("/b-damaged")), (QStringList{QStringLiteral("000002.png")}));
+    EXPECT_TRUE(Entries(out + QStringLiteral("/c-empty")).isEmpty());
+    EXPECT_EQ(Entries(out + QStringLiteral("/a-sound-2")),
+        (QStringList{QStringLiteral("000002.png"), QStringLiteral("000003.png")}));
+    // Each file's own samples: the twin's second sample is 20 x 4.
+    EXPECT_EQ(QImage(out + QStringLiteral("/a-sound-2/000002.png")).size(), QSize(20, 4));
+    EXPECT_EQ(QImage(out + QStringLiteral("/a-sound/000002.png")).size(), QSize(9, 4));
+
+    const std::vector<QJsonObject> lines = JsonLines(out + QStringLiteral("/samples.jsonl"));
+    ASSERT_EQ(lines.size(), 2u + 1u + 2u);
+    const struct {
+        QString file;
+        int index;
+        QString png;
+    } expected[] = {
+        {set.File("a-sound.tcs"), 2, QStringLiteral("a-sound/000002.png")},
+        {set.File("a-sound.tcs"), 3, QStringLiteral("a-sound/000003.png")},
+        {set.File("b-damaged.tcs"), 2, QStringLiteral("b-damaged/000002.png")},
+        {set.scratch.QPath("more/a-sound.tcs"), 2, QStringLiteral("a-sound-2/000002.png")},
+        {set.scratch.QPath("more/a-sound.tcs"), 3, QStringLiteral("a-sound-2/000003.png")},
+    };
+    for (size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k].value(QStringLiteral("file")).toString(), expected[k].file) << k;
+        EXPECT_EQ(lines[k].value(QStringLiteral("index")).toInt(), expected[k].index) << k;
+        EXPECT_EQ(lines[k].value(QStringLiteral("png")).toString(), expected[k].png) << k;
+        EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + expected[k].png)) << k;
+    }
+    EXPECT_EQ(lines[3].value(QStringLiteral("height")).toInt(), 4);
+}
+
+TEST(DataSet, RenderAllWritesAPdfForEachFileWithPages)
+{
+    const DataSet set;
+    const QString out = set.scratch.QPath("pdf");
+    const ToolRun run =
+        Tcstool({QStringLiteral("render"), set.folder, QStringLiteral("--all"), QStringLiteral("-o"), out});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("c-empty.tcs holds no samples")) << run.err.toStdString();
+    EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("a-sound.pdf"), QStringLiteral("b-damaged.pdf")}));
+    const ToolRun info = RunProgram(QStringLiteral("pdfinfo"), {out + QStringLiteral("/a-sound.pdf")});
+    EXPECT_TRUE(info.out.contains("Pages:           2")) << info.out.toStdString();
+}
+
+// A file that cannot be opened is named, the exit status is 2, and the other files are still
+// done.
+TEST(DataSet, AFileThatCannotBeOpenedLeavesTheOthersDone)
+{
+    const DataSet set;
+    const QString missing = set.scratch.QPath("missing.tcs");
+    const QString sound = set.File("a-sound.tcs");
+    const QString out = set.scratch.QPath("out");
+    struct Case {
+        QStringList arguments;
+        QString done; ///< a file the run still writes, or nothing
+        const char* line; ///< a phrase of standard output, or nothing
+    };
+    const Case cases[] = {
+        {{QStringLiteral("info"), missing, sound}, QString(), "a-sound.tcs: 7 record(s)"},
+        {{QStringLiteral("stats"), missing, sound}, QString(), "Samples:      7"},
+        {{QStringLiteral("export"), missing, sound, QStringLiteral("-o"), out},
+            out + QStringLiteral("/a-sound/000007.png"), nullptr},
+        {{QStringLiteral("render"), missing, sound, QStringLiteral("--all"), QStringLiteral("-o"),
+             out + QStringLiteral("2")},
+            out + QStringLiteral("2/a-sound.pdf"), nullptr},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Tcstool(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.arguments.first().toStdString();
+        EXPECT_TRUE(run.err.contains("missing.tcs: No such file or directory")) << run.err.toStdString();
+        if (!c.done.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(c.done)) << c.done.toStdString();
+        }
+        if (c.line) {
+            EXPECT_TRUE(run.out.contains(c.line)) << run.out.toStdString();
+        }
+    }
+    // The manifest of the export holds the file that was read.
+    EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), 7u);
+}
+
+} // namespace

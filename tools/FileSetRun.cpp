@@ -1,0 +1,126 @@
+#include "tools/FileSetRun.h"
+
+#include "platform/FileName.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace tool {
+
+namespace {
+constexpr auto kInterval = std::chrono::milliseconds(250);
+}
+
+void ForEachFile(size_t count, int threads, const std::function<void(size_t index, int worker)>& work)
+{
+    const int used =
+        static_cast<int>(std::clamp<size_t>(count, 1, static_cast<size_t>(std::max(1, threads))));
+    std::atomic<size_t> next{0};
+    std::mutex failed;
+    std::exception_ptr failure;
+    const auto run = [&](int worker) {
+        try {
+            for (size_t k = next++; k < count; k = next++)
+                work(k, worker);
+        } catch (...) {
+            // What work did not handle ends every worker; the caller gets it.
+            next = count;
+            const std::lock_guard lock(failed);
+            if (!failure)
+                failure = std::current_exception();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < used; ++t)
+        helpers.emplace_back(run, t);
+    run(0);
+    for (std::thread& t : helpers)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+int FileThreads(size_t files, long long requested)
+{
+    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    const long long wanted = requested > 0 ? requested : cores;
+    return static_cast<int>(
+        std::clamp<long long>(std::min<long long>(wanted, static_cast<long long>(files)), 1, 64));
+}
+
+uint64_t TotalLength(const QStringList& files)
+{
+    uint64_t total = 0;
+    for (const QString& file : files) {
+        struct stat st { };
+        if (::stat(EncodeFileName(file).constData(), &st) == 0 && S_ISREG(st.st_mode))
+            total += static_cast<uint64_t>(st.st_size);
+    }
+    return total;
+}
+
+CFileSetProgress::CFileSetProgress(std::string label, size_t files, uint64_t totalBytes)
+    : m_label(std::move(label)), m_files(files), m_totalBytes(totalBytes),
+      m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start)
+{
+}
+
+CFileSetProgress::~CFileSetProgress() { Finish(); }
+
+void CFileSetProgress::AddBytes(uint64_t bytes)
+{
+    m_bytes += bytes;
+    Show();
+}
+
+void CFileSetProgress::AddSamples(uint64_t samples)
+{
+    m_samples += samples;
+    Show();
+}
+
+void CFileSetProgress::FileDone()
+{
+    ++m_filesDone;
+    Show();
+}
+
+void CFileSetProgress::Show()
+{
+    if (!m_enabled)
+        return;
+    const std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    const auto now = Clock::now();
+    if (now - m_last < kInterval)
+        return;
+    m_last = now;
+    const double seconds = std::chrono::duration<double>(now - m_start).count();
+    const double done = static_cast<double>(std::min<uint64_t>(m_bytes, m_totalBytes));
+    const double share = m_totalBytes ? done / static_cast<double>(m_totalBytes) : 1.0;
+    const double left = share > 0 ? seconds * (1 - share) / share : 0;
+    std::fprintf(stderr, "\r%s: %zu of %zu file(s), %3d%%, %llu sample(s), %.0f s left   ", m_label.c_str(),
+        m_filesDone.load(), m_files, static_cast<int>(100 * share),
+        static_cast<unsigned long long>(m_samples.load()), left);
+    std::fflush(stderr);
+    m_shown = true;
+}
+
+void CFileSetProgress::Finish()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_shown) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_shown = false;
+    }
+}
+
+} // namespace tool

@@ -1,0 +1,136 @@
+#pragma once
+// Work done on worker threads and taken back in the order it was handed out. The caller fills
+// a job, submits it, and takes finished jobs back oldest first; a fixed ring of jobs is used over
+// and over, so whatever memory a job keeps (buffers, images) serves the next job in its slot.
+// With one thread the work is done in the caller's thread, at Submit, with no locking at all.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+template <typename Job> class COrderedPipeline {
+public:
+    /// work(job, worker) runs on worker `worker` (0 to threads - 1) and must not throw.
+    COrderedPipeline(int threads, size_t jobsInFlight, std::function<void(Job&, int)> work)
+        : m_work(std::move(work)), m_slots(std::max<size_t>(jobsInFlight, 1)), m_state(m_slots.size(), kFree)
+    {
+        if (threads > 1)
+            for (int t = 0; t < threads; ++t)
+                m_threads.emplace_back([this, t] { Work(t); });
+    }
+    ~COrderedPipeline()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+            m_queue.clear();
+        }
+        m_changed.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    COrderedPipeline(const COrderedPipeline&) = delete;
+    COrderedPipeline& operator=(const COrderedPipeline&) = delete;
+
+    /// True when every slot is handed out: take the oldest job back before filling another.
+    bool Full() const { return m_submitted - m_taken == m_slots.size(); }
+    /// The slot to fill next (only when not Full). It holds what its last job left in it.
+    Job& Next() { return m_slots[m_submitted % m_slots.size()]; }
+    /// Hands the filled slot to the workers.
+    void Submit()
+    {
+        const size_t slot = m_submitted % m_slots.size();
+        ++m_submitted;
+        if (m_threads.empty()) {
+            m_work(m_slots[slot], 0);
+            m_state[slot] = kDone;
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_state[slot] = kQueued;
+            m_queue.push_back(slot);
+        }
+        // Workers and the caller wait on the same condition: wake them all.
+        m_changed.notify_all();
+    }
+
+    /// Jobs handed out and not taken back yet.
+    size_t Pending() const { return m_submitted - m_taken; }
+    /// The oldest job handed out, once it is done (waiting for it when `wait`); null when
+    /// there is none, or it is not done and `wait` is false. Give it back with Release.
+    Job* Oldest(bool wait)
+    {
+        if (m_taken == m_submitted)
+            return nullptr;
+        const size_t slot = m_taken % m_slots.size();
+        if (!m_threads.empty()) {
+            std::unique_lock lock(m_mutex);
+            if (wait)
+                m_changed.wait(lock, [&] { return m_state[slot] == kDone; });
+            else if (m_state[slot] != kDone)
+                return nullptr;
+        }
+        return &m_slots[slot];
+    }
+    /// Frees the oldest job's slot for Next.
+    void Release()
+    {
+        const size_t slot = m_taken % m_slots.size();
+        ++m_taken;
+        std::lock_guard lock(m_mutex);
+        m_state[slot] = kFree;
+    }
+    /// Drops the jobs not begun yet and waits for those being worked on. Oldest then returns
+    /// the dropped jobs too, as they were filled: the work itself must leave a mark in a job.
+    void Cancel()
+    {
+        std::unique_lock lock(m_mutex);
+        for (const size_t slot : m_queue)
+            m_state[slot] = kDone;
+        m_queue.clear();
+        m_changed.wait(lock, [&] { return m_busy == 0; });
+    }
+
+private:
+    enum State { kFree, kQueued, kBusy, kDone };
+
+    void Work(int worker)
+    {
+        for (;;) {
+            size_t slot = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                slot = m_queue.front();
+                m_queue.pop_front();
+                m_state[slot] = kBusy;
+                ++m_busy;
+            }
+            m_work(m_slots[slot], worker);
+            {
+                std::lock_guard lock(m_mutex);
+                m_state[slot] = kDone;
+                --m_busy;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    std::function<void(Job&, int)> m_work;
+    std::vector<Job> m_slots;
+    std::vector<State> m_state;
+    size_t m_submitted = 0;
+    size_t m_taken = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<size_t> m_queue;
+    size_t m_busy = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};

@@ -1,0 +1,362 @@
+#include "tools/PdfWriter.h"
+
+#include "tools/PdfSyntax.h"
+
+#include <QPainterPath>
+#include <QRawFont>
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using pdf::Number;
+
+// Codes a Type 3 font can hold: one byte each.
+constexpr int kCodesPerFont = 256;
+// Glyph outlines are taken at this em size, the unit of a Type 3 font's glyph space here.
+constexpr int kGlyphUnits = 1000;
+
+QByteArray Ref(int object) { return QByteArray::number(object) + " 0 R"; }
+
+QByteArray Hex16(char32_t c)
+{
+    char text[16];
+    if (c > 0xFFFF) {
+        const char32_t v = c - 0x10000;
+        std::snprintf(text, sizeof text, "%04X%04X", static_cast<unsigned>(0xD800 + (v >> 10)),
+            static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+    } else {
+        std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(c));
+    }
+    return text;
+}
+
+QByteArray Hex8(int code)
+{
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X", code);
+    return text;
+}
+
+/// The data as a zlib stream (a PDF's FlateDecode), or nothing when it cannot be compressed.
+QByteArray Deflate(const QByteArray& data)
+{
+    // Content streams and glyphs are small text: the default level costs little.
+    thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(6), libdeflate_free_compressor);
+    if (!compressor)
+        return QByteArray();
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), static_cast<size_t>(data.size()));
+    QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
+    const size_t size = libdeflate_zlib_compress(
+        compressor.get(), data.constData(), static_cast<size_t>(data.size()), out.data(), bound);
+    out.truncate(static_cast<qsizetype>(size));
+    return out;
+}
+
+QByteArray ToUnicodeMap(const std::vector<char32_t>& characters)
+{
+    QByteArray map = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+                     "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+    std::vector<int> known;
+    for (size_t code = 0; code < characters.size(); ++code)
+        if (characters[code] != 0)
+            known.push_back(static_cast<int>(code));
+    // At most 100 entries a block.
+    for (size_t start = 0; start < known.size(); start += 100) {
+        const size_t end = std::min(known.size(), start + 100);
+        map += QByteArray::number(static_cast<qulonglong>(end - start)) + " beginbfchar\n";
+        for (size_t k = start; k < end; ++k)
+            map += '<' + Hex8(known[k]) + "> <" + Hex16(characters[static_cast<size_t>(known[k])]) + ">\n";
+        map += "endbfchar\n";
+    }
+    return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+} // namespace
+
+CPdfWriter::CPdfWriter(QIODevice& out, const QPageLayout& layout, int dpi)
+    : m_out(out), m_layout(layout), m_dpi(dpi)
+{
+    m_catalog = Reserve();
+    m_pageTree = Reserve();
+    // Binary bytes in the second line tell file tools that the file is not text.
+    Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+void CPdfWriter::SetInfo(const QString& title, const QString& creator)
+{
+    m_title = title;
+    m_creator = creator;
+}
+
+int CPdfWriter::Reserve()
+{
+    m_offsets.push_back(-1);
+    return static_cast<int>(m_offsets.size()) - 1;
+}
+
+bool CPdfWriter::Write(const QByteArray& bytes)
+{
+    if (m_failed)
+        return false;
+    if (m_out.write(bytes) != bytes.size()) {
+        m_failed = true;
+        return false;
+    }
+    m_written += bytes.size();
+    return true;
+}
+
+bool CPdfWriter::Begin(int object)
+{
+    m_offsets[static_cast<size_t>(object)] = m_written;
+    return Write(QByteArray::number(object) + " 0 obj\n");
+}
+
+bool CPdfWriter::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data)
+{
+    return Begin(object) &&
+        Write("<<" + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n") &&
+        Write(data) && Write("\nendstream\nendobj\n");
+}
+
+bool CPdfWriter::WriteCompressed(int object, const QByteArray& data)
+{
+    const QByteArray compressed = Deflate(data);
+    if (compressed.isEmpty() && !data.isEmpty())
+        return WriteStream(object, QByteArray(), data);
+    return WriteStream(object, " /Filter /FlateDecode", compressed);
+}
+
+CPdfWriter::CCode CPdfWriter::CodeFor(
+    const CPdfFontKey& key, uint32_t glyph, char32_t character, double width)
+{
+    int keyIndex = static_cast<int>(std::find(m_keys.begin(), m_keys.end(), key) - m_keys.begin());
+    if (keyIndex == static_cast<int>(m_keys.size())) {
+        m_keys.push_back(key);
+        m_openFont.push_back(-1);
+    }
+    const auto found = m_codes.find({keyIndex, glyph});
+    if (found != m_codes.end())
+        return found->second;
+    int& open = m_openFont[static_cast<size_t>(keyIndex)];
+    if (open < 0 || static_cast<int>(m_fonts[static_cast<size_t>(open)].glyphs.size()) == kCodesPerFont) {
+        CFont font;
+        font.object = Reserve();
+        font.key = keyIndex;
+        m_fonts.push_back(font);
+        open = static_cast<int>(m_fonts.size()) - 1;
+    }
+    CFont& font = m_fonts[static_cast<size_t>(open)];
+    const CCode code{open, static_cast<int>(font.glyphs.size())};
+    font.glyphs.push_back(glyph);
+    font.characters.push_back(character);
+    font.widths.push_back(width);
+    m_codes.emplace(std::make_pair(keyIndex, glyph), code);
+    return code;
+}
+
+QByteArray CPdfWriter::TextOperators(const CPdfGlyphRun& run, std::vector<int>& fontsUsed)
+{
+    if (run.glyphs.empty() || run.pixelSize <= 0)
+        return QByteArray();
+    const QTransform& t = run.transform;
+    QByteArray out = "q\n" + Number(t.m11()) + ' ' + Number(t.m12()) + ' ' + Number(t.m21()) + ' ' +
+        Number(t.m22()) + ' ' + Number(t.dx()) + ' ' + Number(t.dy()) + " cm\nBT\n" +
+        Number(run.color.redF()) + ' ' + Number(run.color.greenF()) + ' ' + Number(run.color.blueF()) +
+        " rg\n1 0 0 -1 " + Number(run.origin.x()) + ' ' + Number(run.origin.y()) + " Tm\n";
+    const QByteArray size = Number(run.pixelSize);
+    int currentFont = -1;
+    QByteArray shown;
+    const auto flush = [&] {
+        if (!shown.isEmpty())
+            out += '[' + shown + "] TJ\n";
+        shown.clear();
+    };
+    for (size_t k = 0; k < run.glyphs.size(); ++k) {
+        const CCode code = CodeFor(run.font, run.glyphs[k], run.characters[k], run.designAdvances[k]);
+        if (code.font != currentFont) {
+            flush();
+            currentFont = code.font;
+            out += "/F" + QByteArray::number(code.font) + ' ' + size + " Tf\n";
+            if (std::find(fontsUsed.begin(), fontsUsed.end(), code.font) == fontsUsed.end())
+                fontsUsed.push_back(code.font);
+        }
+        shown += '<' + Hex8(code.code) + '>';
+        // The glyph advances by its width in the font; laid out with kerning it may advance by
+        // a little less or more.
+        const double width = m_fonts[static_cast<size_t>(code.font)].widths[static_cast<size_t>(code.code)];
+        const double adjust = width - run.advances[k] * kGlyphUnits / run.pixelSize;
+        if (std::abs(adjust) > 0.01)
+            shown += ' ' + Number(adjust) + ' ';
+    }
+    flush();
+    return out + "ET\nQ\n";
+}
+
+bool CPdfWriter::AddPage(const CPdfPageRecord& page)
+{
+    std::vector<int> images;
+    for (const CPdfImage& image : page.images) {
+        const int object = Reserve();
+        images.push_back(object);
+        const QByteArray columns = QByteArray::number(image.width);
+        const QByteArray bits = QByteArray::number(image.bitsPerComponent);
+        const QByteArray colors = QByteArray::number(image.colors);
+        if (!WriteStream(object,
+                " /Type /XObject /Subtype /Image /Width " + columns + " /Height " +
+                    QByteArray::number(image.height) + " /ColorSpace " +
+                    (image.colors == 1 ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent " + bits +
+                    " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colors +
+                    " /BitsPerComponent " + bits + " /Columns " + columns + " >>",
+                image.data))
+            return false;
+    }
+
+    // Device units, y down from the paint rectangle's corner, to points, y up from the page's
+    // corner; the paint rectangle placed in whole device units, as QPdfWriter places it.
+    const QRect paint = m_layout.paintRectPixels(m_dpi);
+    const QRect full = m_layout.fullRectPoints();
+    const double scale = 72.0 / m_dpi;
+    QByteArray content = "q\n" + Number(scale) + " 0 0 " + Number(-scale) + ' ' +
+        Number(paint.left() * scale) + ' ' + Number(full.height() - paint.top() * scale) + " cm\n";
+    std::vector<int> fontsUsed;
+    for (size_t k = 0; k < page.pieces.size(); ++k) {
+        content += page.pieces[k];
+        if (k < page.runs.size())
+            content += TextOperators(page.runs[k], fontsUsed);
+    }
+    content += "Q\n";
+    const int contentObject = Reserve();
+    if (!WriteCompressed(contentObject, content))
+        return false;
+
+    QByteArray resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC]";
+    if (!images.empty()) {
+        resources += " /XObject <<";
+        for (size_t k = 0; k < images.size(); ++k)
+            resources += " /Im" + QByteArray::number(static_cast<qulonglong>(k)) + ' ' + Ref(images[k]);
+        resources += " >>";
+    }
+    if (!fontsUsed.empty()) {
+        resources += " /Font <<";
+        for (const int font : fontsUsed)
+            resources +=
+                " /F" + QByteArray::number(font) + ' ' + Ref(m_fonts[static_cast<size_t>(font)].object);
+        resources += " >>";
+    }
+    resources += " >>";
+    const int pageObject = Reserve();
+    m_pages.push_back(pageObject);
+    return Begin(pageObject) &&
+        Write("<< /Type /Page /Parent " + Ref(m_pageTree) + " /MediaBox [0 0 " +
+            QByteArray::number(full.width()) + ' ' + QByteArray::number(full.height()) + "] /Resources " +
+            resources + " /Contents " + Ref(contentObject) + " >>\nendobj\n");
+}
+
+bool CPdfWriter::WriteFont(const CFont& font)
+{
+    const CPdfFontKey& key = m_keys[static_cast<size_t>(font.key)];
+    QFont qfont(key.family);
+    if (!key.style.isEmpty())
+        qfont.setStyleName(key.style);
+    qfont.setWeight(static_cast<QFont::Weight>(key.weight));
+    qfont.setItalic(key.italic);
+    qfont.setPixelSize(kGlyphUnits);
+    QRawFont raw = QRawFont::fromFont(qfont);
+    raw.setPixelSize(kGlyphUnits);
+    // Glyph space has y up.
+    const QTransform flip(1, 0, 0, -1, 0, 0);
+
+    QRectF box;
+    QByteArray procs = "<<";
+    QByteArray differences = "[0";
+    QByteArray widths = "[";
+    for (size_t code = 0; code < font.glyphs.size(); ++code) {
+        const QPainterPath outline =
+            raw.isValid() ? flip.map(raw.pathForGlyph(font.glyphs[code])) : QPainterPath();
+        const QRectF bounds = outline.boundingRect();
+        box |= bounds;
+        QByteArray proc = Number(font.widths[code]) + " 0 ";
+        if (outline.isEmpty()) {
+            proc += "0 0 0 0 d1\n";
+        } else {
+            proc += Number(std::floor(bounds.left())) + ' ' + Number(std::floor(bounds.top())) + ' ' +
+                Number(std::ceil(bounds.right())) + ' ' + Number(std::ceil(bounds.bottom())) + " d1\n";
+            for (int k = 0; k < outline.elementCount(); ++k) {
+                const QPainterPath::Element& e = outline.elementAt(k);
+                if (e.isMoveTo()) {
+                    if (k > 0)
+                        proc += "h\n";
+                    proc += Number(e.x) + ' ' + Number(e.y) + " m\n";
+                } else if (e.isLineTo()) {
+                    proc += Number(e.x) + ' ' + Number(e.y) + " l\n";
+                } else if (e.isCurveTo() && k + 2 < outline.elementCount()) {
+                    const QPainterPath::Element& c2 = outline.elementAt(k + 1);
+                    const QPainterPath::Element& end = outline.elementAt(k + 2);
+                    proc += Number(e.x) + ' ' + Number(e.y) + ' ' + Number(c2.x) + ' ' + Number(c2.y) + ' ' +
+                        Number(end.x) + ' ' + Number(end.y) + " c\n";
+                    k += 2;
+                }
+            }
+            proc += outline.fillRule() == Qt::OddEvenFill ? "h f*\n" : "h f\n";
+        }
+        const int object = Reserve();
+        if (!WriteCompressed(object, proc))
+            return false;
+        const QByteArray name = "/g" + QByteArray::number(static_cast<qulonglong>(code));
+        procs += ' ' + name + ' ' + Ref(object);
+        differences += ' ' + name;
+        widths += Number(font.widths[code]) + ' ';
+    }
+    const int toUnicode = Reserve();
+    if (!WriteCompressed(toUnicode, ToUnicodeMap(font.characters)))
+        return false;
+    return Begin(font.object) &&
+        Write("<< /Type /Font /Subtype /Type3 /FontBBox [" + Number(std::floor(box.left())) + ' ' +
+            Number(std::floor(box.top())) + ' ' + Number(std::ceil(box.right())) + ' ' +
+            Number(std::ceil(box.bottom())) + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs " + procs +
+            " >> /Encoding << /Type /Encoding /Differences " + differences + "] >> /FirstChar 0 /LastChar " +
+            QByteArray::number(static_cast<qulonglong>(font.glyphs.size() - 1)) + " /Widths " + widths +
+            "] /Resources << >> /ToUnicode " + Ref(toUnicode) + " >>\nendobj\n");
+}
+
+bool CPdfWriter::Finish()
+{
+    for (const CFont& font : m_fonts)
+        if (!WriteFont(font))
+            return false;
+    QByteArray kids;
+    for (const int page : m_pages)
+        kids += Ref(page) + ' ';
+    const int info = Reserve();
+    if (!Begin(m_pageTree) ||
+        !Write("<< /Type /Pages /Kids [" + kids + "] /Count " +
+            QByteArray::number(static_cast<qulonglong>(m_pages.size())) + " >>\nendobj\n") ||
+        !Begin(m_catalog) || !Write("<< /Type /Catalog /Pages " + Ref(m_pageTree) + " >>\nendobj\n") ||
+        !Begin(info) ||
+        !Write("<< /Title " + pdf::TextString(m_title) + " /Creator " + pdf::TextString(m_creator) +
+            " /Producer " + pdf::TextString(m_creator) + " >>\nendobj\n"))
+        return false;
+
+    const qint64 xref = m_written;
+    QByteArray table = "xref\n0 " + QByteArray::number(static_cast<qulonglong>(m_offsets.size())) +
+        "\n0000000000 65535 f \n";
+    for (size_t k = 1; k < m_offsets.size(); ++k) {
+        char entry[48];
+        std::snprintf(entry, sizeof entry, "%010lld 00000 n \n",
+            static_cast<long long>(std::max<qint64>(0, m_offsets[k])));
+        table += entry;
+    }
+    table += "trailer\n<< /Size " + QByteArray::number(static_cast<qulonglong>(m_offsets.size())) +
+        " /Root " + Ref(m_catalog) + " /Info " + Ref(info) + " >>\nstartxref\n" + QByteArray::number(xref) +
+        "\n%%EOF\n";
+    return Write(table);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// Puts recorded pages into one PDF file, in the order they are added, writing each page as it
+// comes so that only the pages not yet written are held in memory. Text is set in Type 3 fonts
+// whose glyphs are the outlines of the font it was drawn in, with a map back to the characters,
+// so it looks as drawn and can be searched and copied.
+
+#include "tools/PdfPageRecorder.h"
+
+#include <QIODevice>
+#include <QPageLayout>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+class CPdfWriter {
+public:
+    /// Pages of `layout`; the recorded pages were drawn at `dpi` into its paint rectangle.
+    CPdfWriter(QIODevice& out, const QPageLayout& layout, int dpi);
+
+    /// The document's title and creating program, for its information dictionary.
+    void SetInfo(const QString& title, const QString& creator);
+    /// Writes the page. False when writing fails (see ErrorString).
+    bool AddPage(const CPdfPageRecord& page);
+    /// Writes the fonts, the page tree and the cross-reference table. False when writing fails.
+    bool Finish();
+    QString ErrorString() const { return m_out.errorString(); }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+
+private:
+    struct CFont {
+        int object = 0;
+        int key = 0; ///< index into m_keys
+        std::vector<uint32_t> glyphs; ///< the glyph each code stands for
+        std::vector<char32_t> characters;
+        std::vector<double> widths; ///< per 1000 units of the em
+    };
+    struct CCode {
+        int font = 0;
+        int code = 0;
+    };
+
+    int Reserve();
+    bool Begin(int object);
+    bool Write(const QByteArray& bytes);
+    bool WriteStream(int object, const QByteArray& dictionary, const QByteArray& data);
+    bool WriteCompressed(int object, const QByteArray& data);
+    CCode CodeFor(const CPdfFontKey& key, uint32_t glyph, char32_t character, double width);
+    QByteArray TextOperators(const CPdfGlyphRun& run, std::vector<int>& fontsUsed);
+    bool WriteFont(const CFont& font);
+
+    QIODevice& m_out;
+    QPageLayout m_layout;
+    int m_dpi;
+    qint64 m_written = 0;
+    bool m_failed = false;
+    QString m_title;
+    QString m_creator;
+    std::vector<qint64> m_offsets{0}; ///< object number -> file offset; 0 for the free entry
+    std::vector<int> m_pages;
+    int m_catalog = 0;
+    int m_pageTree = 0;
+    std::vector<CPdfFontKey> m_keys;
+    std::vector<CFont> m_fonts;
+    std::vector<int> m_openFont; ///< per key: the font that still has free codes, or -1
+    std::map<std::pair<int, uint32_t>, CCode> m_codes;
+};

@@ -1,0 +1,184 @@
+#include "tools/PngEncoder.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// libdeflate level 2 after the Sub filter on every row. Measured on handwriting images against
+// zlib level 4 after libpng's adaptive choice among all five filters: files as small on small
+// samples and 4% smaller on large ones, in a fifth to a third of the time. The filter search
+// cost more than the compression it saved.
+constexpr int kCompressionLevel = 2;
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kHeaderChunk = 4 + 4 + 13 + 4;
+constexpr size_t kChunkFrame = 4 + 4 + 4; // length, type, CRC
+constexpr uint8_t kColorGray = 0;
+constexpr uint8_t kColorRgb = 2;
+constexpr uint8_t kFilterNone = 0;
+constexpr uint8_t kFilterSub = 1;
+
+void Put32(uint8_t* at, uint32_t value)
+{
+    at[0] = static_cast<uint8_t>(value >> 24);
+    at[1] = static_cast<uint8_t>(value >> 16);
+    at[2] = static_cast<uint8_t>(value >> 8);
+    at[3] = static_cast<uint8_t>(value);
+}
+
+/// Length, type and CRC around the `length` data bytes that follow the type at `chunk`.
+void FrameChunk(uint8_t* chunk, const char* type, size_t length)
+{
+    Put32(chunk, static_cast<uint32_t>(length));
+    std::memcpy(chunk + 4, type, 4);
+    Put32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, 4 + length));
+}
+
+} // namespace
+
+CPngEncoder::CPngEncoder() : m_compressor(libdeflate_alloc_compressor(kCompressionLevel)) { }
+
+CPngEncoder::~CPngEncoder()
+{
+    if (m_compressor)
+        libdeflate_free_compressor(m_compressor);
+}
+
+template <typename RowOf>
+bool CPngEncoder::Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row)
+{
+    const size_t stride = rowBytes + 1;
+    try {
+        m_filtered.resize(stride * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = row(y);
+        uint8_t* out = m_filtered.data() + static_cast<size_t>(y) * stride;
+        if (bytesPerPixel == 0) {
+            out[0] = kFilterNone;
+            std::memcpy(out + 1, in, rowBytes);
+            continue;
+        }
+        // Sub: each byte less the byte of the pixel to its left.
+        out[0] = kFilterSub;
+        const size_t first = std::min(bytesPerPixel, rowBytes);
+        std::memcpy(out + 1, in, first);
+        for (size_t i = first; i < rowBytes; ++i)
+            out[1 + i] = static_cast<uint8_t>(in[i] - in[i - bytesPerPixel]);
+    }
+    return true;
+}
+
+bool CPngEncoder::Finish(int width, int height, Kind kind)
+{
+    if (!m_compressor)
+        return false;
+    const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
+    const size_t largest = sizeof kSignature + kHeaderChunk + kChunkFrame + bound + kChunkFrame;
+    try {
+        if (m_out.size() < largest)
+            m_out.resize(largest);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    uint8_t* out = m_out.data();
+    std::memcpy(out, kSignature, sizeof kSignature);
+
+    uint8_t* header = out + sizeof kSignature;
+    Put32(header + 8, static_cast<uint32_t>(width));
+    Put32(header + 12, static_cast<uint32_t>(height));
+    header[16] = kind == Kind::TwoLevel ? 1 : 8; // bit depth
+    header[17] = kind == Kind::Rgb ? kColorRgb : kColorGray;
+    header[18] = 0; // deflate
+    header[19] = 0; // adaptive filtering, a filter byte a row
+    header[20] = 0; // not interlaced
+    FrameChunk(header, "IHDR", 13);
+
+    uint8_t* data = header + kHeaderChunk;
+    m_dataOffset = static_cast<size_t>(data + 8 - out);
+    m_dataLength =
+        libdeflate_zlib_compress(m_compressor, m_filtered.data(), m_filtered.size(), data + 8, bound);
+    if (m_dataLength == 0)
+        return false;
+    FrameChunk(data, "IDAT", m_dataLength);
+
+    uint8_t* end = data + kChunkFrame + m_dataLength;
+    FrameChunk(end, "IEND", 0);
+    m_size = static_cast<size_t>(end + kChunkFrame - out);
+    return true;
+}
+
+bool CPngEncoder::EncodeGray(const uint8_t* pixels, int width, int height, size_t stride)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    return Filter(height, static_cast<size_t>(width), 1,
+               [&](int y) { return pixels + static_cast<size_t>(y) * stride; }) &&
+        Finish(width, height, Kind::Gray);
+}
+
+bool CPngEncoder::EncodeTwoLevel(const uint8_t* pixels, int width, int height, size_t stride)
+{
+    if (!pixels || width <= 0 || height <= 0)
+        return false;
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    std::vector<uint8_t> packed(rowBytes);
+    return Filter(height, rowBytes, 0,
+               [&](int y) {
+                   const uint8_t* from = pixels + static_cast<size_t>(y) * stride;
+                   // Eight pixels a byte, the first in the highest bit; the top bit of a level
+                   // is its bit.
+                   const int whole = width & ~7;
+                   for (int x = 0; x < whole; x += 8) {
+                       unsigned bits = 0;
+                       for (int i = 0; i < 8; ++i)
+                           bits = (bits << 1) | (from[x + i] >> 7);
+                       packed[static_cast<size_t>(x >> 3)] = static_cast<uint8_t>(bits);
+                   }
+                   if (whole < width) {
+                       unsigned bits = 0;
+                       for (int x = whole; x < whole + 8; ++x)
+                           bits = (bits << 1) | (x < width ? from[x] >> 7 : 0u);
+                       packed[static_cast<size_t>(whole >> 3)] = static_cast<uint8_t>(bits);
+                   }
+                   return packed.data();
+               }) &&
+        Finish(width, height, Kind::TwoLevel);
+}
+
+bool CPngEncoder::Encode(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    if (image.format() == QImage::Format_Grayscale8)
+        return EncodeGray(
+            image.constBits(), image.width(), image.height(), static_cast<size_t>(image.bytesPerLine()));
+    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
+    const size_t width = static_cast<size_t>(rgb.width());
+    std::vector<uint8_t> row(width * 3);
+    return Filter(rgb.height(), width * 3, 3,
+               [&](int y) {
+                   const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+                   for (size_t x = 0; x < width; ++x) {
+                       row[3 * x] = static_cast<uint8_t>(qRed(from[x]));
+                       row[3 * x + 1] = static_cast<uint8_t>(qGreen(from[x]));
+                       row[3 * x + 2] = static_cast<uint8_t>(qBlue(from[x]));
+                   }
+                   return row.data();
+               }) &&
+        Finish(rgb.width(), rgb.height(), Kind::Rgb);
+}
+
+QByteArray CPngEncoder::ImageData() const
+{
+    return QByteArray(
+        reinterpret_cast<const char*>(m_out.data() + m_dataOffset), static_cast<qsizetype>(m_dataLength));
+}

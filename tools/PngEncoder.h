@@ -1,0 +1,54 @@
+#pragma once
+// PNG encoding into memory, one encoder a thread. A PNG file is a fixed header chunk, the
+// image's rows, each behind a filter byte, as one zlib stream, and an end chunk; the encoder
+// writes those itself and compresses with libdeflate, whose compressor is made once and used
+// for every image. The encoder keeps its buffers from one image to the next, so a run of
+// thousands of small images costs no trips to the allocator, and the finished file is one array
+// that can be written with one call.
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct libdeflate_compressor;
+
+class CPngEncoder {
+public:
+    CPngEncoder();
+    ~CPngEncoder();
+    CPngEncoder(const CPngEncoder&) = delete;
+    CPngEncoder& operator=(const CPngEncoder&) = delete;
+
+    /// Encodes 8-bit gray pixels, rows `stride` bytes apart. False when there is no image (a
+    /// side of 0) or no memory for it; Bytes() then holds nothing useful.
+    bool EncodeGray(const uint8_t* pixels, int width, int height, size_t stride);
+    /// Encodes 8-bit gray pixels as one bit a pixel: 1 (white) for values from 128 up, 0 below.
+    bool EncodeTwoLevel(const uint8_t* pixels, int width, int height, size_t stride);
+    /// Encodes a gray (Format_Grayscale8) image as gray and any other as 8-bit RGB.
+    bool Encode(const QImage& image);
+
+    /// The PNG file of the last successful Encode; valid until the next call.
+    const uint8_t* Data() const { return m_out.data(); }
+    size_t Size() const { return m_size; }
+    /// The image data of that file: the zlib stream of its filtered rows, as a PDF image with
+    /// PNG predictors holds it.
+    QByteArray ImageData() const;
+
+private:
+    enum class Kind { Gray, TwoLevel, Rgb };
+    /// Filters `height` rows of `rowBytes` bytes (`bytesPerPixel` apart for the Sub filter; 0 for
+    /// no filter) into m_filtered; `row(y)` gives row y.
+    template <typename RowOf>
+    bool Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row);
+    bool Finish(int width, int height, Kind kind);
+
+    libdeflate_compressor* m_compressor = nullptr;
+    std::vector<uint8_t> m_filtered;
+    std::vector<uint8_t> m_out; // only grows; the file is its first m_size bytes
+    size_t m_size = 0;
+    size_t m_dataOffset = 0;
+    size_t m_dataLength = 0;
+};

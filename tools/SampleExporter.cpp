@@ -1,0 +1,174 @@
+#include "tools/SampleExporter.h"
+
+#include "tools/ExportFolder.h"
+#include "tools/SampleLine.h"
+
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
+
+#include <stdexcept>
+
+namespace tool {
+
+namespace {
+
+// A batch is handed to a worker when it holds this many pages or this many pixel bytes: enough
+// that handing it over costs little against its work, few enough that the workers share the
+// pages of a short file.
+constexpr size_t kPagesPerBatch = 16;
+constexpr size_t kBytesPerBatch = 4 << 20;
+
+} // namespace
+
+CSampleExporter::CSampleExporter(
+    int threads, const CSampleImageOptions& options, CSafeFile& manifest, QStringList inputs)
+    : m_options(options), m_manifest(manifest), m_inputs(inputs)
+{
+    const int used = std::max(1, threads);
+    for (int k = 0; k < used; ++k)
+        m_encoders.push_back(std::make_unique<CPngEncoder>());
+    m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(
+        used, 2 * static_cast<size_t>(used) + 2, [this](CBatch& batch, int worker) { Work(batch, worker); });
+}
+
+CSampleExporter::~CSampleExporter()
+{
+    m_stop = true;
+    m_pipeline.reset();
+}
+
+void CSampleExporter::AddPage(
+    const CPageReader& reader, const bool take[], const long long index[], const CExportTarget& target)
+{
+    bool any = false;
+    for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k)
+        any = any || take[k];
+    if (!any)
+        return;
+    while (m_pipeline->Full())
+        Drain(true);
+    CBatch& batch = m_pipeline->Next();
+    if (batch.used > 0 && (batch.target.folder != target.folder || batch.target.file != target.file)) {
+        Submit(); // one batch, one file
+        while (m_pipeline->Full())
+            Drain(true);
+    }
+    CBatch& current = m_pipeline->Next();
+    if (current.used == 0)
+        current.target = target;
+    if (current.pages.size() == current.used)
+        current.pages.push_back(std::make_unique<CPageSlots>());
+    CPageSlots& slots = *current.pages[current.used];
+    if (!CopyPage(reader, slots.copy))
+        throw std::bad_alloc();
+    for (int k = 0; k < CPageReader::kSampleSlots; ++k) {
+        slots.take[k] = k < reader.m_nSamples && take[k];
+        slots.index[k] = index[k];
+        if (!slots.take[k])
+            continue;
+        const CSampleRef sample = reader.Sample(k);
+        slots.page[k] = sample.nPage;
+        current.pixelBytes += sample.pixels.size();
+    }
+    ++current.used;
+    if (current.used == kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
+        Submit();
+    Drain(false);
+}
+
+void CSampleExporter::Submit()
+{
+    CBatch& batch = m_pipeline->Next();
+    if (batch.used == 0)
+        return;
+    batch.manifest.clear();
+    batch.exported = 0;
+    batch.failure = nullptr;
+    m_pipeline->Submit();
+}
+
+void CSampleExporter::Drain(bool wait)
+{
+    // Waiting for the oldest batch is enough to make room; those done behind it are taken too.
+    for (bool first = true; CBatch* batch = m_pipeline->Oldest(wait && first); first = false) {
+        if (batch->failure) {
+            m_stop = true;
+            const std::exception_ptr failure = batch->failure;
+            batch->failure = nullptr;
+            m_pipeline->Cancel();
+            std::rethrow_exception(failure);
+        }
+        m_manifest.Write(batch->manifest);
+        m_exported += batch->exported;
+        batch->used = 0;
+        batch->pixelBytes = 0;
+        m_pipeline->Release();
+    }
+}
+
+void CSampleExporter::Finish()
+{
+    if (!m_pipeline->Full())
+        Submit();
+    while (m_pipeline->Pending() > 0)
+        Drain(true);
+}
+
+void CSampleExporter::Cancel()
+{
+    m_stop = true;
+    m_pipeline->Cancel();
+}
+
+void CSampleExporter::Work(CBatch& batch, int worker)
+{
+    CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
+    try {
+        for (size_t p = 0; p < batch.used; ++p) {
+            const CPageSlots& slots = *batch.pages[p];
+            for (int k = 0; k < slots.copy.page.m_nSamples; ++k) {
+                if (!slots.take[k])
+                    continue;
+                if (m_stop)
+                    return;
+                ExportSample(
+                    batch, slots.copy.page.Sample(k), slots.index[k], slots.page[k], encoder, batch.manifest);
+                ++batch.exported;
+            }
+        }
+    } catch (...) {
+        batch.failure = std::current_exception();
+        m_stop = true;
+    }
+}
+
+void CSampleExporter::ExportSample(const CBatch& batch, const CSampleRef& sample, long long index,
+    int64_t page, CPngEncoder& encoder, QByteArray& manifest)
+{
+    const bool hasPng = !sample.pixels.empty();
+    if (hasPng) {
+        const QString path = InFolder(batch.target.folder, IndexName(index));
+        bool encoded = false;
+        if (!m_options.bBlackAndWhite && !m_options.bWithLines) {
+            // The pixels as stored are the image: no copy.
+            encoded = encoder.EncodeGray(
+                sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth));
+        } else {
+            const QImage image = SampleImage(sample, m_options);
+            encoded = !image.isNull() && encoder.Encode(image);
+        }
+        if (!encoded)
+            throw std::runtime_error(QStringLiteral("cannot write %1: the PNG encoder failed")
+                                         .arg(DisplayFileName(path))
+                                         .toStdString());
+        CSafeFile file(path, m_inputs);
+        file.Write(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
+        file.Commit();
+    }
+
+    AppendSampleLine(manifest, sample,
+        CSampleLineFields{
+            index, page, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file});
+}
+
+} // namespace tool

@@ -1,0 +1,33 @@
+#pragma once
+// The picture of `tcstool stats --plot`: one figure with histograms of width, height and label
+// length and a bar chart of the most frequent label characters, each under its glyph, drawn in
+// the viewer's CJK font. Needs a GUI application (fonts); no display.
+
+#include "tools/SampleStats.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+class QPainter;
+
+namespace tool {
+
+/// The figure's size in pixels (PNG) or user units (SVG).
+inline constexpr QSize kStatsPlotSize(1600, 1000);
+/// The characters the bar chart shows at most.
+inline constexpr int kPlottedCharacters = 30;
+
+struct CStatsPlotText {
+    QString title; ///< the first line, large: what data set this is
+    QString subtitle; ///< the second line: its main figures
+};
+
+/// Draws the figure on a painter whose device is kStatsPlotSize large, onto a white sheet.
+void DrawStatsPlot(QPainter& painter, const CSampleStats& stats, const CStatsPlotText& text);
+
+/// The figure as a PNG or an SVG file's bytes; an empty array if it cannot be drawn.
+QByteArray StatsPlotPng(const CSampleStats& stats, const CStatsPlotText& text);
+QByteArray StatsPlotSvg(const CSampleStats& stats, const CStatsPlotText& text);
+
+} // namespace tool
