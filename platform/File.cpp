@@ -35,23 +35,30 @@ CFileException::CFileException(Cause cause, int osError, const QString& fileName
     m_what = ErrorMessage().toStdString();
 }
 
-QString CFileException::ErrorMessage() const
+QString CFileException::ErrorMessage() const { return Message(false); }
+
+QString CFileException::EnglishMessage() const { return Message(true); }
+
+QString CFileException::Message(bool english) const
 {
+    const auto text = [english](const char* source) {
+        return english ? QString::fromUtf8(source) : Translate("CFileException", source);
+    };
     QString cause;
     if (m_cause == notAFile)
-        cause = Translate("CFileException", "not a regular file");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "not a regular file"));
     else if (m_cause == symbolicLink)
-        cause = Translate("CFileException", "a symbolic link, which is not replaced");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "a symbolic link, which is not replaced"));
     else if (m_cause == inputFile)
-        cause = Translate("CFileException", "the input file, which is not replaced");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "the input file, which is not replaced"));
     else if (m_lOsError != 0)
         cause = QString::fromLocal8Bit(std::strerror(m_lOsError));
     else
-        cause = Translate("CFileException", "unknown error");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "unknown error"));
     if (m_strFileName.isEmpty())
         return cause;
     //: A file's name (%1) and what went wrong with it (%2).
-    return Translate("CFileException", "%1: %2").arg(DisplayFileName(m_strFileName), cause);
+    return text(QT_TRANSLATE_NOOP("CFileException", "%1: %2")).arg(DisplayFileName(m_strFileName), cause);
 }
 
 const char* CFileException::what() const noexcept { return m_what.c_str(); }

@@ -28,7 +28,8 @@ private:
 
 enum ExitStatus { kSound = 0, kProblems = 1, kUsage = 2 };
 
-/// Prints "tcstool: message" on standard error.
+/// Prints "tcstool: message" on standard error. Messages are in the user's language
+/// (platform/Translation.h); what the commands print on standard output for scripts is not.
 void Error(const QString& message);
 /// Writes text to standard output as UTF-8.
 void Print(const QString& text);
@@ -49,7 +50,13 @@ long long PositiveNumber(const QString& text);
 void OpenForReading(CPageReader& reader, const QString& path);
 
 /// The reader's problems, one line each: "record N (offset O): what", "header: what", or
-/// "at byte O: what" for a place between records.
+/// "at byte O: what" for a place between records. In English, as the reports on standard output
+/// keep them for scripts.
 QString ProblemLine(const QString& file, const CTcsProblem& problem);
+/// The same line in the user's language, for messages on standard error.
+QString ProblemMessage(const QString& file, const CTcsProblem& problem);
+
+/// The usage line that usage errors end with: "usage: " and `usage`, in the user's language.
+QString UsageLine(const QString& usage);
 
 } // namespace tool

@@ -377,6 +377,124 @@ What could be read is shown.</source>
     </message>
 </context>
 <context>
+    <name>ExportCommand</name>
+    <message>
+        <source>%1 exists and is not a folder</source>
+        <translation>%1 已存在，但不是目录</translation>
+    </message>
+    <message>
+        <source>interrupted; %1 holds the samples written so far, and no samples.jsonl</source>
+        <translation>已中断；%1 中只有已写入的样本，没有 samples.jsonl</translation>
+    </message>
+    <message>
+        <source>exported %1 sample(s) to %2</source>
+        <translation>已将 %1 个样本导出到 %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>exported %1 sample(s) of %2 file(s) to %3</source>
+        <translation>已将 %2 个文件中的 %1 个样本导出到 %3</translation>
+    </message>
+    <message>
+        <source>tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive]</source>
+        <translation>tcstool export 文件... -o 目录 [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Write every sample of a TCS file as a PNG of its image, named by its index counted from 1
+(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader
+finds damaged are left out and listed; the exit status is then 1.
+Several files, or a folder (every .tcs file in it): each file&apos;s samples go into a folder of
+DIR named after the file (made unique when two files share a name), and one samples.jsonl in
+DIR describes them all, each line naming its file; --from and --to count within each file.
+Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a
+file that cannot be read (the others are still exported) or a file that cannot be written.</source>
+        <translation>将 TCS 文件中每个样本的图像写成 PNG 文件，以从 1 起计的序号命名（000001.png……），
+并写入 samples.jsonl，每个样本一行。已损坏的记录中的样本不导出，只列出问题；此时
+退出状态为 1。
+多个文件或一个目录（其中的每个 .tcs 文件）：每个文件的样本写入 -o 所指目录中以该
+文件命名的子目录（两个文件同名时名称会加以区分），该目录中的一个 samples.jsonl 描述
+全部样本，每行注明所属文件；--from 和 --to 在每个文件内计数。
+退出状态：0 全部正常，1 发现问题（每个文件仍会导出），2 用法错误、有文件无法读取
+（其他文件仍会导出）或有文件无法写入。</translation>
+    </message>
+    <message>
+        <source>The folder to write into.</source>
+        <translation>要写入的目录。</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>目录</translation>
+    </message>
+    <message>
+        <source>First sample to export (from 1).</source>
+        <translation>要导出的第一个样本（从 1 起）。</translation>
+    </message>
+    <message>
+        <source>Last sample to export.</source>
+        <translation>要导出的最后一个样本。</translation>
+    </message>
+    <message>
+        <source>Export the black-and-white image.</source>
+        <translation>导出黑白图像。</translation>
+    </message>
+    <message>
+        <source>Draw the ground-truth lines in red, as the viewer does.</source>
+        <translation>像查看器一样用红色画出真值线。</translation>
+    </message>
+    <message>
+        <source>Write into a folder that holds files; what an earlier export left there
+(its PNG files, samples.jsonl, temporary files) is removed first.</source>
+        <translation>写入已有文件的目录；先删除之前的导出留在其中的文件
+（PNG 文件、samples.jsonl 和临时文件）。</translation>
+    </message>
+    <message>
+        <source>Threads that encode and write PNG (default: one a core).</source>
+        <translation>编码和写入 PNG 的线程数（默认：每个处理器核心一个）。</translation>
+    </message>
+    <message>
+        <source>Take the .tcs files of sub-folders too.</source>
+        <translation>也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>FILES</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>TCS files and folders.</source>
+        <translation>TCS 文件和目录。</translation>
+    </message>
+    <message>
+        <source>FILES...</source>
+        <translation>文件...</translation>
+    </message>
+    <message>
+        <source>--%1 takes a whole number from 1: %2</source>
+        <translation>--%1 需要一个不小于 1 的整数：%2</translation>
+    </message>
+    <message>
+        <source>the output folder is missing or empty: -o DIR</source>
+        <translation>缺少输出目录，或目录名为空：-o 目录</translation>
+    </message>
+    <message>
+        <source>--to %1 is before --from %2</source>
+        <translation>--to %1 小于 --from %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFolder</name>
+    <message>
+        <source>%1 exists and is not a folder</source>
+        <translation>%1 已存在，但不是目录</translation>
+    </message>
+    <message>
+        <source>%1 already holds files; use --force to write into it anyway</source>
+        <translation>%1 中已有文件；如仍要写入，请使用 --force</translation>
+    </message>
+</context>
+<context>
     <name>FrameworkStrings</name>
     <message>
         <source>Untitled</source>
@@ -454,6 +572,69 @@ What could be read is shown.</source>
     </message>
 </context>
 <context>
+    <name>InfoCommand</name>
+    <message>
+        <source>%1: out of memory</source>
+        <translation>%1：内存不足</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>tcstool info FILES... [--json] [--recursive]</source>
+        <translation>tcstool info 文件... [--json] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Read a whole TCS file and report its size, records, pages, image sizes and problems.
+Several files, or a folder (every .tcs file in it): a line for each file and a total (with
+--json, one object whose &quot;files&quot; list holds the object of each file, and &quot;totals&quot;); the
+problems are listed on standard error.
+Exit status: 0 sound, 1 problems found, 2 usage error or a file not readable (the others
+are still read).</source>
+        <translation>读取整个 TCS 文件，报告其大小、记录、页、图像尺寸和问题。
+多个文件或一个目录（其中的每个 .tcs 文件）：每个文件一行，另加一行总计（使用 --json
+时输出一个对象，其 &quot;files&quot; 列表包含每个文件的对象，&quot;totals&quot; 为总计）；问题列在标准
+错误输出上。
+退出状态：0 正常，1 发现问题，2 用法错误或有文件无法读取（其他文件仍会读取）。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>输出一个 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>Take the .tcs files of sub-folders too.</source>
+        <translation>也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>FILES</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>TCS files and folders.</source>
+        <translation>TCS 文件和目录。</translation>
+    </message>
+    <message>
+        <source>FILES...</source>
+        <translation>文件...</translation>
+    </message>
+</context>
+<context>
+    <name>InputFiles</name>
+    <message>
+        <source>cannot read the folder %1: %2</source>
+        <translation>无法读取目录 %1：%2</translation>
+    </message>
+    <message>
+        <source>the folder %1 holds no .tcs files</source>
+        <translation>目录 %1 中没有 .tcs 文件</translation>
+    </message>
+    <message>
+        <source>the folder %1 holds no .tcs files (--recursive looks in its sub-folders)</source>
+        <translation>目录 %1 中没有 .tcs 文件（--recursive 会查找其子目录）</translation>
+    </message>
+</context>
+<context>
     <name>LocationText</name>
     <message>
         <source>Page %1 of %2 · </source>
@@ -481,10 +662,79 @@ What could be read is shown.</source>
     </message>
 </context>
 <context>
+    <name>PageCommand</name>
+    <message>
+        <source>tcstool page FILE K [--json]</source>
+        <translation>tcstool page 文件 K [--json]</translation>
+    </message>
+    <message>
+        <source>Show page K (counted from 1) of a TCS file as the viewer reads it.</source>
+        <translation>按查看器的读法显示 TCS 文件的第 K 页（从 1 起计）。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>输出一个 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>The TCS file.</source>
+        <translation>TCS 文件。</translation>
+    </message>
+    <message>
+        <source>The page number, from 1.</source>
+        <translation>页码，从 1 起。</translation>
+    </message>
+    <message>
+        <source>the page number must be a whole number from 1: %1</source>
+        <translation>页码必须是不小于 1 的整数：%1</translation>
+    </message>
+</context>
+<context>
     <name>PageLayout</name>
     <message>
         <source>%1--Page %2</source>
         <translation>%1--第 %2 页</translation>
+    </message>
+</context>
+<context>
+    <name>PngBytes</name>
+    <message>
+        <source>cannot write %1: the PNG encoder failed: %2</source>
+        <translation>无法写入 %1：PNG 编码失败：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 file(s), %4%, %5 sample(s), %6 s left</source>
+        <translation>%1：%3 个文件已完成 %2 个，%4%，%5 个样本，还剩 %6 秒</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>reading</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>%1: %2% (%3 of %4 %5), %6 %5/s, %7 s left</source>
+        <translation>%1：%2%（%3 / %4 %5），%6 %5/秒，还剩 %7 秒</translation>
+    </message>
+    <message>
+        <source>render</source>
+        <translation>绘制</translation>
+    </message>
+    <message>
+        <source>stats</source>
+        <translation>统计</translation>
     </message>
 </context>
 <context>
@@ -795,6 +1045,104 @@ Last Page</source>
     </message>
 </context>
 <context>
+    <name>RenderAllPages</name>
+    <message>
+        <source>%1 holds no samples; nothing written</source>
+        <translation>%1 中没有样本；未写入任何文件</translation>
+    </message>
+    <message>
+        <source>out of memory while drawing %1</source>
+        <translation>绘制 %1 时内存不足</translation>
+    </message>
+    <message>
+        <source>out of memory while reading %1</source>
+        <translation>读取 %1 时内存不足</translation>
+    </message>
+    <message>
+        <source>interrupted; %1 was not written</source>
+        <translation>已中断；未写入 %1</translation>
+    </message>
+    <message>
+        <source>%1 exists and is not a folder; several files are rendered into a folder</source>
+        <translation>%1 已存在，但不是目录；多个文件须绘制到一个目录中</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+</context>
+<context>
+    <name>RenderCommand</name>
+    <message>
+        <source>%1: page %2 holds no samples (the file has %3 page(s)); nothing written</source>
+        <translation>%1：第 %2 页中没有样本（该文件共 %3 页）；未写入任何文件</translation>
+    </message>
+    <message>
+        <source>page %1 is too large to draw: %2 x %3</source>
+        <translation>第 %1 页太大，无法绘制：%2 × %3</translation>
+    </message>
+    <message>
+        <source>tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf | tcstool render FILES... --all -o DIR</source>
+        <translation>tcstool render 文件 K -o 输出.png | tcstool render 文件 --all -o 输出.pdf | tcstool render 文件... --all -o 目录</translation>
+    </message>
+    <message>
+        <source>Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image
+of the page&apos;s drawn extent; or, with --all, every page into a PDF file, one sheet a
+page, each under its title. With --all, several files or a folder (every .tcs file in
+it) go into the folder DIR, one PDF file each, named after the file (made unique when
+two files share a name); a file that cannot be read is named and passed over.</source>
+        <translation>按查看器的显示方式将 TCS 文件的第 K 页（从 1 起计）绘制成 PNG 图像，图像大小即该页
+的绘制范围；或者使用 --all，将每一页绘制到一个 PDF 文件中，每页一张，标题在上方。
+使用 --all 时，多个文件或一个目录（其中的每个 .tcs 文件）绘制到 -o 所指的目录中，
+每个文件一个 PDF 文件，以该文件命名（两个文件同名时名称会加以区分）；无法读取的
+文件会被指出并跳过。</translation>
+    </message>
+    <message>
+        <source>The file to write (the folder, for several files).</source>
+        <translation>要写入的文件（多个文件时为目录）。</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Every page, into a PDF file.</source>
+        <translation>将每一页绘制到一个 PDF 文件中。</translation>
+    </message>
+    <message>
+        <source>With --all: threads that draw pages (default: one a core).</source>
+        <translation>与 --all 一起使用：绘制页面的线程数（默认：每个处理器核心一个）。</translation>
+    </message>
+    <message>
+        <source>With --all: take the .tcs files of sub-folders too.</source>
+        <translation>与 --all 一起使用：也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>The TCS file (with --all: files and folders).</source>
+        <translation>TCS 文件（使用 --all 时：文件和目录）。</translation>
+    </message>
+    <message>
+        <source>The page number, from 1 (not with --all).</source>
+        <translation>页码，从 1 起（不与 --all 一起使用）。</translation>
+    </message>
+    <message>
+        <source>the output file is missing or empty: -o OUT</source>
+        <translation>缺少输出文件，或文件名为空：-o 输出</translation>
+    </message>
+    <message>
+        <source>--jobs takes a whole number from 1: %1</source>
+        <translation>--jobs 需要一个不小于 1 的整数：%1</translation>
+    </message>
+    <message>
+        <source>the page number must be a whole number from 1: %1</source>
+        <translation>页码必须是不小于 1 的整数：%1</translation>
+    </message>
+</context>
+<context>
     <name>SampleDetails</name>
     <message>
         <source>Record %1, at byte %2: %3 × %4 pixels, %5 line, label “%6”</source>
@@ -803,6 +1151,196 @@ Last Page</source>
     <message>
         <source>Record %1, at byte %2: %3 × %4 pixels, %5 lines, label “%6”</source>
         <translation>记录 %1（字节 %2 处）：%3 × %4 像素，%5 条真值线，标签“%6”</translation>
+    </message>
+</context>
+<context>
+    <name>SampleExporter</name>
+    <message>
+        <source>cannot write %1: the PNG encoder failed</source>
+        <translation>无法写入 %1：PNG 编码失败</translation>
+    </message>
+</context>
+<context>
+    <name>StatsCommand</name>
+    <message>
+        <source>cannot open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>out of memory reading %1</source>
+        <translation>读取 %1 时内存不足</translation>
+    </message>
+    <message>
+        <source>tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]</source>
+        <translation>tcstool stats 文件... [--json] [--plot 输出.png|输出.svg] [--recursive] [--jobs N]</translation>
+    </message>
+    <message>
+        <source>What a data set holds: samples, pages and files; the distributions of width, height, line
+count and label length (smallest, 5th, 25th, 50th, 75th and 95th percentile, largest); the
+label characters with their counts (the 20 most frequent here, all of them in JSON), how
+many are distinct and how many of those are in GB 2312 level 1 and level 2; every problem.
+A folder stands for every .tcs file in it. Each file is read once, without its pixels.
+Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not readable.</source>
+        <translation>数据集的内容：样本、页和文件的数量；宽度、高度、真值线数和标签长度的分布（最小值，
+第 5、25、50、75、95 百分位数，最大值）；标签中的字符及其出现次数（此处列出最常见的
+20 个，JSON 中列出全部），不同字符的个数，以及其中 GB 2312 一级汉字和二级汉字各有
+多少；所有问题。
+目录代表其中的每个 .tcs 文件。每个文件只读取一次，不读取像素。
+退出状态：0 所有文件正常，1 发现问题，2 用法错误或有文件无法读取。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>输出一个 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>Also draw the figures, 1600 x 1000, into a PNG or SVG file.</source>
+        <translation>同时将这些数据绘制成 1600 × 1000 的图表，写入 PNG 或 SVG 文件。</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Take the .tcs files of sub-folders too.</source>
+        <translation>也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>Files read at the same time (default: one a core).</source>
+        <translation>同时读取的文件数（默认：每个处理器核心一个）。</translation>
+    </message>
+    <message>
+        <source>FILES</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>TCS files and folders.</source>
+        <translation>TCS 文件和目录。</translation>
+    </message>
+    <message>
+        <source>FILES...</source>
+        <translation>文件...</translation>
+    </message>
+    <message>
+        <source>--jobs takes a whole number from 1: %1</source>
+        <translation>--jobs 需要一个不小于 1 的整数：%1</translation>
+    </message>
+    <message>
+        <source>--plot writes a .png or .svg file: %1</source>
+        <translation>--plot 只能写入 .png 或 .svg 文件：%1</translation>
+    </message>
+    <message>
+        <source>cannot write %1: the plot could not be drawn</source>
+        <translation>无法写入 %1：无法绘制图表</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailCommand</name>
+    <message>
+        <source>tcstool thumbnail FILE [-s SIZE] -o OUT.png</source>
+        <translation>tcstool thumbnail 文件 [-s 尺寸] -o 输出.png</translation>
+    </message>
+    <message>
+        <source>Draw the first page of a TCS file small, as file managers show it: the samples&apos;
+gray images one under another with their ground-truth lines, scaled down onto a
+white SIZE x SIZE square, as a PNG image. Reads only the first page.</source>
+        <translation>按文件管理器的显示方式绘制 TCS 文件第一页的缩略图：各样本的灰度图像自上而下排列，
+带有真值线，一起缩小到“尺寸 × 尺寸”的白色正方形中，保存为 PNG 图像。只读取第一页。</translation>
+    </message>
+    <message>
+        <source>The width and height of the thumbnail in pixels, 1 to %1 (default %2).</source>
+        <translation>缩略图的宽度和高度（像素），1 至 %1（默认为 %2）。</translation>
+    </message>
+    <message>
+        <source>SIZE</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>The PNG file to write.</source>
+        <translation>要写入的 PNG 文件。</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>The TCS file.</source>
+        <translation>TCS 文件。</translation>
+    </message>
+    <message>
+        <source>the output file is missing: -o OUT</source>
+        <translation>缺少输出文件：-o 输出</translation>
+    </message>
+    <message>
+        <source>the size must be a whole number from 1 to %1: %2</source>
+        <translation>尺寸必须是 1 至 %1 之间的整数：%2</translation>
+    </message>
+    <message>
+        <source>%1 holds no samples; no thumbnail written</source>
+        <translation>%1 中没有样本；未写入缩略图</translation>
+    </message>
+</context>
+<context>
+    <name>ToolCommon</name>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>未知选项：%1。</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>“%1”后缺少值。</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>“%1”后不应有值。</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>参数：</translation>
+    </message>
+    <message>
+        <source>usage: %1</source>
+        <extracomment>Ends a usage error, and begins a command&apos;s help; %1 is the command&apos;s usage.</extracomment>
+        <translation>用法：%1</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>显示此帮助。</translation>
+    </message>
+    <message>
+        <source>expected 1 or more argument(s), got %1</source>
+        <translation>需要至少 1 个参数，实际为 %1 个</translation>
+    </message>
+    <message>
+        <source>expected %1 argument(s), got %2</source>
+        <translation>需要 %1 个参数，实际为 %2 个</translation>
+    </message>
+    <message>
+        <source>%1: header: %2</source>
+        <translation>%1：文件头：%2</translation>
+    </message>
+    <message>
+        <source>%1: at byte %2: %3</source>
+        <translation>%1：字节 %2 处：%3</translation>
+    </message>
+    <message>
+        <source>%1: record %2 (offset %3): %4</source>
+        <translation>%1：记录 %2（偏移量 %3）：%4</translation>
     </message>
 </context>
 <context>
@@ -827,6 +1365,64 @@ that begins with &apos;-&apos; is ignored; after --, no argument is a switch.
 按每页五个显示 TCS 文件中的样本。按 Page Down 和 Page Up 翻页。
 开关是“/”或“-”后跟命令行认识的单词；以“-”开头的其他参数被忽略；
 -- 之后的参数都不是开关。
+</translation>
+    </message>
+</context>
+<context>
+    <name>tcstool</name>
+    <message>
+        <source>usage: tcstool COMMAND [OPTIONS] ...
+
+Commands:
+  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them
+  info FILES... [--json]     records, pages, image sizes and problems of whole files
+  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image
+  render FILES... --all -o OUT.pdf|DIR
+                             every page into a PDF file, a sheet a page
+  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them
+  stats FILES... [--json] [--plot OUT.png|OUT.svg]
+                             sizes, label characters and problems of a whole data set
+  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it
+
+FILES are TCS files and folders; a folder stands for the .tcs files in it.
+tcstool COMMAND --help shows a command&apos;s options.
+Exit status: 0 success, 1 a file has problems, 2 usage error or a file that cannot be
+read or written.
+</source>
+        <translation>用法：tcstool 命令 [选项] ...
+
+命令：
+  page 文件 K [--json]       第 K 页（从 1 起）的样本，与查看器显示的相同
+  info 文件... [--json]      整个文件的记录、页、图像尺寸和问题
+  render 文件 K -o 输出.png  按查看器的画法绘制第 K 页，保存为 PNG 图像
+  render 文件... --all -o 输出.pdf|目录
+                             将每一页绘制到 PDF 文件中，每页一张
+  export 文件... -o 目录     将每个样本导出为 PNG，并用 samples.jsonl 加以描述
+  stats 文件... [--json] [--plot 输出.png|输出.svg]
+                             整个数据集的尺寸、标签字符和问题
+  thumbnail 文件 -s 尺寸 -o 输出.png   第一页的缩略图，与文件管理器显示的相同
+
+“文件”是 TCS 文件和目录；目录代表其中的 .tcs 文件。
+tcstool 命令 --help 显示该命令的选项。
+退出状态：0 成功，1 有文件存在问题，2 用法错误或有文件无法读取或写入。
+</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;
+</source>
+        <translation>未知命令“%1”
 </translation>
     </message>
 </context>
