@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -25,6 +26,18 @@ CFileException::Cause CauseOf(int error)
     default:
         return CFileException::generic;
     }
+}
+
+/// The system's words for an error number: in the language of the program's locale, or in
+/// English whatever that is.
+QString SystemErrorText(int error, bool english)
+{
+    if (english) {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        if (c)
+            return QString::fromLocal8Bit(::strerror_l(error, c));
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace
@@ -52,7 +65,7 @@ QString CFileException::Message(bool english) const
     else if (m_cause == inputFile)
         cause = text(QT_TRANSLATE_NOOP("CFileException", "the input file, which is not replaced"));
     else if (m_lOsError != 0)
-        cause = QString::fromLocal8Bit(std::strerror(m_lOsError));
+        cause = SystemErrorText(m_lOsError, english);
     else
         cause = text(QT_TRANSLATE_NOOP("CFileException", "unknown error"));
     if (m_strFileName.isEmpty())

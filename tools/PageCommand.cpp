@@ -19,7 +19,7 @@ namespace {
 QString SampleTable(const CPageReader& r)
 {
     QString out = QStringLiteral("%1: %2 sample(s)\n")
-                      .arg(DisplayFileName(PageTitle(r)), QString::number(r.m_nSamples));
+                      .arg(DisplayFileName(EnglishPageTitle(r)), QString::number(r.m_nSamples));
     for (int k = 0; k < r.m_nSamples; ++k) {
         const CSampleRef s = r.Sample(k);
         out += QStringLiteral("  sample %1: %2 x %3, %4 line(s), label \"%5\" (%6)\n")

@@ -47,16 +47,15 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         return kUsage;
     }
     image.fill(Qt::white);
-    CPagePass pass;
     {
         QPainter painter(&image);
         CDC dc(painter);
-        pass = DrawPagePass(dc, reader);
+        DrawPagePass(dc, reader);
     }
     file.Write(EncodePng(image, outputPath));
     file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
-              .arg(DisplayFileName(outputPath), DisplayFileName(pass.strTitle),
+              .arg(DisplayFileName(outputPath), DisplayFileName(EnglishPageTitle(reader)),
                   QString::number(extent.width()), QString::number(extent.height())));
     return ReportProblems(reader, path);
 }

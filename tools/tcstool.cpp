@@ -7,6 +7,7 @@
 #include "platform/SafeWrite.h"
 #include "platform/Translation.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -48,6 +49,10 @@ int main(int argc, char** argv)
     // Help and messages in the user's language, chosen by the locale; English without a
     // translation for it.
     const CTranslation translation;
+    // The system's own words (the cause of a failed open) in that language too, as far as the
+    // system has them. Numbers keep the C locale's form.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     if (argc < 2) {
         Put(Usage(), stderr);
         return tool::kUsage;
