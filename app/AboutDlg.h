@@ -6,7 +6,4 @@
 class CAboutDlg : public CDialog {
 public:
     CAboutDlg();
-
-    static const char* const kVersionLine;
-    static const char* const kCopyrightLine;
 };

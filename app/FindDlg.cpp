@@ -3,6 +3,7 @@
 #include "app/Resource.h"
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -11,15 +12,16 @@
 
 CFindDlg::CFindDlg() : CDialog(IDD_FIND), m_pText(new QLineEdit(this))
 {
-    setWindowTitle(QStringLiteral("Find"));
+    setWindowTitle(QCoreApplication::translate("CFindDlg", "Find"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_pText->setObjectName(QStringLiteral("text"));
     m_pText->setMinimumWidth(m_pText->fontMetrics().averageCharWidth() * 30);
-    auto* label = new QLabel(QStringLiteral("Fi&nd in the labels:"), this);
+    auto* label = new QLabel(QCoreApplication::translate("CFindDlg", "Fi&nd in the labels:"), this);
     label->setBuddy(m_pText);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    QPushButton* findNext = buttons->addButton(QStringLiteral("&Find Next"), QDialogButtonBox::AcceptRole);
+    QPushButton* findNext = buttons->addButton(
+        QCoreApplication::translate("CFindDlg", "&Find Next"), QDialogButtonBox::AcceptRole);
     findNext->setDefault(true);
     findNext->setEnabled(false);
     connect(m_pText, &QLineEdit::textChanged, findNext,

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "view/LocationText.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,11 +14,11 @@
 #include <QRegularExpressionValidator>
 
 CGoToDlg::CGoToDlg()
-    : CDialog(IDD_GOTO), m_pPage(new QRadioButton(QStringLiteral("&Page"), this)),
-      m_pSample(new QRadioButton(QStringLiteral("&Sample"), this)), m_pNumber(new QLineEdit(this)),
-      m_pRange(new QLabel(this))
+    : CDialog(IDD_GOTO), m_pPage(new QRadioButton(QCoreApplication::translate("CGoToDlg", "&Page"), this)),
+      m_pSample(new QRadioButton(QCoreApplication::translate("CGoToDlg", "&Sample"), this)),
+      m_pNumber(new QLineEdit(this)), m_pRange(new QLabel(this))
 {
-    setWindowTitle(QStringLiteral("Go To"));
+    setWindowTitle(QCoreApplication::translate("CGoToDlg", "Go To"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_pNumber->setObjectName(QStringLiteral("number"));
     m_pNumber->setValidator(
@@ -27,14 +28,14 @@ CGoToDlg::CGoToDlg()
     choice->addWidget(m_pPage);
     choice->addWidget(m_pSample);
     choice->addStretch();
-    auto* numberLabel = new QLabel(QStringLiteral("&Number:"), this);
+    auto* numberLabel = new QLabel(QCoreApplication::translate("CGoToDlg", "&Number:"), this);
     numberLabel->setBuddy(m_pNumber);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Go to:"), choice);
+    form->addRow(QCoreApplication::translate("CGoToDlg", "Go to:"), choice);
     form->addRow(numberLabel, m_pNumber);
     form->addRow(QString(), m_pRange);
     form->addRow(buttons);
@@ -53,8 +54,8 @@ CGoToDlg::CGoToDlg()
 void CGoToDlg::UpdateRange()
 {
     const int64_t count = m_nWhat == page ? m_nPages : m_nSamples;
-    m_pRange->setText(count < 0 ? QStringLiteral("(the file is still being counted)")
-                                : QStringLiteral("(1 to %1)").arg(CountText(count)));
+    m_pRange->setText(count < 0 ? QCoreApplication::translate("CGoToDlg", "(the file is still being counted)")
+                                : QCoreApplication::translate("CGoToDlg", "(1 to %1)").arg(CountText(count)));
 }
 
 int CGoToDlg::DoModal()

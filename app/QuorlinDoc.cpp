@@ -3,6 +3,8 @@
 #include "platform/FileName.h"
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 
 void CQuorlinDoc::Serialize(CArchive&) { }
@@ -15,10 +17,13 @@ bool CQuorlinDoc::FileHoldsData(const QString& strPathName, QString* pReason)
     const QString name = DisplayFileName(strPathName);
     QString reason;
     if (!S_ISREG(status.st_mode))
-        reason = QStringLiteral("%1\nThis is not a regular file, so nothing is saved to it.").arg(name);
+        reason = QCoreApplication::translate(
+            "CQuorlinDoc", "%1\nThis is not a regular file, so nothing is saved to it.")
+                     .arg(name);
     else if (status.st_size > 0)
-        reason = QStringLiteral("%1\nThis file holds data. Saving would replace it with an empty document, "
-                                "so it is left as it is.")
+        reason = QCoreApplication::translate("CQuorlinDoc",
+            "%1\nThis file holds data. Saving would replace it with an empty document, so it is left as it "
+            "is.")
                      .arg(name);
     if (pReason)
         *pReason = reason;

@@ -5,102 +5,131 @@
 
 namespace {
 
+// Held in English; CResourceTable gives them out in the user's language.
+QString Text(const char* source) { return QString::fromUtf8(source); }
+
 CResourceTable MakeResources()
 {
     CResourceTable table;
+    table.pszContext = "QuorlinResources";
 
     table.strings = {
         {IDP_OLE_INIT_FAILED,
-            QStringLiteral(
-                "OLE initialization failed.  Make sure that the OLE libraries are the correct version.")},
+            Text(QT_TRANSLATE_NOOP("QuorlinResources",
+                "OLE initialization failed.  Make sure that the OLE libraries are the correct version."))},
         {IDR_MAINFRAME, QStringLiteral("Quorlin\n\nQuorlin\n\n\nQuorlin.Document\nQuorlin.Document")},
         {AFX_IDS_APP_TITLE, QStringLiteral("Quorlin")},
-        {AFX_IDS_IDLEMESSAGE, QStringLiteral("Ready")},
-        {ID_INDICATOR_CAPS, QStringLiteral("CAP")},
-        {ID_INDICATOR_NUM, QStringLiteral("NUM")},
-        {ID_INDICATOR_SCRL, QStringLiteral("SCRL")},
+        {AFX_IDS_IDLEMESSAGE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Ready"))},
+        {ID_INDICATOR_CAPS, Text(QT_TRANSLATE_NOOP("QuorlinResources", "CAP"))},
+        {ID_INDICATOR_NUM, Text(QT_TRANSLATE_NOOP("QuorlinResources", "NUM"))},
+        {ID_INDICATOR_SCRL, Text(QT_TRANSLATE_NOOP("QuorlinResources", "SCRL"))},
         // Each command's prompt, a line break, and its short name (the tooltip).
-        {ID_FILE_NEW, QStringLiteral("Create a new document\nNew")},
-        {ID_FILE_OPEN, QStringLiteral("Open an existing document\nOpen")},
-        {ID_FILE_SAVE, QStringLiteral("Save the active document\nSave")},
-        {ID_FILE_SAVE_AS, QStringLiteral("Save the active document with a new name\nSave As")},
-        {ID_FILE_PRINT_SETUP, QStringLiteral("Change the printer and printing options\nPrint Setup")},
-        {ID_FILE_PRINT, QStringLiteral("Print the active document\nPrint")},
-        {ID_FILE_PRINT_PREVIEW, QStringLiteral("Display full pages\nPrint Preview")},
-        {ID_EDIT_COPY, QStringLiteral("Copy the selection and put it on the Clipboard\nCopy")},
-        {ID_EDIT_CUT, QStringLiteral("Cut the selection and put it on the Clipboard\nCut")},
-        {ID_EDIT_PASTE, QStringLiteral("Insert Clipboard contents\nPaste")},
-        {ID_EDIT_UNDO, QStringLiteral("Undo the last action\nUndo")},
-        {ID_APP_ABOUT, QStringLiteral("Display program information, version number and copyright\nAbout")},
-        {ID_APP_EXIT, QStringLiteral("Quit the application; prompts to save documents\nExit")},
-        {ID_VIEW_TOOLBAR, QStringLiteral("Show or hide the toolbar\nToggle ToolBar")},
-        {ID_VIEW_STATUS_BAR, QStringLiteral("Show or hide the status bar\nToggle StatusBar")},
-        {ID_FILE_RELOAD, QStringLiteral("Read the file shown again from the disk\nReload")},
+        {ID_FILE_NEW, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Create a new document\nNew"))},
+        {ID_FILE_OPEN, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Open an existing document\nOpen"))},
+        {ID_FILE_SAVE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Save the active document\nSave"))},
+        {ID_FILE_SAVE_AS,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "Save the active document with a new name\nSave As"))},
+        {ID_FILE_PRINT_SETUP,
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Change the printer and printing options\nPrint Setup"))},
+        {ID_FILE_PRINT, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Print the active document\nPrint"))},
+        {ID_FILE_PRINT_PREVIEW,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "Display full pages\nPrint Preview"))},
+        {ID_EDIT_COPY,
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Copy the selection and put it on the Clipboard\nCopy"))},
+        {ID_EDIT_CUT,
+            Text(
+                QT_TRANSLATE_NOOP("QuorlinResources", "Cut the selection and put it on the Clipboard\nCut"))},
+        {ID_EDIT_PASTE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Insert Clipboard contents\nPaste"))},
+        {ID_EDIT_UNDO, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Undo the last action\nUndo"))},
+        {ID_APP_ABOUT,
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Display program information, version number and copyright\nAbout"))},
+        {ID_APP_EXIT,
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Quit the application; prompts to save documents\nExit"))},
+        {ID_VIEW_TOOLBAR,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "Show or hide the toolbar\nToggle ToolBar"))},
+        {ID_VIEW_STATUS_BAR,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "Show or hide the status bar\nToggle StatusBar"))},
+        {ID_FILE_RELOAD,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "Read the file shown again from the disk\nReload"))},
         {ID_FILE_PRINT_SCREEN_SIZE,
-            QStringLiteral("Print the page as large as it looks on the screen\nPrint at Screen Size")},
-        {ID_EDIT_FIND, QStringLiteral("Find a sample by the text of its label\nFind")},
-        {ID_EDIT_FIND_NEXT, QStringLiteral("Find the next sample whose label holds the text\nFind Next")},
+            Text(QT_TRANSLATE_NOOP("QuorlinResources",
+                "Print the page as large as it looks on the screen\nPrint at Screen Size"))},
+        {ID_EDIT_FIND,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "Find a sample by the text of its label\nFind"))},
+        {ID_EDIT_FIND_NEXT,
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Find the next sample whose label holds the text\nFind Next"))},
         {ID_EDIT_FIND_PREVIOUS,
-            QStringLiteral("Find the previous sample whose label holds the text\nFind Previous")},
-        {ID_VIEW_ZOOM_IN, QStringLiteral("Show the page larger\nZoom In")},
-        {ID_VIEW_ZOOM_OUT, QStringLiteral("Show the page smaller\nZoom Out")},
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Find the previous sample whose label holds the text\nFind Previous"))},
+        {ID_VIEW_ZOOM_IN, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Show the page larger\nZoom In"))},
+        {ID_VIEW_ZOOM_OUT, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Show the page smaller\nZoom Out"))},
         {ID_VIEW_ZOOM_ACTUAL,
-            QStringLiteral("Show the page one image pixel to one screen pixel\nActual Size")},
-        {ID_VIEW_GOTO, QStringLiteral("Go to a page or a sample by its number\nGo To")},
-        {ID_VIEW_FIRST_PAGE, QStringLiteral("Go to the first page\nFirst Page")},
-        {ID_VIEW_LAST_PAGE, QStringLiteral("Go to the last page\nLast Page")},
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Show the page one image pixel to one screen pixel\nActual Size"))},
+        {ID_VIEW_GOTO,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "Go to a page or a sample by its number\nGo To"))},
+        {ID_VIEW_FIRST_PAGE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Go to the first page\nFirst Page"))},
+        {ID_VIEW_LAST_PAGE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Go to the last page\nLast Page"))},
     };
     for (unsigned nID = ID_FILE_MRU_FILE1; nID <= ID_FILE_MRU_FILE16; ++nID)
-        table.strings[nID] = QStringLiteral("Open this document");
+        table.strings[nID] = Text(QT_TRANSLATE_NOOP("QuorlinResources", "Open this document"));
 
     const auto item = [](const char* text, unsigned nID, bool bGrayed = false) {
         return CMenuItemResource{QString::fromUtf8(text), nID, bGrayed};
     };
     const CMenuItemResource separator{};
     table.menus[IDR_MAINFRAME] = {
-        {QStringLiteral("&File"),
+        {Text(QT_TRANSLATE_NOOP("QuorlinResources", "&File")),
             {
-                item("&New\tCtrl+N", ID_FILE_NEW),
-                item("&Open...\tCtrl+O", ID_FILE_OPEN),
-                item("Reloa&d\tF5", ID_FILE_RELOAD),
-                item("&Save\tCtrl+S", ID_FILE_SAVE),
-                item("Save &As...", ID_FILE_SAVE_AS),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&New\tCtrl+N"), ID_FILE_NEW),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Open...\tCtrl+O"), ID_FILE_OPEN),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Reloa&d\tF5"), ID_FILE_RELOAD),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Save\tCtrl+S"), ID_FILE_SAVE),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Save &As..."), ID_FILE_SAVE_AS),
                 separator,
-                item("&Print...\tCtrl+P", ID_FILE_PRINT),
-                item("Print Pre&view", ID_FILE_PRINT_PREVIEW),
-                item("P&rint Setup...", ID_FILE_PRINT_SETUP),
-                item("Print at Screen Si&ze", ID_FILE_PRINT_SCREEN_SIZE),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Print...\tCtrl+P"), ID_FILE_PRINT),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Print Pre&view"), ID_FILE_PRINT_PREVIEW),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "P&rint Setup..."), ID_FILE_PRINT_SETUP),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Print at Screen Si&ze"),
+                    ID_FILE_PRINT_SCREEN_SIZE),
                 separator,
-                item("Recent File", ID_FILE_MRU_FILE1, true),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Recent File"), ID_FILE_MRU_FILE1, true),
                 separator,
-                item("E&xit", ID_APP_EXIT),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "E&xit"), ID_APP_EXIT),
             }},
-        {QStringLiteral("&Edit"),
+        {Text(QT_TRANSLATE_NOOP("QuorlinResources", "&Edit")),
             {
-                item("&Undo\tCtrl+Z", ID_EDIT_UNDO),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Undo\tCtrl+Z"), ID_EDIT_UNDO),
                 separator,
-                item("Cu&t\tCtrl+X", ID_EDIT_CUT),
-                item("&Copy\tCtrl+C", ID_EDIT_COPY),
-                item("&Paste\tCtrl+V", ID_EDIT_PASTE),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Cu&t\tCtrl+X"), ID_EDIT_CUT),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Copy\tCtrl+C"), ID_EDIT_COPY),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Paste\tCtrl+V"), ID_EDIT_PASTE),
                 separator,
-                item("&Find...\tCtrl+F", ID_EDIT_FIND),
-                item("Find &Next\tF3", ID_EDIT_FIND_NEXT),
-                item("Find Pre&vious\tShift+F3", ID_EDIT_FIND_PREVIOUS),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Find...\tCtrl+F"), ID_EDIT_FIND),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Find &Next\tF3"), ID_EDIT_FIND_NEXT),
+                item(
+                    QT_TRANSLATE_NOOP("QuorlinResources", "Find Pre&vious\tShift+F3"), ID_EDIT_FIND_PREVIOUS),
             }},
-        {QStringLiteral("&View"),
+        {Text(QT_TRANSLATE_NOOP("QuorlinResources", "&View")),
             {
-                item("&Toolbar", ID_VIEW_TOOLBAR),
-                item("&Status Bar", ID_VIEW_STATUS_BAR),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Toolbar"), ID_VIEW_TOOLBAR),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Status Bar"), ID_VIEW_STATUS_BAR),
                 separator,
-                item("Zoom &In\tCtrl+=", ID_VIEW_ZOOM_IN),
-                item("Zoom &Out\tCtrl+-", ID_VIEW_ZOOM_OUT),
-                item("&Actual Size\tCtrl+0", ID_VIEW_ZOOM_ACTUAL),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Zoom &In\tCtrl+="), ID_VIEW_ZOOM_IN),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Zoom &Out\tCtrl+-"), ID_VIEW_ZOOM_OUT),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Actual Size\tCtrl+0"), ID_VIEW_ZOOM_ACTUAL),
                 separator,
-                item("&Go To...\tCtrl+G", ID_VIEW_GOTO),
-                item("&First Page\tCtrl+Home", ID_VIEW_FIRST_PAGE),
-                item("&Last Page\tCtrl+End", ID_VIEW_LAST_PAGE),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Go To...\tCtrl+G"), ID_VIEW_GOTO),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&First Page\tCtrl+Home"), ID_VIEW_FIRST_PAGE),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&Last Page\tCtrl+End"), ID_VIEW_LAST_PAGE),
             }},
-        {QStringLiteral("&Help"), {item("&About Quorlin...", ID_APP_ABOUT)}},
+        {Text(QT_TRANSLATE_NOOP("QuorlinResources", "&Help")),
+            {item(QT_TRANSLATE_NOOP("QuorlinResources", "&About Quorlin..."), ID_APP_ABOUT)}},
     };
 
     table.accelerators[IDR_MAINFRAME] = {

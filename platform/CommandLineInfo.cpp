@@ -2,6 +2,8 @@
 
 #include "platform/FileName.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 namespace {
@@ -73,13 +75,14 @@ QString AfxCommandLineNotes(const CCommandLineInfo& cmdInfo)
     const QString program = QString::fromLocal8Bit(program_invocation_short_name);
     QString notes;
     for (const QString& argument : cmdInfo.m_unknownSwitches) {
-        notes += QStringLiteral("%1: unknown switch %2 ignored (put -- before a file name that "
-                                "begins with '-')\n")
+        notes += QCoreApplication::translate("CCommandLineInfo",
+            "%1: unknown switch %2 ignored (put -- before a file name that begins with '-')\n")
                      .arg(program, DisplayFileName(argument));
     }
     for (const QString& argument : cmdInfo.m_extraArguments) {
-        notes += QStringLiteral("%1: only the first file is opened, not %2\n")
-                     .arg(program, DisplayFileName(argument));
+        notes +=
+            QCoreApplication::translate("CCommandLineInfo", "%1: only the first file is opened, not %2\n")
+                .arg(program, DisplayFileName(argument));
     }
     return notes;
 }

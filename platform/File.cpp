@@ -1,11 +1,13 @@
 #include "platform/File.h"
 
 #include "platform/FileName.h"
+#include "platform/Translation.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -26,6 +28,18 @@ CFileException::Cause CauseOf(int error)
     }
 }
 
+/// The system's words for an error number: in the language of the program's locale, or in
+/// English whatever that is.
+QString SystemErrorText(int error, bool english)
+{
+    if (english) {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        if (c)
+            return QString::fromLocal8Bit(::strerror_l(error, c));
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
 } // namespace
 
 CFileException::CFileException(Cause cause, int osError, const QString& fileName)
@@ -34,22 +48,30 @@ CFileException::CFileException(Cause cause, int osError, const QString& fileName
     m_what = ErrorMessage().toStdString();
 }
 
-QString CFileException::ErrorMessage() const
+QString CFileException::ErrorMessage() const { return Message(false); }
+
+QString CFileException::EnglishMessage() const { return Message(true); }
+
+QString CFileException::Message(bool english) const
 {
+    const auto text = [english](const char* source) {
+        return english ? QString::fromUtf8(source) : Translate("CFileException", source);
+    };
     QString cause;
     if (m_cause == notAFile)
-        cause = QStringLiteral("not a regular file");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "not a regular file"));
     else if (m_cause == symbolicLink)
-        cause = QStringLiteral("a symbolic link, which is not replaced");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "a symbolic link, which is not replaced"));
     else if (m_cause == inputFile)
-        cause = QStringLiteral("the input file, which is not replaced");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "the input file, which is not replaced"));
     else if (m_lOsError != 0)
-        cause = QString::fromLocal8Bit(std::strerror(m_lOsError));
+        cause = SystemErrorText(m_lOsError, english);
     else
-        cause = QStringLiteral("unknown error");
+        cause = text(QT_TRANSLATE_NOOP("CFileException", "unknown error"));
     if (m_strFileName.isEmpty())
         return cause;
-    return QStringLiteral("%1: %2").arg(DisplayFileName(m_strFileName), cause);
+    //: A file's name (%1) and what went wrong with it (%2).
+    return text(QT_TRANSLATE_NOOP("CFileException", "%1: %2")).arg(DisplayFileName(m_strFileName), cause);
 }
 
 const char* CFileException::what() const noexcept { return m_what.c_str(); }

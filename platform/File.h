@@ -40,8 +40,11 @@ public:
     CFileException() = default;
     CFileException(Cause cause, int osError, const QString& fileName);
 
-    /// The cause in words, after the file's name as DisplayFileName shows it, for messages.
+    /// The cause in words, after the file's name as DisplayFileName shows it, for messages: in
+    /// the user's language.
     QString ErrorMessage() const;
+    /// The same in English, the form that JSON output keeps whatever the user's language.
+    QString EnglishMessage() const;
     const char* what() const noexcept override;
 
     Cause m_cause = none;
@@ -49,6 +52,8 @@ public:
     QString m_strFileName;
 
 private:
+    QString Message(bool english) const;
+
     std::string m_what;
 };
 

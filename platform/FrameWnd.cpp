@@ -86,7 +86,7 @@ void CFrameWnd::LoadMenu(unsigned nIDResource)
     if (found == pApp->m_resources.menus.end())
         return;
     for (const CPopupResource& popup : found->second) {
-        QMenu* menu = menuBar()->addMenu(popup.strText);
+        QMenu* menu = menuBar()->addMenu(pApp->m_resources.Translated(popup.strText));
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnInitMenuPopup(menu); });
         for (const CMenuItemResource& item : popup.items) {
             if (item.strText.isEmpty()) {
@@ -94,7 +94,7 @@ void CFrameWnd::LoadMenu(unsigned nIDResource)
                 continue;
             }
             QAction* action = GetCommandAction(item.nID);
-            action->setText(item.strText);
+            action->setText(pApp->m_resources.Translated(item.strText));
             action->setEnabled(!item.bGrayed);
             menu->addAction(action);
         }

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <new>
@@ -20,7 +21,8 @@ void AfxReportCurrentException()
     } catch (const std::exception& e) {
         AfxMessageBox(AfxLoadString(AFX_IDP_INTERNAL_FAILURE).arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        AfxMessageBox(AfxLoadString(AFX_IDP_INTERNAL_FAILURE).arg(QStringLiteral("unknown exception")));
+        AfxMessageBox(AfxLoadString(AFX_IDP_INTERNAL_FAILURE)
+                          .arg(QCoreApplication::translate("FrameworkStrings", "unknown exception")));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,7 +71,7 @@ bool CProfile::DeleteAll(QString* pError)
     const QFileInfo file(m_settings->fileName());
     if (file.exists() && !QFile::remove(file.filePath())) {
         if (pError)
-            *pError = QStringLiteral("%1 cannot be deleted").arg(file.filePath());
+            *pError = QCoreApplication::translate("CProfile", "%1 cannot be deleted").arg(file.filePath());
         return false;
     }
     // rmdir removes the company's folder only while it holds no other application's settings.

@@ -2,11 +2,20 @@
 
 #include "platform/WinApp.h"
 
+#include <QCoreApplication>
+
 QString CResourceTable::LoadString(unsigned nID) const
 {
     if (const auto found = strings.find(nID); found != strings.end())
-        return found->second;
+        return Translated(found->second);
     return AfxFrameworkString(nID);
+}
+
+QString CResourceTable::Translated(const QString& strText) const
+{
+    if (!pszContext || strText.isEmpty())
+        return strText;
+    return QCoreApplication::translate(pszContext, strText.toUtf8().constData());
 }
 
 QIcon CResourceTable::LoadIcon(unsigned nID) const

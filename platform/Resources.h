@@ -1,7 +1,8 @@
 #pragma once
 // The program's resources as data: string table, menus, accelerator tables, toolbars and icons,
 // each under its numeric ID. The application hands its table to CWinApp; the frame, the bars
-// and the message boxes take what they need from it by ID.
+// and the message boxes take what they need from it by ID. Texts are held in English and given
+// out in the user's language.
 
 #include <QIcon>
 #include <QKeyCombination>
@@ -40,9 +41,16 @@ public:
     std::map<unsigned, std::vector<CAcceleratorResource>> accelerators;
     std::map<unsigned, CToolBarResource> toolbars;
     std::map<unsigned, std::vector<QString>> icons; ///< image files of each icon, one per size
+    /// The translation context of the table's texts: where they are made, each is marked with
+    /// QT_TRANSLATE_NOOP in this context. Null: the texts are shown as they are.
+    const char* pszContext = nullptr;
 
-    /// The string with this ID; the framework's own strings are found too. Empty when missing.
+    /// The string with this ID in the user's language; the framework's own strings are found
+    /// too. Empty when missing.
     QString LoadString(unsigned nID) const;
+    /// A text of the table (a string, a menu's or an item's text) in the user's language; a
+    /// text without a translation as it is.
+    QString Translated(const QString& strText) const;
     /// The icon with all its sizes; a null icon when missing.
     QIcon LoadIcon(unsigned nID) const;
 };

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/RecentFileList.h"
+#include "platform/Translation.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -331,6 +332,8 @@ int AfxWinMain(int argc, char** argv)
     std::vector<char*> qtArgv(argv, argv + nSwitchesEnd);
     qtArgv.push_back(nullptr);
     QApplication application(qtArgc, qtArgv.data());
+    // The user's language, for every text from the first window on: the program's own and Qt's.
+    const CTranslation translation;
     // The program ends when its main window is gone, not when the last window closes: a
     // message box closed while the main window is hidden must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

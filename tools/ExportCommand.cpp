@@ -14,6 +14,7 @@
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "platform/Translation.h"
 
 #include <QFileInfo>
 
@@ -73,7 +74,7 @@ bool PrepareFileFolder(const QString& folder, bool force, const QStringList& inp
 {
     struct stat st { };
     if (::lstat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        Error(QStringLiteral("%1 exists and is not a folder").arg(DisplayFileName(folder)));
+        Error(Translate("ExportCommand", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
         return false;
     }
     return PrepareExportFolder(folder, force, inputs);
@@ -97,19 +98,20 @@ int ExportOneFile(const QString& path, const QString& folder, const Range& range
     CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
     CSampleExporter exporter(workers, options, json, {path});
     {
-        CFileSetProgress progress("export", 1, reader.m_nFileLength);
+        CFileSetProgress progress(QT_TRANSLATE_NOOP("Progress", "export"), 1, reader.m_nFileLength);
         if (!ExportFile(reader, range, CExportTarget{folder, QString(), QString()}, exporter, progress)) {
             exporter.Cancel();
             json.Abandon();
             progress.Finish();
-            Error(QStringLiteral("interrupted; %1 holds the samples written so far, and no samples.jsonl")
+            Error(Translate(
+                "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
                       .arg(DisplayFileName(folder)));
             return kInterrupted;
         }
         exporter.Finish();
     }
     json.Commit();
-    Error(QStringLiteral("exported %1 sample(s) to %2")
+    Error(Translate("ExportCommand", "exported %1 sample(s) to %2")
               .arg(QString::number(exporter.Exported()), DisplayFileName(folder)));
     return ReportProblems(reader, path);
 }
@@ -142,8 +144,8 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
     CSampleExporter exporter(workers, options, json, input.files);
     int status = input.failures.isEmpty() ? kSound : kUsage;
     {
-        CFileSetProgress progress(
-            "export", static_cast<size_t>(input.files.size()), TotalLength(input.files));
+        CFileSetProgress progress(QT_TRANSLATE_NOOP("Progress", "export"),
+            static_cast<size_t>(input.files.size()), TotalLength(input.files));
         for (qsizetype k = 0; k < input.files.size() && !Interrupted(); ++k) {
             const QString& path = input.files[k];
             CPageReader reader;
@@ -152,7 +154,7 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
             } catch (const CFileWriteException&) {
                 throw;
             } catch (const CFileException& e) {
-                Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+                Error(Translate("ExportCommand", "cannot read %1").arg(e.ErrorMessage()));
                 status = kUsage;
                 progress.FileDone();
                 continue;
@@ -170,7 +172,7 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
                 throw;
             } catch (const CFileException& e) {
                 // The file could not be read to its end: what was read is exported.
-                Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+                Error(Translate("ExportCommand", "cannot read %1").arg(e.ErrorMessage()));
                 status = kUsage;
             }
             progress.FileDone();
@@ -180,14 +182,15 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
             exporter.Cancel();
             json.Abandon();
             progress.Finish();
-            Error(QStringLiteral("interrupted; %1 holds the samples written so far, and no samples.jsonl")
+            Error(Translate(
+                "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
                       .arg(DisplayFileName(folder)));
             return kInterrupted;
         }
         exporter.Finish();
     }
     json.Commit();
-    Error(QStringLiteral("exported %1 sample(s) of %2 file(s) to %3")
+    Error(Translate("ExportCommand", "exported %1 sample(s) of %2 file(s) to %3")
               .arg(QString::number(exporter.Exported()), QString::number(input.files.size()),
                   DisplayFileName(folder)));
     return status;
@@ -197,11 +200,11 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
 
 int ExportCommand(const QStringList& arguments)
 {
-    const QString usage =
-        QStringLiteral("tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] "
-                       "[--force] [--jobs N] [--recursive]");
+    const QString usage = Translate("ExportCommand",
+        "tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] "
+        "[--force] [--jobs N] [--recursive]");
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Translate("ExportCommand",
         "Write every sample of a TCS file as a PNG of its image, named by its index counted from 1\n"
         "(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader\n"
         "finds damaged are left out and listed; the exit status is then 1.\n"
@@ -211,24 +214,27 @@ int ExportCommand(const QStringList& arguments)
         "Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a\n"
         "file that cannot be read (the others are still exported) or a file that cannot be written."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The folder to write into."), QStringLiteral("DIR"));
-    const QCommandLineOption from(
-        QStringLiteral("from"), QStringLiteral("First sample to export (from 1)."), QStringLiteral("N"));
+        Translate("ExportCommand", "The folder to write into."), Translate("ExportCommand", "DIR"));
+    const QCommandLineOption from(QStringLiteral("from"),
+        Translate("ExportCommand", "First sample to export (from 1)."), QStringLiteral("N"));
     const QCommandLineOption to(
-        QStringLiteral("to"), QStringLiteral("Last sample to export."), QStringLiteral("M"));
-    const QCommandLineOption bw(QStringLiteral("bw"), QStringLiteral("Export the black-and-white image."));
+        QStringLiteral("to"), Translate("ExportCommand", "Last sample to export."), QStringLiteral("M"));
+    const QCommandLineOption bw(
+        QStringLiteral("bw"), Translate("ExportCommand", "Export the black-and-white image."));
     const QCommandLineOption withLines(QStringLiteral("with-lines"),
-        QStringLiteral("Draw the ground-truth lines in red, as the viewer does."));
+        Translate("ExportCommand", "Draw the ground-truth lines in red, as the viewer does."));
     const QCommandLineOption force(QStringLiteral("force"),
-        QStringLiteral("Write into a folder that holds files; what an earlier export left there\n"
-                       "(its PNG files, samples.jsonl, temporary files) is removed first."));
+        Translate("ExportCommand",
+            "Write into a folder that holds files; what an earlier export left there\n"
+            "(its PNG files, samples.jsonl, temporary files) is removed first."));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
-        QStringLiteral("Threads that encode and write PNG (default: one a core)."), QStringLiteral("N"));
+        Translate("ExportCommand", "Threads that encode and write PNG (default: one a core)."),
+        QStringLiteral("N"));
     const QCommandLineOption recursive(
-        QStringLiteral("recursive"), QStringLiteral("Take the .tcs files of sub-folders too."));
+        QStringLiteral("recursive"), Translate("ExportCommand", "Take the .tcs files of sub-folders too."));
     parser.addOptions({output, from, to, bw, withLines, force, jobs, recursive});
-    parser.addPositionalArgument(
-        QStringLiteral("FILES"), QStringLiteral("TCS files and folders."), QStringLiteral("FILES..."));
+    parser.addPositionalArgument(Translate("ExportCommand", "FILES"),
+        Translate("ExportCommand", "TCS files and folders."), Translate("ExportCommand", "FILES..."));
     int status = kSound;
     if (!Parse(parser, arguments, kOneOrMore, usage, &status))
         return status;
@@ -240,8 +246,9 @@ int ExportCommand(const QStringList& arguments)
         }
         *value = PositiveNumber(parser.value(option));
         if (*value == 0)
-            Error(QStringLiteral("--%1 takes a whole number from 1: %2\nusage: %3")
-                      .arg(option.names().constFirst(), DisplayFileName(parser.value(option)), usage));
+            Error(Translate("ExportCommand", "--%1 takes a whole number from 1: %2")
+                      .arg(option.names().constFirst(), DisplayFileName(parser.value(option))) +
+                QLatin1Char('\n') + UsageLine(usage));
         return *value != 0;
     };
     Range range;
@@ -250,11 +257,12 @@ int ExportCommand(const QStringList& arguments)
         !number(jobs, std::max(1u, std::thread::hardware_concurrency()), &threads))
         return kUsage;
     if (parser.value(output).isEmpty()) {
-        Error(QStringLiteral("the output folder is missing or empty: -o DIR\nusage: %1").arg(usage));
+        Error(Translate("ExportCommand", "the output folder is missing or empty: -o DIR") +
+            QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
     if (range.to < range.from) {
-        Error(QStringLiteral("--to %1 is before --from %2")
+        Error(Translate("ExportCommand", "--to %1 is before --from %2")
                   .arg(QString::number(range.to), QString::number(range.from)));
         return kUsage;
     }

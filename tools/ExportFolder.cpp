@@ -4,6 +4,7 @@
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "platform/Translation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -83,7 +84,7 @@ bool PrepareExportFolder(const QString& folder, bool force, const QStringList& i
     const QByteArray native = EncodeFileName(folder);
     struct stat st { };
     if (::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        Error(QStringLiteral("%1 exists and is not a folder").arg(DisplayFileName(folder)));
+        Error(Translate("ExportFolder", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
         return false;
     }
     MakeFolders(folder);
@@ -111,7 +112,7 @@ bool PrepareExportFolder(const QString& folder, bool force, const QStringList& i
     if (errno != 0)
         ThrowWriteError(errno, folder);
     if (holdsFiles && !force) {
-        Error(QStringLiteral("%1 already holds files; use --force to write into it anyway")
+        Error(Translate("ExportFolder", "%1 already holds files; use --force to write into it anyway")
                   .arg(DisplayFileName(folder)));
         return false;
     }

@@ -2,6 +2,7 @@
 #include "tools/ToolCommon.h"
 
 #include "platform/FileName.h"
+#include "platform/Translation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +68,7 @@ uint64_t TotalLength(const QStringList& files)
 }
 
 CFileSetProgress::CFileSetProgress(std::string label, size_t files, uint64_t totalBytes)
-    : m_label(std::move(label)), m_files(files), m_totalBytes(totalBytes),
+    : m_label(Translate("Progress", label.c_str()).toStdString()), m_files(files), m_totalBytes(totalBytes),
       m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start - kInterval)
 {
 }
@@ -107,9 +108,14 @@ void CFileSetProgress::Show()
     const double done = static_cast<double>(std::min<uint64_t>(m_bytes, m_totalBytes));
     const double share = m_totalBytes ? done / static_cast<double>(m_totalBytes) : 1.0;
     const double left = share > 0 ? seconds * (1 - share) / share : 0;
-    std::fprintf(stderr, "\r%s: %zu of %zu file(s), %3d%%, %llu sample(s), %.0f s left   ", m_label.c_str(),
-        m_filesDone.load(), m_files, static_cast<int>(100 * share),
-        static_cast<unsigned long long>(m_samples.load()), left);
+    const QString line = Translate("Progress", "%1: %2 of %3 file(s), %4%, %5 sample(s), %6 s left")
+                             .arg(QString::fromStdString(m_label))
+                             .arg(m_filesDone.load())
+                             .arg(m_files)
+                             .arg(static_cast<int>(100 * share), 3)
+                             .arg(static_cast<unsigned long long>(m_samples.load()))
+                             .arg(left, 0, 'f', 0);
+    std::fprintf(stderr, "\r%s   ", line.toUtf8().constData());
     std::fflush(stderr);
     m_shown = true;
     SetProgressLineShown(true);

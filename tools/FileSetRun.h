@@ -27,7 +27,8 @@ int FileThreads(size_t files, long long requested);
 /// most a few times a second. Safe to call from any thread.
 class CFileSetProgress {
 public:
-    /// totalBytes: the sum of the files' lengths, for the share done and the time left.
+    /// label: an English text marked with QT_TRANSLATE_NOOP("Progress", ...), shown in the user's
+    /// language. totalBytes: the sum of the files' lengths, for the share done and the time left.
     CFileSetProgress(std::string label, size_t files, uint64_t totalBytes);
     ~CFileSetProgress();
     CFileSetProgress(const CFileSetProgress&) = delete;

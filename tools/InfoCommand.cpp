@@ -7,6 +7,7 @@
 
 #include "platform/FileName.h"
 #include "view/ForwardPass.h"
+#include "platform/Translation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -66,7 +67,8 @@ QJsonValue OrNull(int value, bool present) { return present ? QJsonValue(value) 
 /// What info tells of one file; `failure` says why it could not be read, when it could not.
 struct FileInfo {
     QString path;
-    QString failure;
+    QString failure; // in English, as the report and JSON keep it
+    QString failureShown; // the same in the user's language, for the message
     int32_t headerSize = 0;
     uint64_t length = 0;
     FileSummary s;
@@ -175,7 +177,8 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
 
     std::vector<FileInfo> infos(static_cast<size_t>(input.files.size()));
     {
-        CFileSetProgress progress("info", infos.size(), TotalLength(input.files));
+        CFileSetProgress progress(
+            QT_TRANSLATE_NOOP("Progress", "info"), infos.size(), TotalLength(input.files));
         ForEachFile(infos.size(), FileThreads(infos.size(), 0), [&](size_t k, int) {
             const QString& path = input.files[static_cast<qsizetype>(k)];
             uint64_t counted = 0;
@@ -188,10 +191,13 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
                 progress.AddSamples(static_cast<uint64_t>(infos[k].s.records));
             } catch (const CFileException& e) {
                 infos[k].path = path;
-                infos[k].failure = e.ErrorMessage();
+                infos[k].failure = e.EnglishMessage();
+                infos[k].failureShown = e.ErrorMessage();
             } catch (const std::bad_alloc&) {
                 infos[k].path = path;
                 infos[k].failure = QStringLiteral("%1: out of memory").arg(DisplayFileName(path));
+                infos[k].failureShown =
+                    Translate("InfoCommand", "%1: out of memory").arg(DisplayFileName(path));
             }
             progress.FileDone();
         });
@@ -267,10 +273,10 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
     // The details of each problem, and each failure, on standard error.
     for (const FileInfo& info : infos) {
         if (!info.failure.isEmpty())
-            Error(QStringLiteral("cannot read %1").arg(info.failure));
+            Error(Translate("InfoCommand", "cannot read %1").arg(info.failureShown));
         else if (!json)
             for (const CTcsProblem& p : info.s.problems)
-                Error(ProblemLine(info.path, p));
+                Error(ProblemMessage(info.path, p));
     }
     if (unreadable || !input.failures.isEmpty())
         return kUsage;
@@ -281,21 +287,21 @@ int DataSetInfo(const QStringList& arguments, bool recursive, bool json)
 
 int InfoCommand(const QStringList& arguments)
 {
-    const QString usage = QStringLiteral("tcstool info FILES... [--json] [--recursive]");
+    const QString usage = Translate("InfoCommand", "tcstool info FILES... [--json] [--recursive]");
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Translate("InfoCommand",
         "Read a whole TCS file and report its size, records, pages, image sizes and problems.\n"
         "Several files, or a folder (every .tcs file in it): a line for each file and a total (with\n"
         "--json, one object whose \"files\" list holds the object of each file, and \"totals\"); the\n"
         "problems are listed on standard error.\n"
         "Exit status: 0 sound, 1 problems found, 2 usage error or a file not readable (the others\n"
         "are still read)."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption json(QStringLiteral("json"), Translate("InfoCommand", "Print one JSON object."));
     const QCommandLineOption recursive(
-        QStringLiteral("recursive"), QStringLiteral("Take the .tcs files of sub-folders too."));
+        QStringLiteral("recursive"), Translate("InfoCommand", "Take the .tcs files of sub-folders too."));
     parser.addOptions({json, recursive});
-    parser.addPositionalArgument(
-        QStringLiteral("FILES"), QStringLiteral("TCS files and folders."), QStringLiteral("FILES..."));
+    parser.addPositionalArgument(Translate("InfoCommand", "FILES"),
+        Translate("InfoCommand", "TCS files and folders."), Translate("InfoCommand", "FILES..."));
     int status = kSound;
     if (!Parse(parser, arguments, kOneOrMore, usage, &status))
         return status;
@@ -304,7 +310,7 @@ int InfoCommand(const QStringList& arguments)
         return DataSetInfo(positional, parser.isSet(recursive), parser.isSet(json));
 
     const QString path = positional.front();
-    Progress progress("reading", 0, "MiB");
+    Progress progress(QT_TRANSLATE_NOOP("Progress", "reading"), 0, "MiB");
     const FileInfo info = ReadInfo(path, [&](uint64_t position, uint64_t length) {
         progress.SetTotal(length);
         progress.Update(position);

@@ -1,6 +1,7 @@
 #include "tools/InputFiles.h"
 
 #include "platform/FileName.h"
+#include "platform/Translation.h"
 
 #include <QFileInfo>
 
@@ -32,7 +33,7 @@ public:
     {
         DIR* dir = ::opendir(folder.constData());
         if (!dir) {
-            m_out.failures << QStringLiteral("cannot read the folder %1: %2")
+            m_out.failures << Translate("InputFiles", "cannot read the folder %1: %2")
                                   .arg(DisplayFileName(DecodeFileName(folder)), Cause(errno));
             return;
         }
@@ -72,7 +73,7 @@ public:
         const int readError = errno;
         ::closedir(dir);
         if (readError != 0)
-            m_out.failures << QStringLiteral("cannot read the folder %1: %2")
+            m_out.failures << Translate("InputFiles", "cannot read the folder %1: %2")
                                   .arg(DisplayFileName(DecodeFileName(folder)), Cause(readError));
 
         // Name order is byte order: the same on every machine, whatever the locale.
@@ -136,10 +137,11 @@ CInputFiles ExpandInputs(const QStringList& arguments, bool recursive)
         const qsizetype failuresBefore = out.failures.size();
         lister.List(native);
         if (out.files.size() == before && out.failures.size() == failuresBefore)
-            out.failures << QStringLiteral("the folder %1 holds no .tcs files%2")
-                                .arg(DisplayFileName(argument),
-                                    recursive ? QString()
-                                              : QStringLiteral(" (--recursive looks in its sub-folders)"));
+            out.failures << (recursive
+                    ? Translate("InputFiles", "the folder %1 holds no .tcs files")
+                    : Translate("InputFiles",
+                          "the folder %1 holds no .tcs files (--recursive looks in its sub-folders)"))
+                                .arg(DisplayFileName(argument));
     }
     return out;
 }

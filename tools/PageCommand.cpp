@@ -4,6 +4,7 @@
 #include "tools/ToolCommon.h"
 
 #include "platform/FileName.h"
+#include "platform/Translation.h"
 #include "view/LabelText.h"
 #include "view/PageLayout.h"
 
@@ -18,7 +19,7 @@ namespace {
 QString SampleTable(const CPageReader& r)
 {
     QString out = QStringLiteral("%1: %2 sample(s)\n")
-                      .arg(DisplayFileName(PageTitle(r)), QString::number(r.m_nSamples));
+                      .arg(DisplayFileName(EnglishPageTitle(r)), QString::number(r.m_nSamples));
     for (int k = 0; k < r.m_nSamples; ++k) {
         const CSampleRef s = r.Sample(k);
         out += QStringLiteral("  sample %1: %2 x %3, %4 line(s), label \"%5\" (%6)\n")
@@ -53,28 +54,29 @@ void ReadToPage(CPageReader& reader, const QString& path, long long page)
 int ReportProblems(const CPageReader& reader, const QString& path)
 {
     for (const CTcsProblem& p : reader.m_problems)
-        Error(ProblemLine(path, p));
+        Error(ProblemMessage(path, p));
     return reader.m_problems.empty() ? kSound : kProblems;
 }
 
 int PageCommand(const QStringList& arguments)
 {
-    const QString usage = QStringLiteral("tcstool page FILE K [--json]");
+    const QString usage = Translate("PageCommand", "tcstool page FILE K [--json]");
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Show page K (counted from 1) of a TCS file as the viewer reads it."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+        Translate("PageCommand", "Show page K (counted from 1) of a TCS file as the viewer reads it."));
+    const QCommandLineOption json(QStringLiteral("json"), Translate("PageCommand", "Print one JSON object."));
     parser.addOption(json);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
-    parser.addPositionalArgument(QStringLiteral("K"), QStringLiteral("The page number, from 1."));
+    parser.addPositionalArgument(Translate("PageCommand", "FILE"), Translate("PageCommand", "The TCS file."));
+    parser.addPositionalArgument(QStringLiteral("K"), Translate("PageCommand", "The page number, from 1."));
     int status = kSound;
     if (!Parse(parser, arguments, 2, usage, &status))
         return status;
     const QString path = parser.positionalArguments().at(0);
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {
-        Error(QStringLiteral("the page number must be a whole number from 1: %1\nusage: %2")
-                  .arg(DisplayFileName(parser.positionalArguments().at(1)), usage));
+        Error(Translate("PageCommand", "the page number must be a whole number from 1: %1")
+                  .arg(DisplayFileName(parser.positionalArguments().at(1))) +
+            QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
 

@@ -1,6 +1,7 @@
 #include "tools/PngBytes.h"
 
 #include "platform/FileName.h"
+#include "platform/Translation.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -15,7 +16,7 @@ QByteArray EncodePng(const QImage& image, const QString& path, int quality)
     QImageWriter writer(&buffer, "png");
     writer.setQuality(quality);
     if (!writer.write(image))
-        throw std::runtime_error(QStringLiteral("cannot write %1: the PNG encoder failed: %2")
+        throw std::runtime_error(Translate("PngBytes", "cannot write %1: the PNG encoder failed: %2")
                                      .arg(DisplayFileName(path), writer.errorString())
                                      .toStdString());
     return bytes;

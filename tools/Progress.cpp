@@ -1,6 +1,8 @@
 #include "tools/Progress.h"
 #include "tools/ToolCommon.h"
 
+#include "platform/Translation.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -11,7 +13,7 @@ constexpr auto kInterval = std::chrono::milliseconds(250);
 }
 
 Progress::Progress(std::string label, uint64_t total, std::string unit)
-    : m_label(std::move(label)), m_unit(std::move(unit)), m_total(total),
+    : m_label(Translate("Progress", label.c_str()).toStdString()), m_unit(std::move(unit)), m_total(total),
       m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start)
 {
 }
@@ -32,8 +34,15 @@ void Progress::Update(uint64_t done)
     const double rate = seconds > 0 ? done * scale / seconds : 0;
     const double left = rate > 0 && m_total > done ? (m_total - done) * scale / rate : 0;
     const int percent = m_total ? static_cast<int>(100.0 * done / m_total) : 100;
-    std::fprintf(stderr, "\r%s: %3d%% (%.0f of %.0f %s), %.1f %s/s, %.0f s left   ", m_label.c_str(), percent,
-        done * scale, m_total * scale, m_unit.c_str(), rate, m_unit.c_str(), left);
+    const QString line = Translate("Progress", "%1: %2% (%3 of %4 %5), %6 %5/s, %7 s left")
+                             .arg(QString::fromStdString(m_label))
+                             .arg(percent, 3)
+                             .arg(done * scale, 0, 'f', 0)
+                             .arg(m_total * scale, 0, 'f', 0)
+                             .arg(QString::fromStdString(m_unit))
+                             .arg(rate, 0, 'f', 1)
+                             .arg(left, 0, 'f', 0);
+    std::fprintf(stderr, "\r%s   ", line.toUtf8().constData());
     std::fflush(stderr);
     m_shown = true;
     SetProgressLineShown(true);

@@ -10,7 +10,8 @@ namespace tool {
 
 class Progress {
 public:
-    /// unit: "MiB" shows bytes as MiB; anything else is printed after plain counts.
+    /// label: an English text marked with QT_TRANSLATE_NOOP("Progress", ...), shown in the user's
+    /// language. unit: "MiB" shows bytes as MiB; anything else is printed after plain counts.
     Progress(std::string label, uint64_t total, std::string unit);
     ~Progress();
     void Update(uint64_t done);

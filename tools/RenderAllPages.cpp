@@ -19,6 +19,7 @@
 #include "platform/Dc.h"
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "platform/Translation.h"
 #include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
@@ -102,7 +103,7 @@ int RenderAllPages(
     OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         const int problems = ReportProblems(reader, path);
-        Error(QStringLiteral("%1 holds no samples; nothing written").arg(DisplayFileName(path)));
+        Error(Translate("RenderAllPages", "%1 holds no samples; nothing written").arg(DisplayFileName(path)));
         return emptyIsError ? kUsage : problems;
     }
 
@@ -135,7 +136,7 @@ int RenderAllPages(
         if (!job)
             return false;
         if (failure.isEmpty() && !job->drawn)
-            failure = QStringLiteral("out of memory while drawing %1")
+            failure = Translate("RenderAllPages", "out of memory while drawing %1")
                           .arg(DisplayFileName(PageTitle(job->copy.page)));
         if (failure.isEmpty() && !pdf.AddPage(job->record))
             device.ThrowIfFailed(); // the first failed write ends the work
@@ -144,13 +145,13 @@ int RenderAllPages(
         return true;
     };
 
-    Progress progress("render", reader.m_nFileLength, "MiB");
+    Progress progress(QT_TRANSLATE_NOOP("Progress", "render"), reader.m_nFileLength, "MiB");
     while (reader.m_nSamples > 0 && failure.isEmpty() && !Interrupted()) {
         while (pipeline.Full())
             writeOldest(true);
         if (!CopyPage(reader, pipeline.Next().copy)) {
-            failure =
-                QStringLiteral("out of memory while reading %1").arg(DisplayFileName(PageTitle(reader)));
+            failure = Translate("RenderAllPages", "out of memory while reading %1")
+                          .arg(DisplayFileName(PageTitle(reader)));
             break;
         }
         pipeline.Submit();
@@ -162,7 +163,8 @@ int RenderAllPages(
     if (Interrupted()) {
         pipeline.Cancel();
         file.Abandon();
-        Error(QStringLiteral("interrupted; %1 was not written").arg(DisplayFileName(outputPath)));
+        Error(
+            Translate("RenderAllPages", "interrupted; %1 was not written").arg(DisplayFileName(outputPath)));
         return kInterrupted;
     }
     while (writeOldest(true)) { }
@@ -187,7 +189,8 @@ int RenderDataSet(const QStringList& arguments, bool recursive, const QString& f
         return kUsage;
     struct stat st { };
     if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        Error(QStringLiteral("%1 exists and is not a folder; several files are rendered into a folder")
+        Error(Translate(
+            "RenderAllPages", "%1 exists and is not a folder; several files are rendered into a folder")
                   .arg(DisplayFileName(folder)));
         return kUsage;
     }
@@ -203,7 +206,7 @@ int RenderDataSet(const QStringList& arguments, bool recursive, const QString& f
         } catch (const CFileWriteException&) {
             throw;
         } catch (const CFileException& e) {
-            Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+            Error(Translate("RenderAllPages", "cannot read %1").arg(e.ErrorMessage()));
             fileStatus = kUsage;
         }
         if (fileStatus == kInterrupted)

@@ -9,6 +9,7 @@
 #include "platform/Dc.h"
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "platform/Translation.h"
 #include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
@@ -28,7 +29,8 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
     ReadToPage(reader, path, page);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
-        Error(QStringLiteral("%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
+        Error(Translate(
+            "RenderCommand", "%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
                   .arg(DisplayFileName(path), QString::number(page), QString::number(reader.m_nPage)));
         return kUsage;
     }
@@ -39,22 +41,21 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
     const QSize extent = PageExtent(reader);
     QImage image(extent, QImage::Format_RGB32);
     if (image.isNull()) {
-        Error(QStringLiteral("page %1 is too large to draw: %2 x %3")
+        Error(Translate("RenderCommand", "page %1 is too large to draw: %2 x %3")
                   .arg(QString::number(page), QString::number(extent.width()),
                       QString::number(extent.height())));
         return kUsage;
     }
     image.fill(Qt::white);
-    CPagePass pass;
     {
         QPainter painter(&image);
         CDC dc(painter);
-        pass = DrawPagePass(dc, reader);
+        DrawPagePass(dc, reader);
     }
     file.Write(EncodePng(image, outputPath));
     file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
-              .arg(DisplayFileName(outputPath), DisplayFileName(pass.strTitle),
+              .arg(DisplayFileName(outputPath), DisplayFileName(EnglishPageTitle(reader)),
                   QString::number(extent.width()), QString::number(extent.height())));
     return ReportProblems(reader, path);
 }
@@ -63,28 +64,31 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 
 int RenderCommand(const QStringList& arguments)
 {
-    const QString usage =
-        QStringLiteral("tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf | "
-                       "tcstool render FILES... --all -o DIR");
+    const QString usage = Translate("RenderCommand",
+        "tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf | "
+        "tcstool render FILES... --all -o DIR");
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Translate("RenderCommand",
         "Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image\n"
         "of the page's drawn extent; or, with --all, every page into a PDF file, one sheet a\n"
         "page, each under its title. With --all, several files or a folder (every .tcs file in\n"
         "it) go into the folder DIR, one PDF file each, named after the file (made unique when\n"
         "two files share a name); a file that cannot be read is named and passed over."));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The file to write (the folder, for several files)."), QStringLiteral("OUT"));
-    const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every page, into a PDF file."));
+        Translate("RenderCommand", "The file to write (the folder, for several files)."),
+        Translate("RenderCommand", "OUT"));
+    const QCommandLineOption all(
+        QStringLiteral("all"), Translate("RenderCommand", "Every page, into a PDF file."));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
-        QStringLiteral("With --all: threads that draw pages (default: one a core)."), QStringLiteral("N"));
-    const QCommandLineOption recursive(
-        QStringLiteral("recursive"), QStringLiteral("With --all: take the .tcs files of sub-folders too."));
+        Translate("RenderCommand", "With --all: threads that draw pages (default: one a core)."),
+        QStringLiteral("N"));
+    const QCommandLineOption recursive(QStringLiteral("recursive"),
+        Translate("RenderCommand", "With --all: take the .tcs files of sub-folders too."));
     parser.addOptions({output, all, jobs, recursive});
+    parser.addPositionalArgument(Translate("RenderCommand", "FILE"),
+        Translate("RenderCommand", "The TCS file (with --all: files and folders)."));
     parser.addPositionalArgument(
-        QStringLiteral("FILE"), QStringLiteral("The TCS file (with --all: files and folders)."));
-    parser.addPositionalArgument(
-        QStringLiteral("K"), QStringLiteral("The page number, from 1 (not with --all)."));
+        QStringLiteral("K"), Translate("RenderCommand", "The page number, from 1 (not with --all)."));
     int status = kSound;
     if (!Parse(
             parser, arguments, arguments.contains(QStringLiteral("--all")) ? kOneOrMore : 2, usage, &status))
@@ -92,13 +96,15 @@ int RenderCommand(const QStringList& arguments)
     const QString path = parser.positionalArguments().at(0);
     const QString outputPath = parser.value(output);
     if (outputPath.isEmpty()) {
-        Error(QStringLiteral("the output file is missing or empty: -o OUT\nusage: %1").arg(usage));
+        Error(Translate("RenderCommand", "the output file is missing or empty: -o OUT") + QLatin1Char('\n') +
+            UsageLine(usage));
         return kUsage;
     }
     long long threads = std::max(1u, std::thread::hardware_concurrency());
     if (parser.isSet(jobs) && (threads = PositiveNumber(parser.value(jobs))) == 0) {
-        Error(QStringLiteral("--jobs takes a whole number from 1: %1\nusage: %2")
-                  .arg(DisplayFileName(parser.value(jobs)), usage));
+        Error(Translate("RenderCommand", "--jobs takes a whole number from 1: %1")
+                  .arg(DisplayFileName(parser.value(jobs))) +
+            QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
     const int workers = static_cast<int>(std::min<long long>(threads, 64));
@@ -112,8 +118,9 @@ int RenderCommand(const QStringList& arguments)
 
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {
-        Error(QStringLiteral("the page number must be a whole number from 1: %1\nusage: %2")
-                  .arg(DisplayFileName(parser.positionalArguments().at(1)), usage));
+        Error(Translate("RenderCommand", "the page number must be a whole number from 1: %1")
+                  .arg(DisplayFileName(parser.positionalArguments().at(1))) +
+            QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
     return RenderPage(reader, path, page, outputPath);

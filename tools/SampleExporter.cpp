@@ -5,6 +5,7 @@
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "platform/Translation.h"
 
 #include <stdexcept>
 
@@ -158,7 +159,7 @@ void CSampleExporter::ExportSample(const CBatch& batch, const CSampleRef& sample
             encoded = !image.isNull() && encoder.Encode(image);
         }
         if (!encoded)
-            throw std::runtime_error(QStringLiteral("cannot write %1: the PNG encoder failed")
+            throw std::runtime_error(Translate("SampleExporter", "cannot write %1: the PNG encoder failed")
                                          .arg(DisplayFileName(path))
                                          .toStdString());
         CSafeFile file(path, m_inputs);

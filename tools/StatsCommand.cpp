@@ -10,6 +10,7 @@
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 #include "view/ForwardPass.h"
+#include "platform/Translation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +31,8 @@ constexpr size_t kListedProblems = 10000;
 
 /// What one file gave, besides the samples' figures.
 struct CFileResult {
-    QString failure; ///< why it could not be opened or read to its end; empty when it was
+    QString failure; ///< why it could not be opened or read to its end, in English; empty when it was
+    QString failureShown; ///< the same in the user's language, for the message
     int64_t samples = 0;
     int64_t pages = 0;
     std::vector<CTcsProblem> problems; ///< the first kListedProblems
@@ -51,7 +53,8 @@ void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFi
     try {
         CFileException error;
         if (!pass.Open(path, &error)) {
-            result.failure = QStringLiteral("cannot open %1").arg(error.ErrorMessage());
+            result.failure = QStringLiteral("cannot open %1").arg(error.EnglishMessage());
+            result.failureShown = Translate("StatsCommand", "cannot open %1").arg(error.ErrorMessage());
             return;
         }
         pass.Run([&](const CPageReader& page) {
@@ -70,9 +73,12 @@ void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFi
             return true;
         });
     } catch (const CFileException& e) {
-        result.failure = QStringLiteral("cannot read %1").arg(e.ErrorMessage());
+        result.failure = QStringLiteral("cannot read %1").arg(e.EnglishMessage());
+        result.failureShown = Translate("StatsCommand", "cannot read %1").arg(e.ErrorMessage());
     } catch (const std::bad_alloc&) {
         result.failure = QStringLiteral("out of memory reading %1").arg(DisplayFileName(path));
+        result.failureShown =
+            Translate("StatsCommand", "out of memory reading %1").arg(DisplayFileName(path));
     }
     takeProblems(pass.Reader().m_problems);
     const uint64_t length = pass.Reader().m_nFileLength;
@@ -138,40 +144,43 @@ QString CodeHex(uint16_t code) { return QStringLiteral("%1").arg(code, 4, 16, QL
 
 int StatsCommand(const QStringList& arguments)
 {
-    const QString usage =
-        QStringLiteral("tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]");
+    const QString usage = Translate(
+        "StatsCommand", "tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]");
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Translate("StatsCommand",
         "What a data set holds: samples, pages and files; the distributions of width, height, line\n"
         "count and label length (smallest, 5th, 25th, 50th, 75th and 95th percentile, largest); the\n"
         "label characters with their counts (the 20 most frequent here, all of them in JSON), how\n"
         "many are distinct and how many of those are in GB 2312 level 1 and level 2; every problem.\n"
         "A folder stands for every .tcs file in it. Each file is read once, without its pixels.\n"
         "Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not readable."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+    const QCommandLineOption json(
+        QStringLiteral("json"), Translate("StatsCommand", "Print one JSON object."));
     const QCommandLineOption plot(QStringLiteral("plot"),
-        QStringLiteral("Also draw the figures, 1600 x 1000, into a PNG or SVG file."), QStringLiteral("OUT"));
+        Translate("StatsCommand", "Also draw the figures, 1600 x 1000, into a PNG or SVG file."),
+        Translate("StatsCommand", "OUT"));
     const QCommandLineOption recursive(
-        QStringLiteral("recursive"), QStringLiteral("Take the .tcs files of sub-folders too."));
+        QStringLiteral("recursive"), Translate("StatsCommand", "Take the .tcs files of sub-folders too."));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
-        QStringLiteral("Files read at the same time (default: one a core)."), QStringLiteral("N"));
+        Translate("StatsCommand", "Files read at the same time (default: one a core)."), QStringLiteral("N"));
     parser.addOptions({json, plot, recursive, jobs});
-    parser.addPositionalArgument(
-        QStringLiteral("FILES"), QStringLiteral("TCS files and folders."), QStringLiteral("FILES..."));
+    parser.addPositionalArgument(Translate("StatsCommand", "FILES"),
+        Translate("StatsCommand", "TCS files and folders."), Translate("StatsCommand", "FILES..."));
     int status = kSound;
     if (!Parse(parser, arguments, kOneOrMore, usage, &status))
         return status;
     long long requestedJobs = 0;
     if (parser.isSet(jobs) && (requestedJobs = PositiveNumber(parser.value(jobs))) == 0) {
-        Error(QStringLiteral("--jobs takes a whole number from 1: %1\nusage: %2")
-                  .arg(parser.value(jobs), usage));
+        Error(Translate("StatsCommand", "--jobs takes a whole number from 1: %1").arg(parser.value(jobs)) +
+            QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
     const QString plotPath = parser.value(plot);
     const bool svg = plotPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
     if (parser.isSet(plot) && !svg && !plotPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        Error(QStringLiteral("--plot writes a .png or .svg file: %1\nusage: %2")
-                  .arg(DisplayFileName(plotPath), usage));
+        Error(Translate("StatsCommand", "--plot writes a .png or .svg file: %1")
+                  .arg(DisplayFileName(plotPath)) +
+            QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
 
@@ -187,7 +196,8 @@ int StatsCommand(const QStringList& arguments)
         perWorker.push_back(std::make_unique<CSampleStats>());
     std::vector<CFileResult> results(static_cast<size_t>(input.files.size()));
     {
-        CFileSetProgress progress("stats", results.size(), TotalLength(input.files));
+        CFileSetProgress progress(
+            QT_TRANSLATE_NOOP("Progress", "stats"), results.size(), TotalLength(input.files));
         ForEachFile(results.size(), threads, [&](size_t k, int worker) {
             ScanFile(input.files[static_cast<qsizetype>(k)], *perWorker[static_cast<size_t>(worker)],
                 results[k], progress);
@@ -292,7 +302,7 @@ int StatsCommand(const QStringList& arguments)
     }
     for (const CFileResult& r : results)
         if (!r.failure.isEmpty())
-            Error(r.failure);
+            Error(r.failureShown);
 
     if (parser.isSet(plot)) {
         const COffscreenApplication application; // fonts and painting
@@ -313,7 +323,7 @@ int StatsCommand(const QStringList& arguments)
                 .arg(problems ? QString::number(problems) : QStringLiteral("none"))};
         const QByteArray picture = svg ? StatsPlotSvg(stats, text) : StatsPlotPng(stats, text);
         if (picture.isEmpty()) {
-            Error(QStringLiteral("cannot write %1: the plot could not be drawn")
+            Error(Translate("StatsCommand", "cannot write %1: the plot could not be drawn")
                       .arg(DisplayFileName(plotPath)));
             return kUsage;
         }

@@ -9,6 +9,7 @@
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "platform/Translation.h"
 #include "view/PageLayout.h"
 
 #include <QImage>
@@ -89,34 +90,38 @@ QImage DrawThumbnail(const CPageReader& page, int size)
 
 int ThumbnailCommand(const QStringList& arguments)
 {
-    const QString usage = QStringLiteral("tcstool thumbnail FILE [-s SIZE] -o OUT.png");
+    const QString usage = Translate("ThumbnailCommand", "tcstool thumbnail FILE [-s SIZE] -o OUT.png");
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Draw the first page of a TCS file small, as file managers show it: the samples'\n"
-                       "gray images one under another with their ground-truth lines, scaled down onto a\n"
-                       "white SIZE x SIZE square, as a PNG image. Reads only the first page."));
+    parser.setApplicationDescription(Translate("ThumbnailCommand",
+        "Draw the first page of a TCS file small, as file managers show it: the samples'\n"
+        "gray images one under another with their ground-truth lines, scaled down onto a\n"
+        "white SIZE x SIZE square, as a PNG image. Reads only the first page."));
     const QCommandLineOption sizeOption({QStringLiteral("s"), QStringLiteral("size")},
-        QStringLiteral("The width and height of the thumbnail in pixels, 1 to %1 (default %2).")
+        Translate(
+            "ThumbnailCommand", "The width and height of the thumbnail in pixels, 1 to %1 (default %2).")
             .arg(kLargestSize)
             .arg(kDefaultSize),
-        QStringLiteral("SIZE"), QString::number(kDefaultSize));
+        Translate("ThumbnailCommand", "SIZE"), QString::number(kDefaultSize));
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-        QStringLiteral("The PNG file to write."), QStringLiteral("OUT"));
+        Translate("ThumbnailCommand", "The PNG file to write."), Translate("ThumbnailCommand", "OUT"));
     parser.addOptions({sizeOption, output});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
+    parser.addPositionalArgument(
+        Translate("ThumbnailCommand", "FILE"), Translate("ThumbnailCommand", "The TCS file."));
     int status = kSound;
     if (!Parse(parser, arguments, 1, usage, &status))
         return status;
     const QString path = parser.positionalArguments().at(0);
     const QString outputPath = parser.value(output);
     if (outputPath.isEmpty()) {
-        Error(QStringLiteral("the output file is missing: -o OUT\nusage: %1").arg(usage));
+        Error(Translate("ThumbnailCommand", "the output file is missing: -o OUT") + QLatin1Char('\n') +
+            UsageLine(usage));
         return kUsage;
     }
     const long long size = PositiveNumber(parser.value(sizeOption));
     if (size == 0 || size > kLargestSize) {
-        Error(QStringLiteral("the size must be a whole number from 1 to %1: %2\nusage: %3")
-                  .arg(QString::number(kLargestSize), parser.value(sizeOption), usage));
+        Error(Translate("ThumbnailCommand", "the size must be a whole number from 1 to %1: %2")
+                  .arg(QString::number(kLargestSize), parser.value(sizeOption)) +
+            QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
 
@@ -124,7 +129,8 @@ int ThumbnailCommand(const QStringList& arguments)
     OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
-        Error(QStringLiteral("%1 holds no samples; no thumbnail written").arg(DisplayFileName(path)));
+        Error(Translate("ThumbnailCommand", "%1 holds no samples; no thumbnail written")
+                  .arg(DisplayFileName(path)));
         return kUsage;
     }
     // Refused here, before any drawing, when the output may not be written (the input itself,

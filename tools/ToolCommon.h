@@ -29,7 +29,9 @@ private:
 enum ExitStatus { kSound = 0, kProblems = 1, kUsage = 2 };
 
 /// Prints "tcstool: message" on standard error, on a line of its own: a progress line shown
-/// there is cleared first (and drawn again at its next update).
+/// there is cleared first (and drawn again at its next update). Messages are in the user's
+/// language (platform/Translation.h); what the commands print on standard output for scripts
+/// is not.
 void Error(const QString& message);
 /// Told by the progress lines whether one stands on standard error now.
 void SetProgressLineShown(bool shown);
@@ -52,7 +54,13 @@ long long PositiveNumber(const QString& text);
 void OpenForReading(CPageReader& reader, const QString& path);
 
 /// The reader's problems, one line each: "record N (offset O): what", "header: what", or
-/// "at byte O: what" for a place between records.
+/// "at byte O: what" for a place between records. In English, as the reports on standard output
+/// keep them for scripts.
 QString ProblemLine(const QString& file, const CTcsProblem& problem);
+/// The same line in the user's language, for messages on standard error.
+QString ProblemMessage(const QString& file, const CTcsProblem& problem);
+
+/// The usage line that usage errors end with: "usage: " and `usage`, in the user's language.
+QString UsageLine(const QString& usage);
 
 } // namespace tool

@@ -5,14 +5,16 @@
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
+#include "platform/Translation.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 namespace {
 
-const char kUsage[] =
+const char kUsage[] = QT_TRANSLATE_NOOP("tcstool",
     "usage: tcstool COMMAND [OPTIONS] ...\n"
     "\n"
     "Commands:\n"
@@ -29,19 +31,35 @@ const char kUsage[] =
     "FILES are TCS files and folders; a folder stands for the .tcs files in it.\n"
     "tcstool COMMAND --help shows a command's options.\n"
     "Exit status: 0 success, 1 a file has problems, 2 usage error or a file that cannot be\n"
-    "read or written.\n";
+    "read or written.\n");
+
+/// The overview in the user's language.
+QString Usage() { return Translate("tcstool", kUsage); }
+
+void Put(const QString& text, FILE* stream)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Help and messages in the user's language, chosen by the locale; English without a
+    // translation for it.
+    const CTranslation translation;
+    // The system's own words (the cause of a failed open) in that language too, as far as the
+    // system has them. Numbers keep the C locale's form.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     if (argc < 2) {
-        std::fputs(kUsage, stderr);
+        Put(Usage(), stderr);
         return tool::kUsage;
     }
     const char* command = argv[1];
     if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h") || !std::strcmp(command, "help")) {
-        std::fputs(kUsage, stdout);
+        Put(Usage(), stdout);
         return tool::kSound;
     }
     if (!std::strcmp(command, "--version")) {
@@ -66,19 +84,19 @@ int main(int argc, char** argv)
         if (!std::strcmp(command, "thumbnail"))
             return tool::ThumbnailCommand(arguments);
     } catch (const CFileWriteException& e) {
-        tool::Error(QStringLiteral("cannot write %1").arg(e.ErrorMessage()));
+        tool::Error(Translate("tcstool", "cannot write %1").arg(e.ErrorMessage()));
         return tool::kUsage;
     } catch (const CFileException& e) {
-        tool::Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
+        tool::Error(Translate("tcstool", "cannot read %1").arg(e.ErrorMessage()));
         return tool::kUsage;
     } catch (const std::bad_alloc&) {
-        tool::Error(QStringLiteral("out of memory"));
+        tool::Error(Translate("tcstool", "out of memory"));
         return tool::kUsage;
     } catch (const std::exception& e) {
         tool::Error(QString::fromUtf8(e.what()));
         return tool::kUsage;
     }
-    tool::Error(QStringLiteral("unknown command '%1'\n").arg(DisplayFileName(DecodeFileName(command))) +
-        QString::fromLatin1(kUsage));
+    tool::Error(Translate("tcstool", "unknown command '%1'\n").arg(DisplayFileName(DecodeFileName(command))) +
+        Usage());
     return tool::kUsage;
 }

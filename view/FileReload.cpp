@@ -7,6 +7,7 @@
 #include "view/PageNavigation.h"
 #include "view/QuorlinView.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
 
@@ -63,7 +64,7 @@ bool CFileReload::Reload()
     const int32_t nPage = m_view.m_nPage;
     const QString path = m_strPath;
     if (!m_view.OpenFile(path)) {
-        AfxMessageBox(QStringLiteral("Cannot open the TGR file"), MB_OK);
+        AfxMessageBox(QCoreApplication::translate("CQuorlinView", "Cannot open the TGR file"), MB_OK);
         return false;
     }
     if (nPage > 1)
@@ -91,11 +92,13 @@ void CFileReload::OnChangeSettled()
         // Nothing to read again: the page shown stays, and the file is watched for its return.
         m_stamp = now;
         if (pFrame)
-            pFrame->SetMessageText(
-                QStringLiteral("%1 is no longer on the disk; the page shown is from the file as it was.")
-                    .arg(name));
+            pFrame->SetMessageText(QCoreApplication::translate(
+                "CFileReload", "%1 is no longer on the disk; the page shown is from the file as it was.")
+                                       .arg(name));
         return;
     }
     if (Reload() && pFrame)
-        pFrame->SetMessageText(QStringLiteral("%1 has changed on the disk and was read again.").arg(name));
+        pFrame->SetMessageText(
+            QCoreApplication::translate("CFileReload", "%1 has changed on the disk and was read again.")
+                .arg(name));
 }

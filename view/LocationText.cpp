@@ -1,5 +1,7 @@
 #include "view/LocationText.h"
 
+#include "platform/Translation.h"
+
 #include <QLocale>
 
 QString CountText(int64_t nCount)
@@ -19,16 +21,17 @@ QString LocationText(const CPageReader& page, const CFileTotals& totals)
     if (page.m_nSamples > 0) {
         const int64_t first = static_cast<int64_t>(page.m_nPage - 1) * page.m_nSamplesPerPage + 1;
         const int64_t last = first + page.m_nSamples - 1;
-        text = QStringLiteral("Page %1 of %2 \u00b7 ").arg(CountText(page.m_nPage), ofPages);
+        text = Translate("LocationText", "Page %1 of %2 \u00b7 ").arg(CountText(page.m_nPage), ofPages);
         text += page.m_nSamples == 1
-            ? QStringLiteral("sample %1 of %2").arg(CountText(first), ofSamples)
-            : QStringLiteral("samples %1\u2013%2 of %3").arg(CountText(first), CountText(last), ofSamples);
+            ? Translate("LocationText", "sample %1 of %2").arg(CountText(first), ofSamples)
+            : Translate("LocationText", "samples %1\u2013%2 of %3")
+                  .arg(CountText(first), CountText(last), ofSamples);
     } else if (page.m_nPage > 0) {
-        text = QStringLiteral("End of file");
+        text = Translate("LocationText", "End of file");
     } else {
-        text = QStringLiteral("No samples");
+        text = Translate("LocationText", "No samples");
     }
     if (damaged)
-        text += QStringLiteral(" \u00b7 file damaged");
+        text += Translate("LocationText", " \u00b7 file damaged");
     return text;
 }

@@ -1,5 +1,7 @@
 #include "view/PageLayout.h"
 
+#include "platform/Translation.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -79,8 +81,17 @@ QSize PageExtent(const CPageReader& page)
     return layout.DrawnExtent();
 }
 
+namespace {
+const char kPageTitle[] = QT_TRANSLATE_NOOP("PageLayout", "%1--Page %2");
+}
+
 QString PageTitle(const CPageReader& page)
 {
     // Both filled in one pass, so a '%' in the file title is never taken for a placeholder.
-    return QStringLiteral("%1--Page %2").arg(page.m_strFileName, QString::number(page.m_nPage));
+    return Translate("PageLayout", kPageTitle).arg(page.m_strFileName, QString::number(page.m_nPage));
+}
+
+QString EnglishPageTitle(const CPageReader& page)
+{
+    return QString::fromLatin1(kPageTitle).arg(page.m_strFileName, QString::number(page.m_nPage));
 }

@@ -69,3 +69,5 @@ QSize PageExtent(const CPageReader& page);
 
 /// "file--Page n": the title of the page held, from the file title and the page number.
 QString PageTitle(const CPageReader& page);
+/// The same title in English, as reports for scripts keep it.
+QString EnglishPageTitle(const CPageReader& page);

@@ -9,6 +9,7 @@
 #include "view/QuorlinView.h"
 #include "view/SampleDetails.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 namespace {
@@ -27,9 +28,21 @@ const Map::Entry kMessageMap[] = {
 /// The frame of a marked sample: thin, and blue so it is not taken for a ground-truth line.
 constexpr QRgb kMarkColor = 0xFF0078D7;
 
-QString Counted(int64_t nCount, const char* singular, const char* plural)
+QString NoSuchPageText(int64_t nPage, int64_t nPages)
 {
-    return QStringLiteral("%1 %2").arg(CountText(nCount), QLatin1String(nCount == 1 ? singular : plural));
+    return (nPages == 1
+            ? QCoreApplication::translate("CPageNavigator", "There is no page %1: the file holds %2 page.")
+            : QCoreApplication::translate("CPageNavigator", "There is no page %1: the file holds %2 pages."))
+        .arg(CountText(nPage), CountText(nPages));
+}
+
+QString NoSuchSampleText(int64_t nSample, int64_t nSamples)
+{
+    return (nSamples == 1 ? QCoreApplication::translate(
+                                "CPageNavigator", "There is no sample %1: the file holds %2 sample.")
+                          : QCoreApplication::translate(
+                                "CPageNavigator", "There is no sample %1: the file holds %2 samples."))
+        .arg(CountText(nSample), CountText(nSamples));
 }
 
 } // namespace
@@ -90,7 +103,8 @@ void CPageNavigator::TryTarget()
     const CFileTotals totals = Totals();
     const bool bCounted = totals.bComplete || totals.bFailed;
     CFrameWnd* pFrame = m_view.GetParentFrame();
-    const QString strWaiting = QStringLiteral("Counting the pages of the file\u2026");
+    const QString strWaiting =
+        QCoreApplication::translate("CPageNavigator", "Counting the pages of the file\u2026");
 
     Target target = *m_target;
     if (target.nPage == 0 || (target.bOrLast && bCounted && target.nPage > totals.nPages)) {
@@ -117,8 +131,7 @@ void CPageNavigator::TryTarget()
         m_target.reset();
         if (pFrame && pFrame->GetMessageText() == strWaiting)
             pFrame->SetMessageText({});
-        AfxMessageBox(QStringLiteral("There is no page %1: the file holds %2.")
-                          .arg(CountText(target.nPage), Counted(totals.nPages, "page", "pages")));
+        AfxMessageBox(NoSuchPageText(target.nPage, totals.nPages));
         return;
     }
 
@@ -133,8 +146,7 @@ void CPageNavigator::TryTarget()
     if (target.nMarkSlot >= m_view.m_nSamples) {
         const int64_t nSample =
             static_cast<int64_t>(target.nPage - 1) * m_view.m_nSamplesPerPage + target.nMarkSlot + 1;
-        AfxMessageBox(QStringLiteral("There is no sample %1: the file holds %2.")
-                          .arg(CountText(nSample), Counted(Totals().nSamples, "sample", "samples")));
+        AfxMessageBox(NoSuchSampleText(nSample, Totals().nSamples));
         return;
     }
     m_mark = CSampleMark{target.nPage, target.nMarkSlot};
@@ -178,7 +190,8 @@ void CPageNavigator::OnGoTo()
     m_nGoToWhat = dialog.m_nWhat;
     if (dialog.m_nWhat == CGoToDlg::page) {
         if (dialog.m_nNumber < 1 || dialog.m_nNumber > INT32_MAX) {
-            AfxMessageBox(QStringLiteral("There is no page %1.").arg(CountText(dialog.m_nNumber)));
+            AfxMessageBox(QCoreApplication::translate("CPageNavigator", "There is no page %1.")
+                              .arg(CountText(dialog.m_nNumber)));
             return;
         }
         ShowPage(static_cast<int32_t>(dialog.m_nNumber));
@@ -188,9 +201,9 @@ void CPageNavigator::OnGoTo()
     const int64_t perPage = m_view.m_nSamplesPerPage;
     const CFileTotals now = Totals();
     if (nSample < 1 || (now.bComplete && nSample > now.nSamples) || (nSample - 1) / perPage + 1 > INT32_MAX) {
-        AfxMessageBox(now.bComplete ? QStringLiteral("There is no sample %1: the file holds %2.")
-                                          .arg(CountText(nSample), Counted(now.nSamples, "sample", "samples"))
-                                    : QStringLiteral("There is no sample %1.").arg(CountText(nSample)));
+        AfxMessageBox(now.bComplete ? NoSuchSampleText(nSample, now.nSamples)
+                                    : QCoreApplication::translate("CPageNavigator", "There is no sample %1.")
+                                          .arg(CountText(nSample)));
         return;
     }
     ShowPage(static_cast<int32_t>((nSample - 1) / perPage + 1), static_cast<int>((nSample - 1) % perPage));

@@ -34,18 +34,17 @@ QString UnitHex(const unsigned char* unit)
 }
 
 /// The problem with a label's units, counted from 1 as the user counts them.
-QString LabelUnitsText(const CLabelUnitCheck& check, const unsigned char* label, int units)
+CProblemText LabelUnitsText(const CLabelUnitCheck& check, const unsigned char* label, int units)
 {
-    QString what =
-        QStringLiteral("label unit %1 of %2 (%3) is neither a GB 2312 code nor a single-byte character")
-            .arg(check.nFirstBad + 1)
-            .arg(units)
-            .arg(UnitHex(label + 2 * check.nFirstBad));
+    CProblemText what(QT_TRANSLATE_NOOP(
+        "CPageReader", "label unit %1 of %2 (%3) is neither a GB 2312 code nor a single-byte character"));
+    what.Arg(check.nFirstBad + 1).Arg(units).Arg(UnitHex(label + 2 * check.nFirstBad));
     if (check.nBadUnits > 1)
-        what += QStringLiteral(", nor are %1 more").arg(check.nBadUnits - 1);
+        what += CProblemText(QT_TRANSLATE_NOOP("CPageReader", ", nor are %1 more")).Arg(check.nBadUnits - 1);
     if (check.nTextEnd >= 0)
-        what += QStringLiteral("; the label's text ends before unit %1, whose first byte is zero")
-                    .arg(check.nTextEnd + 1);
+        what += CProblemText(QT_TRANSLATE_NOOP("CPageReader",
+                                 "; the label's text ends before unit %1, whose first byte is zero"))
+                    .Arg(check.nTextEnd + 1);
     return what;
 }
 
@@ -102,9 +101,9 @@ std::unique_ptr<unsigned char[]> CPageReader::TakePixelBuffer(int slot, size_t b
     return buffer;
 }
 
-void CPageReader::AddProblem(int64_t recordNumber, uint64_t offset, const QString& what)
+void CPageReader::AddProblem(int64_t recordNumber, uint64_t offset, const CProblemText& what)
 {
-    m_problems.push_back(CTcsProblem{recordNumber, offset, what});
+    m_problems.push_back(CTcsProblem{recordNumber, offset, what.English(), what.Shown()});
 }
 
 unsigned CPageReader::ReadBytes(void* buffer, unsigned count)
@@ -135,7 +134,9 @@ void CPageReader::TellNewEnd()
         return;
     m_bNewEndUntold = false;
     AddProblem(0, m_nReadLimit,
-        QStringLiteral("the file now ends here; it was %1 bytes long when it was opened").arg(m_nFileLength));
+        CProblemText(QT_TRANSLATE_NOOP(
+                         "CPageReader", "the file now ends here; it was %1 bytes long when it was opened"))
+            .Arg(m_nFileLength));
 }
 
 bool CPageReader::SkipBytes(uint64_t count)
@@ -146,11 +147,12 @@ bool CPageReader::SkipBytes(uint64_t count)
     return target <= m_nReadLimit;
 }
 
-QString CPageReader::NewEndText() const
+CProblemText CPageReader::NewEndText() const
 {
-    return QStringLiteral("(the file now ends at byte %1; it was %2 bytes long when it was opened)")
-        .arg(m_nReadLimit)
-        .arg(m_nFileLength);
+    return CProblemText(QT_TRANSLATE_NOOP("CPageReader",
+                            "(the file now ends at byte %1; it was %2 bytes long when it was opened)"))
+        .Arg(m_nReadLimit)
+        .Arg(m_nFileLength);
 }
 
 void CPageReader::ReadHeader()
@@ -165,22 +167,22 @@ void CPageReader::ReadHeader()
     m_nCutReportedAt = UINT64_MAX;
     m_nCheckedUpTo = 0;
 
-    const auto unusable = [this](const QString& what) {
-        AddProblem(0, 0, what + QStringLiteral("; no records are read"));
+    const auto unusable = [this](CProblemText what) {
+        AddProblem(0, 0, what += CProblemText(QT_TRANSLATE_NOOP("CPageReader", "; no records are read")));
         m_nReadLimit = 0;
     };
 
     unsigned char size[4];
     if (!ReadField(size, sizeof size)) {
-        unusable(QStringLiteral("the file ends inside its header"));
+        unusable(CProblemText(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside its header")));
         return;
     }
     m_nHeaderSize = LittleEndian32(size);
     if (m_nHeaderSize < kMinHeaderSize || m_nHeaderSize > kMaxHeaderSize) {
-        unusable(QStringLiteral("header size %1 is outside %2 to %3")
-                     .arg(m_nHeaderSize)
-                     .arg(kMinHeaderSize)
-                     .arg(kMaxHeaderSize));
+        unusable(CProblemText(QT_TRANSLATE_NOOP("CPageReader", "header size %1 is outside %2 to %3"))
+                     .Arg(m_nHeaderSize)
+                     .Arg(kMinHeaderSize)
+                     .Arg(kMaxHeaderSize));
         return;
     }
 
@@ -190,9 +192,10 @@ void CPageReader::ReadHeader()
         ReadField(m_headerVar, static_cast<unsigned>(m_nHeaderSize - kHeaderFixedBytes)) &&
         ReadField(m_headerTail, sizeof m_headerTail) && ReadField(words, sizeof words);
     if (!complete) {
-        unusable(QStringLiteral("the file ends inside its header (%1 of %2 bytes)")
-                     .arg(m_nReadLimit)
-                     .arg(m_nHeaderSize));
+        unusable(
+            CProblemText(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside its header (%1 of %2 bytes)"))
+                .Arg(m_nReadLimit)
+                .Arg(m_nHeaderSize));
         return;
     }
     m_wHeaderA = LittleEndianU16(words);
@@ -218,7 +221,9 @@ void CPageReader::ReadPage()
         return;
     }
     if (m_nPage == INT32_MAX) {
-        AddProblem(0, start, QStringLiteral("more pages than the viewer can count; reading stops"));
+        AddProblem(0, start,
+            CProblemText(
+                QT_TRANSLATE_NOOP("CPageReader", "more pages than the viewer can count; reading stops")));
         m_nReadLimit = start;
         return;
     }
@@ -256,20 +261,20 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     const uint64_t offset = m_file.GetPosition();
     const bool firstVisit = offset >= m_nCheckedUpTo;
     // The sample keeps its first problem; the list takes each problem once, when first met.
-    const auto note = [&](const QString& what, bool listIt) {
+    const auto note = [&](const CProblemText& what, bool listIt) {
         if (!m_bDamaged[slot]) {
             m_bDamaged[slot] = true;
-            m_slotProblem[slot] = CTcsProblem{recordNumber, offset, what};
+            m_slotProblem[slot] = CTcsProblem{recordNumber, offset, what.English(), what.Shown()};
         }
         if (listIt)
             AddProblem(recordNumber, offset, what);
     };
-    const auto problem = [&](const QString& what) { note(what, firstVisit); };
+    const auto problem = [&](const CProblemText& what) { note(what, firstVisit); };
     const auto done = [&](RecordEnd end) {
         m_nCheckedUpTo = std::max(m_nCheckedUpTo, m_file.GetPosition());
         return end;
     };
-    const auto cutShort = [&](const QString& what) {
+    const auto cutShort = [&](const CProblemText& what) {
         if (offset >= m_nReadLimit) {
             // The file has become shorter and now ends before this record: there is no record
             // here, and no more. (Its first bytes may come from what was read ahead before the
@@ -281,7 +286,9 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         m_bCutShort[slot] = true;
         if (m_bEndMoved) {
             // Cut by the file's new end: listed once, however often the record is read again.
-            note(what + QLatin1Char(' ') + NewEndText(), offset != m_nCutReportedAt);
+            //: What is wrong (%1), then where the file now ends (%2).
+            note(CProblemText(QT_TRANSLATE_NOOP("CPageReader", "%1 %2")).Arg(what).Arg(NewEndText()),
+                offset != m_nCutReportedAt);
             m_nCutReportedAt = offset;
             m_bNewEndUntold = false;
         } else {
@@ -289,9 +296,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         }
         return done(RecordEnd::CutShort);
     };
-    const auto cutIn = [&](const char* field) {
-        return cutShort(QStringLiteral("the file ends inside the record's %1").arg(QLatin1String(field)));
-    };
+    const auto cutIn = [&](const char* what) { return cutShort(CProblemText(what)); };
 
     m_recordOffset[slot] = offset;
     m_recordNumber[slot] = recordNumber;
@@ -305,15 +310,16 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
 
     unsigned char field[8];
     if (!ReadField(field, 4))
-        return cutIn("record words");
+        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's record words"));
 
     if (!ReadField(field, 2))
-        return cutIn("line count");
+        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's line count"));
     const int16_t lineCount = LittleEndian16(field);
     const int linesHeld = std::clamp<int>(lineCount, 0, kMaxLines);
     for (int j = 0; j < linesHeld; ++j) {
         if (!ReadField(field, 8))
-            return cutIn("ground-truth lines");
+            return cutIn(
+                QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's ground-truth lines"));
         CGroundTruthLine& line = m_line[slot][j];
         line.y1 = LittleEndianU16(field);
         line.x1 = LittleEndianU16(field + 2);
@@ -323,24 +329,28 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     }
     m_nLineCount[slot] = lineCount;
     if (lineCount < 0)
-        problem(QStringLiteral("line count %1 is negative; no lines are read").arg(lineCount));
+        problem(CProblemText(QT_TRANSLATE_NOOP("CPageReader", "line count %1 is negative; no lines are read"))
+                    .Arg(lineCount));
     if (lineCount > kMaxLines) {
-        problem(QStringLiteral("line count %1 is above %2; lines %3 to %1 are skipped")
-                    .arg(lineCount)
-                    .arg(kMaxLines)
-                    .arg(kMaxLines + 1));
+        problem(CProblemText(
+            QT_TRANSLATE_NOOP("CPageReader", "line count %1 is above %2; lines %3 to %1 are skipped"))
+                    .Arg(lineCount)
+                    .Arg(kMaxLines)
+                    .Arg(kMaxLines + 1));
         if (!SkipBytes(8u * static_cast<unsigned>(lineCount - kMaxLines))) {
             m_nLineCount[slot] = kMaxLines;
-            return cutIn("ground-truth lines");
+            return cutIn(
+                QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's ground-truth lines"));
         }
     }
 
     if (!ReadField(field, 2))
-        return cutIn("label length");
+        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label length"));
     const int16_t labelUnits = LittleEndian16(field);
     if (labelUnits < 0) {
-        problem(
-            QStringLiteral("label length %1 is negative; reading stops before this record").arg(labelUnits));
+        problem(CProblemText(
+            QT_TRANSLATE_NOOP("CPageReader", "label length %1 is negative; reading stops before this record"))
+                    .Arg(labelUnits));
         m_nReadLimit = offset;
         return done(RecordEnd::Stop);
     }
@@ -354,25 +364,31 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         problem(LabelUnitsText(check, m_label[slot], labelBytes / 2));
     NormalizeLabel(labelBytes, m_label[slot]);
     if (labelBytes < 2 * unitsHeld)
-        return cutIn("label");
+        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label"));
     if (labelUnits > kMaxLabelUnits) {
-        problem(QStringLiteral("label length %1 is above %2; units %3 to %1 are skipped")
-                    .arg(labelUnits)
-                    .arg(kMaxLabelUnits)
-                    .arg(kMaxLabelUnits + 1));
+        problem(CProblemText(
+            QT_TRANSLATE_NOOP("CPageReader", "label length %1 is above %2; units %3 to %1 are skipped"))
+                    .Arg(labelUnits)
+                    .Arg(kMaxLabelUnits)
+                    .Arg(kMaxLabelUnits + 1));
         if (!SkipBytes(2u * static_cast<unsigned>(labelUnits - kMaxLabelUnits)))
-            return cutIn("label");
+            return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label"));
     }
 
     unsigned char size[4];
     if (!ReadField(size, 4))
-        return cutIn("height and width");
+        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's height and width"));
     const int16_t height = LittleEndian16(size);
     const int16_t width = LittleEndian16(size + 2);
     if (height < 0 || width < 0) {
-        problem(QStringLiteral("%1 %2 is negative; reading stops before this record")
-                    .arg(height < 0 ? QStringLiteral("height") : QStringLiteral("width"))
-                    .arg(height < 0 ? height : width));
+        if (height < 0)
+            problem(CProblemText(
+                QT_TRANSLATE_NOOP("CPageReader", "height %1 is negative; reading stops before this record"))
+                        .Arg(height));
+        else
+            problem(CProblemText(
+                QT_TRANSLATE_NOOP("CPageReader", "width %1 is negative; reading stops before this record"))
+                        .Arg(width));
         m_nReadLimit = offset;
         return done(RecordEnd::Stop);
     }
@@ -402,17 +418,19 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     m_nWidth[slot] = width;
     m_nHeight[slot] = rows;
     if (got < declared) {
-        QString what = QStringLiteral("the file ends inside the record's pixels (%1 of %2 bytes); ")
-                           .arg(got)
-                           .arg(declared);
+        CProblemText what(
+            QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's pixels (%1 of %2 bytes); "));
+        what.Arg(got).Arg(declared);
         if (rows == 0)
-            what += QStringLiteral("none of its %1 rows is shown").arg(height);
+            what +=
+                CProblemText(QT_TRANSLATE_NOOP("CPageReader", "none of its %1 rows is shown")).Arg(height);
         else
-            what += QStringLiteral("only the %1 of %2 rows that begin in the file are shown")
-                        .arg(rows)
-                        .arg(height);
+            what += CProblemText(
+                QT_TRANSLATE_NOOP("CPageReader", "only the %1 of %2 rows that begin in the file are shown"))
+                        .Arg(rows)
+                        .Arg(height);
         if (got % static_cast<uint64_t>(width) != 0)
-            what += QStringLiteral(", the missing end of the last one white");
+            what += CProblemText(QT_TRANSLATE_NOOP("CPageReader", ", the missing end of the last one white"));
         return cutShort(what);
     }
     return done(RecordEnd::Complete);

@@ -6,6 +6,7 @@
 
 #include "platform/CString.h"
 #include "platform/File.h"
+#include "view/ProblemText.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,8 @@ struct CGroundTruthLine {
 struct CTcsProblem {
     int64_t nRecord = 0; ///< record number counted from 1; 0 for the header or a place between records
     uint64_t nOffset = 0; ///< byte offset of the record, or of that place (0 for the header)
-    QString strWhat; ///< what is wrong, in words
+    QString strWhat; ///< what is wrong, in words: in English, as JSON and other files keep it
+    QString strWhatShown; ///< the same in the user's language, as messages show it
 };
 
 /// One sample of the page held, as everything outside the reader sees it: valid until the next
@@ -161,9 +163,9 @@ private:
     unsigned ReadBytes(void* buffer, unsigned count);
     bool ReadField(void* field, unsigned size) { return ReadBytes(field, size) == size; }
     bool SkipBytes(uint64_t count);
-    void AddProblem(int64_t recordNumber, uint64_t offset, const QString& what);
+    void AddProblem(int64_t recordNumber, uint64_t offset, const CProblemText& what);
     /// "(the file now ends at byte E; it was L bytes long when it was opened)"
-    QString NewEndText() const;
+    CProblemText NewEndText() const;
     /// The file was found to end at `end`, before the read limit: nothing from there on is read.
     void MoveEnd(uint64_t end);
     /// Records where the file now ends, unless a record cut short by it has told it already.

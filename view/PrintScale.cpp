@@ -8,6 +8,7 @@
 #include "view/QuorlinView.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -70,9 +71,10 @@ bool CPrintScale::PreparePrinting(CPrintInfo* pInfo, const std::function<bool(CP
         return prepare(pInfo);
     auto chosen = std::make_shared<bool>(IsScreenSize());
     auto* page = new QWidget;
-    page->setWindowTitle(QStringLiteral("Scale"));
-    auto* box = new QCheckBox(QStringLiteral("Print at &screen size (one image pixel per 1/96 inch, "
-                                             "made smaller to fit the paper's width)"),
+    page->setWindowTitle(QCoreApplication::translate("CPrintScale", "Scale"));
+    auto* box = new QCheckBox(QCoreApplication::translate("CPrintScale",
+                                  "Print at &screen size (one image pixel per 1/96 inch, "
+                                  "made smaller to fit the paper's width)"),
         page);
     box->setObjectName(QStringLiteral("printAtScreenSize"));
     box->setChecked(*chosen);

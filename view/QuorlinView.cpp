@@ -10,10 +10,13 @@
 #include "view/DamageReport.h"
 #include "view/PageDrawing.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+#include <cstring>
 
 namespace {
 
@@ -29,8 +32,8 @@ const Map::Entry kMessageMap[] = {
 
 // Pairs of description and pattern, each ended by a zero byte; the literal's own zero byte
 // ends the list.
-const char CQuorlinView::kTcsFilter[] =
-    "Off-line touching character string with a ground-truth(*.tcs)\0*.tcs\0";
+const char CQuorlinView::kTcsFilter[] = QT_TRANSLATE_NOOP(
+    "CQuorlinView", "Off-line touching character string with a ground-truth(*.tcs)") "\0*.tcs\0";
 
 CQuorlinView::CQuorlinView()
 {
@@ -151,7 +154,11 @@ bool CQuorlinView::GoToPage(int32_t nPage)
 void CQuorlinView::OnFileOpen()
 {
     CFileDialog dialog(true, {}, {}, OFN_HIDEREADONLY);
-    dialog.GetOFN().lpstrFilter = kTcsFilter;
+    // The description in the user's language, the pattern as it is; the array's own zero
+    // byte after the pattern ends the list.
+    QByteArray filter = QCoreApplication::translate("CQuorlinView", kTcsFilter).toUtf8();
+    filter.append('\0').append(kTcsFilter + std::strlen(kTcsFilter) + 1).append('\0');
+    dialog.GetOFN().lpstrFilter = filter.constData();
     // The folder of the file shown, so that its neighbours are a click away.
     const QString strShown = m_bFileOpen ? m_file.GetFilePath() : QString();
     if (!strShown.isEmpty())
@@ -159,7 +166,7 @@ void CQuorlinView::OnFileOpen()
     if (dialog.DoModal() != IDOK)
         return;
     if (!OpenFile(dialog.GetPathName())) {
-        AfxMessageBox(QStringLiteral("Cannot open the TGR file"), MB_OK);
+        AfxMessageBox(QCoreApplication::translate("CQuorlinView", "Cannot open the TGR file"), MB_OK);
         return;
     }
     if (CWinApp* pApp = AfxGetApp())

@@ -1,5 +1,6 @@
 #include "view/SampleDetails.h"
 
+#include "platform/Translation.h"
 #include "view/LabelText.h"
 #include "view/PageLayout.h"
 
@@ -43,11 +44,14 @@ QString SampleDetailsText(const CPageReader& page, int i)
 {
     const QString label = LabelToText(page.m_label[i], CPageReader::kLabelBytes);
     const int lines = page.m_nLineCount[i];
-    return QStringLiteral("Record %1, at byte %2: %3 \u00d7 %4 pixels, %5 %6, label \u201c%7\u201d")
+    return (lines == 1 ? Translate("SampleDetails",
+                             "Record %1, at byte %2: %3 \u00d7 %4 pixels, %5 line, label \u201c%6\u201d")
+                       : Translate("SampleDetails",
+                             "Record %1, at byte %2: %3 \u00d7 %4 pixels, %5 lines, label \u201c%6\u201d"))
         .arg(RecordNumber(page, i))
         .arg(page.m_recordOffset[i])
         .arg(page.m_nWidth[i])
         .arg(page.m_nHeight[i])
         .arg(lines)
-        .arg(lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"), label);
+        .arg(label);
 }

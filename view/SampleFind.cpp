@@ -8,6 +8,8 @@
 #include "view/PageNavigation.h"
 #include "view/QuorlinView.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 using Map = CMessageMap<CSampleFinder>;
@@ -92,7 +94,9 @@ void CSampleFinder::Search(bool bForward, bool bFromPageStart)
         });
     CFrameWnd* pFrame = m_view.GetParentFrame();
     if (started && pFrame)
-        pFrame->SetMessageText(QStringLiteral("Looking for %1 in the labels\u2026").arg(Quoted(text)));
+        pFrame->SetMessageText(
+            QCoreApplication::translate("CSampleFinder", "Looking for %1 in the labels\u2026")
+                .arg(Quoted(text)));
 }
 
 void CSampleFinder::OnSearchDone(std::optional<CSearchHit> hit, bool bFailed, bool bForward)
@@ -101,23 +105,26 @@ void CSampleFinder::OnSearchDone(std::optional<CSearchHit> hit, bool bFailed, bo
     if (pFrame)
         pFrame->SetMessageText({});
     if (bFailed) {
-        AfxMessageBox(QStringLiteral("The search for %1 stopped: the file could not be read to its end.")
+        AfxMessageBox(QCoreApplication::translate(
+            "CSampleFinder", "The search for %1 stopped: the file could not be read to its end.")
                           .arg(Quoted(m_strText)));
         return;
     }
     if (!hit) {
         AfxMessageBox(
-            QStringLiteral("No label holds %1.").arg(Quoted(m_strText)), MB_OK | MB_ICONINFORMATION);
+            QCoreApplication::translate("CSampleFinder", "No label holds %1.").arg(Quoted(m_strText)),
+            MB_OK | MB_ICONINFORMATION);
         return;
     }
     m_view.InstallPageStarts(hit->pageStarts);
     m_navigator.ShowPage(hit->nPage, hit->nSlot);
-    QString note = QStringLiteral("Found %1 in record %2, on page %3.")
+    QString note = QCoreApplication::translate("CSampleFinder", "Found %1 in record %2, on page %3.")
                        .arg(Quoted(m_strText), CountText(hit->nRecord + 1), CountText(hit->nPage));
     if (hit->bWrapped)
-        note += bForward
-            ? QStringLiteral(" The search passed the end of the file and went on from its start.")
-            : QStringLiteral(" The search passed the start of the file and went on from its end.");
+        note += bForward ? QCoreApplication::translate("CSampleFinder",
+                               " The search passed the end of the file and went on from its start.")
+                         : QCoreApplication::translate("CSampleFinder",
+                               " The search passed the start of the file and went on from its end.");
     if (pFrame)
         pFrame->SetMessageText(note);
 }

@@ -4,6 +4,7 @@
 #include "platform/FrameWnd.h"
 #include "view/QuorlinView.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -58,7 +59,7 @@ void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::option
         static_cast<int>(std::lround(zoomed.y())) - at.y()));
     m_view.Invalidate();
     if (CFrameWnd* pFrame = m_view.GetParentFrame())
-        pFrame->SetMessageText(QStringLiteral("Zoom %1").arg(m_level.Percent()));
+        pFrame->SetMessageText(QCoreApplication::translate("CViewZoom", "Zoom %1").arg(m_level.Percent()));
 }
 
 void CViewZoom::OnZoomIn()

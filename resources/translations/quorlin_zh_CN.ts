@@ -1,0 +1,1429 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>About Quorlin</source>
+        <translation>关于 Quorlin</translation>
+    </message>
+    <message>
+        <source>Quorlin Version %1</source>
+        <translation>Quorlin 版本 %1</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2025</source>
+        <translation>版权所有 (C) 2025</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CCommandLineInfo</name>
+    <message>
+        <source>%1: unknown switch %2 ignored (put -- before a file name that begins with &apos;-&apos;)
+</source>
+        <translation>%1：忽略未知的开关 %2（以“-”开头的文件名前面请加 --）
+</translation>
+    </message>
+    <message>
+        <source>%1: only the first file is opened, not %2
+</source>
+        <translation>%1：只打开第一个文件，不打开 %2
+</translation>
+    </message>
+</context>
+<context>
+    <name>CFileException</name>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>a symbolic link, which is not replaced</source>
+        <translation>是符号链接，不会被替换</translation>
+    </message>
+    <message>
+        <source>the input file, which is not replaced</source>
+        <translation>是输入文件，不会被替换</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>A file&apos;s name (%1) and what went wrong with it (%2).</extracomment>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>CFileReload</name>
+    <message>
+        <source>%1 is no longer on the disk; the page shown is from the file as it was.</source>
+        <translation>%1 已不在磁盘上；显示的页面来自文件原来的内容。</translation>
+    </message>
+    <message>
+        <source>%1 has changed on the disk and was read again.</source>
+        <translation>%1 在磁盘上已更改，已重新读取。</translation>
+    </message>
+</context>
+<context>
+    <name>CFindDlg</name>
+    <message>
+        <source>Find</source>
+        <translation>查找</translation>
+    </message>
+    <message>
+        <source>Fi&amp;nd in the labels:</source>
+        <translation>在标签中查找(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>&amp;Find Next</source>
+        <translation>查找下一个(&amp;F)</translation>
+    </message>
+</context>
+<context>
+    <name>CGoToDlg</name>
+    <message>
+        <source>&amp;Page</source>
+        <translation>页(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Sample</source>
+        <translation>样本(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Go To</source>
+        <translation>转到</translation>
+    </message>
+    <message>
+        <source>&amp;Number:</source>
+        <translation>编号(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>Go to:</source>
+        <translation>转到：</translation>
+    </message>
+    <message>
+        <source>(the file is still being counted)</source>
+        <translation>（仍在统计文件）</translation>
+    </message>
+    <message>
+        <source>(1 to %1)</source>
+        <translation>（1 至 %1）</translation>
+    </message>
+</context>
+<context>
+    <name>CPageNavigator</name>
+    <message>
+        <source>There is no page %1: the file holds %2 page.</source>
+        <translation>没有第 %1 页：文件只有 %2 页。</translation>
+    </message>
+    <message>
+        <source>There is no page %1: the file holds %2 pages.</source>
+        <translation>没有第 %1 页：文件只有 %2 页。</translation>
+    </message>
+    <message>
+        <source>There is no sample %1: the file holds %2 sample.</source>
+        <translation>没有样本 %1：文件只有 %2 个样本。</translation>
+    </message>
+    <message>
+        <source>There is no sample %1: the file holds %2 samples.</source>
+        <translation>没有样本 %1：文件只有 %2 个样本。</translation>
+    </message>
+    <message>
+        <source>Counting the pages of the file…</source>
+        <translation>正在统计文件的页数…</translation>
+    </message>
+    <message>
+        <source>There is no page %1.</source>
+        <translation>没有第 %1 页。</translation>
+    </message>
+    <message>
+        <source>There is no sample %1.</source>
+        <translation>没有样本 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>CPageReader</name>
+    <message>
+        <source>label unit %1 of %2 (%3) is neither a GB 2312 code nor a single-byte character</source>
+        <translation>标签的第 %1 个单元（共 %2 个；%3）既不是 GB 2312 编码，也不是单字节字符</translation>
+    </message>
+    <message>
+        <source>, nor are %1 more</source>
+        <translation>，另有 %1 个单元也不是</translation>
+    </message>
+    <message>
+        <source>; the label&apos;s text ends before unit %1, whose first byte is zero</source>
+        <translation>；标签文字在第 %1 个单元之前结束，该单元的第一个字节为零</translation>
+    </message>
+    <message>
+        <source>the file now ends here; it was %1 bytes long when it was opened</source>
+        <translation>文件现在在此处结束；打开时它长 %1 字节</translation>
+    </message>
+    <message>
+        <source>(the file now ends at byte %1; it was %2 bytes long when it was opened)</source>
+        <translation>（文件现在在字节 %1 处结束；打开时它长 %2 字节）</translation>
+    </message>
+    <message>
+        <source>; no records are read</source>
+        <translation>；不读取任何记录</translation>
+    </message>
+    <message>
+        <source>the file ends inside its header</source>
+        <translation>文件在文件头中结束</translation>
+    </message>
+    <message>
+        <source>header size %1 is outside %2 to %3</source>
+        <translation>文件头大小 %1 不在 %2 至 %3 之间</translation>
+    </message>
+    <message>
+        <source>the file ends inside its header (%1 of %2 bytes)</source>
+        <translation>文件在文件头中结束（只有 %2 字节中的 %1 字节）</translation>
+    </message>
+    <message>
+        <source>more pages than the viewer can count; reading stops</source>
+        <translation>页数超出查看器能够计数的范围；停止读取</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>What is wrong (%1), then where the file now ends (%2).</extracomment>
+        <translation>%1%2</translation>
+    </message>
+    <message>
+        <source>the file ends inside the record&apos;s record words</source>
+        <translation>文件在记录的开头两个字中结束</translation>
+    </message>
+    <message>
+        <source>the file ends inside the record&apos;s line count</source>
+        <translation>文件在记录的真值线数中结束</translation>
+    </message>
+    <message>
+        <source>the file ends inside the record&apos;s ground-truth lines</source>
+        <translation>文件在记录的真值线中结束</translation>
+    </message>
+    <message>
+        <source>line count %1 is negative; no lines are read</source>
+        <translation>真值线数 %1 为负数；不读取任何真值线</translation>
+    </message>
+    <message>
+        <source>line count %1 is above %2; lines %3 to %1 are skipped</source>
+        <translation>真值线数 %1 超过 %2；跳过第 %3 至 %1 条真值线</translation>
+    </message>
+    <message>
+        <source>the file ends inside the record&apos;s label length</source>
+        <translation>文件在记录的标签长度中结束</translation>
+    </message>
+    <message>
+        <source>label length %1 is negative; reading stops before this record</source>
+        <translation>标签长度 %1 为负数；在此记录之前停止读取</translation>
+    </message>
+    <message>
+        <source>the file ends inside the record&apos;s label</source>
+        <translation>文件在记录的标签中结束</translation>
+    </message>
+    <message>
+        <source>label length %1 is above %2; units %3 to %1 are skipped</source>
+        <translation>标签长度 %1 超过 %2；跳过第 %3 至 %1 个单元</translation>
+    </message>
+    <message>
+        <source>the file ends inside the record&apos;s height and width</source>
+        <translation>文件在记录的高度和宽度中结束</translation>
+    </message>
+    <message>
+        <source>height %1 is negative; reading stops before this record</source>
+        <translation>高度 %1 为负数；在此记录之前停止读取</translation>
+    </message>
+    <message>
+        <source>width %1 is negative; reading stops before this record</source>
+        <translation>宽度 %1 为负数；在此记录之前停止读取</translation>
+    </message>
+    <message>
+        <source>the file ends inside the record&apos;s pixels (%1 of %2 bytes); </source>
+        <translation>文件在记录的像素中结束（只有 %2 字节中的 %1 字节）；</translation>
+    </message>
+    <message>
+        <source>none of its %1 rows is shown</source>
+        <translation>其 %1 行均不显示</translation>
+    </message>
+    <message>
+        <source>only the %1 of %2 rows that begin in the file are shown</source>
+        <translation>只显示在文件中开始的 %1 行（共 %2 行）</translation>
+    </message>
+    <message>
+        <source>, the missing end of the last one white</source>
+        <translation>，最后一行缺少的部分显示为白色</translation>
+    </message>
+</context>
+<context>
+    <name>CPrintScale</name>
+    <message>
+        <source>Scale</source>
+        <translation>缩放</translation>
+    </message>
+    <message>
+        <source>Print at &amp;screen size (one image pixel per 1/96 inch, made smaller to fit the paper&apos;s width)</source>
+        <translation>按屏幕大小打印(&amp;S)（每个图像像素 1/96 英寸，页面比纸宽时缩小到纸张的宽度）</translation>
+    </message>
+</context>
+<context>
+    <name>CProfile</name>
+    <message>
+        <source>%1 cannot be deleted</source>
+        <translation>无法删除 %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQuorlinDoc</name>
+    <message>
+        <source>%1
+This is not a regular file, so nothing is saved to it.</source>
+        <translation>%1
+这不是普通文件，因此不会向它保存任何内容。</translation>
+    </message>
+    <message>
+        <source>%1
+This file holds data. Saving would replace it with an empty document, so it is left as it is.</source>
+        <translation>%1
+此文件中有数据。保存会用空文档替换它，因此保持原样。</translation>
+    </message>
+</context>
+<context>
+    <name>CQuorlinView</name>
+    <message>
+        <source>Cannot open the TGR file</source>
+        <translation>无法打开 TGR 文件</translation>
+    </message>
+    <message>
+        <source>Off-line touching character string with a ground-truth(*.tcs)</source>
+        <translation>带真值的脱机手写粘连字符串(*.tcs)</translation>
+    </message>
+</context>
+<context>
+    <name>CSampleFinder</name>
+    <message>
+        <source>Looking for %1 in the labels…</source>
+        <translation>正在标签中查找 %1…</translation>
+    </message>
+    <message>
+        <source>The search for %1 stopped: the file could not be read to its end.</source>
+        <translation>查找 %1 已停止：无法将文件读到末尾。</translation>
+    </message>
+    <message>
+        <source>No label holds %1.</source>
+        <translation>没有标签含有 %1。</translation>
+    </message>
+    <message>
+        <source>Found %1 in record %2, on page %3.</source>
+        <translation>在第 %3 页的记录 %2 中找到 %1。</translation>
+    </message>
+    <message>
+        <source> The search passed the end of the file and went on from its start.</source>
+        <translation>查找已越过文件末尾，从文件开头继续。</translation>
+    </message>
+    <message>
+        <source> The search passed the start of the file and went on from its end.</source>
+        <translation>查找已越过文件开头，从文件末尾继续。</translation>
+    </message>
+</context>
+<context>
+    <name>CViewZoom</name>
+    <message>
+        <source>Zoom %1</source>
+        <translation>缩放 %1</translation>
+    </message>
+</context>
+<context>
+    <name>DamageReport</name>
+    <message>
+        <source>Record %1, at byte %2</source>
+        <translation>记录 %1（字节 %2 处）</translation>
+    </message>
+    <message>
+        <source>record %1, at byte %2</source>
+        <translation>记录 %1（字节 %2 处）</translation>
+    </message>
+    <message>
+        <source>Header</source>
+        <translation>文件头</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>文件头</translation>
+    </message>
+    <message>
+        <source>At byte %1</source>
+        <translation>字节 %1 处</translation>
+    </message>
+    <message>
+        <source>at byte %1</source>
+        <translation>字节 %1 处</translation>
+    </message>
+    <message>
+        <source>The file %1 is damaged.
+%2: %3.
+What could be read is shown.</source>
+        <translation>文件 %1 已损坏。
+%2：%3。
+已显示能够读取的部分。</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: %2: %3.</source>
+        <translation>%1 已损坏：%2：%3。</translation>
+    </message>
+</context>
+<context>
+    <name>ExportCommand</name>
+    <message>
+        <source>%1 exists and is not a folder</source>
+        <translation>%1 已存在，但不是目录</translation>
+    </message>
+    <message>
+        <source>interrupted; %1 holds the samples written so far, and no samples.jsonl</source>
+        <translation>已中断；%1 中只有已写入的样本，没有 samples.jsonl</translation>
+    </message>
+    <message>
+        <source>exported %1 sample(s) to %2</source>
+        <translation>已将 %1 个样本导出到 %2</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>exported %1 sample(s) of %2 file(s) to %3</source>
+        <translation>已将 %2 个文件中的 %1 个样本导出到 %3</translation>
+    </message>
+    <message>
+        <source>tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive]</source>
+        <translation>tcstool export 文件... -o 目录 [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Write every sample of a TCS file as a PNG of its image, named by its index counted from 1
+(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader
+finds damaged are left out and listed; the exit status is then 1.
+Several files, or a folder (every .tcs file in it): each file&apos;s samples go into a folder of
+DIR named after the file (made unique when two files share a name), and one samples.jsonl in
+DIR describes them all, each line naming its file; --from and --to count within each file.
+Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a
+file that cannot be read (the others are still exported) or a file that cannot be written.</source>
+        <translation>将 TCS 文件中每个样本的图像写成 PNG 文件，以从 1 起计的序号命名（000001.png……），
+并写入 samples.jsonl，每个样本一行。已损坏的记录中的样本不导出，只列出问题；此时
+退出状态为 1。
+多个文件或一个目录（其中的每个 .tcs 文件）：每个文件的样本写入 -o 所指目录中以该
+文件命名的子目录（两个文件同名时名称会加以区分），该目录中的一个 samples.jsonl 描述
+全部样本，每行注明所属文件；--from 和 --to 在每个文件内计数。
+退出状态：0 全部正常，1 发现问题（每个文件仍会导出），2 用法错误、有文件无法读取
+（其他文件仍会导出）或有文件无法写入。</translation>
+    </message>
+    <message>
+        <source>The folder to write into.</source>
+        <translation>要写入的目录。</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>目录</translation>
+    </message>
+    <message>
+        <source>First sample to export (from 1).</source>
+        <translation>要导出的第一个样本（从 1 起）。</translation>
+    </message>
+    <message>
+        <source>Last sample to export.</source>
+        <translation>要导出的最后一个样本。</translation>
+    </message>
+    <message>
+        <source>Export the black-and-white image.</source>
+        <translation>导出黑白图像。</translation>
+    </message>
+    <message>
+        <source>Draw the ground-truth lines in red, as the viewer does.</source>
+        <translation>像查看器一样用红色画出真值线。</translation>
+    </message>
+    <message>
+        <source>Write into a folder that holds files; what an earlier export left there
+(its PNG files, samples.jsonl, temporary files) is removed first.</source>
+        <translation>写入已有文件的目录；先删除之前的导出留在其中的文件
+（PNG 文件、samples.jsonl 和临时文件）。</translation>
+    </message>
+    <message>
+        <source>Threads that encode and write PNG (default: one a core).</source>
+        <translation>编码和写入 PNG 的线程数（默认：每个处理器核心一个）。</translation>
+    </message>
+    <message>
+        <source>Take the .tcs files of sub-folders too.</source>
+        <translation>也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>FILES</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>TCS files and folders.</source>
+        <translation>TCS 文件和目录。</translation>
+    </message>
+    <message>
+        <source>FILES...</source>
+        <translation>文件...</translation>
+    </message>
+    <message>
+        <source>--%1 takes a whole number from 1: %2</source>
+        <translation>--%1 需要一个不小于 1 的整数：%2</translation>
+    </message>
+    <message>
+        <source>the output folder is missing or empty: -o DIR</source>
+        <translation>缺少输出目录，或目录名为空：-o 目录</translation>
+    </message>
+    <message>
+        <source>--to %1 is before --from %2</source>
+        <translation>--to %1 小于 --from %2</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFolder</name>
+    <message>
+        <source>%1 exists and is not a folder</source>
+        <translation>%1 已存在，但不是目录</translation>
+    </message>
+    <message>
+        <source>%1 already holds files; use --force to write into it anyway</source>
+        <translation>%1 中已有文件；如仍要写入，请使用 --force</translation>
+    </message>
+</context>
+<context>
+    <name>FrameworkStrings</name>
+    <message>
+        <source>Untitled</source>
+        <translation>无标题</translation>
+    </message>
+    <message>
+        <source>Failed to create empty document.</source>
+        <translation>无法创建空文档。</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存为</translation>
+    </message>
+    <message>
+        <source>All Files (*)</source>
+        <translation>所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>System registry entries have been removed and the INI file (if any) was deleted.</source>
+        <translation>已删除系统注册表项，并已删除 INI 文件（如果有）。</translation>
+    </message>
+    <message>
+        <source>The settings could not be removed:
+%1</source>
+        <translation>无法删除设置：
+%1</translation>
+    </message>
+    <message>
+        <source>Out of memory.</source>
+        <translation>内存不足。</translation>
+    </message>
+    <message>
+        <source>An unexpected error occurred:
+%1</source>
+        <translation>发生意外错误：
+%1</translation>
+    </message>
+    <message>
+        <source>Failed to save document.
+%1</source>
+        <translation>无法保存文档。
+%1</translation>
+    </message>
+    <message>
+        <source>No printer is installed. Choose Print... to print to a PDF file.</source>
+        <translation>未安装打印机。请选择“打印...”打印到 PDF 文件。</translation>
+    </message>
+    <message>
+        <source>The printer &quot;%1&quot; is not installed.</source>
+        <translation>未安装打印机“%1”。</translation>
+    </message>
+    <message>
+        <source>The print job could not be started.</source>
+        <translation>无法开始打印作业。</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>打印(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>&amp;One Page</source>
+        <translation>单页(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Two Page</source>
+        <translation>双页(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>关闭(&amp;C)</translation>
+    </message>
+    <message>
+        <source>unknown exception</source>
+        <translation>未知异常</translation>
+    </message>
+</context>
+<context>
+    <name>InfoCommand</name>
+    <message>
+        <source>%1: out of memory</source>
+        <translation>%1：内存不足</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>tcstool info FILES... [--json] [--recursive]</source>
+        <translation>tcstool info 文件... [--json] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Read a whole TCS file and report its size, records, pages, image sizes and problems.
+Several files, or a folder (every .tcs file in it): a line for each file and a total (with
+--json, one object whose &quot;files&quot; list holds the object of each file, and &quot;totals&quot;); the
+problems are listed on standard error.
+Exit status: 0 sound, 1 problems found, 2 usage error or a file not readable (the others
+are still read).</source>
+        <translation>读取整个 TCS 文件，报告其大小、记录、页、图像尺寸和问题。
+多个文件或一个目录（其中的每个 .tcs 文件）：每个文件一行，另加一行总计（使用 --json
+时输出一个对象，其 &quot;files&quot; 列表包含每个文件的对象，&quot;totals&quot; 为总计）；问题列在标准
+错误输出上。
+退出状态：0 正常，1 发现问题，2 用法错误或有文件无法读取（其他文件仍会读取）。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>输出一个 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>Take the .tcs files of sub-folders too.</source>
+        <translation>也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>FILES</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>TCS files and folders.</source>
+        <translation>TCS 文件和目录。</translation>
+    </message>
+    <message>
+        <source>FILES...</source>
+        <translation>文件...</translation>
+    </message>
+</context>
+<context>
+    <name>InputFiles</name>
+    <message>
+        <source>cannot read the folder %1: %2</source>
+        <translation>无法读取目录 %1：%2</translation>
+    </message>
+    <message>
+        <source>the folder %1 holds no .tcs files</source>
+        <translation>目录 %1 中没有 .tcs 文件</translation>
+    </message>
+    <message>
+        <source>the folder %1 holds no .tcs files (--recursive looks in its sub-folders)</source>
+        <translation>目录 %1 中没有 .tcs 文件（--recursive 会查找其子目录）</translation>
+    </message>
+</context>
+<context>
+    <name>LocationText</name>
+    <message>
+        <source>Page %1 of %2 · </source>
+        <translation>第 %1 页，共 %2 页 · </translation>
+    </message>
+    <message>
+        <source>sample %1 of %2</source>
+        <translation>样本 %1，共 %2 个</translation>
+    </message>
+    <message>
+        <source>samples %1–%2 of %3</source>
+        <translation>样本 %1–%2，共 %3 个</translation>
+    </message>
+    <message>
+        <source>End of file</source>
+        <translation>文件结尾</translation>
+    </message>
+    <message>
+        <source>No samples</source>
+        <translation>没有样本</translation>
+    </message>
+    <message>
+        <source> · file damaged</source>
+        <translation> · 文件已损坏</translation>
+    </message>
+</context>
+<context>
+    <name>PageCommand</name>
+    <message>
+        <source>tcstool page FILE K [--json]</source>
+        <translation>tcstool page 文件 K [--json]</translation>
+    </message>
+    <message>
+        <source>Show page K (counted from 1) of a TCS file as the viewer reads it.</source>
+        <translation>按查看器的读法显示 TCS 文件的第 K 页（从 1 起计）。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>输出一个 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>The TCS file.</source>
+        <translation>TCS 文件。</translation>
+    </message>
+    <message>
+        <source>The page number, from 1.</source>
+        <translation>页码，从 1 起。</translation>
+    </message>
+    <message>
+        <source>the page number must be a whole number from 1: %1</source>
+        <translation>页码必须是不小于 1 的整数：%1</translation>
+    </message>
+</context>
+<context>
+    <name>PageLayout</name>
+    <message>
+        <source>%1--Page %2</source>
+        <translation>%1--第 %2 页</translation>
+    </message>
+</context>
+<context>
+    <name>PngBytes</name>
+    <message>
+        <source>cannot write %1: the PNG encoder failed: %2</source>
+        <translation>无法写入 %1：PNG 编码失败：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>%1: %2 of %3 file(s), %4%, %5 sample(s), %6 s left</source>
+        <translation>%1：%3 个文件已完成 %2 个，%4%，%5 个样本，还剩 %6 秒</translation>
+    </message>
+    <message>
+        <source>info</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>reading</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>%1: %2% (%3 of %4 %5), %6 %5/s, %7 s left</source>
+        <translation>%1：%2%（%3 / %4 %5），%6 %5/秒，还剩 %7 秒</translation>
+    </message>
+    <message>
+        <source>render</source>
+        <translation>绘制</translation>
+    </message>
+    <message>
+        <source>stats</source>
+        <translation>统计</translation>
+    </message>
+</context>
+<context>
+    <name>QuorlinResources</name>
+    <message>
+        <source>OLE initialization failed.  Make sure that the OLE libraries are the correct version.</source>
+        <translation>OLE 初始化失败。请确认 OLE 库的版本正确。</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>CAP</source>
+        <translation>大写</translation>
+    </message>
+    <message>
+        <source>NUM</source>
+        <translation>数字</translation>
+    </message>
+    <message>
+        <source>SCRL</source>
+        <translation>滚动</translation>
+    </message>
+    <message>
+        <source>Create a new document
+New</source>
+        <translation>创建新文档
+新建</translation>
+    </message>
+    <message>
+        <source>Open an existing document
+Open</source>
+        <translation>打开现有文档
+打开</translation>
+    </message>
+    <message>
+        <source>Save the active document
+Save</source>
+        <translation>保存活动文档
+保存</translation>
+    </message>
+    <message>
+        <source>Save the active document with a new name
+Save As</source>
+        <translation>用新名称保存活动文档
+另存为</translation>
+    </message>
+    <message>
+        <source>Change the printer and printing options
+Print Setup</source>
+        <translation>更改打印机和打印选项
+打印设置</translation>
+    </message>
+    <message>
+        <source>Print the active document
+Print</source>
+        <translation>打印活动文档
+打印</translation>
+    </message>
+    <message>
+        <source>Display full pages
+Print Preview</source>
+        <translation>显示整页
+打印预览</translation>
+    </message>
+    <message>
+        <source>Copy the selection and put it on the Clipboard
+Copy</source>
+        <translation>复制所选内容并将其放到剪贴板上
+复制</translation>
+    </message>
+    <message>
+        <source>Cut the selection and put it on the Clipboard
+Cut</source>
+        <translation>剪切所选内容并将其放到剪贴板上
+剪切</translation>
+    </message>
+    <message>
+        <source>Insert Clipboard contents
+Paste</source>
+        <translation>插入剪贴板内容
+粘贴</translation>
+    </message>
+    <message>
+        <source>Undo the last action
+Undo</source>
+        <translation>撤销上一步操作
+撤销</translation>
+    </message>
+    <message>
+        <source>Display program information, version number and copyright
+About</source>
+        <translation>显示程序信息、版本号和版权
+关于</translation>
+    </message>
+    <message>
+        <source>Quit the application; prompts to save documents
+Exit</source>
+        <translation>退出应用程序；提示保存文档
+退出</translation>
+    </message>
+    <message>
+        <source>Show or hide the toolbar
+Toggle ToolBar</source>
+        <translation>显示或隐藏工具栏
+切换工具栏</translation>
+    </message>
+    <message>
+        <source>Show or hide the status bar
+Toggle StatusBar</source>
+        <translation>显示或隐藏状态栏
+切换状态栏</translation>
+    </message>
+    <message>
+        <source>Read the file shown again from the disk
+Reload</source>
+        <translation>从磁盘重新读取显示的文件
+重新加载</translation>
+    </message>
+    <message>
+        <source>Print the page as large as it looks on the screen
+Print at Screen Size</source>
+        <translation>按页面在屏幕上显示的大小打印
+按屏幕大小打印</translation>
+    </message>
+    <message>
+        <source>Find a sample by the text of its label
+Find</source>
+        <translation>按标签文字查找样本
+查找</translation>
+    </message>
+    <message>
+        <source>Find the next sample whose label holds the text
+Find Next</source>
+        <translation>查找标签含有该文字的下一个样本
+查找下一个</translation>
+    </message>
+    <message>
+        <source>Find the previous sample whose label holds the text
+Find Previous</source>
+        <translation>查找标签含有该文字的上一个样本
+查找上一个</translation>
+    </message>
+    <message>
+        <source>Show the page larger
+Zoom In</source>
+        <translation>放大显示页面
+放大</translation>
+    </message>
+    <message>
+        <source>Show the page smaller
+Zoom Out</source>
+        <translation>缩小显示页面
+缩小</translation>
+    </message>
+    <message>
+        <source>Show the page one image pixel to one screen pixel
+Actual Size</source>
+        <translation>按一个图像像素对应一个屏幕像素显示页面
+实际大小</translation>
+    </message>
+    <message>
+        <source>Go to a page or a sample by its number
+Go To</source>
+        <translation>按编号转到某一页或某个样本
+转到</translation>
+    </message>
+    <message>
+        <source>Go to the first page
+First Page</source>
+        <translation>转到第一页
+第一页</translation>
+    </message>
+    <message>
+        <source>Go to the last page
+Last Page</source>
+        <translation>转到最后一页
+最后一页</translation>
+    </message>
+    <message>
+        <source>Open this document</source>
+        <translation>打开此文档</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;New	Ctrl+N</source>
+        <translation>新建(&amp;N)	Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Open...	Ctrl+O</source>
+        <translation>打开(&amp;O)...	Ctrl+O</translation>
+    </message>
+    <message>
+        <source>Reloa&amp;d	F5</source>
+        <translation>重新加载(&amp;D)	F5</translation>
+    </message>
+    <message>
+        <source>&amp;Save	Ctrl+S</source>
+        <translation>保存(&amp;S)	Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>另存为(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...	Ctrl+P</source>
+        <translation>打印(&amp;P)...	Ctrl+P</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view</source>
+        <translation>打印预览(&amp;V)</translation>
+    </message>
+    <message>
+        <source>P&amp;rint Setup...</source>
+        <translation>打印设置(&amp;R)...</translation>
+    </message>
+    <message>
+        <source>Print at Screen Si&amp;ze</source>
+        <translation>按屏幕大小打印(&amp;Z)</translation>
+    </message>
+    <message>
+        <source>Recent File</source>
+        <translation>最近的文件</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo	Ctrl+Z</source>
+        <translation>撤销(&amp;U)	Ctrl+Z</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t	Ctrl+X</source>
+        <translation>剪切(&amp;T)	Ctrl+X</translation>
+    </message>
+    <message>
+        <source>&amp;Copy	Ctrl+C</source>
+        <translation>复制(&amp;C)	Ctrl+C</translation>
+    </message>
+    <message>
+        <source>&amp;Paste	Ctrl+V</source>
+        <translation>粘贴(&amp;P)	Ctrl+V</translation>
+    </message>
+    <message>
+        <source>&amp;Find...	Ctrl+F</source>
+        <translation>查找(&amp;F)...	Ctrl+F</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next	F3</source>
+        <translation>查找下一个(&amp;N)	F3</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious	Shift+F3</source>
+        <translation>查找上一个(&amp;V)	Shift+F3</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>查看(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Toolbar</source>
+        <translation>工具栏(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>状态栏(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In	Ctrl+=</source>
+        <translation>放大(&amp;I)	Ctrl+=</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out	Ctrl+-</source>
+        <translation>缩小(&amp;O)	Ctrl+-</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size	Ctrl+0</source>
+        <translation>实际大小(&amp;A)	Ctrl+0</translation>
+    </message>
+    <message>
+        <source>&amp;Go To...	Ctrl+G</source>
+        <translation>转到(&amp;G)...	Ctrl+G</translation>
+    </message>
+    <message>
+        <source>&amp;First Page	Ctrl+Home</source>
+        <translation>第一页(&amp;F)	Ctrl+Home</translation>
+    </message>
+    <message>
+        <source>&amp;Last Page	Ctrl+End</source>
+        <translation>最后一页(&amp;L)	Ctrl+End</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;About Quorlin...</source>
+        <translation>关于 Quorlin(&amp;A)...</translation>
+    </message>
+</context>
+<context>
+    <name>RenderAllPages</name>
+    <message>
+        <source>%1 holds no samples; nothing written</source>
+        <translation>%1 中没有样本；未写入任何文件</translation>
+    </message>
+    <message>
+        <source>out of memory while drawing %1</source>
+        <translation>绘制 %1 时内存不足</translation>
+    </message>
+    <message>
+        <source>out of memory while reading %1</source>
+        <translation>读取 %1 时内存不足</translation>
+    </message>
+    <message>
+        <source>interrupted; %1 was not written</source>
+        <translation>已中断；未写入 %1</translation>
+    </message>
+    <message>
+        <source>%1 exists and is not a folder; several files are rendered into a folder</source>
+        <translation>%1 已存在，但不是目录；多个文件须绘制到一个目录中</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+</context>
+<context>
+    <name>RenderCommand</name>
+    <message>
+        <source>%1: page %2 holds no samples (the file has %3 page(s)); nothing written</source>
+        <translation>%1：第 %2 页中没有样本（该文件共 %3 页）；未写入任何文件</translation>
+    </message>
+    <message>
+        <source>page %1 is too large to draw: %2 x %3</source>
+        <translation>第 %1 页太大，无法绘制：%2 × %3</translation>
+    </message>
+    <message>
+        <source>tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf | tcstool render FILES... --all -o DIR</source>
+        <translation>tcstool render 文件 K -o 输出.png | tcstool render 文件 --all -o 输出.pdf | tcstool render 文件... --all -o 目录</translation>
+    </message>
+    <message>
+        <source>Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image
+of the page&apos;s drawn extent; or, with --all, every page into a PDF file, one sheet a
+page, each under its title. With --all, several files or a folder (every .tcs file in
+it) go into the folder DIR, one PDF file each, named after the file (made unique when
+two files share a name); a file that cannot be read is named and passed over.</source>
+        <translation>按查看器的显示方式将 TCS 文件的第 K 页（从 1 起计）绘制成 PNG 图像，图像大小即该页
+的绘制范围；或者使用 --all，将每一页绘制到一个 PDF 文件中，每页一张，标题在上方。
+使用 --all 时，多个文件或一个目录（其中的每个 .tcs 文件）绘制到 -o 所指的目录中，
+每个文件一个 PDF 文件，以该文件命名（两个文件同名时名称会加以区分）；无法读取的
+文件会被指出并跳过。</translation>
+    </message>
+    <message>
+        <source>The file to write (the folder, for several files).</source>
+        <translation>要写入的文件（多个文件时为目录）。</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Every page, into a PDF file.</source>
+        <translation>将每一页绘制到一个 PDF 文件中。</translation>
+    </message>
+    <message>
+        <source>With --all: threads that draw pages (default: one a core).</source>
+        <translation>与 --all 一起使用：绘制页面的线程数（默认：每个处理器核心一个）。</translation>
+    </message>
+    <message>
+        <source>With --all: take the .tcs files of sub-folders too.</source>
+        <translation>与 --all 一起使用：也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>The TCS file (with --all: files and folders).</source>
+        <translation>TCS 文件（使用 --all 时：文件和目录）。</translation>
+    </message>
+    <message>
+        <source>The page number, from 1 (not with --all).</source>
+        <translation>页码，从 1 起（不与 --all 一起使用）。</translation>
+    </message>
+    <message>
+        <source>the output file is missing or empty: -o OUT</source>
+        <translation>缺少输出文件，或文件名为空：-o 输出</translation>
+    </message>
+    <message>
+        <source>--jobs takes a whole number from 1: %1</source>
+        <translation>--jobs 需要一个不小于 1 的整数：%1</translation>
+    </message>
+    <message>
+        <source>the page number must be a whole number from 1: %1</source>
+        <translation>页码必须是不小于 1 的整数：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SampleDetails</name>
+    <message>
+        <source>Record %1, at byte %2: %3 × %4 pixels, %5 line, label “%6”</source>
+        <translation>记录 %1（字节 %2 处）：%3 × %4 像素，%5 条真值线，标签“%6”</translation>
+    </message>
+    <message>
+        <source>Record %1, at byte %2: %3 × %4 pixels, %5 lines, label “%6”</source>
+        <translation>记录 %1（字节 %2 处）：%3 × %4 像素，%5 条真值线，标签“%6”</translation>
+    </message>
+</context>
+<context>
+    <name>SampleExporter</name>
+    <message>
+        <source>cannot write %1: the PNG encoder failed</source>
+        <translation>无法写入 %1：PNG 编码失败</translation>
+    </message>
+</context>
+<context>
+    <name>StatsCommand</name>
+    <message>
+        <source>cannot open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>out of memory reading %1</source>
+        <translation>读取 %1 时内存不足</translation>
+    </message>
+    <message>
+        <source>tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]</source>
+        <translation>tcstool stats 文件... [--json] [--plot 输出.png|输出.svg] [--recursive] [--jobs N]</translation>
+    </message>
+    <message>
+        <source>What a data set holds: samples, pages and files; the distributions of width, height, line
+count and label length (smallest, 5th, 25th, 50th, 75th and 95th percentile, largest); the
+label characters with their counts (the 20 most frequent here, all of them in JSON), how
+many are distinct and how many of those are in GB 2312 level 1 and level 2; every problem.
+A folder stands for every .tcs file in it. Each file is read once, without its pixels.
+Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not readable.</source>
+        <translation>数据集的内容：样本、页和文件的数量；宽度、高度、真值线数和标签长度的分布（最小值，
+第 5、25、50、75、95 百分位数，最大值）；标签中的字符及其出现次数（此处列出最常见的
+20 个，JSON 中列出全部），不同字符的个数，以及其中 GB 2312 一级汉字和二级汉字各有
+多少；所有问题。
+目录代表其中的每个 .tcs 文件。每个文件只读取一次，不读取像素。
+退出状态：0 所有文件正常，1 发现问题，2 用法错误或有文件无法读取。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>输出一个 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>Also draw the figures, 1600 x 1000, into a PNG or SVG file.</source>
+        <translation>同时将这些数据绘制成 1600 × 1000 的图表，写入 PNG 或 SVG 文件。</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>Take the .tcs files of sub-folders too.</source>
+        <translation>也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>Files read at the same time (default: one a core).</source>
+        <translation>同时读取的文件数（默认：每个处理器核心一个）。</translation>
+    </message>
+    <message>
+        <source>FILES</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>TCS files and folders.</source>
+        <translation>TCS 文件和目录。</translation>
+    </message>
+    <message>
+        <source>FILES...</source>
+        <translation>文件...</translation>
+    </message>
+    <message>
+        <source>--jobs takes a whole number from 1: %1</source>
+        <translation>--jobs 需要一个不小于 1 的整数：%1</translation>
+    </message>
+    <message>
+        <source>--plot writes a .png or .svg file: %1</source>
+        <translation>--plot 只能写入 .png 或 .svg 文件：%1</translation>
+    </message>
+    <message>
+        <source>cannot write %1: the plot could not be drawn</source>
+        <translation>无法写入 %1：无法绘制图表</translation>
+    </message>
+</context>
+<context>
+    <name>ThumbnailCommand</name>
+    <message>
+        <source>tcstool thumbnail FILE [-s SIZE] -o OUT.png</source>
+        <translation>tcstool thumbnail 文件 [-s 尺寸] -o 输出.png</translation>
+    </message>
+    <message>
+        <source>Draw the first page of a TCS file small, as file managers show it: the samples&apos;
+gray images one under another with their ground-truth lines, scaled down onto a
+white SIZE x SIZE square, as a PNG image. Reads only the first page.</source>
+        <translation>按文件管理器的显示方式绘制 TCS 文件第一页的缩略图：各样本的灰度图像自上而下排列，
+带有真值线，一起缩小到“尺寸 × 尺寸”的白色正方形中，保存为 PNG 图像。只读取第一页。</translation>
+    </message>
+    <message>
+        <source>The width and height of the thumbnail in pixels, 1 to %1 (default %2).</source>
+        <translation>缩略图的宽度和高度（像素），1 至 %1（默认为 %2）。</translation>
+    </message>
+    <message>
+        <source>SIZE</source>
+        <translation>尺寸</translation>
+    </message>
+    <message>
+        <source>The PNG file to write.</source>
+        <translation>要写入的 PNG 文件。</translation>
+    </message>
+    <message>
+        <source>OUT</source>
+        <translation>输出</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>The TCS file.</source>
+        <translation>TCS 文件。</translation>
+    </message>
+    <message>
+        <source>the output file is missing: -o OUT</source>
+        <translation>缺少输出文件：-o 输出</translation>
+    </message>
+    <message>
+        <source>the size must be a whole number from 1 to %1: %2</source>
+        <translation>尺寸必须是 1 至 %1 之间的整数：%2</translation>
+    </message>
+    <message>
+        <source>%1 holds no samples; no thumbnail written</source>
+        <translation>%1 中没有样本；未写入缩略图</translation>
+    </message>
+</context>
+<context>
+    <name>ToolCommon</name>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>未知选项“%1”。</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>未知选项：%1。</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>“%1”后缺少值。</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>“%1”后不应有值。</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>参数：</translation>
+    </message>
+    <message>
+        <source>usage: %1</source>
+        <extracomment>Ends a usage error, and begins a command&apos;s help; %1 is the command&apos;s usage.</extracomment>
+        <translation>用法：%1</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>显示此帮助。</translation>
+    </message>
+    <message>
+        <source>expected 1 or more argument(s), got %1</source>
+        <translation>需要至少 1 个参数，实际为 %1 个</translation>
+    </message>
+    <message>
+        <source>expected %1 argument(s), got %2</source>
+        <translation>需要 %1 个参数，实际为 %2 个</translation>
+    </message>
+    <message>
+        <source>%1: header: %2</source>
+        <translation>%1：文件头：%2</translation>
+    </message>
+    <message>
+        <source>%1: at byte %2: %3</source>
+        <translation>%1：字节 %2 处：%3</translation>
+    </message>
+    <message>
+        <source>%1: record %2 (offset %3): %4</source>
+        <translation>%1：记录 %2（偏移量 %3）：%4</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>usage: quorlin [--] [FILE.tcs]
+       quorlin /p FILE.tcs                        print its first page, then end
+       quorlin /pt FILE.tcs PRINTER DRIVER PORT   the same on the named printer
+       quorlin /Unregister                        remove Quorlin&apos;s settings
+       quorlin -h | --help | --version
+
+Shows the samples of a TCS file five to a page. Page Down and Page Up turn pages.
+A switch is &apos;/&apos; or &apos;-&apos; followed by a word the command line knows; any other argument
+that begins with &apos;-&apos; is ignored; after --, no argument is a switch.
+</source>
+        <translation>用法：quorlin [--] [文件.tcs]
+      quorlin /p 文件.tcs                         打印它的第一页，然后结束
+      quorlin /pt 文件.tcs 打印机 驱动程序 端口   同上，在指定的打印机上打印
+      quorlin /Unregister                         删除 Quorlin 的设置
+      quorlin -h | --help | --version
+
+按每页五个显示 TCS 文件中的样本。按 Page Down 和 Page Up 翻页。
+开关是“/”或“-”后跟命令行认识的单词；以“-”开头的其他参数被忽略；
+-- 之后的参数都不是开关。
+</translation>
+    </message>
+</context>
+<context>
+    <name>tcstool</name>
+    <message>
+        <source>usage: tcstool COMMAND [OPTIONS] ...
+
+Commands:
+  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them
+  info FILES... [--json]     records, pages, image sizes and problems of whole files
+  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image
+  render FILES... --all -o OUT.pdf|DIR
+                             every page into a PDF file, a sheet a page
+  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them
+  stats FILES... [--json] [--plot OUT.png|OUT.svg]
+                             sizes, label characters and problems of a whole data set
+  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it
+
+FILES are TCS files and folders; a folder stands for the .tcs files in it.
+tcstool COMMAND --help shows a command&apos;s options.
+Exit status: 0 success, 1 a file has problems, 2 usage error or a file that cannot be
+read or written.
+</source>
+        <translation>用法：tcstool 命令 [选项] ...
+
+命令：
+  page 文件 K [--json]       第 K 页（从 1 起）的样本，与查看器显示的相同
+  info 文件... [--json]      整个文件的记录、页、图像尺寸和问题
+  render 文件 K -o 输出.png  按查看器的画法绘制第 K 页，保存为 PNG 图像
+  render 文件... --all -o 输出.pdf|目录
+                             将每一页绘制到 PDF 文件中，每页一张
+  export 文件... -o 目录     将每个样本导出为 PNG，并用 samples.jsonl 加以描述
+  stats 文件... [--json] [--plot 输出.png|输出.svg]
+                             整个数据集的尺寸、标签字符和问题
+  thumbnail 文件 -s 尺寸 -o 输出.png   第一页的缩略图，与文件管理器显示的相同
+
+“文件”是 TCS 文件和目录；目录代表其中的 .tcs 文件。
+tcstool 命令 --help 显示该命令的选项。
+退出状态：0 成功，1 有文件存在问题，2 用法错误或有文件无法读取或写入。
+</translation>
+    </message>
+    <message>
+        <source>cannot write %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;
+</source>
+        <translation>未知命令“%1”
+</translation>
+    </message>
+</context>
+</TS>
