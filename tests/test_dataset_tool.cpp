@@ -2,6 +2,7 @@
 // of files, one of them damaged and one without records, and files that cannot be opened.
 #include "tests/support/DataSet.h"
 #include "tests/support/RunTool.h"
+#include "tests/support/Tcstool.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,16 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
-
-QJsonObject Json(const QByteArray& bytes)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << bytes.toStdString();
-    return doc.object();
-}
 
 QStringList Lines(const QByteArray& bytes)
 {

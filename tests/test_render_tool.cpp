@@ -2,6 +2,7 @@
 #include "tests/support/FolderState.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
+#include "tests/support/Tcstool.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <sys/sysmacros.h>
 
 namespace {
-
-ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
 
 /// Records 10 + k pixels wide and 4 + k high, with a Chinese label and full-width digits.
 tcs::Writer ChineseFile(int records)

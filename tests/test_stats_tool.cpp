@@ -3,6 +3,7 @@
 #include "tests/support/DataSet.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
+#include "tests/support/Tcstool.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -15,16 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
-
-QJsonObject Json(const ToolRun& run)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-    return doc.object();
-}
 
 /// Twenty records: record k (from 0) is 10 + 10k wide and 3 + k % 4 high, holds k % 3 lines,
 /// and its label is 啊 (B0A1, level 1), then 亍 (D8A1, level 2) for odd k, then the digit

@@ -2,6 +2,7 @@
 #include "tests/support/FolderState.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
+#include "tests/support/Tcstool.h"
 #include "tests/support/TempDir.h"
 
 #include <QFileInfo>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
-
-QJsonObject Json(const ToolRun& run)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-    return doc.object();
-}
 
 tcs::Writer ChineseFile(int records)
 {

@@ -3,6 +3,7 @@
 #include "tests/support/FolderState.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
+#include "tests/support/Tcstool.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-ToolRun Tcstool(const QStringList& arguments) { return RunProgram(QStringLiteral(TCSTOOL_PATH), arguments); }
 
 ToolRun Thumbnail(const QString& input, const QString& size, const QString& output)
 {

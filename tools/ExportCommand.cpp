@@ -81,6 +81,19 @@ bool PrepareFileFolder(const QString& folder, bool force, const QStringList& inp
 }
 
 /// tcstool export FILE -o DIR: the samples straight into DIR.
+/// Ends an interrupted export: what is queued is dropped and no samples.jsonl is written, so
+/// the folder holds whole PNG files only.
+int EndInterrupted(
+    CSampleExporter& exporter, CSafeFile& json, CFileSetProgress& progress, const QString& folder)
+{
+    exporter.Cancel();
+    json.Abandon();
+    progress.Finish();
+    Error(Translate("ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
+              .arg(DisplayFileName(folder)));
+    return kInterrupted;
+}
+
 int ExportOneFile(const QString& path, const QString& folder, const Range& range,
     const CSampleImageOptions& options, bool force, int workers)
 {
@@ -100,13 +113,7 @@ int ExportOneFile(const QString& path, const QString& folder, const Range& range
     {
         CFileSetProgress progress(QT_TRANSLATE_NOOP("Progress", "export"), 1, reader.m_nFileLength);
         if (!ExportFile(reader, range, CExportTarget{folder, QString(), QString()}, exporter, progress)) {
-            exporter.Cancel();
-            json.Abandon();
-            progress.Finish();
-            Error(Translate(
-                "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
-                      .arg(DisplayFileName(folder)));
-            return kInterrupted;
+            return EndInterrupted(exporter, json, progress, folder);
         }
         exporter.Finish();
     }
@@ -179,13 +186,7 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
             status = std::max(status, ReportProblems(reader, path));
         }
         if (Interrupted()) {
-            exporter.Cancel();
-            json.Abandon();
-            progress.Finish();
-            Error(Translate(
-                "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
-                      .arg(DisplayFileName(folder)));
-            return kInterrupted;
+            return EndInterrupted(exporter, json, progress, folder);
         }
         exporter.Finish();
     }

@@ -115,21 +115,13 @@ void CFileSetProgress::Show()
                              .arg(static_cast<int>(100 * share), 3)
                              .arg(static_cast<unsigned long long>(m_samples.load()))
                              .arg(left, 0, 'f', 0);
-    std::fprintf(stderr, "\r%s   ", line.toUtf8().constData());
-    std::fflush(stderr);
-    m_shown = true;
-    SetProgressLineShown(true);
+    ShowProgressLine(line);
 }
 
 void CFileSetProgress::Finish()
 {
     const std::lock_guard lock(m_mutex);
-    if (m_shown) {
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        m_shown = false;
-        SetProgressLineShown(false);
-    }
+    ClearProgressLine();
 }
 
 } // namespace tool

@@ -54,7 +54,6 @@ private:
     std::atomic<size_t> m_filesDone{0};
     std::mutex m_mutex; // guards the output and the fields below
     Clock::time_point m_last;
-    bool m_shown = false;
 };
 
 /// The sum of the files' lengths (files that cannot be looked at count 0).

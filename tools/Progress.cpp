@@ -42,20 +42,9 @@ void Progress::Update(uint64_t done)
                              .arg(QString::fromStdString(m_unit))
                              .arg(rate, 0, 'f', 1)
                              .arg(left, 0, 'f', 0);
-    std::fprintf(stderr, "\r%s   ", line.toUtf8().constData());
-    std::fflush(stderr);
-    m_shown = true;
-    SetProgressLineShown(true);
+    ShowProgressLine(line);
 }
 
-void Progress::Finish()
-{
-    if (m_shown) {
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        m_shown = false;
-        SetProgressLineShown(false);
-    }
-}
+void Progress::Finish() { ClearProgressLine(); }
 
 } // namespace tool

@@ -25,7 +25,6 @@ private:
     std::string m_unit;
     uint64_t m_total;
     bool m_enabled;
-    bool m_shown = false;
     Clock::time_point m_start;
     Clock::time_point m_last;
 };

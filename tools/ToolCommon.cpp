@@ -24,7 +24,20 @@ namespace {
 std::atomic<bool> g_progressLineShown{false};
 }
 
-void SetProgressLineShown(bool shown) { g_progressLineShown = shown; }
+void ShowProgressLine(const QString& line)
+{
+    std::fprintf(stderr, "\r%s   ", line.toUtf8().constData());
+    std::fflush(stderr);
+    g_progressLineShown = true;
+}
+
+void ClearProgressLine()
+{
+    if (g_progressLineShown.exchange(false)) {
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+    }
+}
 
 void Error(const QString& message)
 {

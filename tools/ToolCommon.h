@@ -33,8 +33,10 @@ enum ExitStatus { kSound = 0, kProblems = 1, kUsage = 2 };
 /// language (platform/Translation.h); what the commands print on standard output for scripts
 /// is not.
 void Error(const QString& message);
-/// Told by the progress lines whether one stands on standard error now.
-void SetProgressLineShown(bool shown);
+/// Draws a progress line on standard error over the one shown before.
+void ShowProgressLine(const QString& line);
+/// Clears the progress line, if one is shown.
+void ClearProgressLine();
 /// Writes text to standard output as UTF-8.
 void Print(const QString& text);
 
