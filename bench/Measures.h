@@ -16,6 +16,8 @@ struct Files {
 int ReaderMeasures(const Files& files, int repetitions);
 int DrawMeasures(const Files& files, int repetitions);
 int ExportMeasures(const Files& files, int repetitions);
+/// The Python package against plain reading and a numpy parser (bench/python_bench.py).
+int PythonMeasures(const Files& files);
 
 /// Child-process entry point: opens the file, pages through it and prints the resident memory
 /// after the open, the peak, and the largest page's pixel bytes.

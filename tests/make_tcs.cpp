@@ -4,6 +4,7 @@
 //   make-tcs bench OUT.tcs --mib N           realistic strings until the file holds N MiB
 //   make-tcs pages OUT.tcs --pages N         N full pages of small strings
 //   make-tcs wide OUT.tcs --pages N          N full pages of 2000 x 300 strings
+//   make-tcs small OUT.tcs --count N         N strings of about 80 x 50 pixels
 //   make-tcs seeds DIR                       small sound and damaged files
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
@@ -182,6 +183,26 @@ int Wide(const std::string& out, long pages)
     return 0;
 }
 
+int Small(const std::string& out, long count)
+{
+    Random rng(17);
+    tcs::Writer header;
+    header.Header(40);
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(header.bytes.data()),
+        static_cast<std::streamsize>(header.bytes.size()));
+    std::vector<tcs::Record> pool;
+    for (int k = 0; k < 64; ++k)
+        pool.push_back(MakeString(rng, Uniform(rng, 2, 3), Uniform(rng, 45, 55), Uniform(rng, 70, 90)));
+    for (long k = 0; k < count; ++k) {
+        tcs::Writer w;
+        w.Add(pool[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))]);
+        file.write(
+            reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+    }
+    return file ? 0 : 1;
+}
+
 int Seeds(const std::string& dir)
 {
     Random rng(3);
@@ -211,6 +232,17 @@ int Seeds(const std::string& dir)
     cut.bytes.resize(cut.bytes.size() - 100);
     save(cut, "cut.tcs");
 
+    // A damaged record between sound ones, on the second page.
+    tcs::Writer middle;
+    middle.Header(40);
+    for (int k = 0; k < 12; ++k) {
+        tcs::Record r = MakeString(rng, 2, 10, 14 + k);
+        if (k == 6)
+            r.lines.assign(21, {3, 1, 4, 9});
+        middle.Add(r);
+    }
+    save(middle, "damaged-middle.tcs");
+
     tcs::Writer badHeader;
     badHeader.Header(200);
     save(badHeader, "bad-header.tcs");
@@ -220,7 +252,7 @@ int Seeds(const std::string& dir)
 int Usage()
 {
     std::fputs("usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages|wide OUT.tcs "
-               "--pages N | make-tcs seeds DIR\n",
+               "--pages N | make-tcs small OUT.tcs --count N | make-tcs seeds DIR\n",
         stderr);
     return 2;
 }
@@ -241,6 +273,8 @@ int main(int argc, char** argv)
             return Bench(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "pages" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
             return Pages(argv[2], std::strtol(argv[4], nullptr, 10));
+        if (command == "small" && argc == 5 && std::strcmp(argv[3], "--count") == 0)
+            return Small(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "wide" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
             return Wide(argv[2], std::strtol(argv[4], nullptr, 10));
     } catch (const std::exception& e) {

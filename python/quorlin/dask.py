@@ -1,0 +1,1 @@
+"""Dask bags of TCS samples (filled in below)."""

@@ -1,0 +1,94 @@
+#pragma once
+// A TCS file open from Python. Every reader it uses is taken out of the object while the GIL
+// is held and read from with the GIL released, so threads never share a reader and no lock is
+// needed; a reader that is busy in one thread is simply not there for another, which opens
+// its own. After a fork the child drops the parent's readers and opens its own.
+
+#include "PathArgument.h"
+#include "SampleObject.h"
+
+#include "view/PageReader.h"
+
+#include <pybind11/pybind11.h>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <sys/types.h>
+#include <unordered_set>
+#include <vector>
+
+namespace py = pybind11;
+
+/// Thrown where a strict file meets its first problem; Python sees quorlin.DamagedFileError.
+struct CDamagedFile : std::exception {
+    explicit CDamagedFile(CTcsProblem first) : problem(std::move(first)) { }
+    const char* what() const noexcept override { return "damaged TCS file"; }
+    CTcsProblem problem;
+};
+
+class CTcsFileObject {
+public:
+    CTcsFileObject(py::handle path, bool strict);
+
+    void Close();
+    bool IsClosed() const { return m_bClosed; }
+    py::object Path() const { return m_path.fsPath; }
+    bool IsStrict() const { return m_bStrict; }
+    int32_t HeaderSize() const { return m_nHeaderSize; }
+    uint64_t FileLength() const { return m_nFileLength; }
+
+    /// The samples of page k (from 1) exactly as the viewer shows them, damaged ones included.
+    std::vector<CSampleObject> Page(int64_t k);
+    /// Every problem in the file, as (record, offset, what), in file order.
+    py::list Problems();
+    std::string Repr() const;
+
+    /// Raises ValueError on a closed file, and opens the file again in a child process.
+    void CheckUsable();
+    /// A reader at page 1: the one kept since the file was opened, or a new one.
+    std::unique_ptr<CPageReader> TakeFreshReader();
+    /// A reader showing `page`, with its pixels read; fewer pages when the file ends first.
+    std::unique_ptr<CPageReader> ReaderAtPage(int64_t page);
+    /// Runs fn and turns an operating-system failure into OSError with this file's path.
+    template <class F> auto Guarded(F&& fn) -> decltype(fn());
+
+private:
+    /// Every problem, from one pass that skips the pixels; made once. Reading needs no GIL.
+    const std::vector<CTcsProblem>& AllProblems();
+
+    CPathArgument m_path;
+    bool m_bStrict = false;
+    bool m_bClosed = false;
+    pid_t m_pid = 0;
+    int32_t m_nHeaderSize = 0;
+    uint64_t m_nFileLength = 0;
+    std::unique_ptr<CPageReader> m_fresh; // opened, page 1 read, not used yet
+    std::unique_ptr<CPageReader> m_pageReader; // kept between calls of Page
+    std::optional<std::vector<CTcsProblem>> m_problems;
+};
+
+/// Iterates the sound records of a file in file order, page by page as the viewer reads them;
+/// the records that have a problem are passed over (a strict file raises instead).
+class CSampleIterator {
+public:
+    explicit CSampleIterator(py::object file);
+    CSampleObject Next();
+
+private:
+    /// Notes the problems the reader met since the last call; raises for a strict file.
+    void TakeProblems(const CPageReader& reader);
+
+    py::object m_fileObject; // keeps the file alive
+    CTcsFileObject* m_file = nullptr;
+    std::unique_ptr<CPageReader> m_reader; // null while another thread reads with it
+    pid_t m_pid = 0;
+    int64_t m_nPage = 1; // the page the reader holds
+    int m_nSlot = 0; // the next slot of that page
+    size_t m_nProblemsSeen = 0;
+    std::unordered_set<int64_t> m_damaged; // records with a problem
+    bool m_bFinished = false;
+};
+
+/// Binds TcsFile, its iterator, open() and the exceptions.
+void BindTcsFile(py::module_& module);
