@@ -36,7 +36,10 @@ def read_tcs(path):
         pos += 6
         lines = []
         for _ in range(max(count, 0)):
-            y1, x1, y2, x2 = struct.unpack_from("<4H", data, pos)
+            (y1,) = struct.unpack_from("<H", data, pos)
+            (x1,) = struct.unpack_from("<H", data, pos + 2)
+            (y2,) = struct.unpack_from("<H", data, pos + 4)
+            (x2,) = struct.unpack_from("<H", data, pos + 6)
             lines.append((x1, y1, x2, y2))
             pos += 8
         (units,) = struct.unpack_from("<h", data, pos)

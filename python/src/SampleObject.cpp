@@ -4,122 +4,229 @@
 #include "view/PageLayout.h"
 #include "view/WorkingCopy.h"
 
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
+#include <structmember.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
-/// A (height, width) uint8 array over `pixels` with `rowStride` bytes a row, owned by the array
-/// from here on. A null buffer (an empty image) gives an array that owns nothing.
-py::array_t<uint8_t> AdoptPixels(
+struct CSampleObject {
+    PyObject_HEAD int64_t nRecord; // from 1, in file order, damaged records counted
+    int64_t nPage; // the viewer's page that shows it, from 1
+    unsigned long long nOffset; // byte offset of the record in the file
+    int32_t nWidth;
+    int32_t nHeight;
+    int32_t nLines; // the lines the sample holds
+    unsigned char label[CPageReader::kLabelBytes]; // normalized, zero-terminated
+    CGroundTruthLine lines[CPageReader::kMaxLines];
+    PyObject* image; // numpy uint8 (height, width), rows not padded
+};
+
+CSampleObject* AsSample(PyObject* self) { return reinterpret_cast<CSampleObject*>(self); }
+
+void DeletePixels(PyObject* capsule)
+{
+    delete[] static_cast<unsigned char*>(PyCapsule_GetPointer(capsule, "quorlin.pixels"));
+}
+
+/// A (height, width) uint8 array over `pixels` with `rowStride` bytes a row that owns the
+/// buffer from here on, through a capsule. A null buffer gives a white array of that size.
+PyObject* AdoptPixels(
     std::unique_ptr<unsigned char[]> pixels, int32_t width, int32_t height, int64_t rowStride)
 {
-    const std::vector<py::ssize_t> shape{std::max(height, 0), std::max(width, 0)};
+    npy_intp shape[2] = {std::max(height, 0), std::max(width, 0)};
     if (!pixels) {
-        // Nothing was read: a white image of the size given (empty for the images that occur).
-        py::array_t<uint8_t> white(shape);
-        std::memset(white.mutable_data(), 255, static_cast<size_t>(white.size()));
+        PyObject* white = PyArray_SimpleNew(2, shape, NPY_UINT8);
+        if (white)
+            std::memset(PyArray_DATA(reinterpret_cast<PyArrayObject*>(white)), 255,
+                static_cast<size_t>(PyArray_NBYTES(reinterpret_cast<PyArrayObject*>(white))));
         return white;
     }
-    const std::vector<py::ssize_t> strides{static_cast<py::ssize_t>(rowStride), 1};
     // The capsule takes the buffer only once it exists, so nothing leaks if making it fails.
-    py::capsule owner(pixels.get(), [](void* p) { delete[] static_cast<unsigned char*>(p); });
+    PyObject* owner = PyCapsule_New(pixels.get(), "quorlin.pixels", DeletePixels);
+    if (!owner)
+        return nullptr;
     unsigned char* data = pixels.release();
-    return py::array_t<uint8_t>(shape, strides, data, owner);
+    npy_intp strides[2] = {static_cast<npy_intp>(rowStride), 1};
+    PyObject* array =
+        PyArray_New(&PyArray_Type, 2, shape, NPY_UINT8, strides, data, 0, NPY_ARRAY_WRITEABLE, nullptr);
+    if (!array || PyArray_SetBaseObject(reinterpret_cast<PyArrayObject*>(array), owner) != 0) {
+        Py_XDECREF(array);
+        Py_DECREF(owner); // frees the buffer
+        return nullptr;
+    }
+    return array;
+}
+
+size_t LabelLength(const CSampleObject* s)
+{
+    const void* zero = std::memchr(s->label, 0, sizeof s->label);
+    return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - s->label) : sizeof s->label;
+}
+
+void SampleDealloc(PyObject* self)
+{
+    PyTypeObject* type = Py_TYPE(self);
+    Py_XDECREF(AsSample(self)->image);
+    PyObject_Free(self);
+    Py_DECREF(type);
+}
+
+PyObject* SampleBlackAndWhite(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    auto* image = reinterpret_cast<PyArrayObject*>(s->image);
+    // The viewer's own working copy, rows padded to 4 bytes; the array skips the pad bytes.
+    std::unique_ptr<unsigned char[]> copy;
+    bool noMemory = false;
+    Py_BEGIN_ALLOW_THREADS;
+    try {
+        copy = MakeWorkingCopy(static_cast<const unsigned char*>(PyArray_DATA(image)), s->nWidth, s->nHeight);
+        ConvertToBlackAndWhite(copy.get(), s->nWidth, s->nHeight);
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
+    }
+    Py_END_ALLOW_THREADS;
+    if (noMemory)
+        return PyErr_NoMemory();
+    return AdoptPixels(std::move(copy), s->nWidth, s->nHeight, GrayRowStride(s->nWidth));
+}
+
+PyObject* SampleLines(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    npy_intp shape[2] = {s->nLines, 4};
+    PyObject* array = PyArray_SimpleNew(2, shape, NPY_INT32);
+    if (!array)
+        return nullptr;
+    auto* out = static_cast<int32_t*>(PyArray_DATA(reinterpret_cast<PyArrayObject*>(array)));
+    for (int j = 0; j < s->nLines; ++j) {
+        out[4 * j] = s->lines[j].x1;
+        out[4 * j + 1] = s->lines[j].y1;
+        out[4 * j + 2] = s->lines[j].x2;
+        out[4 * j + 3] = s->lines[j].y2;
+    }
+    return array;
+}
+
+PyObject* SampleLabelBytes(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    return PyBytes_FromStringAndSize(
+        reinterpret_cast<const char*>(s->label), static_cast<Py_ssize_t>(LabelLength(s)));
+}
+
+PyObject* SampleLabel(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    const QByteArray text = LabelToText(s->label, sizeof s->label).toUtf8();
+    return PyUnicode_DecodeUTF8(text.constData(), text.size(), "strict");
+}
+
+PyObject* SampleRepr(PyObject* self)
+{
+    const CSampleObject* s = AsSample(self);
+    PyObject* label = SampleLabel(self, nullptr);
+    if (!label)
+        return nullptr;
+    PyObject* repr = PyUnicode_FromFormat("<quorlin.Sample record %lld, page %lld, %d x %d, label %R>",
+        static_cast<long long>(s->nRecord), static_cast<long long>(s->nPage), s->nWidth, s->nHeight, label);
+    Py_DECREF(label);
+    return repr;
+}
+
+PyMemberDef g_sampleMembers[] = {
+    {"image", T_OBJECT_EX, offsetof(CSampleObject, image), READONLY,
+        "The gray image: numpy uint8, shape (height, width), 0 black to 255 white. It owns the "
+        "buffer read from the file; no copy is made."},
+    {"record", T_LONGLONG, offsetof(CSampleObject, nRecord), READONLY,
+        "The record number, from 1, in file order (damaged records counted)."},
+    {"page", T_LONGLONG, offsetof(CSampleObject, nPage), READONLY,
+        "The viewer's page that shows the record, from 1."},
+    {"offset", T_ULONGLONG, offsetof(CSampleObject, nOffset), READONLY,
+        "The record's byte offset in the file."},
+    {"width", T_INT, offsetof(CSampleObject, nWidth), READONLY, "Pixels in a row."},
+    {"height", T_INT, offsetof(CSampleObject, nHeight), READONLY, "Rows of pixels."},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyGetSetDef g_sampleGetSet[] = {
+    {"bw", SampleBlackAndWhite, nullptr,
+        "The black-and-white copy the viewer draws: 255 where the image is 255, 0 elsewhere (a "
+        "new array, shape (height, width)).",
+        nullptr},
+    {"label", SampleLabel, nullptr,
+        "The label as text, decoded from GB 2312 as the viewer does (U+FFFD for bytes that are not "
+        "GB 2312).",
+        nullptr},
+    {"label_bytes", SampleLabelBytes, nullptr,
+        "The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte.", nullptr},
+    {"lines", SampleLines, nullptr,
+        "The ground-truth lines: numpy int32, shape (n, 4), each row x1, y1, x2, y2 in pixels.", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyType_Slot g_sampleSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(SampleDealloc)},
+    {Py_tp_repr, reinterpret_cast<void*>(SampleRepr)},
+    {Py_tp_doc,
+        const_cast<char*>(
+            "One record of a TCS file as the viewer reads it. Made by TcsFile; not created directly.")},
+    {Py_tp_members, g_sampleMembers},
+    {Py_tp_getset, g_sampleGetSet},
+    {0, nullptr},
+};
+
+PyType_Spec g_sampleSpec = {"quorlin.Sample", sizeof(CSampleObject), 0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, g_sampleSlots};
+
+PyTypeObject* g_sampleType = nullptr;
+
+int ImportNumpy()
+{
+    import_array1(-1);
+    return 0;
 }
 
 } // namespace
+
+bool AddSampleType(PyObject* module)
+{
+    if (ImportNumpy() != 0)
+        return false;
+    g_sampleType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&g_sampleSpec));
+    return g_sampleType &&
+        PyModule_AddObjectRef(module, "Sample", reinterpret_cast<PyObject*>(g_sampleType)) == 0;
+}
 
 int64_t RecordOfSlot(const CPageReader& reader, int k)
 {
     return static_cast<int64_t>(reader.m_nPage - 1) * reader.m_nSamplesPerPage + k + 1;
 }
 
-CSampleObject TakeSample(CPageReader& reader, int k)
+PyObject* TakeSample(CPageReader& reader, int k)
 {
-    CSampleObject sample;
-    sample.m_nRecord = RecordOfSlot(reader, k);
-    sample.m_nPage = reader.m_nPage;
-    sample.m_nOffset = reader.m_recordOffset[k];
-    sample.m_nWidth = reader.m_nWidth[k];
-    sample.m_nHeight = reader.m_nHeight[k];
-    std::memcpy(sample.m_label, reader.m_label[k], sizeof sample.m_label);
-    const int lines = LinesToDraw(reader, k);
-    sample.m_lines.assign(reader.m_line[k], reader.m_line[k] + lines);
-    sample.m_image =
-        AdoptPixels(std::move(reader.m_pImage[k]), sample.m_nWidth, sample.m_nHeight, sample.m_nWidth);
-    return sample;
-}
-
-py::array_t<uint8_t> CSampleObject::BlackAndWhite() const
-{
-    // The viewer's own working copy, rows padded to 4 bytes; the array skips the pad bytes.
-    std::unique_ptr<unsigned char[]> copy;
-    {
-        py::gil_scoped_release unlocked;
-        copy = MakeWorkingCopy(m_image.data(), m_nWidth, m_nHeight);
-        ConvertToBlackAndWhite(copy.get(), m_nWidth, m_nHeight);
+    CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
+    if (!s)
+        return nullptr;
+    s->image = nullptr;
+    s->nRecord = RecordOfSlot(reader, k);
+    s->nPage = reader.m_nPage;
+    s->nOffset = reader.m_recordOffset[k];
+    s->nWidth = reader.m_nWidth[k];
+    s->nHeight = reader.m_nHeight[k];
+    std::memcpy(s->label, reader.m_label[k], sizeof s->label);
+    s->nLines = LinesToDraw(reader, k);
+    std::copy_n(reader.m_line[k], s->nLines, s->lines);
+    s->image = AdoptPixels(std::move(reader.m_pImage[k]), s->nWidth, s->nHeight, s->nWidth);
+    if (!s->image) {
+        Py_DECREF(s);
+        return nullptr;
     }
-    return AdoptPixels(std::move(copy), m_nWidth, m_nHeight, GrayRowStride(m_nWidth));
-}
-
-py::array_t<int32_t> CSampleObject::Lines() const
-{
-    py::array_t<int32_t> lines({static_cast<py::ssize_t>(m_lines.size()), py::ssize_t{4}});
-    auto out = lines.mutable_unchecked<2>();
-    for (size_t j = 0; j < m_lines.size(); ++j) {
-        const auto row = static_cast<py::ssize_t>(j);
-        out(row, 0) = m_lines[j].x1;
-        out(row, 1) = m_lines[j].y1;
-        out(row, 2) = m_lines[j].x2;
-        out(row, 3) = m_lines[j].y2;
-    }
-    return lines;
-}
-
-py::bytes CSampleObject::LabelBytes() const
-{
-    const void* zero = std::memchr(m_label, 0, sizeof m_label);
-    const size_t length =
-        zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - m_label) : sizeof m_label;
-    return py::bytes(reinterpret_cast<const char*>(m_label), length);
-}
-
-py::str CSampleObject::Label() const
-{
-    const QByteArray text = LabelToText(m_label, sizeof m_label).toUtf8();
-    return py::str(text.constData(), static_cast<size_t>(text.size()));
-}
-
-std::string CSampleObject::Repr() const
-{
-    return "<quorlin.Sample record " + std::to_string(m_nRecord) + ", page " + std::to_string(m_nPage) +
-        ", " + std::to_string(m_nWidth) + " x " + std::to_string(m_nHeight) + ", label " +
-        py::repr(Label()).cast<std::string>() + ">";
-}
-
-void BindSample(py::module_& module)
-{
-    py::class_<CSampleObject>(module, "Sample",
-        "One record of a TCS file as the viewer reads it. Made by TcsFile; not created directly.")
-        .def_property_readonly(
-            "image", [](const CSampleObject& s) { return s.m_image; },
-            "The gray image: numpy uint8, shape (height, width), 0 black to 255 white. It owns the "
-            "buffer read from the file; no copy is made.")
-        .def_property_readonly("bw", &CSampleObject::BlackAndWhite,
-            "The black-and-white copy the viewer draws: 255 where the image is 255, 0 elsewhere "
-            "(a new array, shape (height, width)).")
-        .def_property_readonly("label", &CSampleObject::Label,
-            "The label as text, decoded from GB 2312 as the viewer does (U+FFFD for bytes that "
-            "are not GB 2312).")
-        .def_property_readonly("label_bytes", &CSampleObject::LabelBytes,
-            "The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte.")
-        .def_property_readonly("lines", &CSampleObject::Lines,
-            "The ground-truth lines: numpy int32, shape (n, 4), each row x1, y1, x2, y2 in pixels.")
-        .def_readonly("record", &CSampleObject::m_nRecord, "The record number, from 1, in file order.")
-        .def_readonly("page", &CSampleObject::m_nPage, "The viewer's page that shows the record, from 1.")
-        .def_readonly("offset", &CSampleObject::m_nOffset, "The record's byte offset in the file.")
-        .def_readonly("width", &CSampleObject::m_nWidth, "Pixels in a row.")
-        .def_readonly("height", &CSampleObject::m_nHeight, "Rows of pixels.")
-        .def("__repr__", &CSampleObject::Repr);
+    return reinterpret_cast<PyObject*>(s);
 }

@@ -1,8 +1,9 @@
 #include "TcsFileObject.h"
 
+#include "ForkCount.h"
+
 #include <pybind11/stl.h>
 
-#include <unistd.h>
 #include <utility>
 
 using namespace pybind11::literals;
@@ -65,7 +66,7 @@ template <class F> auto CTcsFileObject::Guarded(F&& fn) -> decltype(fn())
 }
 
 CTcsFileObject::CTcsFileObject(py::handle path, bool strict)
-    : m_path(ToPathArgument(path)), m_bStrict(strict), m_pid(getpid())
+    : m_path(ToPathArgument(path)), m_bStrict(strict), m_nForks(ForkCount())
 {
     Guarded([&] {
         std::unique_ptr<CPageReader> reader;
@@ -93,9 +94,9 @@ void CTcsFileObject::CheckUsable()
 {
     if (m_bClosed)
         throw py::value_error("I/O operation on a closed TCS file");
-    if (getpid() != m_pid) {
+    if (ForkCount() != m_nForks) {
         // A child after fork: the readers are the parent's. Open new ones when needed.
-        m_pid = getpid();
+        m_nForks = ForkCount();
         m_fresh.reset();
         m_pageReader.reset();
     }
@@ -134,7 +135,7 @@ const std::vector<CTcsProblem>& CTcsFileObject::AllProblems()
     return *m_problems;
 }
 
-std::vector<CSampleObject> CTcsFileObject::Page(int64_t k)
+py::list CTcsFileObject::Page(int64_t k)
 {
     CheckUsable();
     if (k < 1)
@@ -153,9 +154,13 @@ std::vector<CSampleObject> CTcsFileObject::Page(int64_t k)
             throw py::index_error(
                 "page " + std::to_string(k) + " is past the last page (" + std::to_string(last) + ")");
         }
-        std::vector<CSampleObject> samples;
-        for (int slot = 0; slot < reader->m_nSamples; ++slot)
-            samples.push_back(TakeSample(*reader, slot));
+        py::list samples;
+        for (int slot = 0; slot < reader->m_nSamples; ++slot) {
+            PyObject* sample = TakeSample(*reader, slot);
+            if (!sample)
+                throw py::error_already_set();
+            samples.append(py::reinterpret_steal<py::object>(sample));
+        }
         if (!m_bClosed)
             m_pageReader = std::move(reader);
         return samples;
@@ -183,7 +188,7 @@ CSampleIterator::CSampleIterator(py::object file) : m_fileObject(std::move(file)
 {
     m_file = m_fileObject.cast<CTcsFileObject*>();
     m_file->CheckUsable();
-    m_pid = getpid();
+    m_nForks = ForkCount();
     m_reader = m_file->Guarded([&] { return m_file->TakeFreshReader(); });
     TakeProblems(*m_reader);
 }
@@ -198,19 +203,19 @@ void CSampleIterator::TakeProblems(const CPageReader& reader)
     }
 }
 
-CSampleObject CSampleIterator::Next()
+PyObject* CSampleIterator::Next()
 {
     if (m_bFinished)
-        throw py::stop_iteration();
+        return nullptr;
     m_file->CheckUsable();
     if (!m_reader)
         throw py::value_error("the iterator is in use in another thread");
-    return m_file->Guarded([&]() -> CSampleObject {
+    return m_file->Guarded([&]() -> PyObject* {
         std::unique_ptr<CPageReader> reader = std::move(m_reader);
         const CReaderLoan loan(m_reader, reader);
-        if (getpid() != m_pid) {
+        if (ForkCount() != m_nForks) {
             // A child after fork: the same place, through a reader of its own.
-            m_pid = getpid();
+            m_nForks = ForkCount();
             reader = m_file->ReaderAtPage(m_nPage);
             m_nProblemsSeen = 0;
             TakeProblems(*reader);
@@ -218,13 +223,16 @@ CSampleObject CSampleIterator::Next()
         for (;;) {
             while (m_nSlot < reader->m_nSamples) {
                 const int k = m_nSlot++;
-                if (!m_damaged.count(RecordOfSlot(*reader, k)))
-                    return TakeSample(*reader, k);
+                if (m_damaged.count(RecordOfSlot(*reader, k)))
+                    continue;
+                if (PyObject* sample = TakeSample(*reader, k))
+                    return sample;
+                throw py::error_already_set();
             }
             if (reader->m_nSamples == 0) {
                 m_bFinished = true;
                 reader.reset();
-                throw py::stop_iteration();
+                return nullptr;
             }
             {
                 py::gil_scoped_release unlocked;
@@ -237,25 +245,63 @@ CSampleObject CSampleIterator::Next()
     });
 }
 
+namespace {
+
+/// The iterator as a plain CPython type: its __next__ is a slot call, not a bound method call.
+struct CIteratorObject {
+    PyObject_HEAD CSampleIterator* iterator;
+};
+
+PyObject* IteratorNext(PyObject* self)
+{
+    try {
+        return reinterpret_cast<CIteratorObject*>(self)->iterator->Next();
+    } catch (...) {
+        SetPythonErrorFromCurrentException();
+        return nullptr;
+    }
+}
+
+void IteratorDealloc(PyObject* self)
+{
+    PyTypeObject* type = Py_TYPE(self);
+    delete reinterpret_cast<CIteratorObject*>(self)->iterator;
+    PyObject_Free(self);
+    Py_DECREF(type);
+}
+
+PyType_Slot g_iteratorSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(IteratorDealloc)},
+    {Py_tp_doc, const_cast<char*>("Iterates the sound samples of a TcsFile in file order.")},
+    {Py_tp_iter, reinterpret_cast<void*>(PyObject_SelfIter)},
+    {Py_tp_iternext, reinterpret_cast<void*>(IteratorNext)},
+    {0, nullptr},
+};
+
+PyType_Spec g_iteratorSpec = {"quorlin.SampleIterator", sizeof(CIteratorObject), 0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, g_iteratorSlots};
+
+PyTypeObject* g_iteratorType = nullptr;
+
+py::object NewIterator(py::object file)
+{
+    auto iterator = std::make_unique<CSampleIterator>(std::move(file));
+    CIteratorObject* object = PyObject_New(CIteratorObject, g_iteratorType);
+    if (!object)
+        throw py::error_already_set();
+    object->iterator = iterator.release();
+    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(object));
+}
+
+} // namespace
+
 void BindTcsFile(py::module_& module)
 {
-    py::register_exception_translator([](std::exception_ptr thrown) {
-        try {
-            if (thrown)
-                std::rethrow_exception(thrown);
-        } catch (const CDamagedFile& damaged) {
-            const CTcsProblem& p = damaged.problem;
-            py::object type = py::module_::import("quorlin._errors").attr("DamagedFileError");
-            py::object error = type(p.nRecord, p.nOffset, p.strWhat.toStdString());
-            PyErr_SetObject(type.ptr(), error.ptr());
-        } catch (const CFileException& error) {
-            PyErr_SetString(PyExc_OSError, error.what());
-        }
-    });
-
-    py::class_<CSampleIterator>(module, "SampleIterator", "Iterates the sound samples of a TcsFile.")
-        .def("__iter__", [](py::object self) { return self; })
-        .def("__next__", &CSampleIterator::Next);
+    RegisterErrorTranslator();
+    g_iteratorType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&g_iteratorSpec));
+    if (!g_iteratorType)
+        throw py::error_already_set();
+    module.add_object("SampleIterator", reinterpret_cast<PyObject*>(g_iteratorType));
 
     const auto open = [](py::handle path, bool strict) {
         return std::make_unique<CTcsFileObject>(path, strict);
@@ -274,7 +320,7 @@ void BindTcsFile(py::module_& module)
             })
         .def("__exit__", [](CTcsFileObject& file, const py::args&) { file.Close(); })
         .def(
-            "__iter__", [](py::object self) { return CSampleIterator(std::move(self)); },
+            "__iter__", [](py::object self) { return NewIterator(std::move(self)); },
             "The sound samples in file order, read page by page; damaged records are left out "
             "(a strict file raises DamagedFileError instead).")
         .def("page", &CTcsFileObject::Page, "k"_a,

@@ -4,6 +4,7 @@
 // needed; a reader that is busy in one thread is simply not there for another, which opens
 // its own. After a fork the child drops the parent's readers and opens its own.
 
+#include "Errors.h"
 #include "PathArgument.h"
 #include "SampleObject.h"
 
@@ -11,21 +12,12 @@
 
 #include <pybind11/pybind11.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
-#include <sys/types.h>
 #include <unordered_set>
 #include <vector>
 
 namespace py = pybind11;
-
-/// Thrown where a strict file meets its first problem; Python sees quorlin.DamagedFileError.
-struct CDamagedFile : std::exception {
-    explicit CDamagedFile(CTcsProblem first) : problem(std::move(first)) { }
-    const char* what() const noexcept override { return "damaged TCS file"; }
-    CTcsProblem problem;
-};
 
 class CTcsFileObject {
 public:
@@ -39,7 +31,7 @@ public:
     uint64_t FileLength() const { return m_nFileLength; }
 
     /// The samples of page k (from 1) exactly as the viewer shows them, damaged ones included.
-    std::vector<CSampleObject> Page(int64_t k);
+    py::list Page(int64_t k);
     /// Every problem in the file, as (record, offset, what), in file order.
     py::list Problems();
     std::string Repr() const;
@@ -60,7 +52,7 @@ private:
     CPathArgument m_path;
     bool m_bStrict = false;
     bool m_bClosed = false;
-    pid_t m_pid = 0;
+    uint64_t m_nForks = 0;
     int32_t m_nHeaderSize = 0;
     uint64_t m_nFileLength = 0;
     std::unique_ptr<CPageReader> m_fresh; // opened, page 1 read, not used yet
@@ -73,7 +65,8 @@ private:
 class CSampleIterator {
 public:
     explicit CSampleIterator(py::object file);
-    CSampleObject Next();
+    /// The next sample (a new reference), or null at the end with no error set.
+    PyObject* Next();
 
 private:
     /// Notes the problems the reader met since the last call; raises for a strict file.
@@ -82,7 +75,7 @@ private:
     py::object m_fileObject; // keeps the file alive
     CTcsFileObject* m_file = nullptr;
     std::unique_ptr<CPageReader> m_reader; // null while another thread reads with it
-    pid_t m_pid = 0;
+    uint64_t m_nForks = 0;
     int64_t m_nPage = 1; // the page the reader holds
     int m_nSlot = 0; // the next slot of that page
     size_t m_nProblemsSeen = 0;
