@@ -39,13 +39,17 @@ QString CFileException::ErrorMessage() const
     QString cause;
     if (m_cause == notAFile)
         cause = QStringLiteral("not a regular file");
+    else if (m_cause == symbolicLink)
+        cause = QStringLiteral("a symbolic link, which is not replaced");
+    else if (m_cause == inputFile)
+        cause = QStringLiteral("the input file, which is not replaced");
     else if (m_lOsError != 0)
         cause = QString::fromLocal8Bit(std::strerror(m_lOsError));
     else
         cause = QStringLiteral("unknown error");
     if (m_strFileName.isEmpty())
         return cause;
-    return QStringLiteral("%1: %2").arg(m_strFileName, cause);
+    return QStringLiteral("%1: %2").arg(DisplayFileName(m_strFileName), cause);
 }
 
 const char* CFileException::what() const noexcept { return m_what.c_str(); }

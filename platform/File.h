@@ -14,12 +14,22 @@
 /// CFile::Open when an open fails.
 class CFileException : public std::exception {
 public:
-    enum Cause { none = 0, generic, fileNotFound, accessDenied, notAFile, badSeek, readError };
+    enum Cause {
+        none = 0,
+        generic,
+        fileNotFound,
+        accessDenied,
+        notAFile,
+        badSeek,
+        readError,
+        symbolicLink, // a symbolic link where a file is to be written; refused
+        inputFile, // the file to be written is a file being read; refused
+    };
 
     CFileException() = default;
     CFileException(Cause cause, int osError, const QString& fileName);
 
-    /// The cause in words, with the file's name, for messages to the user.
+    /// The cause in words, after the file's name as DisplayFileName shows it, for messages.
     QString ErrorMessage() const;
     const char* what() const noexcept override;
 

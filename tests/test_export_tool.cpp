@@ -1,5 +1,6 @@
 // tcstool export through the real binary: files written, their pixels and descriptions, ranges,
 // the refusal to mix with other files, damaged files, and the same bytes from any thread count.
+#include "tests/support/FolderState.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,165 @@ TEST(Export, AnInterruptedExportLeavesOnlyWholeFiles)
             << name.toStdString();
         EXPECT_EQ(QImage(QDir(out).filePath(name)).size(), QSize(100, 80)) << name.toStdString();
     }
+}
+
+/// Records of noise (a PNG about as large as the pixels), `count` of them, width x height.
+std::vector<tcs::Record> NoiseRecords(int count, int16_t width, int16_t height)
+{
+    std::vector<tcs::Record> records;
+    uint32_t state = 777;
+    for (int k = 0; k < count; ++k) {
+        records.push_back(tcs::MakeRecord(width, height));
+        for (uint8_t& p : records.back().pixels) {
+            state = state * 1664525u + 1013904223u;
+            p = static_cast<uint8_t>(state >> 24);
+        }
+    }
+    return records;
+}
+
+/// A small tmpfs mounted on a folder for the scope, where the rights allow it (root).
+class CSmallFileSystem {
+public:
+    explicit CSmallFileSystem(const std::string& folder) : m_folder(folder)
+    {
+        m_mounted = ::mkdir(folder.c_str(), 0755) == 0 &&
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") == 0;
+    }
+    ~CSmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+};
+
+// The disk fills during an export: the first failed write ends it with the system's message and
+// the file's name, and encoding stops there (no flood of messages). What stays is whole: PNGs
+// that were finished, no temporary file, no samples.jsonl.
+TEST(Export, AFullDiskLeavesOnlyWholeFiles)
+{
+    struct Case {
+        const char* what;
+        std::vector<tcs::Record> records;
+        rlim_t fileSizeLimit; // 0: a small tmpfs instead
+        QByteArray jobs;
+        const char* failedName; // the file named in the message, "" for any
+        const char* cause;
+        QStringList pngsLeft; // empty: any
+    };
+    std::vector<tcs::Record> bigFourth = Records(3);
+    for (const tcs::Record& r : NoiseRecords(37, 120, 100))
+        bigFourth.push_back(r);
+    const Case cases[] = {
+        {"a PNG larger than a file may be", bigFourth, 8 * 1024, "1", "000004.png", "File too large",
+            {QStringLiteral("000001.png"), QStringLiteral("000002.png"), QStringLiteral("000003.png")}},
+        {"samples.jsonl larger than a file may be", Records(20), 1024, "2", "samples.jsonl", "File too large",
+            {}},
+        {"a full file system", NoiseRecords(60, 120, 100), 0, "2", "", "No space left on device", {}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        const QString file = SaveFile(scratch, c.records);
+        std::string folder = scratch.Path("out");
+        const CSmallFileSystem small(scratch.Path("small"));
+        if (c.fileSizeLimit == 0) {
+            if (!small.Mounted()) {
+                std::printf("skipped \"%s\": no tmpfs can be mounted here\n", c.what);
+                continue;
+            }
+            folder = scratch.Path("small/out");
+        }
+        g_childFileSizeLimit = c.fileSizeLimit;
+        const ToolRun run = RunProgramBytes(TCSTOOL_PATH,
+            {"export", file.toUtf8(), "-o", QByteArray::fromStdString(folder), "--jobs", c.jobs},
+            c.fileSizeLimit ? LimitChildFileSize : nullptr);
+        EXPECT_EQ(run.status, 2) << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QByteArray("cannot write ") + folder.c_str() + '/' + c.failedName))
+            << c.what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.cause)) << c.what << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err.count("tcstool:"), 1) << c.what << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("libpng")) << c.what;
+
+        const FolderState left = StateOf(QByteArray::fromStdString(folder));
+        EXPECT_EQ(left.count("samples.jsonl"), 0u) << c.what;
+        QStringList pngs;
+        for (const auto& entry : left) {
+            const QString name = QString::fromUtf8(entry.first);
+            pngs << name;
+            EXPECT_TRUE(name.endsWith(QLatin1String(".png")) && !name.startsWith(QLatin1Char('.')))
+                << c.what << ": " << entry.first.constData();
+            const int index = name.left(6).toInt();
+            ASSERT_GE(index, 1) << name.toStdString();
+            const QImage image(QString::fromStdString(folder) + QLatin1Char('/') + name);
+            EXPECT_EQ(image.width(), c.records[index - 1].width) << c.what << ": " << name.toStdString();
+            EXPECT_EQ(image.height(), c.records[index - 1].height) << c.what << ": " << name.toStdString();
+        }
+        if (!c.pngsLeft.isEmpty()) {
+            EXPECT_EQ(pngs, c.pngsLeft) << c.what;
+        }
+    }
+}
+
+// Links planted at the names an export writes (its earlier temporary names included) are never
+// written through: the files they point at stay as they were.
+TEST(Export, NeverWritesThroughPlantedLinks)
+{
+    ScratchDir scratch;
+    const QString file = SaveFile(scratch, Records(3));
+    tcs::Writer outside;
+    outside.U8('x');
+    scratch.Save(outside, "outside1");
+    scratch.Save(outside, "outside2");
+    scratch.Save(outside, "outside3");
+    ASSERT_EQ(::mkdir(scratch.Path("out").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("../outside1", scratch.Path("out/.samples.jsonl.part").c_str()), 0);
+    ASSERT_EQ(::symlink("../outside2", scratch.Path("out/.000001.png.part").c_str()), 0);
+    ASSERT_EQ(::symlink("../outside3", scratch.Path("out/000002.png").c_str()), 0);
+
+    const ToolRun run = Export(file, scratch.QPath("out"), {QStringLiteral("--force")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    for (const char* name : {"outside1", "outside2", "outside3"})
+        EXPECT_EQ(ReadBytes(scratch.Path(name).c_str()), "x") << name;
+    const FolderState out = StateOf(QByteArray::fromStdString(scratch.Path("out")));
+    EXPECT_EQ(NamesOf(out), "000001.png 000002.png 000003.png samples.jsonl ");
+    for (const auto& entry : out)
+        EXPECT_TRUE(entry.second.startsWith("file ")) << entry.first.constData();
+}
+
+// --force over an export that was cut short: what that export left goes, so that samples.jsonl
+// describes the folder; every other file stays.
+TEST(Export, ForceReplacesWhatAnEarlierExportLeft)
+{
+    ScratchDir scratch;
+    const QString file = SaveFile(scratch, Records(3));
+    ASSERT_EQ(::mkdir(scratch.Path("out").c_str(), 0755), 0);
+    tcs::Writer old;
+    old.U8('o');
+    for (const char* ours : {"000001.png", "000002.png", "000009.png", "1000000.png", "samples.jsonl",
+             ".000010.png.part", ".samples.jsonl.part", ".000011.png.Ab12Cd.part"})
+        scratch.Save(old, std::string("out/") + ours);
+    const char* others[] = {"notes.txt", "000003.png.bak", "0000001.png", "000000.png", ".hidden",
+        ".000012.png.part.keep", "12345.png"};
+    for (const char* other : others)
+        scratch.Save(old, std::string("out/") + other);
+    ASSERT_EQ(::mkdir(scratch.Path("out/000013.png").c_str(), 0755), 0);
+    const FolderState before = StateOf(QByteArray::fromStdString(scratch.Path("out")));
+
+    const ToolRun run = Export(file, scratch.QPath("out"), {QStringLiteral("--force")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const FolderState out = StateOf(QByteArray::fromStdString(scratch.Path("out")));
+    EXPECT_EQ(NamesOf(out),
+        ".000012.png.part.keep .hidden 000000.png 0000001.png 000001.png 000002.png 000003.png "
+        "000003.png.bak 000013.png 12345.png notes.txt samples.jsonl ");
+    for (const char* other : others)
+        EXPECT_EQ(out.at(other), before.at(other)) << other;
+    EXPECT_EQ(JsonLines(scratch.QPath("out")).size(), 3u);
+    EXPECT_EQ(QImage(scratch.QPath("out/000002.png")).size(), QSize(8, 5));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // tcstool render through the real binary: the PNG holds the page at its drawn extent.
+#include "tests/support/FolderState.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
@@ -7,6 +8,9 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -71,6 +75,9 @@ TEST(RenderTool, WritesNothingWithoutSamples)
         {{QStringLiteral("render"), path, QStringLiteral("2"), QStringLiteral("-o"), png},
             "holds no samples"},
         {{QStringLiteral("render"), path, QStringLiteral("1")}, "-o OUT"},
+        {{QStringLiteral("render"), path, QStringLiteral("1"), QStringLiteral("-o"), QString()}, "-o OUT"},
+        {{QStringLiteral("render"), path, QStringLiteral("--all"), QStringLiteral("-o"), QString()},
+            "-o OUT"},
         {{QStringLiteral("render"), path, QStringLiteral("0"), QStringLiteral("-o"), png}, "whole number"},
         {{QStringLiteral("render"), path, QStringLiteral("1"), QStringLiteral("-o"),
              dir.QPath("no/such/dir.png")},
@@ -105,6 +112,101 @@ TEST(RenderTool, AllPagesIntoOnePdf)
     const ToolRun text = RunProgram(
         QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.out.contains("sample01--Page 1")) << text.out.toStdString();
+}
+
+/// A name in the scratch folder as bytes; the folder itself for "".
+QByteArray Native(const ScratchDir& dir, const std::string& name = "")
+{
+    return QByteArray::fromStdString(dir.Path(name));
+}
+
+// An output that exists and is not a regular file of its own is never replaced or written into:
+// a FIFO or a device would become a plain file, a symbolic link would be replaced or written
+// through, and the input file would be lost.
+TEST(RenderTool, RefusesOutputsItMayNotReplace)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(ChineseFile(3));
+    tcs::Writer other;
+    other.U8('k');
+    dir.Save(other, "elsewhere.png");
+    ASSERT_EQ(::mkfifo(dir.Path("fifo.png").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("elsewhere.png", dir.Path("link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("missing.png", dir.Path("dangling.png").c_str()), 0);
+    ASSERT_EQ(::link(dir.Path("sample01.tcs").c_str(), dir.Path("hard-link.png").c_str()), 0);
+    ASSERT_EQ(::mkdir(dir.Path("folder.png").c_str(), 0755), 0);
+    // A device node of our own (the null device) where the rights allow one.
+    const bool device = ::mknod(dir.Path("null.png").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const FolderState before = StateOf(Native(dir));
+
+    struct Case {
+        const char* output;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fifo.png", "fifo.png: not a regular file"},
+        {"null.png", "null.png: not a regular file"},
+        {"sample01.tcs", "sample01.tcs: the input file"},
+        {"hard-link.png", "hard-link.png: the input file"},
+        {"link.png", "link.png: a symbolic link"},
+        {"dangling.png", "dangling.png: a symbolic link"},
+        {"folder.png", "folder.png: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        if (!device && std::string(c.output) == "null.png")
+            continue;
+        for (const QStringList& page :
+            {QStringList{QStringLiteral("1")}, QStringList{QStringLiteral("--all")}}) {
+            const ToolRun run = Tcstool(QStringList{QStringLiteral("render"), path} + page +
+                QStringList{QStringLiteral("-o"), dir.QPath(c.output)});
+            EXPECT_EQ(run.status, 2) << c.output;
+            EXPECT_TRUE(run.err.contains(QByteArray("cannot write ") + Native(dir, c.output).constData()))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+            EXPECT_EQ(StateOf(Native(dir)), before) << c.output << " " << page.first().toStdString();
+        }
+    }
+}
+
+// Pixels of no pattern, so that the PNG and PDF hold about one byte a pixel.
+tcs::Writer NoiseFile(int records, int16_t width, int16_t height)
+{
+    tcs::Writer w;
+    w.Header(40);
+    uint32_t state = 12345;
+    for (int k = 0; k < records; ++k) {
+        tcs::Record r = tcs::MakeRecord(width, height);
+        for (uint8_t& p : r.pixels) {
+            state = state * 1664525u + 1013904223u;
+            p = static_cast<uint8_t>(state >> 24);
+        }
+        w.Add(r);
+    }
+    return w;
+}
+
+// A disk that fills while the file is written: the first failed write ends the command with the
+// system's message and the file's name; the old file stays as it was and no temporary file is left.
+TEST(RenderTool, AFullDiskKeepsTheOldFile)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(NoiseFile(8, 120, 100));
+    for (const char* output : {"page.png", "all.pdf"}) {
+        tcs::Writer old;
+        old.U8('o');
+        dir.Save(old, output);
+        const FolderState before = StateOf(Native(dir));
+        g_childFileSizeLimit = 16 * 1024; // a page holds five samples of 12,000 pixels
+        const QList<QByteArray> arguments = std::string(output) == "page.png"
+            ? QList<QByteArray>{"render", Native(dir, "sample01.tcs"), "1", "-o", Native(dir, output)}
+            : QList<QByteArray>{"render", Native(dir, "sample01.tcs"), "--all", "-o", Native(dir, output)};
+        const ToolRun run = RunProgramBytes(TCSTOOL_PATH, arguments, LimitChildFileSize);
+        EXPECT_EQ(run.status, 2) << output;
+        EXPECT_TRUE(run.err.contains(QByteArray("cannot write ") + Native(dir, output) + ": File too large"))
+            << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("libpng")) << run.err.toStdString();
+        EXPECT_EQ(StateOf(Native(dir)), before) << output;
+    }
 }
 
 } // namespace

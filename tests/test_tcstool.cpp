@@ -1,4 +1,5 @@
 // tcstool through the real binary: JSON shapes, exit statuses, damaged files.
+#include "tests/support/FolderState.h"
 #include "tests/support/RunTool.h"
 #include "tests/support/TcsWriter.h"
 #include "tests/support/TempDir.h"
@@ -128,7 +129,7 @@ TEST(Tcstool, UsageErrorsAndUnreadableFiles)
     struct Case {
         QStringList arguments;
         int status;
-        const char* message; // a phrase of standard error
+        const char* message; // a phrase of standard error; of standard output for status 0
     };
     const Case cases[] = {
         {{}, 2, "usage"},
@@ -139,18 +140,71 @@ TEST(Tcstool, UsageErrorsAndUnreadableFiles)
         {{QStringLiteral("info"), path, QStringLiteral("--bogus")}, 2, "bogus"},
         {{QStringLiteral("info"), dir.QPath("missing.tcs")}, 2, "missing.tcs"},
         {{QStringLiteral("info"), dir.QPath("")}, 2, "Is a directory"},
-        {{QStringLiteral("page"), QStringLiteral("--help")}, 0, ""},
-        {{QStringLiteral("--help")}, 0, ""},
-        {{QStringLiteral("--version")}, 0, ""},
+        {{QStringLiteral("export"), path, QStringLiteral("-o"), QString()}, 2, "-o DIR"},
+        {{QStringLiteral("render"), path, QStringLiteral("1"), QStringLiteral("-o"), QString()}, 2, "-o OUT"},
+        {{QStringLiteral("page"), QStringLiteral("--help")}, 0, "usage: tcstool page FILE K"},
+        {{QStringLiteral("--help")}, 0, "Commands:"},
+        {{QStringLiteral("--version")}, 0, "tcstool " QUORLIN_VERSION "\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Tcstool(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.arguments.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
-        if (c.status == 0) {
-            EXPECT_FALSE(run.out.isEmpty());
-        }
+        const QByteArray& stream = c.status == 0 ? run.out : run.err;
+        EXPECT_TRUE(stream.contains(c.message)) << c.message << " in: " << stream.toStdString();
     }
+}
+
+// Every command's help shows its whole description, from its first line.
+TEST(Tcstool, HelpTextsAreWhole)
+{
+    const struct {
+        const char* command;
+        const char* firstLine;
+    } cases[] = {
+        {"page", "Show page K (counted from 1) of a TCS file as the viewer reads it."},
+        {"info", "Read a whole TCS file and report its size, records, pages, image sizes and problems."},
+        {"render", "Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image"},
+        {"export",
+            "Write every sample of a TCS file as a PNG of its image, named by its index counted from 1"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Tcstool({QString::fromLatin1(c.command), QStringLiteral("--help")});
+        EXPECT_EQ(run.status, 0) << c.command;
+        EXPECT_TRUE(run.out.startsWith(QByteArray("usage: tcstool ") + c.command)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QByteArray("\n\n") + c.firstLine + '\n')) << run.out.toStdString();
+    }
+}
+
+// A name is bytes: one that is not UTF-8 opens, outputs get exactly the name given, and
+// messages show it escaped.
+TEST(Tcstool, NamesThatAreNotUtf8InAndOut)
+{
+    ScratchDir dir;
+    dir.Save(ChineseFile(2), "plain.tcs");
+    const QByteArray input = QByteArray::fromStdString(dir.Path("bad\xff\xfe.tcs"));
+    ASSERT_EQ(::rename(dir.Path("plain.tcs").c_str(), input.constData()), 0);
+    const QByteArray tool(TCSTOOL_PATH);
+
+    const ToolRun info = RunProgramBytes(tool, {"info", input});
+    EXPECT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_TRUE(
+        info.out.contains("File:         " + QByteArray::fromStdString(dir.Path("bad\\xFF\\xFE.tcs"))))
+        << info.out.toStdString();
+
+    const QByteArray png = QByteArray::fromStdString(dir.Path("pic\xff.png"));
+    const ToolRun render = RunProgramBytes(tool, {"render", input, "1", "-o", png});
+    EXPECT_EQ(render.status, 0) << render.err.toStdString();
+    EXPECT_TRUE(render.out.contains("pic\\xFF.png: bad\\xFF\\xFE--Page 1")) << render.out.toStdString();
+
+    const QByteArray out = QByteArray::fromStdString(dir.Path("out\xfe"));
+    const ToolRun exported = RunProgramBytes(tool, {"export", input, "-o", out});
+    EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.err.contains("out\\xFE")) << exported.err.toStdString();
+
+    EXPECT_EQ(NamesOf(StateOf(QByteArray::fromStdString(dir.Path("")))),
+        std::string("bad\xff\xfe.tcs out\xfe pic\xff.png "));
+    EXPECT_EQ(NamesOf(StateOf(out)), "000001.png 000002.png samples.jsonl ");
+    EXPECT_TRUE(ReadBytes(png).startsWith("\x89PNG"));
 }
 
 } // namespace

@@ -13,8 +13,8 @@ int RenderCommand(const QStringList& arguments);
 int ExportCommand(const QStringList& arguments);
 
 /// Opens the file and reads on to page `page` (counted from 1), as Page Down would; stops early
-/// at the end of the file. False when the file cannot be opened (the cause was reported).
-bool ReadToPage(CPageReader& reader, const QString& path, long long page);
+/// at the end of the file. Throws CFileException when the file cannot be opened or read.
+void ReadToPage(CPageReader& reader, const QString& path, long long page);
 /// Prints the reader's problems on standard error; kProblems when there are any.
 int ReportProblems(const CPageReader& reader, const QString& path);
 

@@ -2,21 +2,23 @@
 // samples.jsonl with one line per sample. Reading stays in this thread, in file order; PNG
 // encoding runs on worker threads.
 #include "tools/Commands.h"
+#include "tools/ExportFolder.h"
 #include "tools/PngWriterPool.h"
 #include "tools/Progress.h"
 #include "tools/SampleImage.h"
 #include "tools/SampleJson.h"
 #include "tools/ToolCommon.h"
 
-#include <QDir>
-#include <QFile>
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <atomic>
+#include <climits>
 #include <csignal>
-#include <cstdio>
 #include <thread>
 #include <unordered_set>
 
@@ -49,8 +51,6 @@ private:
     void (*m_previousTerm)(int);
 };
 
-QString IndexName(long long index) { return QStringLiteral("%1.png").arg(index, 6, 10, QLatin1Char('0')); }
-
 QJsonObject SampleLine(const CPageReader& r, int k, long long index, bool hasPng)
 {
     QJsonObject line = SampleJson(r, k);
@@ -59,27 +59,6 @@ QJsonObject SampleLine(const CPageReader& r, int k, long long index, bool hasPng
     line.insert(QStringLiteral("offset"), static_cast<qint64>(r.m_recordOffset[k]));
     line.insert(QStringLiteral("png"), hasPng ? QJsonValue(IndexName(index)) : QJsonValue());
     return line;
-}
-
-/// The output folder, made when missing; refused when it holds anything unless forced.
-bool PrepareFolder(const QString& path, bool force)
-{
-    QDir dir(path);
-    if (QFileInfo(path).exists() && !QFileInfo(path).isDir()) {
-        Error(QStringLiteral("%1 exists and is not a folder").arg(path));
-        return false;
-    }
-    if (!dir.mkpath(QStringLiteral("."))) {
-        Error(QStringLiteral("cannot make the folder %1").arg(path));
-        return false;
-    }
-    const bool empty =
-        dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System).isEmpty();
-    if (!empty && !force) {
-        Error(QStringLiteral("%1 already holds files; use --force to write into it anyway").arg(path));
-        return false;
-    }
-    return true;
 }
 
 struct Range {
@@ -107,8 +86,9 @@ int ExportCommand(const QStringList& arguments)
     const QCommandLineOption bw(QStringLiteral("bw"), QStringLiteral("Export the black-and-white image."));
     const QCommandLineOption withLines(QStringLiteral("with-lines"),
         QStringLiteral("Draw the ground-truth lines in red, as the viewer does."));
-    const QCommandLineOption force(
-        QStringLiteral("force"), QStringLiteral("Write into a folder that holds files."));
+    const QCommandLineOption force(QStringLiteral("force"),
+        QStringLiteral("Write into a folder that holds files; what an earlier export left there\n"
+                       "(its PNG files, samples.jsonl, temporary files) is removed first."));
     const QCommandLineOption jobs(QStringLiteral("jobs"),
         QStringLiteral("Threads that encode PNG (default: one a core)."), QStringLiteral("N"));
     parser.addOptions({output, from, to, bw, withLines, force, jobs});
@@ -125,7 +105,7 @@ int ExportCommand(const QStringList& arguments)
         *value = PositiveNumber(parser.value(option));
         if (*value == 0)
             Error(QStringLiteral("--%1 takes a whole number from 1: %2\nusage: %3")
-                      .arg(option.names().constFirst(), parser.value(option), usage));
+                      .arg(option.names().constFirst(), DisplayFileName(parser.value(option)), usage));
         return *value != 0;
     };
     Range range;
@@ -133,8 +113,8 @@ int ExportCommand(const QStringList& arguments)
     if (!number(from, 1, &range.from) || !number(to, LLONG_MAX, &range.to) ||
         !number(jobs, std::max(1u, std::thread::hardware_concurrency()), &threads))
         return kUsage;
-    if (!parser.isSet(output)) {
-        Error(QStringLiteral("the output folder is missing: -o DIR\nusage: %1").arg(usage));
+    if (parser.value(output).isEmpty()) {
+        Error(QStringLiteral("the output folder is missing or empty: -o DIR\nusage: %1").arg(usage));
         return kUsage;
     }
     if (range.to < range.from) {
@@ -147,19 +127,16 @@ int ExportCommand(const QStringList& arguments)
     const CSampleImageOptions options{parser.isSet(bw), parser.isSet(withLines)};
 
     CPageReader reader;
-    if (!OpenForReading(reader, path) || !PrepareFolder(folder, parser.isSet(force)))
+    OpenForReading(reader, path);
+    if (!PrepareExportFolder(folder, parser.isSet(force), path))
         return kUsage;
     const COffscreenApplication application; // the painter draws the lines
-    const QDir dir(folder);
-    const QString jsonPath = dir.filePath(QStringLiteral("samples.jsonl"));
-    QFile json(dir.filePath(QStringLiteral(".samples.jsonl.part")));
-    if (!json.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Error(QStringLiteral("cannot write %1: %2").arg(json.fileName(), json.errorString()));
-        return kUsage;
-    }
+    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
 
     const CInterruptGuard interruptGuard;
-    CPngWriterPool pool(static_cast<int>(std::min<long long>(threads, 64)));
+    // Any failure to write ends the export: the exception leaves through here, the pool drops
+    // what is queued, and no temporary file and no samples.jsonl stay behind.
+    CPngWriterPool pool(static_cast<int>(std::min<long long>(threads, 64)), {path});
     Progress progress("export", 0, "samples");
     std::unordered_set<int64_t> damaged;
     size_t problemsSeen = 0;
@@ -180,9 +157,9 @@ int ExportCommand(const QStringList& arguments)
             QImage image = SampleImage(reader, k, options);
             const bool hasPng = !image.isNull();
             if (hasPng)
-                pool.Submit(std::move(image), dir.filePath(IndexName(index)));
-            json.write(QJsonDocument(SampleLine(reader, k, index, hasPng)).toJson(QJsonDocument::Compact));
-            json.write("\n");
+                pool.Submit(std::move(image), InFolder(folder, IndexName(index)));
+            json.Write(
+                QJsonDocument(SampleLine(reader, k, index, hasPng)).toJson(QJsonDocument::Compact) + '\n');
             ++exported;
         }
         // An estimate of the samples to come, from the share of the file read so far.
@@ -199,27 +176,16 @@ int ExportCommand(const QStringList& arguments)
 
     if (g_interrupted) {
         pool.Cancel();
+        json.Abandon();
         pool.Finish();
-        json.remove();
         Error(QStringLiteral("interrupted; %1 holds the samples written so far, and no samples.jsonl")
-                  .arg(folder));
+                  .arg(DisplayFileName(folder)));
         return 130;
     }
-    const QString writeError = pool.Finish();
-    if (!json.flush() || json.error() != QFileDevice::NoError || writeError.size()) {
-        Error(writeError.isEmpty()
-                ? QStringLiteral("cannot write %1: %2").arg(json.fileName(), json.errorString())
-                : writeError);
-        json.remove();
-        return kUsage;
-    }
-    json.close();
-    QFile::remove(jsonPath);
-    if (!json.rename(jsonPath)) {
-        Error(QStringLiteral("cannot write %1: %2").arg(jsonPath, json.errorString()));
-        return kUsage;
-    }
-    std::fprintf(stderr, "tcstool: exported %lld sample(s) to %s\n", exported, folder.toUtf8().constData());
+    pool.Finish();
+    json.Commit();
+    Error(QStringLiteral("exported %1 sample(s) to %2")
+              .arg(QString::number(exported), DisplayFileName(folder)));
     return ReportProblems(reader, path);
 }
 

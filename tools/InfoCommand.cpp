@@ -3,6 +3,8 @@
 #include "tools/Progress.h"
 #include "tools/ToolCommon.h"
 
+#include "platform/FileName.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,8 +63,7 @@ int InfoCommand(const QStringList& arguments)
 
     CPageReader reader;
     reader.m_bSkipPixels = true; // sizes and problems need no pixels
-    if (!OpenForReading(reader, path))
-        return kUsage;
+    OpenForReading(reader, path);
     const FileSummary s = Scan(reader);
     const bool any = s.records > 0;
 
@@ -73,7 +74,7 @@ int InfoCommand(const QStringList& arguments)
                 {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)},
                 {QStringLiteral("what"), p.strWhat}});
         const QJsonObject object{
-            {QStringLiteral("file"), path},
+            {QStringLiteral("file"), DisplayFileName(path)},
             {QStringLiteral("header_size"), reader.m_nHeaderSize},
             {QStringLiteral("file_length"), static_cast<qint64>(reader.m_nFileLength)},
             {QStringLiteral("records"), static_cast<qint64>(s.records)},
@@ -87,7 +88,7 @@ int InfoCommand(const QStringList& arguments)
         Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
     } else {
         QString out;
-        out += QStringLiteral("File:         %1\n").arg(path);
+        out += QStringLiteral("File:         %1\n").arg(DisplayFileName(path));
         out += QStringLiteral("Header size:  %1 bytes\n").arg(reader.m_nHeaderSize);
         out += QStringLiteral("File length:  %1 bytes\n").arg(reader.m_nFileLength);
         out += QStringLiteral("Records:      %1\n").arg(s.records);

@@ -3,6 +3,7 @@
 #include "tools/SampleJson.h"
 #include "tools/ToolCommon.h"
 
+#include "platform/FileName.h"
 #include "view/LabelText.h"
 #include "view/PageLayout.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 QString SampleTable(const CPageReader& r)
 {
-    QString out = QStringLiteral("%1: %2 sample(s)\n").arg(PageTitle(r), QString::number(r.m_nSamples));
+    QString out = QStringLiteral("%1: %2 sample(s)\n")
+                      .arg(DisplayFileName(PageTitle(r)), QString::number(r.m_nSamples));
     for (int k = 0; k < r.m_nSamples; ++k) {
         out += QStringLiteral("  sample %1: %2 x %3, %4 line(s), label \"%5\" (%6)\n")
                    .arg(k + 1)
@@ -40,13 +42,11 @@ QString SampleTable(const CPageReader& r)
 
 } // namespace
 
-bool ReadToPage(CPageReader& reader, const QString& path, long long page)
+void ReadToPage(CPageReader& reader, const QString& path, long long page)
 {
-    if (!OpenForReading(reader, path))
-        return false;
+    OpenForReading(reader, path);
     for (long long k = 1; k < page && reader.m_nSamples > 0; ++k)
         reader.ReadPage();
-    return true;
 }
 
 int ReportProblems(const CPageReader& reader, const QString& path)
@@ -73,13 +73,12 @@ int PageCommand(const QStringList& arguments)
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {
         Error(QStringLiteral("the page number must be a whole number from 1: %1\nusage: %2")
-                  .arg(parser.positionalArguments().at(1), usage));
+                  .arg(DisplayFileName(parser.positionalArguments().at(1)), usage));
         return kUsage;
     }
 
     CPageReader reader;
-    if (!ReadToPage(reader, path, page))
-        return kUsage;
+    ReadToPage(reader, path, page);
 
     if (parser.isSet(json)) {
         QJsonArray samples;

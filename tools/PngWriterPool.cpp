@@ -1,13 +1,8 @@
 #include "tools/PngWriterPool.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImageWriter>
+#include "tools/PngBytes.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "platform/SafeWrite.h"
 
 namespace {
 
@@ -17,7 +12,8 @@ constexpr int kPngQuality = 50;
 
 } // namespace
 
-CPngWriterPool::CPngWriterPool(int threads) : m_maxQueued(2 * static_cast<size_t>(threads))
+CPngWriterPool::CPngWriterPool(int threads, QStringList inputs)
+    : m_maxQueued(2 * static_cast<size_t>(threads)), m_inputs(std::move(inputs))
 {
     if (threads > 1)
         for (int k = 0; k < threads; ++k)
@@ -27,38 +23,24 @@ CPngWriterPool::CPngWriterPool(int threads) : m_maxQueued(2 * static_cast<size_t
 CPngWriterPool::~CPngWriterPool()
 {
     Cancel();
-    Finish();
+    WaitForIdle();
 }
 
-QString CPngWriterPool::WritePng(const QImage& image, const QString& path)
+void CPngWriterPool::WritePng(const QImage& image, const QString& path, const QStringList& inputs)
 {
-    const QFileInfo target(path);
-    const QString temporary =
-        target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
-    QImageWriter writer(temporary, "png");
-    writer.setQuality(kPngQuality);
-    if (!writer.write(image)) {
-        QFile::remove(temporary);
-        return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
-    }
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
-        return QStringLiteral("cannot write %1: %2").arg(path, cause);
-    }
-    return QString();
+    WriteWholeFile(path, EncodePng(image, path, kPngQuality), inputs);
 }
 
 void CPngWriterPool::Submit(QImage image, const QString& path)
 {
     if (m_threads.empty()) {
-        const QString error = WritePng(image, path);
-        if (!error.isEmpty())
-            Fail(error);
+        WritePng(image, path, m_inputs);
         return;
     }
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_queue.size() < m_maxQueued; });
+    m_changed.wait(lock, [this] { return m_queue.size() < m_maxQueued || m_failure; });
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     m_queue.push_back(Job{std::move(image), path});
     m_changed.notify_all();
 }
@@ -70,7 +52,7 @@ void CPngWriterPool::Cancel()
     m_changed.notify_all();
 }
 
-QString CPngWriterPool::Finish()
+void CPngWriterPool::WaitForIdle()
 {
     {
         std::unique_lock lock(m_mutex);
@@ -81,15 +63,14 @@ QString CPngWriterPool::Finish()
     for (std::thread& t : m_threads)
         t.join();
     m_threads.clear();
-    std::lock_guard lock(m_mutex);
-    return m_firstError;
 }
 
-void CPngWriterPool::Fail(const QString& error)
+void CPngWriterPool::Finish()
 {
+    WaitForIdle();
     std::lock_guard lock(m_mutex);
-    if (m_firstError.isEmpty())
-        m_firstError = error;
+    if (m_failure)
+        std::rethrow_exception(m_failure);
 }
 
 void CPngWriterPool::Work()
@@ -106,11 +87,18 @@ void CPngWriterPool::Work()
             ++m_busy;
             m_changed.notify_all();
         }
-        const QString error = WritePng(job.image, job.path);
+        std::exception_ptr failure;
+        try {
+            WritePng(job.image, job.path, m_inputs);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         job.image = QImage();
-        if (!error.isEmpty())
-            Fail(error);
         std::lock_guard lock(m_mutex);
+        if (failure && !m_failure) {
+            m_failure = failure;
+            m_queue.clear(); // nothing more is encoded after the first failure
+        }
         --m_busy;
         m_changed.notify_all();
     }

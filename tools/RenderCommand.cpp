@@ -1,10 +1,13 @@
 // tcstool render: page K drawn by the viewer's own drawing pass onto a white image of the page's
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
 #include "tools/Commands.h"
+#include "tools/PngBytes.h"
 #include "tools/Progress.h"
 #include "tools/ToolCommon.h"
 
 #include "platform/Dc.h"
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
 #include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
@@ -12,7 +15,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -29,14 +31,15 @@ constexpr double kHeaderPoints = 9;
 /// Page K as a PNG of its drawn extent.
 int RenderPage(CPageReader& reader, const QString& path, long long page, const QString& outputPath)
 {
-    if (!ReadToPage(reader, path, page))
-        return kUsage;
+    ReadToPage(reader, path, page);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
         Error(QStringLiteral("%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
-                  .arg(path, QString::number(page), QString::number(reader.m_nPage)));
+                  .arg(DisplayFileName(path), QString::number(page), QString::number(reader.m_nPage)));
         return kUsage;
     }
+    // Refused here, before any drawing, when the output may not be written.
+    CSafeFile file(outputPath, {path});
 
     const COffscreenApplication application;
     const QSize extent = PageExtent(reader);
@@ -58,14 +61,11 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         Error(QStringLiteral("out of memory while drawing page %1").arg(page));
         return kUsage;
     }
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
-        return kUsage;
-    }
+    file.Write(EncodePng(image, outputPath));
+    file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
-              .arg(outputPath, pass->strTitle, QString::number(extent.width()),
-                  QString::number(extent.height())));
+              .arg(DisplayFileName(outputPath), DisplayFileName(pass->strTitle),
+                  QString::number(extent.width()), QString::number(extent.height())));
     return ReportProblems(reader, path);
 }
 
@@ -73,22 +73,18 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 /// page as the viewer draws it, scaled to fit the sheet.
 int RenderAllPages(CPageReader& reader, const QString& path, const QString& outputPath)
 {
-    if (!OpenForReading(reader, path))
-        return kUsage;
+    OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
-        Error(QStringLiteral("%1 holds no samples; nothing written").arg(path));
+        Error(QStringLiteral("%1 holds no samples; nothing written").arg(DisplayFileName(path)));
         return kUsage;
     }
 
+    CSafeFile file(outputPath, {path});
+    CSafeFileDevice device(file);
     const COffscreenApplication application;
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
-        return kUsage;
-    }
-    QPdfWriter pdf(&file);
-    pdf.setTitle(reader.m_strFileName);
+    QPdfWriter pdf(&device);
+    pdf.setTitle(DisplayFileName(reader.m_strFileName));
     pdf.setCreator(QStringLiteral("tcstool " QUORLIN_VERSION));
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
@@ -113,28 +109,34 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
             area.height() / std::max(1, extent.height())});
         painter.setFont(headerFont);
         painter.setPen(Qt::black);
-        painter.drawText(QPointF(0, metrics.ascent()), PageTitle(reader));
+        painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(PageTitle(reader)));
         painter.save();
         painter.translate(0, headerHeight);
         painter.scale(scale, scale);
         {
             CDC dc(painter);
             if (!DrawPagePass(&dc, reader)) {
-                Error(QStringLiteral("out of memory while drawing %1").arg(PageTitle(reader)));
+                Error(
+                    QStringLiteral("out of memory while drawing %1").arg(DisplayFileName(PageTitle(reader))));
                 return kUsage;
             }
         }
         painter.restore();
         ++pages;
+        device.ThrowIfFailed(); // the first failed write ends the work
         progress.Update(reader.m_file.GetPosition());
         reader.ReadPage();
     }
     progress.Finish();
-    if (!painter.end() || !file.commit()) {
-        Error(QStringLiteral("cannot write %1: %2").arg(outputPath, file.errorString()));
+    const bool ended = painter.end();
+    device.ThrowIfFailed();
+    if (!ended) {
+        Error(QStringLiteral("cannot write %1: the PDF could not be finished")
+                  .arg(DisplayFileName(outputPath)));
         return kUsage;
     }
-    Print(QStringLiteral("%1: %2 page(s)\n").arg(outputPath, QString::number(pages)));
+    file.Commit();
+    Print(QStringLiteral("%1: %2 page(s)\n").arg(DisplayFileName(outputPath), QString::number(pages)));
     return ReportProblems(reader, path);
 }
 
@@ -162,7 +164,7 @@ int RenderCommand(const QStringList& arguments)
     const QString path = parser.positionalArguments().at(0);
     const QString outputPath = parser.value(output);
     if (outputPath.isEmpty()) {
-        Error(QStringLiteral("the output file is missing: -o OUT\nusage: %1").arg(usage));
+        Error(QStringLiteral("the output file is missing or empty: -o OUT\nusage: %1").arg(usage));
         return kUsage;
     }
     CPageReader reader;
@@ -172,7 +174,7 @@ int RenderCommand(const QStringList& arguments)
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {
         Error(QStringLiteral("the page number must be a whole number from 1: %1\nusage: %2")
-                  .arg(parser.positionalArguments().at(1), usage));
+                  .arg(DisplayFileName(parser.positionalArguments().at(1)), usage));
         return kUsage;
     }
     return RenderPage(reader, path, page, outputPath);

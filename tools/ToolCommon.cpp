@@ -1,5 +1,7 @@
 #include "tools/ToolCommon.h"
 
+#include "platform/FileName.h"
+
 #include <cstdio>
 
 namespace tool {
@@ -33,7 +35,7 @@ bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positio
     }
     if (parser.isSet(help)) {
         Print(QStringLiteral("usage: ") + usage + QStringLiteral("\n\n") +
-            parser.helpText().section(QLatin1Char('\n'), 2));
+            parser.helpText().section(QLatin1Char('\n'), 1)); // all but Qt's own usage line
         *exitStatus = kSound;
         return false;
     }
@@ -55,25 +57,20 @@ long long PositiveNumber(const QString& text)
     return ok && n >= 1 ? n : 0;
 }
 
-bool OpenForReading(CPageReader& reader, const QString& path)
+void OpenForReading(CPageReader& reader, const QString& path)
 {
     CFileException error;
-    try {
-        if (reader.OpenTcsFile(path, &error))
-            return true;
-    } catch (const CFileException& e) {
-        error = e;
-    }
-    Error(QStringLiteral("cannot open %1").arg(error.ErrorMessage()));
-    return false;
+    if (!reader.OpenTcsFile(path, &error))
+        throw error;
 }
 
 QString ProblemLine(const QString& file, const CTcsProblem& problem)
 {
     if (problem.nRecord == 0)
-        return QStringLiteral("%1: header: %2").arg(file, problem.strWhat);
+        return QStringLiteral("%1: header: %2").arg(DisplayFileName(file), problem.strWhat);
     return QStringLiteral("%1: record %2 (offset %3): %4")
-        .arg(file, QString::number(problem.nRecord), QString::number(problem.nOffset), problem.strWhat);
+        .arg(DisplayFileName(file), QString::number(problem.nRecord), QString::number(problem.nOffset),
+            problem.strWhat);
 }
 
 } // namespace tool

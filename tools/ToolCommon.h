@@ -41,9 +41,9 @@ bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positio
 /// A whole number of at least 1 given on the command line, or 0 when it is not one.
 long long PositiveNumber(const QString& text);
 
-/// Opens a TCS file as the viewer does (header and first page read); reports the cause when
-/// it cannot be opened.
-bool OpenForReading(CPageReader& reader, const QString& path);
+/// Opens a TCS file as the viewer does (header and first page read); throws CFileException
+/// when it cannot be opened or read.
+void OpenForReading(CPageReader& reader, const QString& path);
 
 /// The reader's problems, one line each: "record N (offset O): what".
 QString ProblemLine(const QString& file, const CTcsProblem& problem);

@@ -3,6 +3,9 @@
 #include "tools/Commands.h"
 #include "tools/ToolCommon.h"
 
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -20,7 +23,8 @@ const char kUsage[] =
     "  export FILE -o DIR         every sample as a PNG, with samples.jsonl describing them\n"
     "\n"
     "tcstool COMMAND --help shows a command's options.\n"
-    "Exit status: 0 success, 1 the file has problems, 2 usage error or unreadable file.\n";
+    "Exit status: 0 success, 1 the file has problems, 2 usage error or a file that cannot be\n"
+    "read or written.\n";
 
 } // namespace
 
@@ -41,7 +45,7 @@ int main(int argc, char** argv)
     }
     QStringList arguments;
     for (int k = 2; k < argc; ++k)
-        arguments << QString::fromLocal8Bit(argv[k]);
+        arguments << DecodeFileName(argv[k]); // names are bytes: kept exactly, whatever they hold
 
     try {
         if (!std::strcmp(command, "page"))
@@ -52,14 +56,20 @@ int main(int argc, char** argv)
             return tool::ExportCommand(arguments);
         if (!std::strcmp(command, "render"))
             return tool::RenderCommand(arguments);
+    } catch (const CFileWriteException& e) {
+        tool::Error(QStringLiteral("cannot write %1").arg(e.ErrorMessage()));
+        return tool::kUsage;
     } catch (const CFileException& e) {
         tool::Error(QStringLiteral("cannot read %1").arg(e.ErrorMessage()));
         return tool::kUsage;
     } catch (const std::bad_alloc&) {
         tool::Error(QStringLiteral("out of memory"));
         return tool::kUsage;
+    } catch (const std::exception& e) {
+        tool::Error(QString::fromUtf8(e.what()));
+        return tool::kUsage;
     }
-    tool::Error(QStringLiteral("unknown command '%1'\n").arg(QString::fromLocal8Bit(command)) +
+    tool::Error(QStringLiteral("unknown command '%1'\n").arg(DisplayFileName(DecodeFileName(command))) +
         QString::fromLatin1(kUsage));
     return tool::kUsage;
 }

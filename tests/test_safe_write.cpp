@@ -1,0 +1,135 @@
+// Writing a file whole or not at all: the temporary file beside the target, the rename, the
+// targets that are refused and a write that fails.
+#include "platform/SafeWrite.h"
+
+#include "tests/support/FolderState.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+void Put(const std::string& path, const QByteArray& bytes, mode_t mode = 0644)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, bytes.constData(), bytes.size()), bytes.size());
+    ::fchmod(fd, mode);
+    ::close(fd);
+}
+
+QByteArray Folder(const ScratchDir& dir) { return QByteArray::fromStdString(dir.Path("")); }
+
+TEST(SafeWrite, TheTargetIsReplacedOnlyWhenTheFileIsWhole)
+{
+    ScratchDir dir;
+    Put(dir.Path("out.png"), "old", 0640);
+    const FolderState before = StateOf(Folder(dir));
+
+    // Abandoned: the temporary file is gone, the old file untouched.
+    {
+        CSafeFile file(dir.QPath("out.png"));
+        file.Write("half");
+    }
+    EXPECT_EQ(StateOf(Folder(dir)), before);
+
+    CSafeFile file(dir.QPath("out.png"));
+    file.Write(QByteArray(100000, 'n')); // more than is gathered before a write
+    // While it is written, the new bytes are under a temporary name of our own, beside the target.
+    FolderState during = StateOf(Folder(dir));
+    ASSERT_EQ(during.size(), 2u) << NamesOf(during);
+    during.erase("out.png");
+    QByteArray finalName;
+    EXPECT_TRUE(CSafeFile::IsTemporaryName(during.begin()->first, &finalName)) << NamesOf(during);
+    EXPECT_EQ(finalName, "out.png");
+    EXPECT_EQ(ReadBytes(dir.Path("out.png").c_str()), "old");
+
+    file.Write("!");
+    file.Commit();
+    EXPECT_EQ(StateOf(Folder(dir)),
+        (FolderState{{"out.png", "file 640 " + QByteArray(100000, 'n') + '!'}})); // permissions kept
+}
+
+// Raises the file size limit of this process for its scope; a write past it fails with EFBIG
+// (SIGXFSZ is ignored, as it would otherwise end the process).
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+TEST(SafeWrite, AFailedWriteKeepsTheOldFileAndNamesTheCause)
+{
+    ScratchDir dir;
+    Put(dir.Path("data.jsonl"), "old");
+    const FolderState before = StateOf(Folder(dir));
+    const QString target = dir.QPath("data.jsonl");
+    try {
+        const CFileSizeLimit limit(1000);
+        CSafeFile file(target);
+        file.Write(QByteArray(5000, 'x'));
+        file.Commit();
+        FAIL() << "a write past the limit was reported as done";
+    } catch (const CFileWriteException& e) {
+        EXPECT_EQ(e.m_lOsError, EFBIG);
+        EXPECT_EQ(e.ErrorMessage(), target + QStringLiteral(": File too large"));
+    }
+    EXPECT_EQ(StateOf(Folder(dir)), before);
+}
+
+TEST(SafeWrite, TargetsThatAreRefused)
+{
+    ScratchDir dir;
+    Put(dir.Path("input.tcs"), "the data being read");
+    Put(dir.Path("elsewhere"), "keep");
+    ASSERT_EQ(::link(dir.Path("input.tcs").c_str(), dir.Path("hard-link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("elsewhere", dir.Path("link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", dir.Path("dangling.png").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.Path("fifo.png").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.Path("folder.png").c_str(), 0755), 0);
+    const FolderState before = StateOf(Folder(dir));
+
+    const struct {
+        const char* name;
+        CFileException::Cause cause;
+        int error;
+    } cases[] = {
+        {"input.tcs", CFileException::inputFile, 0},
+        {"hard-link.png", CFileException::inputFile, 0},
+        {"link.png", CFileException::symbolicLink, 0},
+        {"dangling.png", CFileException::symbolicLink, 0},
+        {"fifo.png", CFileException::notAFile, 0},
+        {"folder.png", CFileException::generic, EISDIR},
+        {"no-such-folder/out.png", CFileException::generic, ENOENT},
+    };
+    for (const auto& c : cases) {
+        try {
+            WriteWholeFile(dir.QPath(c.name), "new", {dir.QPath("input.tcs")});
+            ADD_FAILURE() << c.name << " was written";
+        } catch (const CFileWriteException& e) {
+            EXPECT_EQ(e.m_cause, c.cause) << c.name;
+            EXPECT_EQ(e.m_lOsError, c.error) << c.name;
+            EXPECT_EQ(e.m_strFileName, dir.QPath(c.name));
+        }
+        EXPECT_EQ(StateOf(Folder(dir)), before) << c.name;
+    }
+}
+
+} // namespace
