@@ -12,7 +12,7 @@ CMAKE_GEN    := -G Ninja
 
 PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-asan bench fuzz install clean
+.PHONY: all deps build run test test-asan bench fuzz install deb clean
 
 all: build
 
@@ -62,9 +62,14 @@ fuzz: deps
 	$(FUZZ_BUILD)/tests/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 	    -rss_limit_mb=4096 -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
 
-# Installs quorlin, tcstool, the desktop entry, the icons and the manual pages under PREFIX.
+# Installs quorlin, tcstool, the desktop entry, the icons, the file type, the thumbnailer, the
+# AppStream metadata and the manual pages under PREFIX.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the same files, $(BUILD)/quorlin_<version>_<arch>.deb.
+deb: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-const char* const CAboutDlg::kVersionLine = "Quorlin Version 1.0";
+// The version as the About box has always shown it, major.minor ("Quorlin Version 1.0"), from
+// the project's version.
+const char* const CAboutDlg::kVersionLine = "Quorlin Version " QUORLIN_VERSION_MAJOR_MINOR;
 const char* const CAboutDlg::kCopyrightLine = "Copyright (C) 2025";
 
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX)

@@ -1,8 +1,7 @@
 #include "app/QuorlinDoc.h"
 
+#include "platform/FileName.h"
 #include "platform/MessageBox.h"
-
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -11,16 +10,16 @@ void CQuorlinDoc::Serialize(CArchive&) { }
 bool CQuorlinDoc::FileHoldsData(const QString& strPathName, QString* pReason)
 {
     struct stat status { };
-    if (::stat(QFile::encodeName(strPathName).constData(), &status) != 0)
+    if (::stat(EncodeFileName(strPathName).constData(), &status) != 0)
         return false; // nothing there yet, or nothing that can be looked at: the save finds out
+    const QString name = DisplayFileName(strPathName);
     QString reason;
     if (!S_ISREG(status.st_mode))
-        reason =
-            QStringLiteral("%1\nThis is not a regular file, so nothing is saved to it.").arg(strPathName);
+        reason = QStringLiteral("%1\nThis is not a regular file, so nothing is saved to it.").arg(name);
     else if (status.st_size > 0)
         reason = QStringLiteral("%1\nThis file holds data. Saving would replace it with an empty document, "
                                 "so it is left as it is.")
-                     .arg(strPathName);
+                     .arg(name);
     if (pReason)
         *pReason = reason;
     return !reason.isEmpty();

@@ -8,27 +8,31 @@ CQuorlinApp theApp;
 
 namespace {
 
-const char kHelp[] =
-    "usage: quorlin [FILE.tcs]\n"
-    "       quorlin /p FILE.tcs                        print its first page, then end\n"
-    "       quorlin /pt FILE.tcs PRINTER DRIVER PORT   the same on the named printer\n"
-    "       quorlin /Unregister                        remove Quorlin's settings\n"
-    "       quorlin --help | --version\n"
-    "\n"
-    "Shows the samples of a TCS file five to a page. Page Down and Page Up turn pages.\n";
+const char kHelp[] = "usage: quorlin [--] [FILE.tcs]\n"
+                     "       quorlin /p FILE.tcs                        print its first page, then end\n"
+                     "       quorlin /pt FILE.tcs PRINTER DRIVER PORT   the same on the named printer\n"
+                     "       quorlin /Unregister                        remove Quorlin's settings\n"
+                     "       quorlin -h | --help | --version\n"
+                     "\n"
+                     "Shows the samples of a TCS file five to a page. Page Down and Page Up turn pages.\n"
+                     "A switch is '/' or '-' followed by a word the command line knows; any other argument\n"
+                     "that begins with '-' is ignored; after --, no argument is a switch.\n";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The GNU options come first, alone; every other argument is the framework's command line.
-    if (argc == 2 && !std::strcmp(argv[1], "--help")) {
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
-    if (argc == 2 && !std::strcmp(argv[1], "--version")) {
-        std::printf("Quorlin %s\n", QUORLIN_VERSION);
-        return 0;
+    // The GNU options, wherever they stand before "--"; every other argument is the
+    // framework's command line.
+    for (int k = 1; k < argc && std::strcmp(argv[k], "--") != 0; ++k) {
+        if (!std::strcmp(argv[k], "--help") || !std::strcmp(argv[k], "-h")) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[k], "--version")) {
+            std::printf("Quorlin %s\n", QUORLIN_VERSION);
+            return 0;
+        }
     }
     return AfxWinMain(argc, argv);
 }

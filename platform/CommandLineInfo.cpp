@@ -1,5 +1,9 @@
 #include "platform/CommandLineInfo.h"
 
+#include "platform/FileName.h"
+
+#include <cerrno>
+
 namespace {
 
 // "p", "pt" and "dde" are compared with regard to case; these words without.
@@ -37,14 +41,47 @@ bool AfxIsCommandLineSwitch(const QString& strWord)
 
 void AfxParseCommandLine(const QStringList& arguments, CCommandLineInfo& rCmdInfo)
 {
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        const bool bLast = i + 1 == arguments.size();
-        const bool bSwitch = argument.size() > 1 &&
-            (argument.front() == QLatin1Char('/') || argument.front() == QLatin1Char('-')) &&
-            AfxIsCommandLineSwitch(argument.mid(1));
-        rCmdInfo.ParseParam(bSwitch ? argument.mid(1) : argument, bSwitch, bLast);
+    // The arguments that ParseParam sees, "--" left out, so that the last of them is known.
+    struct Param {
+        QString strParam;
+        bool bFlag;
+    };
+    QList<Param> params;
+    bool bSwitches = true;
+    for (const QString& argument : arguments) {
+        if (bSwitches && argument == QLatin1String("--")) {
+            bSwitches = false;
+            continue;
+        }
+        const bool bMaybeSwitch = bSwitches && argument.size() > 1 &&
+            (argument.front() == QLatin1Char('/') || argument.front() == QLatin1Char('-'));
+        if (bMaybeSwitch && AfxIsCommandLineSwitch(argument.mid(1))) {
+            params.append({argument.mid(1), true});
+        } else if (bMaybeSwitch && argument.front() == QLatin1Char('-')) {
+            rCmdInfo.m_unknownSwitches.append(argument);
+            params.append({argument.mid(1), true});
+        } else {
+            params.append({argument, false});
+        }
     }
+    for (qsizetype i = 0; i < params.size(); ++i)
+        rCmdInfo.ParseParam(params[i].strParam, params[i].bFlag, i + 1 == params.size());
+}
+
+QString AfxCommandLineNotes(const CCommandLineInfo& cmdInfo)
+{
+    const QString program = QString::fromLocal8Bit(program_invocation_short_name);
+    QString notes;
+    for (const QString& argument : cmdInfo.m_unknownSwitches) {
+        notes += QStringLiteral("%1: unknown switch %2 ignored (put -- before a file name that "
+                                "begins with '-')\n")
+                     .arg(program, DisplayFileName(argument));
+    }
+    for (const QString& argument : cmdInfo.m_extraArguments) {
+        notes += QStringLiteral("%1: only the first file is opened, not %2\n")
+                     .arg(program, DisplayFileName(argument));
+    }
+    return notes;
 }
 
 void CCommandLineInfo::ParseParam(const QString& strParam, bool bFlag, bool bLast)
@@ -87,6 +124,8 @@ void CCommandLineInfo::ParseParamNotFlag(const QString& strParam)
         m_strDriverName = strParam;
     else if (m_nShellCommand == FilePrintTo && m_strPortName.isEmpty())
         m_strPortName = strParam;
+    else
+        m_extraArguments.append(strParam);
 }
 
 void CCommandLineInfo::ParseLast(bool bLast)

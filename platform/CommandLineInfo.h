@@ -31,6 +31,11 @@ public:
     bool m_bRunEmbedded = false;
     bool m_bRunAutomated = false;
     bool m_bRegisterPerUser = false;
+    /// Arguments that began with '-' and named no switch of the command line, as given: they
+    /// are ignored.
+    QStringList m_unknownSwitches;
+    /// Plain arguments that none of the fields above took: files after the first one.
+    QStringList m_extraArguments;
 
 private:
     void ParseParamFlag(const QString& strParam);
@@ -39,10 +44,17 @@ private:
 };
 
 /// Hands each argument (without the program's name) to rCmdInfo.ParseParam. An argument is a
-/// switch only when it is '/' or '-' followed by a word the command line knows: file paths
-/// begin with '/' here, so "/home/x.tcs" or "/p.tcs" is a file name, and so is any other
-/// argument that is not a known switch.
+/// switch when it is '/' or '-' followed by a word the command line knows. File paths begin
+/// with '/' here, so any other argument that begins with '/' ("/home/x.tcs", "/p.tcs") is a
+/// file name. Any other argument that begins with '-' (and is more than "-") is a switch that
+/// is ignored; it is listed in m_unknownSwitches. "--" ends the switches: every argument after
+/// it is plain, so "-- -odd.tcs" names the file "-odd.tcs".
 void AfxParseCommandLine(const QStringList& arguments, CCommandLineInfo& rCmdInfo);
+
+/// What the command line leaves out, for standard error: one line for each ignored switch and
+/// each file after the first, beginning with the program's name. Empty when nothing is left
+/// out.
+QString AfxCommandLineNotes(const CCommandLineInfo& cmdInfo);
 
 /// True when the word (the switch without its '/' or '-') is a switch of the command line.
 bool AfxIsCommandLineSwitch(const QString& strWord);

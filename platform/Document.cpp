@@ -4,15 +4,20 @@
 #include "platform/DocTemplate.h"
 #include "platform/File.h"
 #include "platform/FileDialog.h"
+#include "platform/FileName.h"
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,9 +53,8 @@ void CDocument::SetTitle(const QString& strTitle)
 
 void CDocument::SetPathName(const QString& strPathName, bool bAddToMRU)
 {
-    const QFileInfo file(strPathName);
-    m_strPathName = file.absoluteFilePath();
-    SetTitle(file.fileName());
+    m_strPathName = AbsoluteFileName(strPathName);
+    SetTitle(QFileInfo(m_strPathName).fileName());
     if (bAddToMRU) {
         if (CWinApp* pApp = AfxGetApp())
             pApp->AddToRecentFileList(m_strPathName);
@@ -84,19 +88,21 @@ bool CDocument::OnOpenDocument(const QString& strPathName)
 
 bool CDocument::OnSaveDocument(const QString& strPathName)
 {
-    QFile file(strPathName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const auto failed = [&strPathName](int error) {
         AfxMessageBox(AfxLoadString(AFX_IDP_FAILED_TO_SAVE_DOC)
-                          .arg(strPathName + QStringLiteral(": ") + file.errorString()));
+                          .arg(DisplayFileName(strPathName) + QStringLiteral(": ") +
+                              QString::fromLocal8Bit(std::strerror(error))));
         return false;
-    }
+    };
+    // By the name's bytes: QFile would write a name that is not UTF-8 under another name.
+    const int fd =
+        ::open(EncodeFileName(strPathName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return failed(errno);
     CArchive ar(CArchive::store);
     Serialize(ar);
-    if (!file.flush()) {
-        AfxMessageBox(AfxLoadString(AFX_IDP_FAILED_TO_SAVE_DOC)
-                          .arg(strPathName + QStringLiteral(": ") + file.errorString()));
-        return false;
-    }
+    if (::close(fd) != 0)
+        return failed(errno);
     SetModifiedFlag(false);
     return true;
 }
@@ -135,8 +141,8 @@ bool CDocument::DoSave(const QString& strPathName, bool bReplace)
 
 bool CDocument::DoFileSave()
 {
-    const QFileInfo file(m_strPathName);
-    if (m_strPathName.isEmpty() || !file.exists() || !file.isWritable())
+    // A file that is missing, read-only or cannot be looked at is saved through Save As.
+    if (m_strPathName.isEmpty() || ::access(EncodeFileName(m_strPathName).constData(), W_OK) != 0)
         return DoSave({});
     return DoSave(m_strPathName);
 }

@@ -1,12 +1,15 @@
 #include "platform/FileDialog.h"
 
 #include "platform/CommandIds.h"
+#include "platform/FileName.h"
 #include "platform/MessageBox.h"
+#include "platform/QtSharedSettings.h"
 #include "platform/Resources.h"
 #include "platform/WinApp.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <cstring>
 
@@ -40,32 +43,38 @@ QStringList CFileDialog::NameFilters(const char* lpstrFilter)
 
 int CFileDialog::DoModal()
 {
-    QFileDialog dialog(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd());
+    // On the heap, so that it is destroyed where this function says (QtSharedSettings.h); the
+    // pointer turns null if the parent went first and took it along.
+    QPointer<QFileDialog> dialog = new QFileDialog(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd());
     // The same dialog on every desktop, and one that tests and scripts can drive.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
     if (!m_strTitle.isEmpty())
-        dialog.setWindowTitle(m_strTitle);
-    dialog.setNameFilters(NameFilters(m_ofn.lpstrFilter));
+        dialog->setWindowTitle(m_strTitle);
+    dialog->setNameFilters(NameFilters(m_ofn.lpstrFilter));
     if (m_bOpenFileDialog) {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
     } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !(m_ofn.Flags & OFN_OVERWRITEPROMPT));
     }
     if (!m_strDefExt.isEmpty())
-        dialog.setDefaultSuffix(m_strDefExt);
+        dialog->setDefaultSuffix(m_strDefExt);
     if (!m_strFileName.isEmpty()) {
         const QFileInfo file(m_strFileName);
         if (file.isAbsolute())
-            dialog.setDirectory(file.absolutePath());
-        dialog.selectFile(file.fileName());
+            dialog->setDirectory(file.absolutePath());
+        dialog->selectFile(file.fileName());
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return IDCANCEL;
-    m_strPathName = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
-    return IDOK;
+    const bool bChosen = dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty();
+    if (bChosen)
+        m_strPathName = AbsoluteFileName(dialog->selectedFiles().constFirst());
+    {
+        const CQtSharedSettingsOff sharedSettingsOff;
+        delete dialog.data();
+    }
+    return bChosen ? IDOK : IDCANCEL;
 }
 
 QString CFileDialog::GetFileTitle() const { return QFileInfo(m_strPathName).completeBaseName(); }

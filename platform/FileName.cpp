@@ -1,7 +1,11 @@
 #include "platform/FileName.h"
 
+#include <QDir>
+
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +92,25 @@ QByteArray EncodeFileName(const QString& name)
     }
     flushRun(name.size());
     return result;
+}
+
+QString CurrentFolderName()
+{
+    for (size_t size = 256; size <= 1024 * 1024; size *= 2) {
+        const auto buffer = std::make_unique<char[]>(size);
+        if (::getcwd(buffer.get(), size))
+            return DecodeFileName(buffer.get());
+        if (errno != ERANGE)
+            break;
+    }
+    return {};
+}
+
+QString AbsoluteFileName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(name);
+    return QDir::cleanPath(CurrentFolderName() + QLatin1Char('/') + name);
 }
 
 QString DisplayFileName(const QString& name)

@@ -16,6 +16,15 @@ QString DecodeFileName(const char* native);
 /// The bytes to hand to the system for a name made by DecodeFileName (or any other QString).
 QByteArray EncodeFileName(const QString& name);
 
+/// The current folder as the system names it, losing nothing (QDir::currentPath does not keep
+/// stray bytes). Empty when it cannot be named (it was removed).
+QString CurrentFolderName();
+
+/// The name made absolute against the current folder and cleaned of "." and ".." parts and
+/// doubled slashes, as QFileInfo::absoluteFilePath does; that one turns stray bytes into
+/// U+FFFD whenever it has to change the name, this one keeps them. No link is followed.
+QString AbsoluteFileName(const QString& name);
+
 /// The name for messages: valid text as it is, each stray byte as \xHH, so the user can tell
 /// which file is meant and copy the name into a shell ($'...').
 QString DisplayFileName(const QString& name);

@@ -2,6 +2,7 @@
 
 #include "platform/CommandIds.h"
 #include "platform/Document.h"
+#include "platform/FileName.h"
 #include "platform/Handler.h"
 #include "platform/KeyLocks.h"
 #include "platform/Resources.h"
@@ -146,7 +147,8 @@ void CFrameWnd::OnUpdateFrameTitle(bool bAddToTitle)
 {
     const CDocument* pDoc = GetActiveDocument();
     if (bAddToTitle && pDoc)
-        setWindowTitle(LiteralWindowTitle(pDoc->GetTitle() + QStringLiteral(" - ") + m_strTitle));
+        setWindowTitle(
+            LiteralWindowTitle(DisplayFileName(pDoc->GetTitle()) + QStringLiteral(" - ") + m_strTitle));
     else
         setWindowTitle(LiteralWindowTitle(m_strTitle));
 }

@@ -61,7 +61,8 @@ public:
     CDocument* GetActiveDocument() const;
     const QString& GetTitle() const { return m_strTitle; }
 
-    /// Sets the caption: the document's title, " - ", the frame's title.
+    /// Sets the caption: the document's title (stray bytes of a file name as \xHH), " - ", the
+    /// frame's title.
     virtual void OnUpdateFrameTitle(bool bAddToTitle);
     /// Gives the view its initial update with the document and shows the frame when asked.
     void InitialUpdateFrame(CDocument* pDoc, bool bMakeVisible);

@@ -1,5 +1,7 @@
 #include "platform/Profile.h"
 
+#include "platform/FileName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +42,23 @@ void CProfile::WriteString(const QString& strSection, const QString& strEntry, c
         m_settings->remove(Key(strSection, strEntry));
     else
         m_settings->setValue(Key(strSection, strEntry), strValue);
+}
+
+QString CProfile::GetPathName(const QString& strSection, const QString& strEntry) const
+{
+    const QVariant value = m_settings->value(Key(strSection, strEntry));
+    if (value.typeId() == QMetaType::QByteArray)
+        return DecodeFileName(value.toByteArray());
+    return value.canConvert<QString>() ? value.toString() : QString();
+}
+
+void CProfile::WritePathName(const QString& strSection, const QString& strEntry, const QString& strPathName)
+{
+    const QByteArray bytes = EncodeFileName(strPathName);
+    if (strPathName.isEmpty() || QString::fromUtf8(bytes) == strPathName)
+        WriteString(strSection, strEntry, strPathName);
+    else
+        m_settings->setValue(Key(strSection, strEntry), bytes);
 }
 
 void CProfile::Flush() { m_settings->sync(); }

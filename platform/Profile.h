@@ -18,6 +18,11 @@ public:
     void WriteInt(const QString& strSection, const QString& strEntry, int nValue);
     /// Writes the string; an empty string removes the entry.
     void WriteString(const QString& strSection, const QString& strEntry, const QString& strValue);
+    /// A file's name: kept as text while it is valid UTF-8, else as its bytes (the store's
+    /// text would turn the stray bytes into U+FFFD and so name another file). Reads both.
+    QString GetPathName(const QString& strSection, const QString& strEntry) const;
+    /// Writes the name; an empty name removes the entry.
+    void WritePathName(const QString& strSection, const QString& strEntry, const QString& strPathName);
     /// Writes what was changed to the store now.
     void Flush();
 

@@ -2,12 +2,11 @@
 
 #include "platform/CmdTarget.h"
 #include "platform/CommandIds.h"
+#include "platform/FileName.h"
 #include "platform/FrameWnd.h"
 #include "platform/Profile.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFileInfo>
 #include <QMenu>
 
 CRecentFileList::CRecentFileList(const QString& strSection, const QString& strEntryFormat, int nSize)
@@ -17,7 +16,7 @@ CRecentFileList::CRecentFileList(const QString& strSection, const QString& strEn
 
 void CRecentFileList::Add(const QString& strPathName)
 {
-    const QString path = QFileInfo(strPathName).absoluteFilePath();
+    const QString path = AbsoluteFileName(strPathName);
     m_files.removeAll(path);
     m_files.prepend(path);
     while (m_files.size() > m_nSize)
@@ -30,16 +29,13 @@ void CRecentFileList::Remove(int nIndex)
         m_files.removeAt(nIndex);
 }
 
-void CRecentFileList::Remove(const QString& strPathName)
-{
-    m_files.removeAll(QFileInfo(strPathName).absoluteFilePath());
-}
+void CRecentFileList::Remove(const QString& strPathName) { m_files.removeAll(AbsoluteFileName(strPathName)); }
 
 void CRecentFileList::ReadList(const CProfile& profile)
 {
     m_files.clear();
     for (int k = 1; k <= m_nSize; ++k) {
-        const QString path = profile.GetString(m_strSection, m_strEntryFormat.arg(k));
+        const QString path = profile.GetPathName(m_strSection, m_strEntryFormat.arg(k));
         if (!path.isEmpty() && !m_files.contains(path))
             m_files.append(path);
     }
@@ -48,7 +44,7 @@ void CRecentFileList::ReadList(const CProfile& profile)
 void CRecentFileList::WriteList(CProfile& profile) const
 {
     for (int k = 1; k <= m_nSize; ++k)
-        profile.WriteString(m_strSection, m_strEntryFormat.arg(k), m_files.value(k - 1));
+        profile.WritePathName(m_strSection, m_strEntryFormat.arg(k), m_files.value(k - 1));
 }
 
 QString AfxAbbreviateName(const QString& strPath, int nMaxLength)
@@ -71,10 +67,12 @@ QString CRecentFileList::MenuText(int nIndex) const
 {
     const QString path = m_files.value(nIndex);
     QString name = path;
-    const QString relative = QDir::current().relativeFilePath(path);
-    if (!relative.startsWith(QLatin1String("..")) && !QFileInfo(relative).isAbsolute())
-        name = relative;
-    name = AfxAbbreviateName(name, kMaxDisplayLength);
+    QString folder = CurrentFolderName();
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (!folder.isEmpty() && path.startsWith(folder) && path.size() > folder.size())
+        name = path.mid(folder.size());
+    name = AfxAbbreviateName(DisplayFileName(name), kMaxDisplayLength);
     name.replace(QLatin1Char('&'), QLatin1String("&&"));
     return QStringLiteral("&%1 %2").arg(nIndex + 1).arg(name);
 }

@@ -29,7 +29,8 @@ public:
     void WriteList(CProfile& profile) const;
 
     /// The text of the menu item of file nIndex: its number, then the name relative to the
-    /// current folder where it lies inside it, shortened to 30 characters, with '&' doubled.
+    /// current folder where it lies inside it, shown as DisplayFileName shows it (stray bytes
+    /// as \xHH), shortened to 30 characters, with '&' doubled.
     QString MenuText(int nIndex) const;
 
     /// Puts the items of the list into the menu in place of the placeholder item of

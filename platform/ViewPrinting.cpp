@@ -4,11 +4,13 @@
 #include "platform/CommandIds.h"
 #include "platform/Dc.h"
 #include "platform/Document.h"
+#include "platform/FileName.h"
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/PreviewView.h"
 #include "platform/PrintInfo.h"
 #include "platform/Printer.h"
+#include "platform/QtSharedSettings.h"
 #include "platform/Resources.h"
 #include "platform/View.h"
 #include "platform/WinApp.h"
@@ -53,6 +55,8 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo)
         dialog.setMinMax(CPrintInfo::kMinPage, CPrintInfo::kMaxPage);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
             QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+        // Its button that looks for a PDF file's name opens a file dialog (QtSharedSettings.h).
+        const CQtSharedSettingsOff sharedSettingsOff;
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
@@ -85,13 +89,18 @@ void CView::OnFilePrint()
 {
     // The job is named after the document; the Print dialog names a PDF file after it too.
     if (CWinApp* pApp = AfxGetApp())
-        pApp->GetPrinter()->setDocName(m_pDocument ? m_pDocument->GetTitle() : AfxGetAppName());
+        pApp->GetPrinter()->setDocName(
+            m_pDocument ? DisplayFileName(m_pDocument->GetTitle()) : AfxGetAppName());
     CPrintInfo printInfo;
     printInfo.m_bDirect = AfxGetCurrentCommand() == ID_FILE_PRINT_DIRECT;
     if (!OnPreparePrinting(&printInfo) || !printInfo.m_pPrinter)
         return;
-    if (!PrintPages(*printInfo.m_pPrinter, &printInfo))
+    if (!PrintPages(*printInfo.m_pPrinter, &printInfo)) {
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+        return;
+    }
+    if (CWinApp* pApp = AfxGetApp(); pApp && printInfo.m_bDirect)
+        pApp->m_bPrintedDirect = true;
 }
 
 void CView::OnFilePrintPreview()

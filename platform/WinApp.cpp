@@ -3,6 +3,7 @@
 #include "platform/CommandIds.h"
 #include "platform/DocTemplate.h"
 #include "platform/Document.h"
+#include "platform/FileName.h"
 #include "platform/Handler.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -15,6 +16,10 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -214,6 +219,11 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         m_nExitCode = 1;
         return false;
     };
+    const QString notes = AfxCommandLineNotes(rCmdInfo);
+    if (!notes.isEmpty()) {
+        std::fputs(notes.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
     switch (rCmdInfo.m_nShellCommand) {
     case CCommandLineInfo::FileNew:
         if (!OnCmdMsg(ID_FILE_NEW, CmdMsg::Command, nullptr))
@@ -226,8 +236,12 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         m_nCmdShow = SW_HIDE;
         if (!OpenDocumentFile(rCmdInfo.m_strFileName) || !m_pMainWnd)
             return failed();
+        m_bPrintedDirect = false;
         m_pMainWnd->OnCommand(ID_FILE_PRINT_DIRECT);
-        // The program ends once the page is printed.
+        // The program ends once the page is printed; a job that never went out (no printer,
+        // no such printer, a job that could not start) is a failure, reported already.
+        if (!m_bPrintedDirect)
+            m_nExitCode = 1;
         return false;
     case CCommandLineInfo::FileDDE:
         m_nCmdShow = SW_HIDE;
@@ -308,7 +322,15 @@ bool CWinApp::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 int AfxWinMain(int argc, char** argv)
 {
-    QApplication application(argc, argv);
+    // Qt takes its own options (-platform, -style, -reverse, ...) out of the arguments it is
+    // given. It is given none from "--" on: that ends the switches, Qt's too.
+    int nSwitchesEnd = argc > 0 ? 1 : 0;
+    while (nSwitchesEnd < argc && std::strcmp(argv[nSwitchesEnd], "--") != 0)
+        ++nSwitchesEnd;
+    int qtArgc = nSwitchesEnd;
+    std::vector<char*> qtArgv(argv, argv + nSwitchesEnd);
+    qtArgv.push_back(nullptr);
+    QApplication application(qtArgc, qtArgv.data());
     // The program ends when its main window is gone, not when the last window closes: a
     // message box closed while the main window is hidden must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -318,7 +340,13 @@ int AfxWinMain(int argc, char** argv)
     if (pApp->m_pszAppName.isEmpty())
         pApp->m_pszAppName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QCoreApplication::setApplicationName(pApp->m_pszAppName);
-    pApp->m_arguments = QCoreApplication::arguments().mid(1);
+    // The arguments as the system gave them: QCoreApplication::arguments() would turn bytes
+    // that are not UTF-8 into U+FFFD, and so name another file, or none.
+    pApp->m_arguments.clear();
+    for (int k = 1; k < qtArgc; ++k)
+        pApp->m_arguments.append(DecodeFileName(qtArgv[static_cast<size_t>(k)]));
+    for (int k = nSwitchesEnd; k < argc; ++k)
+        pApp->m_arguments.append(DecodeFileName(argv[k]));
 
     int status = 1; // when an exception ends start-up
     AfxCallHandler([&] {

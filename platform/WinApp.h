@@ -70,8 +70,10 @@ public:
 
     // The command line.
     void ParseCommandLine(CCommandLineInfo& rCmdInfo) const;
-    /// Carries out what the command line asks. False when start-up must stop here: after a
-    /// print job, a registration command, or a failure (with m_nExitCode set).
+    /// Carries out what the command line asks, after writing to standard error what it leaves
+    /// out (AfxCommandLineNotes). False when start-up must stop here: after a print job, a
+    /// registration command, or a failure (with m_nExitCode set; a print job that printed
+    /// nothing is one).
     bool ProcessShellCommand(CCommandLineInfo& rCmdInfo);
 
     // Command handlers.
@@ -92,6 +94,7 @@ public:
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
     int m_nNumPreviewPages = 0;
     CCommandLineInfo m_cmdInfo; ///< what ProcessShellCommand carried out
+    bool m_bPrintedDirect = false; ///< the print job of /p or /pt went out to the printer
     int m_nExitCode = 0;
 
 private:

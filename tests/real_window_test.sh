@@ -150,6 +150,8 @@ caption_is "$win" "sample01--Page 2 - Quorlin" || fail "caption after Page Up: '
 screen_shows_page 2 page2 || fail "page 2 on the screen (see page2.log and page2.png)"
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? after paging"
+# Qt's file dialog keeps its state in QtProject.conf, shared by every Qt program: none written.
+[ -e "$XDG_CONFIG_HOME/QtProject.conf" ] && fail "the file dialog wrote QtProject.conf"
 
 # 5. On a screen of two device pixels to a window pixel, still one image pixel per device pixel.
 QT_SCALE_FACTOR=2 "$quorlin" "$work/sample01.tcs" &
@@ -159,5 +161,46 @@ caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption at scale 2: '$(x
 screen_shows_page 1 scale2-page1 || fail "page 1 at scale 2 (see scale2-page1.log and scale2-page1.png)"
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? at scale 2"
+
+# 6. A file whose name is not UTF-8 opens from the command line, its name shown escaped, and
+#    its bytes are kept in the recent-file list.
+odd="$work/bad"$'\xff\xfe'.tcs
+cp "$work/sample01.tcs" "$odd"
+"$quorlin" "$odd" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for a name that is not UTF-8"
+caption_is "$win" 'bad\xFF\xFE--Page 1 - Quorlin' || fail "caption for a name that is not UTF-8: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? for a name that is not UTF-8"
+grep -qF "File1=@ByteArray($work/bad\xff\xfe.tcs)" "$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/Quorlin.conf" ||
+    fail "the name's bytes are not first in the stored recent-file list"
+
+# 7. After --, a name that begins with '-' is a file; an unknown switch and a second file are
+#    named on standard error.
+cp "$work/sample01.tcs" "$work/-odd.tcs"
+(cd "$work" && exec "$quorlin" -x -- -odd.tcs sample01.tcs 2>"$out/notes.txt") &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for -- -odd.tcs"
+caption_is "$win" "-odd--Page 1 - Quorlin" || fail "caption for -- -odd.tcs: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? for -- -odd.tcs"
+grep -q "unknown switch -x ignored" "$out/notes.txt" || fail "no note on the unknown switch (see notes.txt)"
+grep -q "only the first file is opened, not sample01.tcs" "$out/notes.txt" || fail "no note on the second file (see notes.txt)"
+
+# 8. /p with no printer (a print server that is not there has none): the message, exit status 1.
+CUPS_SERVER="$work/no-cups.sock" "$quorlin" /p "$work/sample01.tcs" &
+app=$!
+box=$(window_named '^Quorlin$') || fail "no message for /p without a printer"
+xdotool windowfocus --sync "$box" key Return
+ended && fail "exit status 0 for /p that printed nothing"
+
+# 9. /Unregister leaves nothing of Quorlin's in the settings folder.
+"$quorlin" /Unregister &
+app=$!
+box=$(window_named '^Quorlin$') || fail "no message for /Unregister"
+xdotool windowfocus --sync "$box" key Return
+ended || fail "exit status $? after /Unregister"
+left=$(ls -A "$XDG_CONFIG_HOME")
+[ -z "$left" ] || fail "left in the settings folder after /Unregister: $left"
 
 echo "real-window test passed; screenshots in $out"

@@ -166,6 +166,7 @@ TEST(Tcstool, HelpTextsAreWhole)
         {"render", "Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image"},
         {"export",
             "Write every sample of a TCS file as a PNG of its image, named by its index counted from 1"},
+        {"thumbnail", "Draw the first page of a TCS file small, as file managers show it: the samples'"},
     };
     for (const auto& c : cases) {
         const ToolRun run = Tcstool({QString::fromLatin1(c.command), QStringLiteral("--help")});

@@ -11,6 +11,7 @@ int PageCommand(const QStringList& arguments);
 int InfoCommand(const QStringList& arguments);
 int RenderCommand(const QStringList& arguments);
 int ExportCommand(const QStringList& arguments);
+int ThumbnailCommand(const QStringList& arguments);
 
 /// Opens the file and reads on to page `page` (counted from 1), as Page Down would; stops early
 /// at the end of the file. Throws CFileException when the file cannot be opened or read.

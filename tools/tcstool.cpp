@@ -21,6 +21,7 @@ const char kUsage[] =
     "  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image\n"
     "  render FILE --all -o OUT.pdf   every page into one PDF file, a sheet a page\n"
     "  export FILE -o DIR         every sample as a PNG, with samples.jsonl describing them\n"
+    "  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it\n"
     "\n"
     "tcstool COMMAND --help shows a command's options.\n"
     "Exit status: 0 success, 1 the file has problems, 2 usage error or a file that cannot be\n"
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
             return tool::ExportCommand(arguments);
         if (!std::strcmp(command, "render"))
             return tool::RenderCommand(arguments);
+        if (!std::strcmp(command, "thumbnail"))
+            return tool::ThumbnailCommand(arguments);
     } catch (const CFileWriteException& e) {
         tool::Error(QStringLiteral("cannot write %1").arg(e.ErrorMessage()));
         return tool::kUsage;

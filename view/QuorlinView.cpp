@@ -3,6 +3,7 @@
 #include "app/QuorlinDoc.h"
 #include "platform/CommandIds.h"
 #include "platform/FileDialog.h"
+#include "platform/FileName.h"
 #include "platform/FrameWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/WinApp.h"
@@ -76,7 +77,7 @@ void CQuorlinView::ReportDamage()
         return;
     const bool bFirst = m_nProblemsReported == 0;
     m_nProblemsReported = m_problems.size();
-    const QString strFileName = QFileInfo(m_file.GetFilePath()).fileName();
+    const QString strFileName = DisplayFileName(QFileInfo(m_file.GetFilePath()).fileName());
     CFrameWnd* pFrame = GetParentFrame();
     // One read may meet several problems: the box shows the first, the status bar the last.
     if (pFrame && (!bFirst || m_problems.size() > 1))

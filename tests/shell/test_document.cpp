@@ -1,4 +1,5 @@
 // The document's commands: New, Save and Save As, which never destroy a file's data.
+#include "platform/FileName.h"
 #include "platform/RecentFileList.h"
 #include "tests/support/ShellFixture.h"
 
@@ -115,6 +116,37 @@ TEST(DocumentData, WhatSavingWouldDestroy)
     };
     for (const auto& [path, holdsData] : cases)
         EXPECT_EQ(CQuorlinDoc::FileHoldsData(path), holdsData) << path.toStdString();
+}
+
+// Each name lies beside the name that it becomes when its stray bytes turn into U+FFFD; a save
+// looks at and writes exactly the file named.
+TEST_F(DocumentTest, SavingUnderANameThatIsNotUtf8TouchesThatFileAndNoOther)
+{
+    const auto native = [this](const char* name) { return QByteArray::fromStdString(m_files.Path(name)); };
+    TcsFile(6).Save(native("bad\xff.tcs").toStdString());
+    QFile(DecodeFileName(native("bad\xef\xbf\xbd.tcs"))).open(QIODevice::WriteOnly); // empty
+    const QString path = DecodeFileName(native("bad\xff.tcs"));
+    ASSERT_TRUE(Start({path}));
+
+    // The file holds data: Save asks for another name, and a save to it is refused.
+    m_modals.Then(ChooseFile({}));
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_modals.StepsDone(), 1u) << "no Save As dialog";
+    ShownMessage refused;
+    m_modals.Then(AcceptMessage(&refused));
+    EXPECT_FALSE(Doc()->OnSaveDocument(path));
+    EXPECT_TRUE(refused.text.startsWith(QStringLiteral("%1bad\\xFF.tcs\n").arg(m_files.QPath(""))))
+        << refused.text.toStdString();
+    EXPECT_EQ(QFileInfo(m_files.QPath("bad\xef\xbf\xbd.tcs")).size(), 0);
+
+    // A new name is made as given, beside a file of the other name that holds data.
+    m_files.Save(TcsFile(1), "new\xef\xbf\xbd.doc");
+    const QString created = DecodeFileName(native("new\xfe.doc"));
+    EXPECT_TRUE(Doc()->OnSaveDocument(created));
+    struct stat status { };
+    ASSERT_EQ(::stat(native("new\xfe.doc").constData(), &status), 0);
+    EXPECT_EQ(status.st_size, 0);
+    EXPECT_GT(QFileInfo(m_files.QPath("new\xef\xbf\xbd.doc")).size(), 0);
 }
 
 TEST_F(DocumentTest, NewKeepsThePageAndRenamesTheDocumentUntitled)

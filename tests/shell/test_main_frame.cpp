@@ -337,7 +337,9 @@ TEST_F(MainFrameTest, AboutBox)
     EXPECT_EQ(caption, QStringLiteral("About Quorlin"));
     EXPECT_TRUE(hasIcon);
     ASSERT_EQ(texts.size(), 2);
-    EXPECT_EQ(texts[0], QStringLiteral("Quorlin Version 1.0"));
+    // "Quorlin Version 1.0": the project's version, major and minor.
+    EXPECT_EQ(texts[0],
+        QStringLiteral("Quorlin Version ") + QStringLiteral(QUORLIN_VERSION).section(QLatin1Char('.'), 0, 1));
     EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Copyright"))) << texts[1].toStdString();
 
     // Esc closes it too, and each command makes a new box.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QRadioButton>
@@ -151,6 +152,32 @@ TEST_F(PrintTest, ANamedPrinterThatIsNotInstalledIsReported)
         QStringLiteral("driver"), QStringLiteral("port")}));
     EXPECT_EQ(shown.text, QStringLiteral("The printer \"quorlin-test-no-such-printer\" is not installed."));
     EXPECT_FALSE(Printed());
+}
+
+// Its button that looks for a PDF file's name opens Qt's file dialog, which would write its state
+// into QtProject.conf, the settings file that every Qt program shares.
+TEST_F(PrintTest, ThePrintDialogsFileBrowserWritesNoSettingsOfItsOwn)
+{
+    QPointer<QWidget> print;
+    m_modals
+        .Then([&print](QWidget* widget) {
+            print = widget;
+            auto* browse = widget->findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+            ASSERT_NE(browse, nullptr) << "no button to look for the file";
+            ASSERT_TRUE(browse->isEnabled());
+            ModalScript::Later(browse, [](QWidget* w) { static_cast<QAbstractButton*>(w)->click(); });
+        })
+        .Then([&print](QWidget* widget) {
+            EXPECT_NE(qobject_cast<QFileDialog*>(widget), nullptr) << widget->metaObject()->className();
+            ModalScript::Later(widget, [&print](QWidget* w) {
+                static_cast<QDialog*>(w)->reject();
+                ModalScript::Later(print, [](QWidget* p) { static_cast<QDialog*>(p)->reject(); });
+            });
+        });
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(m_modals.StepsDone(), 2u);
+    EXPECT_FALSE(Printed());
+    EXPECT_FALSE(QFileInfo::exists(m_config.path() + QStringLiteral("/QtProject.conf")));
 }
 
 TEST_F(PrintTest, PrintSetupChoosesThePaperOfLaterJobs)

@@ -1,4 +1,5 @@
 // Settings: the recent-file list and the preview page count, kept between runs.
+#include "platform/FileName.h"
 #include "platform/RecentFileList.h"
 #include "tests/support/ShellFixture.h"
 
@@ -74,6 +75,55 @@ TEST_F(SettingsTest, ACorruptSettingsFileDoesNotStopTheProgram)
     EXPECT_EQ(RecentFiles(*m_app).value(0), QStringLiteral("/d/a.tcs"));
 }
 
+TEST_F(SettingsTest, RecentFileNamesThatAreNotUtf8AreStoredAsTheirBytes)
+{
+    // As earlier versions wrote it: text only. A name that is not UTF-8 is kept as its bytes.
+    QDir().mkpath(QFileInfo(ConfigFile()).path());
+    QFile file(ConfigFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Recent File List]\nFile1=/d/plain.tcs\nFile2=\"@ByteArray(/d/bad\\xff\\xfe.tcs)\"\n");
+    file.close();
+
+    ASSERT_TRUE(Start());
+    const QString odd = DecodeFileName(QByteArray("/d/bad\xff\xfe.tcs"));
+    EXPECT_EQ(RecentFiles(*m_app), (QStringList{QStringLiteral("/d/plain.tcs"), odd}));
+    const QString gbk = DecodeFileName(QByteArray("/d/\xd1\xf9\xb1\xbe.tcs"));
+    m_app->AddToRecentFileList(gbk);
+    EXPECT_EQ(Stop(), 0);
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    for (const char* entry : {"File1=@ByteArray(/d/\\xd1\\xf9\\xb1\\xbe.tcs)\n", "File2=/d/plain.tcs\n",
+             "File3=@ByteArray(/d/bad\\xff\\xfe.tcs)\n"})
+        EXPECT_TRUE(stored.contains(entry)) << entry << " in\n" << stored.constData();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(RecentFiles(*m_app), (QStringList{gbk, QStringLiteral("/d/plain.tcs"), odd}));
+}
+
+TEST_F(SettingsTest, TheFileDialogWritesNoSettingsOfItsOwnAndUnregisterLeavesNothing)
+{
+    // Qt's file dialog keeps its state in QtProject.conf, a file that every Qt program shares.
+    ASSERT_TRUE(Start());
+    const QString path = m_files.Save(TcsFile(3), "sample01.tcs");
+    m_modals.Then(ChooseFile(path));
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(View()->m_nSamples, 3);
+    m_modals.Then(ChooseFile({}));
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(Stop(), 0);
+    const auto entries = [this] {
+        return QDir(m_config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(entries(), QStringList{QString::fromLatin1(CQuorlinApp::kRegistryKey)});
+    EXPECT_EQ(StoredSettings().value(QStringLiteral("Recent File List/File1")).toString(), path)
+        << "the program's own settings are where they were";
+
+    m_modals.Then(AcceptMessage(nullptr));
+    EXPECT_FALSE(Start({QStringLiteral("/Unregister")}));
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(entries(), QStringList{});
+}
+
 TEST_F(SettingsTest, TheFileMenuShowsTheRecentFilesInPlaceOfItsPlaceholder)
 {
     ASSERT_TRUE(Start());
@@ -113,6 +163,9 @@ TEST(RecentFileNames, RelativeToTheCurrentFolderAndShortenedToThirtyCharacters)
         {QStringLiteral("/data/a_file_name_longer_than_thirty_characters.tcs"),
             QStringLiteral("a_file_name_longer_than_thirty_characters.tcs")},
         {QStringLiteral("/x/R&D.tcs"), QStringLiteral("/x/R&&D.tcs")},
+        // Bytes that are not UTF-8 are shown escaped, never as U+FFFD or as another name.
+        {DecodeFileName(QByteArray("/d/bad\xff.tcs")), QStringLiteral("/d/bad\\xFF.tcs")},
+        {cwd + DecodeFileName(QByteArray("/\xd1\xf9.tcs")), QStringLiteral("\\xD1\\xF9.tcs")},
     };
     CRecentFileList list(QStringLiteral("Recent File List"), QStringLiteral("File%1"), 4);
     for (const auto& c : cases) {

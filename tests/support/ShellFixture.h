@@ -1,8 +1,8 @@
 #pragma once
 // Runs the viewer in the test's own process: CQuorlinApp started with a command line, with
 // settings in a scratch folder of the test's own, ended as the message loop would end it.
-// Its printer is a PDF file in the test's scratch folder, so no test ever reaches a real
-// printer.
+// Its printer is a PDF file in the test's scratch folder, and the system's printers are hidden,
+// so no test ever reaches a real printer.
 
 #include "app/MainFrame.h"
 #include "app/QuorlinApp.h"
@@ -46,9 +46,11 @@ protected:
         Stop();
         m_app = std::make_unique<CQuorlinApp>();
         m_app->m_arguments = arguments;
-        QPrinter* printer = m_app->GetPrinter();
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(PrintedFile());
+        if (m_bPrintToPdf) {
+            QPrinter* printer = m_app->GetPrinter();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(PrintedFile());
+        }
         return m_app->InitInstance();
     }
 
@@ -93,6 +95,9 @@ protected:
     }
     QSettings StoredSettings() const { return QSettings(ConfigFile(), QSettings::IniFormat); }
 
+    /// False: the application keeps the printer that it finds, which is none, since the
+    /// tests hide the system's printers (GuiTestMain).
+    bool m_bPrintToPdf = true;
     QTemporaryDir m_config;
     ScratchDir m_files;
     ModalScript m_modals;

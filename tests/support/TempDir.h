@@ -1,13 +1,30 @@
 #pragma once
 // A scratch folder for one test, removed at its end.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <string>
+
+#include <cstdio>
+#include <ftw.h>
 
 #include "tests/support/TcsWriter.h"
 
 class ScratchDir {
 public:
+    ScratchDir() = default;
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    ~ScratchDir()
+    {
+        // Through the system's own walk: Qt's would lose the bytes of names that are not
+        // UTF-8 and leave such files (and the folder) behind.
+        ::nftw(
+            QFile::encodeName(m_dir.path()).constData(),
+            [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
+
     std::string Path(const std::string& name) const
     {
         return (m_dir.path() + QLatin1Char('/')).toStdString() + name;

@@ -1,0 +1,134 @@
+// tcstool thumbnail FILE -s SIZE -o OUT.png: the picture file managers show for a TCS file. The
+// first page's samples, their gray copies one under another as the viewer places them, with the
+// ground-truth lines in red, scaled down together onto a white SIZE x SIZE square. Only the
+// header and the first page are read, so a file of gigabytes takes no longer than a small one.
+#include "tools/Commands.h"
+#include "tools/PngBytes.h"
+#include "tools/SampleImage.h"
+#include "tools/ToolCommon.h"
+
+#include "platform/FileName.h"
+#include "platform/SafeWrite.h"
+#include "view/PageLayout.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tool {
+
+namespace {
+
+constexpr int kDefaultSize = 128;
+constexpr int kLargestSize = 4096;
+const QColor kFrameColor(0xC0, 0xC0, 0xC0);
+
+/// A rectangle of the page in page units, scaled and shifted onto the thumbnail, at least one
+/// pixel each way.
+QRect ScaleRect(const RECT& r, double scale, QPoint offset)
+{
+    const int left = static_cast<int>(std::lround(r.left * scale));
+    const int top = static_cast<int>(std::lround(r.top * scale));
+    const int right = std::max(left + 1, static_cast<int>(std::lround(r.right * scale)));
+    const int bottom = std::max(top + 1, static_cast<int>(std::lround(r.bottom * scale)));
+    return QRect(QPoint(left, top) + offset, QPoint(right - 1, bottom - 1) + offset);
+}
+
+/// The first page drawn small: its gray copies placed as the viewer places them, with the same
+/// margin on the right as on the left, scaled to fit the square (never enlarged) and centred.
+QImage DrawThumbnail(const CPageReader& page, int size)
+{
+    const int samples = SamplesToDraw(page);
+    CPageLayout layout;
+    RECT grayRects[CPageReader::kSampleSlots];
+    int64_t right = 0;
+    for (int i = 0; i < samples; ++i) {
+        grayRects[i] = layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]).grayRect;
+        right = std::max<int64_t>(right, grayRects[i].right);
+    }
+    const double width = static_cast<double>(right + CPageLayout::kHorizontalSpacing);
+    const double height = static_cast<double>(layout.DrawnExtent().height());
+    const double scale = std::min({1.0, size / width, size / height});
+    const QPoint offset(
+        static_cast<int>((size - width * scale) / 2), static_cast<int>((size - height * scale) / 2));
+
+    QImage thumbnail(size, size, QImage::Format_RGB32);
+    thumbnail.fill(Qt::white);
+    QPainter painter(&thumbnail);
+    for (int i = 0; i < samples; ++i) {
+        const QImage gray = SampleImage(page, i, CSampleImageOptions{});
+        if (gray.isNull())
+            continue;
+        const QRect target = ScaleRect(grayRects[i], scale, offset);
+        painter.drawImage(
+            target.topLeft(), gray.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    // The lines over the scaled images, one pixel wide at any scale.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::red, 0));
+    painter.translate(offset);
+    painter.scale(scale, scale);
+    for (int i = 0; i < samples; ++i) {
+        for (int j = 0; j < LinesToDraw(page, i); ++j)
+            painter.drawLine(PlaceLine(grayRects[i].left, grayRects[i].top, page.m_line[i][j]));
+    }
+    painter.resetTransform();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(kFrameColor);
+    painter.drawRect(0, 0, size - 1, size - 1);
+    return thumbnail;
+}
+
+} // namespace
+
+int ThumbnailCommand(const QStringList& arguments)
+{
+    const QString usage = QStringLiteral("tcstool thumbnail FILE [-s SIZE] -o OUT.png");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Draw the first page of a TCS file small, as file managers show it: the samples'\n"
+                       "gray images one under another with their ground-truth lines, scaled down onto a\n"
+                       "white SIZE x SIZE square, as a PNG image. Reads only the first page."));
+    const QCommandLineOption sizeOption({QStringLiteral("s"), QStringLiteral("size")},
+        QStringLiteral("The width and height of the thumbnail in pixels, 1 to %1 (default %2).")
+            .arg(kLargestSize)
+            .arg(kDefaultSize),
+        QStringLiteral("SIZE"), QString::number(kDefaultSize));
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("The PNG file to write."), QStringLiteral("OUT"));
+    parser.addOptions({sizeOption, output});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The TCS file."));
+    int status = kSound;
+    if (!Parse(parser, arguments, 1, usage, &status))
+        return status;
+    const QString path = parser.positionalArguments().at(0);
+    const QString outputPath = parser.value(output);
+    if (outputPath.isEmpty()) {
+        Error(QStringLiteral("the output file is missing: -o OUT\nusage: %1").arg(usage));
+        return kUsage;
+    }
+    const long long size = PositiveNumber(parser.value(sizeOption));
+    if (size == 0 || size > kLargestSize) {
+        Error(QStringLiteral("the size must be a whole number from 1 to %1: %2\nusage: %3")
+                  .arg(QString::number(kLargestSize), parser.value(sizeOption), usage));
+        return kUsage;
+    }
+
+    CPageReader reader;
+    OpenForReading(reader, path);
+    if (reader.m_nSamples == 0) {
+        ReportProblems(reader, path);
+        Error(QStringLiteral("%1 holds no samples; no thumbnail written").arg(DisplayFileName(path)));
+        return kUsage;
+    }
+    // Refused here, before any drawing, when the output may not be written (the input itself,
+    // a link, anything but a regular file).
+    CSafeFile file(outputPath, {path});
+    file.Write(EncodePng(DrawThumbnail(reader, static_cast<int>(size)), outputPath));
+    file.Commit();
+    return ReportProblems(reader, path);
+}
+
+} // namespace tool
