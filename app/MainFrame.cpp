@@ -24,9 +24,17 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
     if (!m_wndStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
         !m_wndStatusBar->SetIndicators(indicators, 4))
         return -1;
+    // Where in the file the page shown is, left of the indicators.
+    m_wndStatusBar->AddTextPane(ID_INDICATOR_LOCATION);
 
     m_wndToolBar->EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(m_wndToolBar);
+    DragAcceptFiles();
     return 0;
+}
+
+bool CMainFrame::CanDropFile(const QString& path) const
+{
+    return path.endsWith(QStringLiteral(".tcs"), Qt::CaseInsensitive);
 }

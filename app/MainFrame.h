@@ -11,6 +11,9 @@ public:
     /// The status bar's panes: the message pane, then CAP, NUM and SCRL.
     static const unsigned indicators[4];
 
+    /// Only TCS files may be dropped on the window.
+    bool CanDropFile(const QString& path) const override;
+
 protected:
     int OnCreate(CCreateContext* pContext) override;
 

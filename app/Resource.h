@@ -6,4 +6,22 @@ enum : unsigned {
     IDI_DOCUMENT = 129, ///< the document icon: a page with a folded corner
     IDD_ABOUTBOX = 100,
     IDP_OLE_INIT_FAILED = 100,
+    IDD_GOTO = 101,
+    IDD_FIND = 102,
+
+    // The program's own commands, each with its prompt and short name in the string table.
+    ID_VIEW_ZOOM_IN = 32771,
+    ID_VIEW_ZOOM_OUT = 32772,
+    ID_VIEW_ZOOM_ACTUAL = 32773,
+    ID_VIEW_GOTO = 32774,
+    ID_VIEW_FIRST_PAGE = 32775,
+    ID_VIEW_LAST_PAGE = 32776,
+    ID_EDIT_FIND = 32777,
+    ID_EDIT_FIND_NEXT = 32778,
+    ID_EDIT_FIND_PREVIOUS = 32779,
+    ID_FILE_RELOAD = 32780,
+    ID_FILE_PRINT_SCREEN_SIZE = 32781,
+
+    /// The status-bar pane that tells where in the file the page shown is.
+    ID_INDICATOR_LOCATION = 32800,
 };

@@ -1,5 +1,5 @@
-// quorlin-bench DATA_DIR [reader|draw|export|python]: runs every measure (or one group) on the files that
-// `make bench` wrote into DATA_DIR.
+// quorlin-bench DATA_DIR [reader|draw|export|navigation|python]: runs every measure (or one group) on
+// the files that `make bench` wrote into DATA_DIR.
 #include "bench/Measures.h"
 
 #include <QGuiApplication>
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         if (argc == 3 && !std::strcmp(argv[1], "--memory-probe"))
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
-            std::fputs("usage: quorlin-bench DATA_DIR [reader|draw|export|python]\n", stderr);
+            std::fputs("usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|python]\n", stderr);
             return 2;
         }
         const std::string dir = argv[1];
@@ -33,6 +33,8 @@ int main(int argc, char** argv)
             misses += bench::DrawMeasures(files, kRepetitions);
         if (only.empty() || only == "export")
             misses += bench::ExportMeasures(files, kRepetitions);
+        if (only.empty() || only == "navigation")
+            misses += bench::NavigationMeasures(files, kRepetitions);
 #ifdef QUORLIN_PYTHON
         if (only.empty() || only == "python")
             misses += bench::PythonMeasures(files);

@@ -34,11 +34,12 @@ std::vector<QImage> PlainImages(const CPageReader& page)
         gray[i] = qRgb(i, i, i);
     std::vector<QImage> images;
     for (int k = 0; k < page.m_nSamples; ++k) {
-        QImage image(page.m_nWidth[k], page.m_nHeight[k], QImage::Format_Indexed8);
+        const CSampleRef sample = page.Sample(k);
+        QImage image(sample.nWidth, sample.nHeight, QImage::Format_Indexed8);
         image.setColorTable(gray);
-        for (int y = 0; y < page.m_nHeight[k]; ++y)
-            std::memcpy(image.scanLine(y), page.m_pImage[k].get() + static_cast<size_t>(y) * page.m_nWidth[k],
-                static_cast<size_t>(page.m_nWidth[k]));
+        for (int y = 0; y < sample.nHeight; ++y)
+            std::memcpy(image.scanLine(y), sample.pixels.data() + static_cast<size_t>(y) * sample.nWidth,
+                static_cast<size_t>(sample.nWidth));
         images.push_back(image);
     }
     return images;
@@ -60,7 +61,7 @@ int DrawMeasures(const Files& files, int repetitions)
         [&] {
             QPainter painter(&target);
             CDC dc(painter);
-            if (!DrawPagePass(&dc, page))
+            if (DrawPagePass(dc, page).sizeTotal.isEmpty())
                 throw std::runtime_error("the drawing pass drew nothing");
         },
         [&] {
@@ -88,12 +89,39 @@ int DrawMeasures(const Files& files, int repetitions)
             }
             QPainter painter(&target);
             CDC dc(painter);
-            DrawPagePass(&dc, turning);
+            DrawPagePass(dc, turning);
         },
         repetitions * 4);
     char figure[96];
     std::snprintf(figure, sizeof figure, "%8.2f ms (one frame at 60 Hz: 16.7 ms)", turn * 1e3);
     ReportFigure("page turn: ReadPage + drawing pass", figure);
+
+    // The same in a window of 1280 by 1024, at actual size and at zoom 4: the window shows a
+    // part of the page, and only that part is drawn.
+    QImage window(1280, 1024, QImage::Format_RGB32);
+    const auto windowTurn = [&](double zoom) {
+        CPageReader reader;
+        Open(reader, files.wide);
+        return TimeMedian(
+            [&] {
+                reader.ReadPage();
+                if (reader.m_nSamples == 0) {
+                    reader.ReadPreviousPage();
+                    reader.ReadPreviousPage();
+                }
+                window.fill(Qt::white);
+                QPainter painter(&window);
+                painter.scale(zoom, zoom);
+                CDC dc(painter);
+                DrawPagePass(dc, reader);
+            },
+            repetitions * 4);
+    };
+    const double actual = windowTurn(1);
+    const double zoomed = windowTurn(4);
+    std::snprintf(
+        figure, sizeof figure, "%8.2f ms at zoom 4, %8.2f ms at actual size", zoomed * 1e3, actual * 1e3);
+    ReportFigure("page turn in a 1280x1024 window", figure);
     return misses;
 }
 

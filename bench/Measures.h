@@ -16,6 +16,7 @@ struct Files {
 int ReaderMeasures(const Files& files, int repetitions);
 int DrawMeasures(const Files& files, int repetitions);
 int ExportMeasures(const Files& files, int repetitions);
+int NavigationMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
 

@@ -8,16 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace bench {
 
@@ -58,28 +52,6 @@ long StatusKiB(const char* field)
     return -1;
 }
 
-/// Runs a program with its standard output sent to a file; returns its exit status.
-int Run(const std::string& program, const std::vector<std::string>& arguments, const std::string& outputPath)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(
-        &actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 } // namespace
 
 int MemoryProbe(const std::string& path)
@@ -91,7 +63,7 @@ int MemoryProbe(const std::string& path)
     while (reader.m_nSamples > 0) {
         uint64_t page = 0;
         for (int k = 0; k < reader.m_nSamples; ++k)
-            page += static_cast<uint64_t>(reader.m_nWidth[k]) * static_cast<uint64_t>(reader.m_nHeight[k]);
+            page += reader.Sample(k).pixels.size();
         largestPage = std::max(largestPage, page);
         reader.ReadPage();
     }
@@ -144,14 +116,14 @@ int ReaderMeasures(const Files& files, int repetitions)
     misses += !ReportRatio("tcstool info on the 1 GiB file", "read() 1 MiB blocks",
         TimePair(
             [&] {
-                if (Run(TCSTOOL_PATH, {"info", files.big}, "/dev/null") != 0)
+                if (RunProgram(TCSTOOL_PATH, {"info", files.big}, "/dev/null") != 0)
                     throw std::runtime_error("tcstool info failed");
             },
             [&] { ReadSequentially(files.big); }, repetitions),
         1.3);
 
     const std::string probeOut = files.dir + "/memory-probe.txt";
-    if (Run("/proc/self/exe", {"--memory-probe", files.big}, probeOut) != 0)
+    if (RunProgram("/proc/self/exe", {"--memory-probe", files.big}, probeOut) != 0)
         throw std::runtime_error("memory probe failed");
     long afterOpen = 0, peak = 0;
     unsigned long long largestPage = 0;

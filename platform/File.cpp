@@ -97,6 +97,28 @@ bool CFile::Open(const QString& fileName, unsigned openFlags, CFileException* pE
     return true;
 }
 
+bool CFile::OpenDuplicate(const CFile& other, CFileException* pError)
+{
+    Close();
+    // Every read names its offset (pread), so the two handles never move each other.
+    const int fd = other.m_fd < 0 ? -1 : ::fcntl(other.m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        const int error = other.m_fd < 0 ? EBADF : errno;
+        if (pError)
+            *pError = CFileException(CauseOf(error), error, other.m_strFileName);
+        return false;
+    }
+    m_fd = fd;
+    m_strFileName = other.m_strFileName;
+    m_position = 0;
+    m_bufferStart = 0;
+    m_bufferLength = 0;
+    m_refillSize = kBufferSize;
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    return true;
+}
+
 void CFile::Close()
 {
     if (m_fd >= 0)

@@ -1,4 +1,15 @@
 #pragma once
+// How failures travel, in the whole program:
+// - The operating system failing us (a read, a seek, a length, a write, a close) throws
+//   CFileException with the path and the cause; a failed allocation throws std::bad_alloc.
+//   Opening is the one exception: CFile::Open returns false and fills in a CFileException.
+// - Damage found in a file is not a failure: the reader records it in its problems list
+//   (CTcsProblem: record, offset, what) and reads on as far as it can.
+// - Only the command handlers (AfxCallHandler, and AfxCallPaintHandler while painting) and
+//   tcstool's main catch. Nothing else catches, and a failure is never signalled another way
+//   (an empty string meaning success, an empty optional or null result standing for an
+//   exception).
+//
 // A read-only file with the operations the page reader relies on: open, length, position,
 // absolute seek, read and close. Reads go through a buffer of our own, so that reading one small
 // field per call costs a copy and not a system call; large reads go straight to the caller.
@@ -55,6 +66,10 @@ public:
     /// Opens the file; false on failure, with the cause in *pError when given. Only regular
     /// files open: a directory, a pipe or a device is refused rather than read or waited on.
     bool Open(const QString& fileName, unsigned openFlags, CFileException* pError = nullptr);
+    /// Opens a handle of its own to the file that `other` has open: the same file even when
+    /// its name has come to name another one since. Its position starts at 0. False when other
+    /// has no file open or the system refuses, with the cause in *pError when given.
+    bool OpenDuplicate(const CFile& other, CFileException* pError = nullptr);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
 
@@ -71,6 +86,10 @@ public:
     unsigned Read(void* buffer, unsigned count);
 
     QString GetFilePath() const { return m_strFileName; }
+
+    /// Forgets the bytes read ahead: the next read comes from the file as it is now, for a
+    /// file that is being changed on the disk.
+    void DiscardBuffer() { m_bufferLength = 0; }
 
 private:
     size_t ReadAt(uint64_t offset, char* out, size_t count);

@@ -61,6 +61,8 @@ int CFileDialog::DoModal()
     }
     if (!m_strDefExt.isEmpty())
         dialog->setDefaultSuffix(m_strDefExt);
+    if (!m_ofn.lpstrInitialDir.isEmpty())
+        dialog->setDirectory(m_ofn.lpstrInitialDir);
     if (!m_strFileName.isEmpty()) {
         const QFileInfo file(m_strFileName);
         if (file.isAbsolute())

@@ -15,6 +15,7 @@ enum : unsigned {
 struct OPENFILENAME {
     const char* lpstrFilter = nullptr; ///< null: one type "All Files (*)"
     unsigned Flags = 0;
+    QString lpstrInitialDir; ///< the folder the dialog starts in; empty: the system's choice
 };
 
 class CFileDialog {

@@ -12,12 +12,15 @@
 #include "platform/WinApp.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QUrl>
 
 namespace {
 
@@ -383,4 +386,57 @@ QMenu* CFrameWnd::createPopupMenu()
 {
     // The bars have no context menu of their own; View shows and hides them.
     return nullptr;
+}
+
+void CFrameWnd::DragAcceptFiles(bool bAccept) { setAcceptDrops(bAccept); }
+
+bool CFrameWnd::CanDropFile(const QString&) const { return true; }
+
+void CFrameWnd::OnDropFiles(const QStringList& paths)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp && !paths.isEmpty())
+        AfxCallHandler([&] { pApp->OpenDocumentFile(paths.constFirst()); });
+}
+
+QStringList CFrameWnd::DroppableFiles(const QMimeData* pData) const
+{
+    QStringList paths;
+    if (!pData || !pData->hasUrls() || m_pPreview)
+        return {};
+    for (const QUrl& url : pData->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        // The name's bytes from the URL's escapes: Qt's own decoding would take them for
+        // UTF-8 and lose the bytes that are not.
+        const QString path =
+            DecodeFileName(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        if (!CanDropFile(path))
+            return {};
+        paths.append(path);
+    }
+    return paths;
+}
+
+void CFrameWnd::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppableFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CFrameWnd::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DroppableFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void CFrameWnd::dropEvent(QDropEvent* event)
+{
+    const QStringList paths = DroppableFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Once the drop has ended: opening may show a message, which must not hold up the desktop.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
 }

@@ -17,7 +17,11 @@ class CStatusBar;
 class CToolBar;
 class CView;
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QMenu;
+class QMimeData;
 
 /// How the frame is shown: hidden (a print job from the command line) or shown.
 enum : int { SW_HIDE = 0, SW_SHOW = 5 };
@@ -99,6 +103,15 @@ public:
     void EnableDocking(unsigned dwDockStyle);
     void DockControlBar(CToolBar* pBar);
 
+    /// Lets files be dragged from the desktop onto the window (OnDropFiles), or stops it.
+    void DragAcceptFiles(bool bAccept = true);
+    /// Files dropped on the window: the first is opened through the application, as a file
+    /// from the recent-file list is.
+    virtual void OnDropFiles(const QStringList& paths);
+    /// Whether a file dragged over the window may be dropped on it: any, unless a frame of
+    /// the program says otherwise.
+    virtual bool CanDropFile(const QString& path) const;
+
     /// The route: the active view (and its document), then the frame's own map, then the
     /// application.
     bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
@@ -115,10 +128,17 @@ protected:
 
     bool event(QEvent* event) override;
     QMenu* createPopupMenu() override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     QString m_strTitle;
 
 private:
+    /// The local files that the data holds, each name as its bytes say; empty unless every
+    /// one of them may be dropped.
+    QStringList DroppableFiles(const QMimeData* pData) const;
+
     void LoadMenu(unsigned nIDResource);
     void LoadAccelTable(unsigned nIDResource);
     void SetActiveView(CView* pView);

@@ -29,6 +29,31 @@ private:
     QString m_strText;
 };
 
+/// The update of a text pane: the text set, while enabled.
+class CTextPaneCmdUI : public CCmdUI {
+public:
+    CTextPaneCmdUI(CStatusBar* pBar, int nIndex) : m_pBar(pBar), m_nIndex(nIndex) { }
+    void Enable(bool bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        m_bOn = bOn;
+        m_pBar->SetPaneText(m_nIndex, bOn ? m_strText : QString());
+    }
+    void SetCheck(int) override { }
+    void SetText(const QString& strText) override
+    {
+        m_strText = strText;
+        if (m_bOn)
+            m_pBar->SetPaneText(m_nIndex, strText);
+    }
+
+private:
+    CStatusBar* m_pBar;
+    int m_nIndex;
+    QString m_strText;
+    bool m_bOn = true;
+};
+
 } // namespace
 
 bool CStatusBar::Create(CFrameWnd* pParentWnd, unsigned dwStyle, unsigned nID)
@@ -66,6 +91,16 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount)
     return true;
 }
 
+int CStatusBar::AddTextPane(unsigned nID)
+{
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    // Left of the indicators: after the message pane, before the first permanent pane.
+    insertPermanentWidget(1, label);
+    m_panes.push_back({nID, {}, label, true});
+    return GetCount() - 1;
+}
+
 unsigned CStatusBar::GetItemID(int nIndex) const
 {
     return nIndex >= 0 && nIndex < GetCount() ? m_panes[static_cast<size_t>(nIndex)].nID : ID_SEPARATOR;
@@ -89,6 +124,13 @@ void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)
         const Pane& pane = m_panes[static_cast<size_t>(k)];
         if (pane.nID == ID_SEPARATOR)
             continue;
+        if (pane.bText) {
+            CTextPaneCmdUI state(this, k);
+            state.m_nID = pane.nID;
+            state.m_pFrame = pTarget;
+            state.DoUpdate(pTarget);
+            continue;
+        }
         CStatusCmdUI state(this, k, pane.strText);
         state.m_nID = pane.nID;
         state.m_pFrame = pTarget;

@@ -17,6 +17,10 @@ public:
     /// One pane for each ID: ID_SEPARATOR for the message pane, else an indicator whose text is
     /// the string with its ID. False when a text is missing.
     bool SetIndicators(const unsigned* lpIDArray, int nIDCount);
+    /// Adds a pane whose text the program sets through the update handler of its ID (SetText;
+    /// disabled, it is blank), shown left of the indicators and as wide as its text. Its
+    /// index is the next after the panes there are.
+    int AddTextPane(unsigned nID);
 
     int GetCount() const { return static_cast<int>(m_panes.size()); }
     unsigned GetItemID(int nIndex) const;
@@ -31,6 +35,7 @@ private:
         unsigned nID;
         QString strText; ///< the indicator's text while it is on
         QLabel* pLabel;
+        bool bText = false; ///< a text pane, not an indicator
     };
     std::vector<Pane> m_panes;
 };

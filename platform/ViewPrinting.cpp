@@ -55,6 +55,8 @@ bool CView::DoPreparePrinting(CPrintInfo* pInfo)
         dialog.setMinMax(CPrintInfo::kMinPage, CPrintInfo::kMaxPage);
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
             QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+        if (!pInfo->m_optionTabs.isEmpty())
+            dialog.setOptionTabs(pInfo->m_optionTabs);
         // Its button that looks for a PDF file's name opens a file dialog (QtSharedSettings.h).
         const CQtSharedSettingsOff sharedSettingsOff;
         if (dialog.exec() != QDialog::Accepted)

@@ -64,11 +64,11 @@ ended() {
 
 # Takes screenshots until the page's first sample shows on the screen pixel for pixel; the
 # caption changes as the page is drawn, the screen may take a moment more.
-#   screen_shows_page PAGE NAME   (NAME.png and NAME.log in the output folder)
+#   screen_shows_page PAGE NAME [ZOOM]   (NAME.png and NAME.log in the output folder)
 screen_shows_page() {
     for _ in $(seq 20); do
         import -window root "$out/$2.png"
-        QUORLIN_SCREENSHOT="$out/$2.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=$1 \
+        QUORLIN_SCREENSHOT="$out/$2.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=$1 QUORLIN_ZOOM=${3:-1} \
             "$checks" --gtest_filter='RealScreen.*' >"$out/$2.log" 2>&1 && return 0
         sleep 0.2
     done
@@ -202,5 +202,21 @@ xdotool windowfocus --sync "$box" key Return
 ended || fail "exit status $? after /Unregister"
 left=$(ls -A "$XDG_CONFIG_HOME")
 [ -z "$left" ] || fail "left in the settings folder after /Unregister: $left"
+
+# 10. Ctrl+G, a page number typed into the Go To dialog (its field comes focused with its text
+#     selected), Enter; then Ctrl+= shows that page at zoom 2, pixel for pixel.
+"$quorlin" "$work/sample01.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for Go To"
+caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption before Go To: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key ctrl+g
+dialog=$(window_named '^Go To$') || fail "no Go To dialog for Ctrl+G"
+xdotool windowfocus --sync "$dialog" type --delay 10 "4"
+xdotool key Return
+caption_is "$win" "sample01--Page 4 - Quorlin" || fail "caption after Go To 4: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key ctrl+equal
+screen_shows_page 4 zoom2-page4 2 || fail "page 4 at zoom 2 (see zoom2-page4.log and zoom2-page4.png)"
+xdotool windowfocus --sync "$win" key alt+f x
+ended || fail "exit status $? after Go To and zoom"
 
 echo "real-window test passed; screenshots in $out"

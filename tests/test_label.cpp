@@ -79,4 +79,40 @@ TEST(LabelText, DecodesGb2312AndReplacesWhatIsNot)
     }
 }
 
+TEST(LabelText, Gb2312CodesAreTheAssignedOnes)
+{
+    struct Case {
+        unsigned char first, second;
+        bool code;
+    };
+    const Case cases[] = {
+        {0xB0, 0xA1, true}, // the first hanzi
+        {0xA1, 0xA1, true}, // the full-width space
+        {0xF7, 0xFE, true}, // the last hanzi
+        {0xD7, 0xF9, true}, // row 55 ends here
+        {0xD7, 0xFA, false},
+        {0xAA, 0xA1, false}, // rows 10 to 15 are unassigned
+        {0xA3, 0xA0, false}, // what a space becomes: no code, but not stored as such
+        {0xF8, 0xA1, false},
+        {0xFF, 0xFE, false},
+        {0x00, 0x01, false},
+        {0x31, 0x32, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsGb2312Code(c.first, c.second), c.code)
+            << std::hex << int(c.first) << ' ' << int(c.second);
+}
+
+TEST(LabelText, CheckLabelUnitsAsStored)
+{
+    // A space, a hanzi, a unit that is no code, one that ends the text, a tilde and two zero bytes.
+    const unsigned char units[] = {0x20, 0x00, 0xB0, 0xA1, 0xFF, 0xFE, 0x00, 0x01, 0x7E, 0x00, 0x00, 0x00};
+    const CLabelUnitCheck check = CheckLabelUnits(units, sizeof units);
+    EXPECT_EQ(check.nBadUnits, 2);
+    EXPECT_EQ(check.nFirstBad, 2);
+    EXPECT_EQ(check.nTextEnd, 3);
+    EXPECT_EQ(CheckLabelUnits(units, 4).nBadUnits, 0);
+    EXPECT_EQ(CheckLabelUnits(units, 0).nFirstBad, -1);
+}
+
 } // namespace

@@ -52,14 +52,13 @@ TEST(LabelFont, ChineseLabelWithFullWidthDigitsInAnOpaqueBox)
     CPageReader page;
     AddSample(page, {4, 4, {}, std::vector<unsigned char>(label, label + 6), {}});
     QImage image = WhiteImage(120, 100, QColor(Gray(200)));
-    std::optional<CPagePass> pass;
+    CPagePass pass;
     {
         QPainter painter(&image);
         CDC dc(painter);
-        pass = DrawPagePass(&dc, page);
+        pass = DrawPagePass(dc, page);
     }
-    ASSERT_TRUE(pass);
-    EXPECT_EQ(pass->sizeTotal, QSize(48, 84));
+    EXPECT_EQ(pass.sizeTotal, QSize(48, 84));
 
     // The box: from the label's corner (20, 49), as wide as the text and as high as the font.
     const QFontMetrics metrics(CDC::DefaultFont());

@@ -8,21 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <new>
 
 namespace {
 
 struct Rendered {
     QImage image;
-    std::optional<CPagePass> pass;
+    CPagePass pass;
 };
 
 Rendered Render(const CPageReader& page, QSize size, QPoint scroll = QPoint(0, 0))
 {
-    Rendered r{WhiteImage(size.width(), size.height()), std::nullopt};
+    Rendered r{WhiteImage(size.width(), size.height()), {}};
     QPainter painter(&r.image);
     painter.translate(-scroll);
     CDC dc(painter);
-    r.pass = DrawPagePass(&dc, page);
+    r.pass = DrawPagePass(dc, page);
     return r;
 }
 
@@ -76,9 +77,8 @@ TEST(DrawPagePass, PixelExactPages)
         }
         const Rendered r = Render(page, expected.size());
         EXPECT_EQ(FirstDifference(r.image, expected), "") << c.name;
-        ASSERT_TRUE(r.pass) << c.name;
-        EXPECT_EQ(r.pass->sizeTotal, c.extent) << c.name;
-        EXPECT_EQ(r.pass->strTitle, QStringLiteral("sample01--Page 2")) << c.name;
+        EXPECT_EQ(r.pass.sizeTotal, c.extent) << c.name;
+        EXPECT_EQ(r.pass.strTitle, QStringLiteral("sample01--Page 2")) << c.name;
     }
 }
 
@@ -110,23 +110,45 @@ TEST(DrawPagePass, LabelAndLinesOfAnImageWithoutPixels)
     AddSample(page, {0, 10, {}, one, {{5, 2, 5, 30}}});
     AddSample(page, {10, 0, {}, one, {}});
     const Rendered r = Render(page, QSize(100, 200));
-    ASSERT_TRUE(r.pass);
-    EXPECT_EQ(r.pass->sizeTotal, QSize(60, 130));
+    EXPECT_EQ(r.pass.sizeTotal, QSize(60, 130));
     EXPECT_TRUE(ColourNear(r.image, 25, 65, kRed)) << "over the gray copy, across the label";
     EXPECT_TRUE(ColourNear(r.image, 45, 60, kRed)) << "over the black-and-white copy";
     EXPECT_GT(DarkPixels(r.image, QRect(20, 55, 20, 20)), 0) << "the first label, at (20, 55)";
     EXPECT_GT(DarkPixels(r.image, QRect(20, 95, 20, 20)), 0) << "the second label, at (20, 95)";
 }
 
+TEST(DrawPagePass, LinesOfASampleCutShortStopAtTheRowsItShows)
+{
+    // 4 rows of a 10 x 20 image are shown; its lines run the full declared height and beyond.
+    const std::vector<unsigned char> one = {0xA3, 0xB1};
+    CPageReader page;
+    AddSample(page, {10, 4, GrayRamp(10, 4), one, {{5, 0, 5, 20}, {0, 2, 9, 12}, {0, 30, 9, 30}}});
+    const auto redPixels = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) == kRed;
+        return count;
+    };
+    const QRect underTheRows(0, 47, 100, 53); // the label, at (20, 49), and below
+    const Rendered whole = Render(page, QSize(100, 100));
+    EXPECT_GT(redPixels(whole.image, underTheRows), 0) << "a sound sample's lines are not cut";
+
+    page.m_bCutShort[0] = true;
+    const Rendered cut = Render(page, QSize(100, 100));
+    EXPECT_EQ(redPixels(cut.image, underTheRows), 0);
+    EXPECT_TRUE(ColourNear(cut.image, 25, 42, kRed)) << "over the gray copy's rows";
+    EXPECT_TRUE(ColourNear(cut.image, 55, 42, kRed)) << "over the black-and-white copy's rows";
+    EXPECT_TRUE(ColourNear(cut.image, 20 + 2, 40 + 4, kRed)) << "the slanted line, up to where it leaves";
+    EXPECT_GT(DarkPixels(cut.image, QRect(20, 49, 20, 20)), 0) << "the label";
+}
+
 TEST(DrawPagePass, NothingToDraw)
 {
     CPageReader page;
     const Rendered r = Render(page, QSize(50, 50));
-    EXPECT_FALSE(r.pass);
+    EXPECT_EQ(r.pass.sizeTotal, QSize(0, 0));
     EXPECT_EQ(FirstDifference(r.image, WhiteImage(50, 50)), "");
-
-    AddSample(page, Sample(10, 10));
-    EXPECT_FALSE(DrawPagePass(nullptr, page));
 }
 
 // The view shifts the origin by the scroll position; the page moves with it, unchanged.
@@ -138,8 +160,7 @@ TEST(DrawPagePass, ScrolledOrigin)
     const Rendered whole = Render(page, QSize(200, 200));
     const Rendered scrolled = Render(page, QSize(120, 90), QPoint(50, 30));
     EXPECT_EQ(FirstDifference(scrolled.image, whole.image.copy(50, 30, 120, 90)), "");
-    ASSERT_TRUE(scrolled.pass);
-    EXPECT_EQ(scrolled.pass->sizeTotal, whole.pass->sizeTotal);
+    EXPECT_EQ(scrolled.pass.sizeTotal, whole.pass.sizeTotal);
 }
 
 // Whatever the page state holds, the pass reads only what it owns and draws what it can.
@@ -158,8 +179,7 @@ TEST(DrawPagePass, PageStatesNoSoundFileGives)
     std::fill_n(page.m_label[2], CPageReader::kLabelBytes, 0xB0); // no terminator
     page.m_nSamples = 1000; // beyond the slots
     const Rendered r = Render(page, QSize(100, 300));
-    ASSERT_TRUE(r.pass);
-    EXPECT_EQ(r.pass->sizeTotal, PageExtent(page));
+    EXPECT_EQ(r.pass.sizeTotal, PageExtent(page));
     EXPECT_EQ(r.image.pixel(20, 40), Gray(0)); // the first sample is drawn
 }
 
@@ -171,7 +191,7 @@ TEST(DrawPagePass, PageStatesNoSoundFileGives)
 #endif
 #endif
 
-TEST(DrawPagePass, WorkingCopyThatCannotBeAllocatedEndsThePass)
+TEST(DrawPagePass, WorkingCopyThatCannotBeAllocatedEndsThePassWithTheException)
 {
 #ifdef QUORLIN_ASAN
     GTEST_SKIP() << "AddressSanitizer reports an impossible allocation instead of throwing";
@@ -186,7 +206,7 @@ TEST(DrawPagePass, WorkingCopyThatCannotBeAllocatedEndsThePass)
     QImage image = WhiteImage(100, 100);
     QPainter painter(&image);
     CDC dc(painter);
-    EXPECT_FALSE(DrawPagePass(&dc, page));
+    EXPECT_THROW(DrawPagePass(dc, page), std::bad_alloc);
     EXPECT_EQ(image.pixel(20, 40), Gray(0)) << "the sample drawn before stays";
     EXPECT_EQ(painter.pen().color(), QColor(Qt::black)) << "the pen selected before is back";
     EXPECT_EQ(painter.pen().width(), 1);

@@ -94,6 +94,34 @@ TEST(PageLayout, LinesLandOnTheirCopy)
     EXPECT_EQ(PlaceLine(INT32_MAX - 10, 40, far), QLine(INT32_MAX, 65575, INT32_MAX - 10, 40));
 }
 
+TEST(PageLayout, LinesClippedToTheRowsShown)
+{
+    struct Case {
+        CGroundTruthLine line;
+        int32_t rows;
+        bool kept;
+        CGroundTruthLine clipped;
+    };
+    const Case cases[] = {
+        {{1, 2, 8, 3}, 4, true, {1, 2, 8, 3}}, // inside
+        {{1, 4, 8, 4}, 4, true, {1, 4, 8, 4}}, // on the bottom edge
+        {{1, 5, 8, 9}, 4, false, {}}, // below
+        {{5, 0, 5, 20}, 4, true, {5, 0, 5, 4}},
+        {{0, 20, 10, 0}, 5, true, {8, 5, 10, 0}}, // the first end moves, along the slope
+        {{65535, 65535, 0, 0}, 0, true, {0, 0, 0, 0}}, {{3, 1, 4, 2}, -7, false, {}}, // no rows at all
+    };
+    for (const Case& c : cases) {
+        CGroundTruthLine line = c.line;
+        ASSERT_EQ(ClipLineToRows(line, c.rows), c.kept) << c.line.y1 << ' ' << c.line.y2;
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(line.x1, c.clipped.x1);
+        EXPECT_EQ(line.y1, c.clipped.y1);
+        EXPECT_EQ(line.x2, c.clipped.x2);
+        EXPECT_EQ(line.y2, c.clipped.y2);
+    }
+}
+
 TEST(WorkingCopy, RowStride)
 {
     const std::pair<int32_t, int64_t> cases[] = {

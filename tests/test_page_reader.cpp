@@ -228,7 +228,10 @@ TEST(PageReader, LinesCountsAndCoordinates)
     EXPECT_EQ(r.m_nLineCount[2], 20);
     EXPECT_EQ(r.m_line[2][19].x1, 65535);
     EXPECT_EQ(r.m_line[2][19].y2, 65535);
-    EXPECT_TRUE(r.m_problems.empty());
+    // A sound file never holds a negative count: read on, and say so.
+    ASSERT_EQ(r.m_problems.size(), 1u);
+    EXPECT_EQ(r.m_problems[0].nRecord, 2);
+    EXPECT_TRUE(r.m_problems[0].strWhat.contains(QLatin1String("line count -1 is negative")));
 }
 
 TEST(PageReader, LabelSlotAndZeroSizes)
@@ -249,6 +252,22 @@ TEST(PageReader, LabelSlotAndZeroSizes)
     EXPECT_EQ(r.m_label[1][50], 0);
     EXPECT_EQ(r.m_nHeight[1], 0);
     EXPECT_TRUE(r.m_problems.empty());
+}
+
+TEST(PageReader, SingleByteUnitsAndGb2312CodesAreSound)
+{
+    // Every single-byte unit is sound, the space that becomes A3 A0 and two zero bytes included;
+    // so is every assigned GB 2312 code, from the first to the last.
+    tcs::Record r = tcs::MakeRecord(2, 2);
+    r.label = {
+        0x20, 0x00, 0x00, 0x00, 0xB5, 0x00, 0x7E, 0x00, 0xFF, 0x00, 0xA1, 0xA1, 0xF7, 0xFE, 0xD7, 0xF9};
+    tcs::Writer w;
+    w.Header();
+    w.Add(r);
+    Opened f(w);
+    EXPECT_EQ(f.reader.m_label[0][0], 0xA3);
+    EXPECT_EQ(f.reader.m_label[0][1], 0xA0);
+    EXPECT_TRUE(f.reader.m_problems.empty()) << f.reader.m_problems[0].strWhat.toStdString();
 }
 
 TEST(PageReader, ReopeningReleasesTheOldPageAndRestarts)
@@ -373,6 +392,31 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged,
                 return Cut(w, 16 + 4 + 2 + 4);
             },
             1, "inside the record's ground-truth lines", 1},
+        DamageCase{"LineCountMinus32768",
+            [] {
+                tcs::Record r = tcs::MakeRecord(4, 4);
+                r.overrideLineCount = true;
+                r.lineCount = -32768;
+                return WithRecord(r);
+            },
+            3, "line count -32768 is negative", 2},
+        DamageCase{"LabelUnitNotGb2312",
+            [] {
+                tcs::Record r = tcs::MakeRecord(4, 4);
+                r.label = {0xB0, 0xA1, 0xFF, 0xFE, 0x31, 0x00};
+                return WithRecord(r);
+            },
+            3, "label unit 2 of 3 (ff fe) is neither a GB 2312 code nor a single-byte character", 2},
+        DamageCase{"LabelUnitEndingTheText",
+            [] {
+                tcs::Record r = tcs::MakeRecord(4, 4);
+                r.label = {0x31, 0x00, 0x00, 0x01, 0xAA, 0xA1};
+                return WithRecord(r);
+            },
+            3,
+            "label unit 2 of 3 (00 01) is neither a GB 2312 code nor a single-byte character, nor are 1 "
+            "more; the label's text ends before unit 2",
+            2},
         DamageCase{"TrailingBytes",
             [] {
                 tcs::Writer w = FileOf(1);
@@ -426,6 +470,12 @@ TEST(PageReader, RecordCutShortHoldsOnlyWhatTheFileHolds)
         EXPECT_EQ(r.m_pImage[0][k], big.pixels[k]) << k;
     for (int k = 25; k < 30; ++k)
         EXPECT_EQ(r.m_pImage[0][k], 255) << k;
+    EXPECT_TRUE(r.m_bCutShort[0]);
+    ASSERT_EQ(r.m_problems.size(), 1u);
+    EXPECT_TRUE(r.m_problems[0].strWhat.endsWith(
+        QLatin1String("(25 of 10000 bytes); only the 3 of 1000 rows that begin in the file are shown, "
+                      "the missing end of the last one white")))
+        << r.m_problems[0].strWhat.toStdString();
 
     // A line cut in half is not held; a half label unit is not kept.
     tcs::Writer lines;

@@ -109,6 +109,82 @@ TEST(Tcstool, InfoOfADamagedFile)
     EXPECT_TRUE(page.err.contains("record 7")) << page.err.toStdString();
 }
 
+TEST(Tcstool, WhatASoundFileNeverHoldsIsAProblemAndTheSampleIsStillShown)
+{
+    struct Case {
+        const char* name;
+        int16_t lineCount; // kept when 0
+        std::vector<uint8_t> label;
+        const char* problem;
+        const char* labelHex; // of the sample as shown
+    };
+    const Case cases[] = {
+        {"line count -1", -1, {0x31, 0x00}, "line count -1 is negative", "a3b1"},
+        {"line count -32768", -32768, {0x31, 0x00}, "line count -32768 is negative", "a3b1"},
+        {"unit ff fe", 0, {0xB0, 0xA1, 0xFF, 0xFE},
+            "label unit 2 of 2 (ff fe) is neither a GB 2312 code nor a single-byte character", "b0a1fffe"},
+        {"unit 00 01", 0, {0x31, 0x00, 0x00, 0x01}, "the label's text ends before unit 2", "a3b1"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        tcs::Writer w = ChineseFile(1);
+        tcs::Record bad = tcs::MakeRecord(5, 3);
+        bad.label = c.label;
+        bad.overrideLineCount = c.lineCount != 0;
+        bad.lineCount = c.lineCount;
+        w.Add(bad);
+        w.Add(tcs::MakeRecord(6, 3));
+        const QString path = dir.Save(w);
+
+        const ToolRun info = Tcstool({QStringLiteral("info"), path, QStringLiteral("--json")});
+        EXPECT_EQ(info.status, 1) << c.name;
+        const QJsonObject summary = Json(info);
+        EXPECT_EQ(summary.value(QStringLiteral("records")).toInt(), 3) << c.name;
+        const QJsonArray problems = summary.value(QStringLiteral("problems")).toArray();
+        ASSERT_EQ(problems.size(), 1) << c.name;
+        EXPECT_EQ(problems.at(0).toObject().value(QStringLiteral("record")).toInt(), 2) << c.name;
+        EXPECT_TRUE(problems.at(0)
+                        .toObject()
+                        .value(QStringLiteral("what"))
+                        .toString()
+                        .contains(QLatin1String(c.problem)))
+            << c.name;
+
+        const ToolRun page =
+            Tcstool({QStringLiteral("page"), path, QStringLiteral("1"), QStringLiteral("--json")});
+        EXPECT_EQ(page.status, 1) << c.name;
+        EXPECT_TRUE(page.err.contains("record 2")) << c.name << page.err.toStdString();
+        const QJsonArray samples = Json(page).value(QStringLiteral("samples")).toArray();
+        ASSERT_EQ(samples.size(), 3) << c.name;
+        const QJsonObject sample = samples.at(1).toObject();
+        EXPECT_EQ(sample.value(QStringLiteral("width")).toInt(), 5) << c.name;
+        EXPECT_EQ(sample.value(QStringLiteral("line_count")).toInt(), c.lineCount) << c.name;
+        EXPECT_EQ(sample.value(QStringLiteral("label")).toString(), QLatin1String(c.labelHex)) << c.name;
+        EXPECT_EQ(samples.at(2).toObject().value(QStringLiteral("width")).toInt(), 6) << c.name;
+    }
+}
+
+TEST(Tcstool, InfoCountsEmptyRecordsApartFromProblems)
+{
+    ScratchDir dir;
+    tcs::Writer w;
+    w.Header();
+    for (const auto& [width, height] : {std::pair{0, 0}, {0, 5}, {7, 0}, {3, 3}, {0, 0}})
+        w.Add(tcs::MakeRecord(static_cast<int16_t>(width), static_cast<int16_t>(height)));
+    w.U16(0); // then a record cut short: counted as a record, and a problem, not as empty
+    const QString path = dir.Save(w);
+    const ToolRun json = Tcstool({QStringLiteral("info"), path, QStringLiteral("--json")});
+    EXPECT_EQ(json.status, 1);
+    const QJsonObject info = Json(json);
+    EXPECT_EQ(info.value(QStringLiteral("records")).toInt(), 6);
+    EXPECT_EQ(info.value(QStringLiteral("empty_records")).toInt(), 4);
+    EXPECT_EQ(info.value(QStringLiteral("problem_count")).toInt(), 1);
+
+    const ToolRun text = Tcstool({QStringLiteral("info"), path});
+    EXPECT_TRUE(text.out.contains("Empty:        4 record(s) without pixels")) << text.out.toStdString();
+    EXPECT_TRUE(text.out.contains("Problems:     1\n")) << text.out.toStdString();
+}
+
 TEST(Tcstool, FileNamesAreShownAsGiven)
 {
     // A '%' in a file name is text, never a placeholder.

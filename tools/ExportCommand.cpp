@@ -20,7 +20,6 @@
 #include <climits>
 #include <csignal>
 #include <thread>
-#include <unordered_set>
 
 namespace tool {
 
@@ -51,12 +50,12 @@ private:
     void (*m_previousTerm)(int);
 };
 
-QJsonObject SampleLine(const CPageReader& r, int k, long long index, bool hasPng)
+QJsonObject SampleLine(const CSampleRef& sample, long long index, bool hasPng)
 {
-    QJsonObject line = SampleJson(r, k);
+    QJsonObject line = SampleJson(sample);
     line.insert(QStringLiteral("index"), index);
-    line.insert(QStringLiteral("page"), r.m_nPage);
-    line.insert(QStringLiteral("offset"), static_cast<qint64>(r.m_recordOffset[k]));
+    line.insert(QStringLiteral("page"), static_cast<qint64>(sample.nPage));
+    line.insert(QStringLiteral("offset"), static_cast<qint64>(sample.nOffset));
     line.insert(QStringLiteral("png"), hasPng ? QJsonValue(IndexName(index)) : QJsonValue());
     return line;
 }
@@ -138,40 +137,34 @@ int ExportCommand(const QStringList& arguments)
     // what is queued, and no temporary file and no samples.jsonl stay behind.
     CPngWriterPool pool(static_cast<int>(std::min<long long>(threads, 64)), {path});
     Progress progress("export", 0, "samples");
-    std::unordered_set<int64_t> damaged;
-    size_t problemsSeen = 0;
     long long exported = 0;
     bool pastRange = false;
     while (reader.m_nSamples > 0 && !pastRange && !g_interrupted) {
-        for (; problemsSeen < reader.m_problems.size(); ++problemsSeen)
-            damaged.insert(reader.m_problems[problemsSeen].nRecord);
-        const long long first = static_cast<long long>(reader.m_nPage - 1) * reader.m_nSamplesPerPage + 1;
         for (int k = 0; k < reader.m_nSamples && !g_interrupted; ++k) {
-            const long long index = first + k;
+            const CSampleRef sample = reader.Sample(k);
+            const long long index = sample.nRecord;
             if (index > range.to) {
                 pastRange = true;
                 break;
             }
-            if (index < range.from || damaged.count(index))
+            if (index < range.from || sample.pProblem)
                 continue;
-            QImage image = SampleImage(reader, k, options);
+            QImage image = SampleImage(sample, options);
             const bool hasPng = !image.isNull();
             if (hasPng)
                 pool.Submit(std::move(image), InFolder(folder, IndexName(index)));
             json.Write(
-                QJsonDocument(SampleLine(reader, k, index, hasPng)).toJson(QJsonDocument::Compact) + '\n');
+                QJsonDocument(SampleLine(sample, index, hasPng)).toJson(QJsonDocument::Compact) + '\n');
             ++exported;
         }
         // An estimate of the samples to come, from the share of the file read so far.
         const double read =
-            static_cast<double>(reader.m_file.GetPosition()) / std::max<uint64_t>(1, reader.m_nFileLength);
+            static_cast<double>(reader.Position()) / std::max<uint64_t>(1, reader.m_nFileLength);
         progress.SetTotal(static_cast<uint64_t>(exported / std::max(read, 1e-9)));
         progress.Update(static_cast<uint64_t>(exported));
         if (!pastRange)
             reader.ReadPage();
     }
-    for (; problemsSeen < reader.m_problems.size(); ++problemsSeen)
-        damaged.insert(reader.m_problems[problemsSeen].nRecord);
     progress.Finish();
 
     if (g_interrupted) {

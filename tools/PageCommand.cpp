@@ -20,15 +20,16 @@ QString SampleTable(const CPageReader& r)
     QString out = QStringLiteral("%1: %2 sample(s)\n")
                       .arg(DisplayFileName(PageTitle(r)), QString::number(r.m_nSamples));
     for (int k = 0; k < r.m_nSamples; ++k) {
+        const CSampleRef s = r.Sample(k);
         out += QStringLiteral("  sample %1: %2 x %3, %4 line(s), label \"%5\" (%6)\n")
                    .arg(k + 1)
-                   .arg(r.m_nWidth[k])
-                   .arg(r.m_nHeight[k])
-                   .arg(r.m_nLineCount[k])
-                   .arg(LabelToText(r.m_label[k], CPageReader::kLabelBytes),
-                       QString::fromStdString(LabelToHex(r.m_label[k], CPageReader::kLabelBytes)));
-        for (int j = 0; j < LinesToDraw(r, k); ++j) {
-            const CGroundTruthLine& l = r.m_line[k][j];
+                   .arg(s.nWidth)
+                   .arg(s.nHeight)
+                   .arg(s.nLineCount)
+                   .arg(LabelToText(s.label.data(), s.label.size()),
+                       QString::fromStdString(LabelToHex(s.label.data(), s.label.size())));
+        for (size_t j = 0; j < s.lines.size(); ++j) {
+            const CGroundTruthLine& l = s.lines[j];
             out += QStringLiteral("    line %1: (%2, %3) to (%4, %5)\n")
                        .arg(j + 1)
                        .arg(l.x1)
@@ -83,7 +84,7 @@ int PageCommand(const QStringList& arguments)
     if (parser.isSet(json)) {
         QJsonArray samples;
         for (int k = 0; k < reader.m_nSamples; ++k)
-            samples.append(SampleJson(reader, k));
+            samples.append(SampleJson(reader.Sample(k)));
         const QJsonObject object{
             {QStringLiteral("page"), reader.m_nPage}, {QStringLiteral("samples"), samples}};
         Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));

@@ -51,20 +51,16 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         return kUsage;
     }
     image.fill(Qt::white);
-    std::optional<CPagePass> pass;
+    CPagePass pass;
     {
         QPainter painter(&image);
         CDC dc(painter);
-        pass = DrawPagePass(&dc, reader);
-    }
-    if (!pass) {
-        Error(QStringLiteral("out of memory while drawing page %1").arg(page));
-        return kUsage;
+        pass = DrawPagePass(dc, reader);
     }
     file.Write(EncodePng(image, outputPath));
     file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
-              .arg(DisplayFileName(outputPath), DisplayFileName(pass->strTitle),
+              .arg(DisplayFileName(outputPath), DisplayFileName(pass.strTitle),
                   QString::number(extent.width()), QString::number(extent.height())));
     return ReportProblems(reader, path);
 }
@@ -115,16 +111,12 @@ int RenderAllPages(CPageReader& reader, const QString& path, const QString& outp
         painter.scale(scale, scale);
         {
             CDC dc(painter);
-            if (!DrawPagePass(&dc, reader)) {
-                Error(
-                    QStringLiteral("out of memory while drawing %1").arg(DisplayFileName(PageTitle(reader))));
-                return kUsage;
-            }
+            DrawPagePass(dc, reader);
         }
         painter.restore();
         ++pages;
         device.ThrowIfFailed(); // the first failed write ends the work
-        progress.Update(reader.m_file.GetPosition());
+        progress.Update(reader.Position());
         reader.ReadPage();
     }
     progress.Finish();

@@ -6,11 +6,11 @@
 
 #include <QPainter>
 
-QImage SampleImage(const CPageReader& page, int i, const CSampleImageOptions& options)
+QImage SampleImage(const CSampleRef& sample, const CSampleImageOptions& options)
 {
-    const int32_t width = page.m_nWidth[i];
-    const int32_t height = page.m_nHeight[i];
-    std::unique_ptr<unsigned char[]> copy = MakeWorkingCopy(page.m_pImage[i].get(), width, height);
+    const int32_t width = sample.nWidth;
+    const int32_t height = sample.nHeight;
+    std::unique_ptr<unsigned char[]> copy = MakeWorkingCopy(sample.pixels.data(), width, height);
     if (!copy)
         return QImage();
     if (options.bBlackAndWhite)
@@ -29,7 +29,7 @@ QImage SampleImage(const CPageReader& page, int i, const CSampleImageOptions& op
     CDC dc(painter);
     CPen pen = GroundTruthPen();
     CPen* previous = dc.SelectObject(&pen);
-    DrawGroundTruthLines(dc, page, i, 0, 0);
+    DrawGroundTruthLines(dc, sample, 0, 0);
     dc.SelectObject(previous);
     return colour;
 }

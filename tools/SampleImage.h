@@ -12,6 +12,6 @@ struct CSampleImageOptions {
     bool bWithLines = false; ///< the ground-truth lines drawn in red (the image becomes RGB)
 };
 
-/// The sample in slot i of the page held, owning its pixels (nothing refers to the page after).
-/// A null image when the sample has no pixels (width or height 0).
-QImage SampleImage(const CPageReader& page, int i, const CSampleImageOptions& options);
+/// The sample's image, owning its pixels (nothing refers to the page after). A null image when
+/// the sample has no pixels (width or height 0).
+QImage SampleImage(const CSampleRef& sample, const CSampleImageOptions& options);

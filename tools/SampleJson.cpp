@@ -1,27 +1,24 @@
 #include "tools/SampleJson.h"
 
 #include "view/LabelText.h"
-#include "view/PageLayout.h"
 
 #include <QJsonArray>
 
 namespace tool {
 
-QJsonObject SampleJson(const CPageReader& page, int k)
+QJsonObject SampleJson(const CSampleRef& sample)
 {
     QJsonArray lines;
-    for (int j = 0; j < LinesToDraw(page, k); ++j) {
-        const CGroundTruthLine& l = page.m_line[k][j];
+    for (const CGroundTruthLine& l : sample.lines)
         lines.append(QJsonArray{l.x1, l.y1, l.x2, l.y2});
-    }
+    const auto* label = sample.label.data();
     return QJsonObject{
-        {QStringLiteral("width"), page.m_nWidth[k]},
-        {QStringLiteral("height"), page.m_nHeight[k]},
-        {QStringLiteral("line_count"), page.m_nLineCount[k]},
+        {QStringLiteral("width"), sample.nWidth},
+        {QStringLiteral("height"), sample.nHeight},
+        {QStringLiteral("line_count"), sample.nLineCount},
         {QStringLiteral("lines"), lines},
-        {QStringLiteral("label"),
-            QString::fromStdString(LabelToHex(page.m_label[k], CPageReader::kLabelBytes))},
-        {QStringLiteral("text"), LabelToText(page.m_label[k], CPageReader::kLabelBytes)},
+        {QStringLiteral("label"), QString::fromStdString(LabelToHex(label, sample.label.size()))},
+        {QStringLiteral("text"), LabelToText(label, sample.label.size())},
     };
 }
 

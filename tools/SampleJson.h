@@ -7,6 +7,6 @@
 
 namespace tool {
 
-QJsonObject SampleJson(const CPageReader& page, int k);
+QJsonObject SampleJson(const CSampleRef& sample);
 
 } // namespace tool

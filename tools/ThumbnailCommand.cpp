@@ -45,7 +45,8 @@ QImage DrawThumbnail(const CPageReader& page, int size)
     RECT grayRects[CPageReader::kSampleSlots];
     int64_t right = 0;
     for (int i = 0; i < samples; ++i) {
-        grayRects[i] = layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]).grayRect;
+        const CSampleRef sample = page.Sample(i);
+        grayRects[i] = layout.PlaceSample(sample.nWidth, sample.nHeight).grayRect;
         right = std::max<int64_t>(right, grayRects[i].right);
     }
     const double width = static_cast<double>(right + CPageLayout::kHorizontalSpacing);
@@ -58,7 +59,7 @@ QImage DrawThumbnail(const CPageReader& page, int size)
     thumbnail.fill(Qt::white);
     QPainter painter(&thumbnail);
     for (int i = 0; i < samples; ++i) {
-        const QImage gray = SampleImage(page, i, CSampleImageOptions{});
+        const QImage gray = SampleImage(page.Sample(i), CSampleImageOptions{});
         if (gray.isNull())
             continue;
         const QRect target = ScaleRect(grayRects[i], scale, offset);
@@ -71,8 +72,11 @@ QImage DrawThumbnail(const CPageReader& page, int size)
     painter.translate(offset);
     painter.scale(scale, scale);
     for (int i = 0; i < samples; ++i) {
-        for (int j = 0; j < LinesToDraw(page, i); ++j)
-            painter.drawLine(PlaceLine(grayRects[i].left, grayRects[i].top, page.m_line[i][j]));
+        const CSampleRef sample = page.Sample(i);
+        for (CGroundTruthLine line : sample.lines) {
+            if (!sample.bCutShort || ClipLineToRows(line, sample.nHeight))
+                painter.drawLine(PlaceLine(grayRects[i].left, grayRects[i].top, line));
+        }
     }
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing, false);

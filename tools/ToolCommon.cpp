@@ -66,8 +66,11 @@ void OpenForReading(CPageReader& reader, const QString& path)
 
 QString ProblemLine(const QString& file, const CTcsProblem& problem)
 {
-    if (problem.nRecord == 0)
+    if (problem.nRecord == 0 && problem.nOffset == 0)
         return QStringLiteral("%1: header: %2").arg(DisplayFileName(file), problem.strWhat);
+    if (problem.nRecord == 0)
+        return QStringLiteral("%1: at byte %2: %3")
+            .arg(DisplayFileName(file), QString::number(problem.nOffset), problem.strWhat);
     return QStringLiteral("%1: record %2 (offset %3): %4")
         .arg(DisplayFileName(file), QString::number(problem.nRecord), QString::number(problem.nOffset),
             problem.strWhat);

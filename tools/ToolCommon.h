@@ -45,7 +45,8 @@ long long PositiveNumber(const QString& text);
 /// when it cannot be opened or read.
 void OpenForReading(CPageReader& reader, const QString& path);
 
-/// The reader's problems, one line each: "record N (offset O): what".
+/// The reader's problems, one line each: "record N (offset O): what", "header: what", or
+/// "at byte O: what" for a place between records.
 QString ProblemLine(const QString& file, const CTcsProblem& problem);
 
 } // namespace tool

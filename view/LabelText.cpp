@@ -1,6 +1,7 @@
 #include "view/LabelText.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -65,7 +66,63 @@ size_t LabelLength(const unsigned char* label, size_t maxBytes)
     return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - label) : maxBytes;
 }
 
+constexpr int kRowFirst = 0xA1;
+constexpr int kRowLast = 0xF7;
+constexpr int kCellFirst = 0xA1;
+constexpr int kCellLast = 0xFE;
+constexpr int kCells = kCellLast - kCellFirst + 1;
+constexpr int kRows = kRowLast - kRowFirst + 1;
+
+/// Which codes of the EUC-CN range are assigned, asked of the converter once.
+std::bitset<kRows * kCells> AssignedCodes()
+{
+    std::bitset<kRows * kCells> assigned;
+    const iconv_t cd = iconv_open("UTF-32LE", "GB2312");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return assigned.set();
+    for (int row = 0; row < kRows; ++row) {
+        for (int cell = 0; cell < kCells; ++cell) {
+            char in[2] = {static_cast<char>(kRowFirst + row), static_cast<char>(kCellFirst + cell)};
+            char32_t out[2];
+            char* inPtr = in;
+            size_t inLeft = sizeof in;
+            char* outPtr = reinterpret_cast<char*>(out);
+            size_t outLeft = sizeof out;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            if (result != static_cast<size_t>(-1) && inLeft == 0 && outLeft == sizeof out - sizeof(char32_t))
+                assigned.set(static_cast<size_t>(row * kCells + cell));
+        }
+    }
+    iconv_close(cd);
+    return assigned;
+}
+
 } // namespace
+
+bool IsGb2312Code(unsigned char first, unsigned char second)
+{
+    if (first < kRowFirst || first > kRowLast || second < kCellFirst || second > kCellLast)
+        return false;
+    static const std::bitset<kRows* kCells> assigned = AssignedCodes();
+    return assigned.test(static_cast<size_t>((first - kRowFirst) * kCells + (second - kCellFirst)));
+}
+
+CLabelUnitCheck CheckLabelUnits(const unsigned char* units, int nBytes)
+{
+    CLabelUnitCheck check;
+    for (int u = 0; 2 * u + 1 < nBytes; ++u) {
+        const unsigned char first = units[2 * u];
+        const unsigned char second = units[2 * u + 1];
+        if (second == 0 || IsGb2312Code(first, second))
+            continue;
+        if (check.nBadUnits++ == 0)
+            check.nFirstBad = u;
+        if (first == 0 && check.nTextEnd < 0)
+            check.nTextEnd = u;
+    }
+    return check;
+}
 
 QString LabelToText(const unsigned char* label, size_t maxBytes)
 {

@@ -5,7 +5,6 @@
 #include "view/WorkingCopy.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -24,55 +23,50 @@ private:
     CPen* m_pPrevious;
 };
 
-void DrawSample(CDC& dc, HDC hDC, const CPageReader& page, int i, const CSampleLayout& place)
+void DrawSample(CDC& dc, HDC hDC, const CSampleRef& sample, const CSampleLayout& place)
 {
-    const int32_t width = page.m_nWidth[i];
-    const int32_t height = page.m_nHeight[i];
-    std::unique_ptr<unsigned char[]> copy = MakeWorkingCopy(page.m_pImage[i].get(), width, height);
+    std::unique_ptr<unsigned char[]> copy =
+        MakeWorkingCopy(sample.pixels.data(), sample.nWidth, sample.nHeight);
 
-    DrawGrayImage(hDC, copy.get(), height, width, kGrayBitCount, &place.grayRect);
-    const auto* label = reinterpret_cast<const char*>(page.m_label[i]);
-    dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(), label,
-        static_cast<int>(strnlen(label, CPageReader::kLabelBytes)));
-    DrawGroundTruthLines(dc, page, i, place.grayRect.left, place.grayRect.top);
+    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, kGrayBitCount, &place.grayRect);
+    dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(),
+        reinterpret_cast<const char*>(sample.label.data()), static_cast<int>(sample.label.size()));
+    DrawGroundTruthLines(dc, sample, place.grayRect.left, place.grayRect.top);
 
-    ConvertToBlackAndWhite(copy.get(), width, height);
-    DrawGrayImage(hDC, copy.get(), height, width, kGrayBitCount, &place.blackWhiteRect);
+    ConvertToBlackAndWhite(copy.get(), sample.nWidth, sample.nHeight);
+    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, kGrayBitCount, &place.blackWhiteRect);
     copy.reset();
-    DrawGroundTruthLines(dc, page, i, place.blackWhiteRect.left, place.blackWhiteRect.top);
+    DrawGroundTruthLines(dc, sample, place.blackWhiteRect.left, place.blackWhiteRect.top);
 }
 
 } // namespace
 
 CPen GroundTruthPen() { return CPen(PS_SOLID, kLinePenWidth, kLineColor); }
 
-void DrawGroundTruthLines(CDC& dc, const CPageReader& page, int i, int32_t left, int32_t top)
+void DrawGroundTruthLines(CDC& dc, const CSampleRef& sample, int32_t left, int32_t top)
 {
-    const int lines = LinesToDraw(page, i);
-    for (int j = 0; j < lines; ++j) {
-        const QLine line = PlaceLine(left, top, page.m_line[i][j]);
-        dc.MoveTo(line.x1(), line.y1());
-        dc.LineTo(line.x2(), line.y2());
+    for (CGroundTruthLine line : sample.lines) {
+        if (sample.bCutShort && !ClipLineToRows(line, sample.nHeight))
+            continue;
+        const QLine placed = PlaceLine(left, top, line);
+        dc.MoveTo(placed.x1(), placed.y1());
+        dc.LineTo(placed.x2(), placed.y2());
     }
 }
 
-std::optional<CPagePass> DrawPagePass(CDC* pDC, const CPageReader& page)
+CPagePass DrawPagePass(CDC& dc, const CPageReader& page)
 {
     const int samples = SamplesToDraw(page);
-    if (!pDC || samples == 0)
-        return std::nullopt;
-
-    const HDC hDC = pDC->GetSafeHdc();
-    CPen linePen = GroundTruthPen();
-    const CPenSelection selection(*pDC, &linePen);
     CPageLayout layout;
-    try {
-        for (int i = 0; i < samples; ++i)
-            DrawSample(*pDC, hDC, page, i, layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]));
-    } catch (const std::bad_alloc&) {
-        // One sample's working copy did not fit in memory. What is drawn stays; the page is
-        // incomplete, so its title and extent are not handed back.
-        return std::nullopt;
+    if (samples == 0)
+        return CPagePass{PageTitle(page), QSize(0, 0)};
+
+    const HDC hDC = dc.GetSafeHdc();
+    CPen linePen = GroundTruthPen();
+    const CPenSelection selection(dc, &linePen);
+    for (int i = 0; i < samples; ++i) {
+        const CSampleRef sample = page.Sample(i);
+        DrawSample(dc, hDC, sample, layout.PlaceSample(sample.nWidth, sample.nHeight));
     }
     return CPagePass{PageTitle(page), layout.DrawnExtent()};
 }

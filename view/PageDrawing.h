@@ -9,8 +9,6 @@
 
 #include <QSize>
 
-#include <optional>
-
 /// What a complete pass hands back for the document title and the scroll sizes.
 struct CPagePass {
     CString strTitle; ///< "file--Page n"
@@ -22,16 +20,17 @@ constexpr int kLinePenWidth = 2;
 constexpr COLORREF kLineColor = RGB(255, 0, 0);
 CPen GroundTruthPen();
 
-/// Draws the ground-truth lines of slot i in the selected pen over a copy of its image whose
-/// top-left corner is (left, top), each line where its end points fall, unclipped.
-void DrawGroundTruthLines(CDC& dc, const CPageReader& page, int i, int32_t left, int32_t top);
+/// Draws the sample's ground-truth lines in the selected pen over a copy of its image whose
+/// top-left corner is (left, top), each line where its end points fall, unclipped; those of a
+/// sample cut short only over the rows it shows.
+void DrawGroundTruthLines(CDC& dc, const CSampleRef& sample, int32_t left, int32_t top);
 
 /// Draws every sample of the page: the gray copy, the label under it, the ground-truth lines in
-/// red over it, the black-and-white copy to its right, and the lines again over that.
+/// red over it, the black-and-white copy to its right, and the lines again over that. Returns
+/// the page title and the drawn extent; a page without samples draws nothing, and its extent
+/// is (0, 0).
 ///
-/// Nothing when no sample was drawn (no context, or m_nSamples 0), or when the pass ended early
-/// because a sample's working copy could not be allocated: the samples drawn before it stay on
-/// the device, and the exception does not leave the pass. In both cases the caller leaves the
-/// title and the scroll sizes as they are. The pen selected before is selected again however
-/// the pass ends.
-std::optional<CPagePass> DrawPagePass(CDC* pDC, const CPageReader& page);
+/// A working copy that cannot be allocated throws std::bad_alloc, which ends the pass at that
+/// sample: the samples drawn before it stay on the device, and the pen selected before is
+/// selected again.
+CPagePass DrawPagePass(CDC& dc, const CPageReader& page);

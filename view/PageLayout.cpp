@@ -1,6 +1,7 @@
 #include "view/PageLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -38,6 +39,26 @@ int SamplesToDraw(const CPageReader& page)
 int LinesToDraw(const CPageReader& page, int i)
 {
     return std::clamp(page.m_nLineCount[i], 0, CPageReader::kMaxLines);
+}
+
+bool ClipLineToRows(CGroundTruthLine& line, int32_t nRows)
+{
+    const int64_t bottom = std::max(nRows, 0);
+    const bool firstInside = line.y1 <= bottom;
+    const bool secondInside = line.y2 <= bottom;
+    if (firstInside && secondInside)
+        return true;
+    if (!firstInside && !secondInside)
+        return false;
+    // The end below the rows moves up along the line to the bottom row's edge.
+    int32_t& x = firstInside ? line.x2 : line.x1;
+    int32_t& y = firstInside ? line.y2 : line.y1;
+    const int64_t insideX = firstInside ? line.x1 : line.x2;
+    const int64_t insideY = firstInside ? line.y1 : line.y2;
+    const double along = static_cast<double>(bottom - insideY) / static_cast<double>(y - insideY);
+    x = Saturate(std::llround(static_cast<double>(insideX) + along * static_cast<double>(x - insideX)));
+    y = static_cast<int32_t>(bottom);
+    return true;
 }
 
 QLine PlaceLine(int32_t left, int32_t top, const CGroundTruthLine& line)

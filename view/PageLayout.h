@@ -57,6 +57,10 @@ int SamplesToDraw(const CPageReader& page);
 /// sample holds.
 int LinesToDraw(const CPageReader& page, int i);
 
+/// Cuts a line of a sample cut short to the rows the sample shows (y from 0 to nRows), so it
+/// never runs below them; false when no part of it lies there.
+bool ClipLineToRows(CGroundTruthLine& line, int32_t nRows);
+
 /// A ground-truth line over a copy whose top-left corner is (left, top).
 QLine PlaceLine(int32_t left, int32_t top, const CGroundTruthLine& line);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 /// A ground-truth line segment in pixels of its sample's image, origin at the top-left corner.
@@ -21,9 +22,25 @@ struct CGroundTruthLine {
 
 /// Something wrong that the reader met in a file, and what it did about it.
 struct CTcsProblem {
-    int64_t nRecord = 0; ///< record number counted from 1; 0 for the header
-    uint64_t nOffset = 0; ///< byte offset of the record (or of the header) in the file
+    int64_t nRecord = 0; ///< record number counted from 1; 0 for the header or a place between records
+    uint64_t nOffset = 0; ///< byte offset of the record, or of that place (0 for the header)
     QString strWhat; ///< what is wrong, in words
+};
+
+/// One sample of the page held, as everything outside the reader sees it: valid until the next
+/// read or the reader's end.
+struct CSampleRef {
+    int64_t nRecord = 0; ///< record number, counted from 1
+    int64_t nPage = 0; ///< the page of five records it belongs to, counted from 1
+    uint64_t nOffset = 0; ///< byte offset of the record in the file
+    int32_t nWidth = 0;
+    int32_t nHeight = 0; ///< the rows held: fewer than declared when the record is cut short
+    int32_t nLineCount = 0; ///< as read: may be negative, or above the lines held
+    std::span<const CGroundTruthLine> lines; ///< the lines held, at most 20
+    std::span<const unsigned char> label; ///< the normalized label bytes up to the first zero
+    std::span<const unsigned char> pixels; ///< nWidth x nHeight, rows top first; empty when skipped
+    bool bCutShort = false; ///< the file ends inside the record
+    const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
 };
 
 class CPageReader {
@@ -51,6 +68,29 @@ public:
     void ReadHeader();
     void ReadPage();
     void ReadPreviousPage();
+
+    /// Takes page starts that a pass over this same file has found (entry k the start of page
+    /// k + 1, as in m_pageStart) into the page start table, beyond the entries it holds, so
+    /// that those pages can be read without reading the pages before them. Entries the table
+    /// holds already are kept.
+    void InstallPageStarts(const std::vector<uint64_t>& pageStarts);
+    /// Reads page nPage through the page start table, as going back reads an earlier page:
+    /// afterwards ReadPage reads the page after it and ReadPreviousPage the page before it.
+    /// False, with nothing changed, while the file is not open or the start of that page is
+    /// not known.
+    bool ReadPageAt(int32_t nPage);
+
+    /// Reads the one record that begins at nOffset (an offset the reader or a CRecordIndex
+    /// found) into slot 0, with the checks of ReadPage; nRecord is its record number. False when
+    /// no record is there: the offset is where reading stops or past the end, or the record's
+    /// sizes are negative. For readers used for random access: m_nPage and the page start table
+    /// are left alone, so they say nothing about the sample held.
+    bool ReadRecordAt(uint64_t nOffset, int64_t nRecord);
+
+    /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
+    CSampleRef Sample(int k) const;
+    /// How far the file has been read, for progress.
+    uint64_t Position() const { return m_file.GetPosition(); }
 
     /// Rewrites the single-byte units of a label into two-byte GB 2312 codes, in place.
     /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
@@ -83,29 +123,64 @@ public:
     unsigned char m_label[kSampleSlots][kLabelBytes] = {};
     CGroundTruthLine m_line[kSampleSlots][kMaxLines] = {};
 
-    /// Problems met in the open file so far, each once, in file order. Emptied by ReadHeader.
+    /// Problems met in the open file so far, each once, in the order met (file order, unless the
+    /// file became shorter while it was open). Emptied by ReadHeader.
     std::vector<CTcsProblem> m_problems;
 
     /// The file offset of the record in slot k of the page held (k below m_nSamples).
     uint64_t m_recordOffset[kSampleSlots] = {};
 
+    /// True when the file ends inside the record in slot k: the sample holds what the file
+    /// holds of it. Cut inside its pixels, it holds the rows that begin in the file (m_nHeight
+    /// counts them; the missing end of the last one is white).
+    bool m_bCutShort[kSampleSlots] = {};
+
     /// For tools that need sizes, lines, labels and problems but no pixels (tcstool info): pixel
     /// bytes are passed over, not read, and m_pImage stays null. The viewer never sets it.
     bool m_bSkipPixels = false;
+
+    /// For passes that only page forward (tcstool info, the record index): no page start table
+    /// is kept, so memory stays the same however long the file is, and ReadPreviousPage does
+    /// nothing. Set before the file is opened. The viewer never sets it.
+    bool m_bForwardOnly = false;
 
 private:
     /// A pixel buffer of at least `bytes` bytes for the slot, reusing the slot's spare one.
     std::unique_ptr<unsigned char[]> TakePixelBuffer(int slot, size_t bytes);
 
+    // Per slot, for Sample: the record number, and the first problem met in the record on this
+    // read (whether or not the problems list took it on this visit).
+    int64_t m_recordNumber[kSampleSlots] = {};
+    bool m_bDamaged[kSampleSlots] = {};
+    CTcsProblem m_slotProblem[kSampleSlots];
+
     enum class RecordEnd { Complete, CutShort, Stop };
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
-    bool ReadField(void* field, unsigned size);
+    /// Reads up to count bytes, never past m_nReadLimit. Fewer bytes than that allows mean the
+    /// file has become shorter since it was opened: reading then ends where it ends now.
+    unsigned ReadBytes(void* buffer, unsigned count);
+    bool ReadField(void* field, unsigned size) { return ReadBytes(field, size) == size; }
     bool SkipBytes(uint64_t count);
     void AddProblem(int64_t recordNumber, uint64_t offset, const QString& what);
+    /// "(the file now ends at byte E; it was L bytes long when it was opened)"
+    QString NewEndText() const;
+    /// The file was found to end at `end`, before the read limit: nothing from there on is read.
+    void MoveEnd(uint64_t end);
+    /// Records where the file now ends, unless a record cut short by it has told it already.
+    void TellNewEnd();
 
-    // Reading stops at this offset: the file's length, or the start of a record that cannot
-    // be read (a negative size), or 0 after a header that cannot be used.
+    // Reading stops at this offset: the file's length when it was opened, or where it was
+    // found to end since, or the start of a record that cannot be read (a negative size), or
+    // 0 after a header that cannot be used. Nothing past it is ever read, so a file that grows
+    // while it is open reads as it was when it was opened.
     uint64_t m_nReadLimit = 0;
+    // The file was found shorter than when it was opened; m_nReadLimit is where it now ends.
+    bool m_bEndMoved = false;
+    // ...and no problem has told that end yet.
+    bool m_bNewEndUntold = false;
+    // The record cut short by that end whose problem has been recorded (going back to it does
+    // not record it again).
+    uint64_t m_nCutReportedAt = UINT64_MAX;
     // Records starting before this offset were checked already; going back does not report
     // their problems twice.
     uint64_t m_nCheckedUpTo = 0;

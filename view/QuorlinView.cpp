@@ -11,6 +11,9 @@
 #include "view/PageDrawing.h"
 
 #include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 
 namespace {
 
@@ -29,7 +32,11 @@ const Map::Entry kMessageMap[] = {
 const char CQuorlinView::kTcsFilter[] =
     "Off-line touching character string with a ground-truth(*.tcs)\0*.tcs\0";
 
-CQuorlinView::CQuorlinView() = default;
+CQuorlinView::CQuorlinView()
+{
+    // The sample under the mouse is named in the status bar, with or without a button down.
+    viewport()->setMouseTracking(true);
+}
 
 CQuorlinDoc* CQuorlinView::GetDocument() const
 {
@@ -47,21 +54,60 @@ void CQuorlinView::OnDraw(CDC* pDC)
     CQuorlinDoc* pDoc = GetDocument();
     if (!pDoc || m_nSamples == 0)
         return;
-    const std::optional<CPagePass> pass = DrawPagePass(pDC, *this);
-    if (!pass)
-        return;
-    pDoc->SetTitle(pass->strTitle);
-    SetScrollSizes(MM_TEXT, pass->sizeTotal);
+    const CPagePass pass = DrawPagePass(*pDC, *this);
+    pDoc->SetTitle(pass.strTitle);
+    SetScrollSizes(MM_TEXT, m_zoom.ZoomedExtent(pass.sizeTotal));
+}
+
+void CQuorlinView::OnPreparePainter(QPainter& painter)
+{
+    CScrollView::OnPreparePainter(painter);
+    m_zoom.PreparePainter(painter);
+}
+
+void CQuorlinView::paintEvent(QPaintEvent* event)
+{
+    CScrollView::paintEvent(event);
+    QPainter painter(viewport());
+    OnPreparePainter(painter);
+    m_navigator.PaintMark(painter);
+    painter.end();
+    // The page, the zoom or the scroll position may have moved another sample under the mouse.
+    m_hover.Refresh();
+}
+
+void CQuorlinView::wheelEvent(QWheelEvent* event)
+{
+    if (!m_zoom.OnWheel(event))
+        CScrollView::wheelEvent(event);
+}
+
+void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
+{
+    CScrollView::mouseMoveEvent(event);
+    m_hover.OnMouseMove(event->position() * viewport()->devicePixelRatio());
+}
+
+bool CQuorlinView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        m_hover.OnLeave();
+    return CScrollView::viewportEvent(event);
 }
 
 bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);
+    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
+        CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
-    if (!OpenTcsFile(strPathName, pError))
+    const bool bOpened = OpenTcsFile(strPathName, pError);
+    OnFileChanged();
+    if (!bOpened)
         return false;
     m_nProblemsReported = 0;
     if (CDocument* pDoc = CScrollView::GetDocument())
@@ -86,10 +132,30 @@ void CQuorlinView::ReportDamage()
         AfxMessageBox(DamageMessage(strFileName, m_problems.front()), MB_OK);
 }
 
+void CQuorlinView::OnFileChanged()
+{
+    m_navigator.OnFileChanged();
+    m_finder.OnFileChanged();
+    m_reload.OnFileChanged();
+}
+
+bool CQuorlinView::GoToPage(int32_t nPage)
+{
+    if (!ReadPageAt(nPage))
+        return false;
+    Invalidate();
+    ReportDamage();
+    return true;
+}
+
 void CQuorlinView::OnFileOpen()
 {
     CFileDialog dialog(true, {}, {}, OFN_HIDEREADONLY);
     dialog.GetOFN().lpstrFilter = kTcsFilter;
+    // The folder of the file shown, so that its neighbours are a click away.
+    const QString strShown = m_bFileOpen ? m_file.GetFilePath() : QString();
+    if (!strShown.isEmpty())
+        dialog.GetOFN().lpstrInitialDir = QFileInfo(strShown).absolutePath();
     if (dialog.DoModal() != IDOK)
         return;
     if (!OpenFile(dialog.GetPathName())) {
@@ -98,6 +164,18 @@ void CQuorlinView::OnFileOpen()
     }
     if (CWinApp* pApp = AfxGetApp())
         pApp->AddToRecentFileList(dialog.GetPathName());
+}
+
+void CQuorlinView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+{
+    m_printScale.PreparePrinter(pDC);
+    CScrollView::OnPrint(pDC, pInfo);
+}
+
+bool CQuorlinView::OnPreparePrinting(CPrintInfo* pInfo)
+{
+    return m_printScale.PreparePrinting(
+        pInfo, [this](CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); });
 }
 
 void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)

@@ -1,10 +1,18 @@
 #pragma once
 // The viewer's one view: a scrolling window that holds the page state of the open TCS file
 // (as a CPageReader), opens files, turns the page keys into page reads, and draws the page on
-// the screen, the printer and the print preview.
+// the screen, the printer and the print preview. The commands that go beyond paging (zoom,
+// Go To, Find, reload, printing at screen size) each live in a helper of their own, which
+// takes its commands after the view's own.
 
 #include "platform/ScrollView.h"
+#include "view/FileReload.h"
+#include "view/PageNavigation.h"
 #include "view/PageReader.h"
+#include "view/PrintScale.h"
+#include "view/SampleFind.h"
+#include "view/SampleHover.h"
+#include "view/ViewZoom.h"
 
 #include <cstddef>
 
@@ -23,13 +31,22 @@ public:
     /// stays.
     bool OpenFile(const QString& strPathName, CFileException* pError = nullptr);
 
-    /// The Open command: the TCS file dialog, then the open steps. Cancel changes nothing.
+    /// The Open command: the TCS file dialog, in the folder of the file shown, then the open
+    /// steps. Cancel changes nothing.
     void OnFileOpen();
+
+    /// Shows page nPage, read through the page start table as paging back to it would: the
+    /// view repaints and reports problems met. False, with nothing changed, when the start of
+    /// the page is not known.
+    bool GoToPage(int32_t nPage);
 
     /// The base's update, then the first scroll extent: 100 by 100 until a page is drawn.
     void OnInitialUpdate() override;
 
     bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
+
+    CViewZoom& Zoom() { return m_zoom; }
+    CPageNavigator& Navigator() { return m_navigator; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -38,18 +55,38 @@ public:
 
 protected:
     /// The drawing pass over the page held. When it draws the page to its end, the document
-    /// takes the page title and the view scrolls over the drawn extent; with no document or
-    /// no samples nothing is drawn and neither changes.
+    /// takes the page title and the view scrolls over the drawn extent (zoomed on the screen);
+    /// with no document or no samples nothing is drawn and neither changes.
     void OnDraw(CDC* pDC) override;
+    /// Scales the screen painter by the zoom.
+    void OnPreparePainter(QPainter& painter) override;
+    /// The page as printed: at one printer dot per pixel, or as large as on the screen.
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    /// The Print dialog, with the choice of printing at screen size among its options.
+    bool OnPreparePrinting(CPrintInfo* pInfo) override;
 
     /// Page Down reads the next page and Page Up goes back one, while a file is open; every key
     /// then goes on to the default handling. With no file open, keys do nothing at all.
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
 private:
     /// Tells the user about the problems that reading has met since the last report: the first
     /// problem of a file in a message box, later ones in the status bar.
     void ReportDamage();
+    /// The helpers follow the file held: a new one is counted and watched, none is not.
+    void OnFileChanged();
 
     size_t m_nProblemsReported = 0; // of m_problems, for the file open
+
+    CViewZoom m_zoom{*this};
+    CPageNavigator m_navigator{*this};
+    CSampleFinder m_finder{*this, m_navigator};
+    CFileReload m_reload{*this, m_navigator};
+    CPrintScale m_printScale{*this};
+    CSampleHover m_hover{*this};
 };

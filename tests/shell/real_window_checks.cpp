@@ -3,6 +3,7 @@
 //   QUORLIN_EXPECT_CAPS_LOCK     0 or 1: what Caps Lock is now
 //   QUORLIN_SCREENSHOT, QUORLIN_TCS, QUORLIN_PAGE
 //                                a screenshot of the viewer showing page QUORLIN_PAGE of the file
+//   QUORLIN_ZOOM                 the zoom it shows the page at: 1 (the default), 2, 3, ...
 #include "platform/KeyLocks.h"
 #include "tests/support/ShellFixture.h"
 #include "view/PageReader.h"
@@ -32,29 +33,30 @@ TEST_F(RealKeyboard, CapIndicatorFollowsCapsLock)
 
 constexpr QRgb kLineRed = 0xFFFF0000;
 
-/// Whether the w by h gray image (rows of w bytes) is on the screen at (x, y), pixel for pixel;
-/// the red ground-truth lines drawn over it may cover pixels, but never more than half.
-bool GrayImageAt(const QImage& screen, int x, int y, const unsigned char* pixels, int w, int h)
+/// Whether the w by h gray image (rows of w bytes) is on the screen at (x, y), each pixel a
+/// block of zoom by zoom screen pixels; the red ground-truth lines drawn over it may cover
+/// pixels, but never more than half.
+bool GrayImageAt(const QImage& screen, int x, int y, const unsigned char* pixels, int w, int h, int zoom)
 {
     int covered = 0;
-    for (int row = 0; row < h; ++row)
-        for (int column = 0; column < w; ++column) {
-            const int level = pixels[static_cast<size_t>(row) * w + column];
+    for (int row = 0; row < h * zoom; ++row)
+        for (int column = 0; column < w * zoom; ++column) {
+            const int level = pixels[static_cast<size_t>(row / zoom) * w + column / zoom];
             const QRgb shown = screen.pixel(x + column, y + row);
             if (shown == kLineRed)
                 ++covered;
             else if (shown != qRgb(level, level, level))
                 return false;
         }
-    return covered <= w * h / 2;
+    return covered <= w * h * zoom * zoom / 2;
 }
 
-/// Where the w by h gray image is on the screen, pixel for pixel.
-std::optional<QPoint> FindGrayImage(const QImage& screen, const unsigned char* pixels, int w, int h)
+/// Where the w by h gray image is on the screen, pixel for pixel at the zoom.
+std::optional<QPoint> FindGrayImage(const QImage& screen, const unsigned char* pixels, int w, int h, int zoom)
 {
-    for (int y = 0; y + h <= screen.height(); ++y)
-        for (int x = 0; x + w <= screen.width(); ++x)
-            if (GrayImageAt(screen, x, y, pixels, w, h))
+    for (int y = 0; y + h * zoom <= screen.height(); ++y)
+        for (int x = 0; x + w * zoom <= screen.width(); ++x)
+            if (GrayImageAt(screen, x, y, pixels, w, h, zoom))
                 return QPoint(x, y);
     return std::nullopt;
 }
@@ -64,6 +66,7 @@ TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
     const QString shot = qEnvironmentVariable("QUORLIN_SCREENSHOT");
     const QString tcs = qEnvironmentVariable("QUORLIN_TCS");
     const int page = qEnvironmentVariableIntValue("QUORLIN_PAGE");
+    const int zoom = std::max(qEnvironmentVariableIntValue("QUORLIN_ZOOM"), 1);
     if (shot.isEmpty() || tcs.isEmpty() || page < 1)
         GTEST_SKIP() << "set QUORLIN_SCREENSHOT, QUORLIN_TCS and QUORLIN_PAGE";
 
@@ -72,9 +75,10 @@ TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
     while (reader.m_nPage < page && reader.m_nSamples > 0)
         reader.ReadPage();
     ASSERT_EQ(reader.m_nPage, page);
-    const int w = reader.m_nWidth[0];
-    const int h = reader.m_nHeight[0];
-    const unsigned char* pixels = reader.m_pImage[0].get();
+    const CSampleRef sample = reader.Sample(0);
+    const int w = sample.nWidth;
+    const int h = sample.nHeight;
+    const unsigned char* pixels = sample.pixels.data();
     ASSERT_GT(w, 0);
     ASSERT_GT(h, 0);
     ASSERT_TRUE(std::any_of(pixels, pixels + static_cast<size_t>(w) * h, [](unsigned char v) {
@@ -83,22 +87,23 @@ TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
 
     const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(screen.isNull()) << shot.toStdString();
-    const std::optional<QPoint> at = FindGrayImage(screen, pixels, w, h);
+    const std::optional<QPoint> at = FindGrayImage(screen, pixels, w, h, zoom);
     ASSERT_TRUE(at.has_value()) << "the first sample of page " << page
-                                << " is not on the screen pixel for pixel";
+                                << " is not on the screen pixel for pixel"
+                                << " at zoom " << zoom;
     // Its black-and-white copy is 20 pixels to the right: every pixel that is not pure white
     // turned black.
-    const QPoint blackWhite = *at + QPoint(w + 20, 0);
-    for (int row = 0; row < h; ++row)
-        for (int column = 0; column < w; ++column) {
-            const unsigned char level = pixels[static_cast<size_t>(row) * w + column];
+    const QPoint blackWhite = *at + QPoint((w + 20) * zoom, 0);
+    for (int row = 0; row < h * zoom; ++row)
+        for (int column = 0; column < w * zoom; ++column) {
+            const unsigned char level = pixels[static_cast<size_t>(row / zoom) * w + column / zoom];
             const QRgb shown = screen.pixel(blackWhite + QPoint(column, row));
             if (shown != kLineRed) {
                 ASSERT_EQ(shown, level == 255 ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << column << ", " << row;
             }
         }
-    std::printf(
-        "page %d, first sample %d x %d: gray copy at (%d, %d) of the screen\n", page, w, h, at->x(), at->y());
+    std::printf("page %d at zoom %d, first sample %d x %d: gray copy at (%d, %d) of the screen\n", page, zoom,
+        w, h, at->x(), at->y());
 }
 
 } // namespace

@@ -102,4 +102,43 @@ TEST_F(DamagedFileTest, SeveralProblemsInOneReadShowTheFirstInTheBoxAndTheLastIn
     EXPECT_TRUE(StatusText().contains(QStringLiteral("record 3,"))) << StatusText().toStdString();
 }
 
+TEST_F(DamagedFileTest, AFileCutShortWhileOpenShowsThePagesLeftAndSaysWhereItNowEnds)
+{
+    // 12 records large enough that reads reach the file itself, not what was read ahead.
+    tcs::Writer w;
+    w.Header();
+    for (int k = 1; k <= 12; ++k)
+        w.Add(tcs::MakeRecord(300, 200));
+    const QString path = m_files.Save(w, "shrinking.tcs");
+    Open(path);
+    Key(Qt::Key_PageDown);
+    ASSERT_EQ(View()->m_nPage, 2);
+    ASSERT_EQ(View()->m_nSamples, 5);
+
+    const uint64_t recordSize = 12 + 4 + 300 * 200;
+    const uint64_t end = 40 + 2 * recordSize + 5000; // inside record 3
+    ASSERT_TRUE(QFile::resize(path, static_cast<qint64>(end)));
+    ShownMessage shown;
+    m_modals.Then(AcceptMessage(&shown));
+    Key(Qt::Key_PageDown);
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("At byte %1: the file now ends here").arg(end)))
+        << shown.text.toStdString();
+    EXPECT_EQ(View()->m_nSamples, 0);
+    EXPECT_EQ(View()->m_nPage, 2);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(View()->m_nPage, 2);
+
+    // Going back shows what is left of page 1: two records and the rows of the third.
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(View()->m_nPage, 1);
+    ASSERT_EQ(View()->m_nSamples, 3);
+    EXPECT_EQ(View()->m_nHeight[2], (5000 - 16 + 299) / 300);
+    EXPECT_TRUE(StatusText().contains(QStringLiteral("record 3,"))) << StatusText().toStdString();
+    EXPECT_TRUE(StatusText().contains(QStringLiteral("now ends at byte %1").arg(end)));
+    Paint();
+    EXPECT_EQ(Caption(), QStringLiteral("shrinking--Page 1 - Quorlin"));
+    EXPECT_EQ(shown.count, 1);
+}
+
 } // namespace

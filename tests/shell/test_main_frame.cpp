@@ -83,10 +83,13 @@ TEST_F(MainFrameTest, StartsUntitledWithBothBarsAndReady)
     EXPECT_FALSE(Frame()->windowIcon().isNull());
 
     CStatusBar* status = Frame()->GetStatusBar();
-    ASSERT_EQ(status->GetCount(), 4);
-    const unsigned panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
-    for (int k = 0; k < 4; ++k)
+    // The four described panes, then the location pane (shown left of the indicators).
+    ASSERT_EQ(status->GetCount(), 5);
+    const unsigned panes[] = {
+        ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, ID_INDICATOR_LOCATION};
+    for (int k = 0; k < 5; ++k)
         EXPECT_EQ(status->GetItemID(k), panes[k]);
+    EXPECT_EQ(status->GetPaneText(4), QString()) << "no file, no location";
     EXPECT_EQ(status->GetPaneText(0), QStringLiteral("Ready"));
     // No lock key is on for the offscreen platform's keyboard: the indicators are blank.
     for (int k = 1; k < 4; ++k)
@@ -97,14 +100,19 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
 {
     const std::vector<Menu> expected = {
         {"&File",
-            {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"&Save\tCtrl+S", true},
-                {"Save &As...", true}, {nullptr, false}, {"&Print...\tCtrl+P", true},
-                {"Print Pre&view", true}, {"P&rint Setup...", true}, {nullptr, false}, {"Recent File", false},
-                {nullptr, false}, {"E&xit", true}}},
+            {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"Reloa&d\tF5", false},
+                {"&Save\tCtrl+S", true}, {"Save &As...", true}, {nullptr, false}, {"&Print...\tCtrl+P", true},
+                {"Print Pre&view", true}, {"P&rint Setup...", true}, {"Print at Screen Si&ze", true},
+                {nullptr, false}, {"Recent File", false}, {nullptr, false}, {"E&xit", true}}},
         {"&Edit",
             {{"&Undo\tCtrl+Z", false}, {nullptr, false}, {"Cu&t\tCtrl+X", false}, {"&Copy\tCtrl+C", false},
-                {"&Paste\tCtrl+V", false}}},
-        {"&View", {{"&Toolbar", true}, {"&Status Bar", true}}},
+                {"&Paste\tCtrl+V", false}, {nullptr, false}, {"&Find...\tCtrl+F", false},
+                {"Find &Next\tF3", false}, {"Find Pre&vious\tShift+F3", false}}},
+        {"&View",
+            {{"&Toolbar", true}, {"&Status Bar", true}, {nullptr, false}, {"Zoom &In\tCtrl+=", true},
+                {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false}, {nullptr, false},
+                {"&Go To...\tCtrl+G", false}, {"&First Page\tCtrl+Home", false},
+                {"&Last Page\tCtrl+End", false}}},
         {"&Help", {{"&About Quorlin...", true}}},
     };
     const QList<QAction*> titles = Frame()->menuBar()->actions();
@@ -146,6 +154,18 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::SHIFT | Qt::Key_Insert, ID_EDIT_PASTE},
         {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
         {Qt::SHIFT | Qt::Key_F6, ID_PREV_PANE},
+        // The program's own commands beside the described ones.
+        {QKeyCombination(Qt::Key_F5), ID_FILE_RELOAD},
+        {Qt::CTRL | Qt::Key_F, ID_EDIT_FIND},
+        {QKeyCombination(Qt::Key_F3), ID_EDIT_FIND_NEXT},
+        {Qt::SHIFT | Qt::Key_F3, ID_EDIT_FIND_PREVIOUS},
+        {Qt::CTRL | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
+        {Qt::CTRL | Qt::Key_Plus, ID_VIEW_ZOOM_IN},
+        {Qt::CTRL | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
+        {Qt::CTRL | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL},
+        {Qt::CTRL | Qt::Key_G, ID_VIEW_GOTO},
+        {Qt::CTRL | Qt::Key_Home, ID_VIEW_FIRST_PAGE},
+        {Qt::CTRL | Qt::Key_End, ID_VIEW_LAST_PAGE},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())
@@ -195,6 +215,17 @@ TEST_F(MainFrameTest, CommandsTakeTheirRouteInOrder)
         {ID_APP_ABOUT, "application"},
         {ID_APP_EXIT, "application"},
         {ID_FILE_MRU_FILE1 + 3, "application"},
+        {ID_FILE_RELOAD, "view"},
+        {ID_FILE_PRINT_SCREEN_SIZE, "view"},
+        {ID_EDIT_FIND, "view"},
+        {ID_EDIT_FIND_NEXT, "view"},
+        {ID_EDIT_FIND_PREVIOUS, "view"},
+        {ID_VIEW_ZOOM_IN, "view"},
+        {ID_VIEW_ZOOM_OUT, "view"},
+        {ID_VIEW_ZOOM_ACTUAL, "view"},
+        {ID_VIEW_GOTO, "view"},
+        {ID_VIEW_FIRST_PAGE, "view"},
+        {ID_VIEW_LAST_PAGE, "view"},
     };
     for (const Route& route : routes)
         EXPECT_STREQ(FirstOnRoute(route.nID), route.first) << route.nID;
@@ -283,6 +314,17 @@ TEST_F(MainFrameTest, PromptsShowInTheStatusBarAndReadyComesBack)
         {ID_APP_EXIT, "Quit the application; prompts to save documents"},
         {ID_VIEW_TOOLBAR, "Show or hide the toolbar"},
         {ID_VIEW_STATUS_BAR, "Show or hide the status bar"},
+        {ID_FILE_RELOAD, "Read the file shown again from the disk"},
+        {ID_FILE_PRINT_SCREEN_SIZE, "Print the page as large as it looks on the screen"},
+        {ID_EDIT_FIND, "Find a sample by the text of its label"},
+        {ID_EDIT_FIND_NEXT, "Find the next sample whose label holds the text"},
+        {ID_EDIT_FIND_PREVIOUS, "Find the previous sample whose label holds the text"},
+        {ID_VIEW_ZOOM_IN, "Show the page larger"},
+        {ID_VIEW_ZOOM_OUT, "Show the page smaller"},
+        {ID_VIEW_ZOOM_ACTUAL, "Show the page one image pixel to one screen pixel"},
+        {ID_VIEW_GOTO, "Go to a page or a sample by its number"},
+        {ID_VIEW_FIRST_PAGE, "Go to the first page"},
+        {ID_VIEW_LAST_PAGE, "Go to the last page"},
     };
     for (const auto& [nID, prompt] : prompts) {
         QStatusTipEvent tip(Frame()->GetCommandAction(nID)->statusTip());

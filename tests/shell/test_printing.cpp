@@ -6,6 +6,7 @@
 #include "tests/support/RunTool.h"
 #include "tests/support/ShellFixture.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -35,14 +36,14 @@ QString PdfInfo(const QString& pdf, const QString& field)
 /// The part of the file's first page at the printer's resolution, in dots from the page's
 /// top-left corner. pdftocairo puts an image that lies on whole dots on whole pixels;
 /// pdftoppm's renderer widens such an image by a pixel and resamples it.
-QImage Rasterize(const QString& pdf, const QRect& area)
+QImage Rasterize(const QString& pdf, const QRect& area, int dpi = kPrinterDpi)
 {
     const QString base = QFileInfo(pdf).absolutePath() + QStringLiteral("/raster");
     const ToolRun run = RunProgram(QStringLiteral("pdftocairo"),
         {QStringLiteral("-png"), QStringLiteral("-gray"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
-            QString::number(kPrinterDpi), QStringLiteral("-x"), QString::number(area.x()),
-            QStringLiteral("-y"), QString::number(area.y()), QStringLiteral("-W"),
-            QString::number(area.width()), QStringLiteral("-H"), QString::number(area.height()), pdf, base});
+            QString::number(dpi), QStringLiteral("-x"), QString::number(area.x()), QStringLiteral("-y"),
+            QString::number(area.y()), QStringLiteral("-W"), QString::number(area.width()),
+            QStringLiteral("-H"), QString::number(area.height()), pdf, base});
     EXPECT_EQ(run.status, 0) << "pdftocairo (poppler-utils): " << run.err.toStdString();
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
@@ -271,6 +272,92 @@ TEST_F(PrintTest, EscapeClosesThePreviewAndItsPrintButtonPrintsWithTheDialog)
     EXPECT_EQ(m_modals.StepsDone(), 2u) << "the Print dialog";
     EXPECT_EQ(Frame()->GetPreview(), nullptr);
     EXPECT_FALSE(Printed());
+}
+
+TEST_F(PrintTest, AtScreenSizeAnImagePixelIsANinetySixthOfAnInch)
+{
+    const tcs::Record first = tcs::MakeRecord(100, 50);
+    tcs::Writer w;
+    w.Header().Add(first);
+    Open(m_files.Save(w));
+    QAction* item = Frame()->GetCommandAction(ID_FILE_PRINT_SCREEN_SIZE);
+    m_app->OnIdle();
+    EXPECT_FALSE(item->isChecked()) << "one printer dot per pixel stays the default";
+    Command(ID_FILE_PRINT_SCREEN_SIZE);
+    m_app->OnIdle();
+    EXPECT_TRUE(item->isChecked());
+
+    Command(ID_FILE_PRINT_DIRECT);
+    ASSERT_TRUE(Printed());
+    const QPoint corner = m_app->GetPrinter()->pageLayout().paintRectPixels(kPrinterDpi).topLeft();
+    const QImage printed = Rasterize(PrintedFile(), QRect(corner, QSize(1800, 1200)));
+    // 12.5 dots a pixel: the gray copy from (250, 500), 1250 by 625 dots.
+    constexpr double kDots = kPrinterDpi / 96.0;
+    for (int y = 0; y < first.height; y += 7)
+        for (int x = 0; x < first.width; x += 3) {
+            const QPoint centre(static_cast<int>(20 * kDots + (x + 0.5) * kDots),
+                static_cast<int>(40 * kDots + (y + 0.5) * kDots));
+            const int level = first.pixels[static_cast<size_t>(y) * first.width + x];
+            ASSERT_NEAR(qGray(printed.pixel(centre)), level, 2) << x << ", " << y;
+        }
+    EXPECT_EQ(printed.pixel(245, 600), kWhite) << "nothing left of the gray copy";
+    EXPECT_EQ(printed.pixel(1505, 600), kWhite) << "nothing right of it";
+    EXPECT_EQ(printed.pixel(1760, 510), Gray(0)) << "the black-and-white copy at 140 pixels";
+
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_EQ(StoredSettings().value(QStringLiteral("Settings/PrintAtScreenSize")).toInt(), 1);
+}
+
+TEST_F(PrintTest, AtScreenSizeAPageWiderThanThePaperIsMadeToFitItsWidth)
+{
+    tcs::Writer w;
+    w.Header().Add(tcs::MakeRecord(2000, 40));
+    Open(m_files.Save(w));
+    Command(ID_FILE_PRINT_SCREEN_SIZE);
+    Command(ID_FILE_PRINT_DIRECT);
+    ASSERT_TRUE(Printed());
+    // At 150 dpi, a dot of the raster is 8 printer dots.
+    const QRect printable = m_app->GetPrinter()->pageLayout().paintRectPixels(kPrinterDpi);
+    const QImage page = Rasterize(PrintedFile(), QRect(0, 0, printable.right() / 8 + 40, 600), 150);
+    // The black-and-white copy ends at the right edge of the printable area.
+    const double scale = static_cast<double>(printable.width()) / (40 + 2 * 2000);
+    const int row = static_cast<int>((printable.top() + (40 + 20) * scale) / 8);
+    int rightmostDark = -1;
+    for (int x = 0; x < page.width(); ++x)
+        if (qGray(page.pixel(x, row)) < 128)
+            rightmostDark = x;
+    EXPECT_NEAR(rightmostDark, printable.right() / 8, 2);
+    EXPECT_GT(rightmostDark, printable.left() / 8 + (2 * 2000) * scale / 8 * 0.9);
+}
+
+TEST_F(PrintTest, ThePrintDialogOffersPrintingAtScreenSizeAndKeepsTheChoice)
+{
+    Open(m_files.Save(TcsFile(3)));
+    m_modals.Then([](QWidget* widget) {
+        auto* dialog = qobject_cast<QPrintDialog*>(widget);
+        ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
+        auto* box = dialog->findChild<QCheckBox*>(QStringLiteral("printAtScreenSize"));
+        ASSERT_NE(box, nullptr) << "the option among the dialog's options";
+        EXPECT_FALSE(box->isChecked());
+        box->setChecked(true);
+        ModalScript::Later(dialog, [](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
+    });
+    Command(ID_FILE_PRINT);
+    ASSERT_TRUE(Printed());
+    m_app->OnIdle();
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_PRINT_SCREEN_SIZE)->isChecked());
+
+    // Cancelled, the dialog changes nothing.
+    m_modals.Then([](QWidget* widget) {
+        auto* box = widget->findChild<QCheckBox*>(QStringLiteral("printAtScreenSize"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isChecked());
+        box->setChecked(false);
+        ModalScript::Later(widget, [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    });
+    Command(ID_FILE_PRINT);
+    m_app->OnIdle();
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_PRINT_SCREEN_SIZE)->isChecked());
 }
 
 } // namespace

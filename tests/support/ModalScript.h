@@ -114,6 +114,7 @@ struct ShownFileDialog {
     QStringList nameFilters;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     QString caption;
+    QString directory; ///< the folder it started in
     int count = 0;
 };
 
@@ -131,6 +132,7 @@ inline ModalScript::Step ChooseFile(const QString& path, ShownFileDialog* shown 
             shown->nameFilters = dialog->nameFilters();
             shown->acceptMode = dialog->acceptMode();
             shown->caption = dialog->windowTitle();
+            shown->directory = dialog->directory().absolutePath();
             ++shown->count;
         }
         if (path.isEmpty()) {

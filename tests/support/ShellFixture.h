@@ -7,6 +7,7 @@
 #include "app/MainFrame.h"
 #include "app/QuorlinApp.h"
 #include "app/QuorlinDoc.h"
+#include "app/Resource.h"
 #include "platform/CommandIds.h"
 #include "platform/DocTemplate.h"
 #include "platform/StatusBar.h"
@@ -122,6 +123,38 @@ protected:
 
     /// Presses a key in the view.
     void Key(Qt::Key key) { QTest::keyEvent(QTest::Press, View(), key, Qt::NoModifier); }
+
+    /// Presses keys as the user does, accelerators included: the frame is the active window.
+    void Keys(QKeyCombination keys)
+    {
+        QApplication::setActiveWindow(Frame());
+        QTest::keyClick(View(), keys.key(), keys.keyboardModifiers());
+    }
+
+    /// Waits until the totals pass has counted the whole file and its news has reached the
+    /// window.
+    CFileTotals WaitForTotals()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return View()->Navigator().Totals().bComplete; }, 20000));
+        QCoreApplication::processEvents();
+        return View()->Navigator().Totals();
+    }
+
+    /// The status-bar pane that tells where in the file the page shown is, as the idle
+    /// update leaves it.
+    QString LocationPane() const
+    {
+        m_app->OnIdle();
+        const CStatusBar* bar = Frame()->GetStatusBar();
+        for (int k = 0; k < bar->GetCount(); ++k)
+            if (bar->GetItemID(k) == ID_INDICATOR_LOCATION)
+                return bar->GetPaneText(k);
+        ADD_FAILURE() << "no location pane";
+        return {};
+    }
+
+    /// The message pane of the status bar.
+    QString StatusText() const { return Frame()->GetMessageText(); }
 };
 
 /// A TCS file of `records` small records.

@@ -1,0 +1,177 @@
+// Reload (F5) and a file that changes on the disk, drag and drop of a TCS file, and the Open
+// dialog starting in the folder of the file shown. A file read again never shows anything of
+// the file as it was: every sample on the page is the new file's.
+#include "platform/RecentFileList.h"
+#include "tests/support/ShellFixture.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+class ReloadTest : public StartedShellTest {
+protected:
+    /// A file of `records` records; each record's width says which version of the file it
+    /// is from.
+    static tcs::Writer Version(int records, int16_t version)
+    {
+        tcs::Writer w;
+        w.Header(40);
+        for (int k = 0; k < records; ++k)
+            w.Add(tcs::MakeRecord(static_cast<int16_t>(10 * version + k % 5), 2));
+        return w;
+    }
+
+    /// Whether the page held is page `page` of the file as it is on the disk now, record by
+    /// record.
+    ::testing::AssertionResult ShowsPageOfFileOnDisk(const QString& path, int page) const
+    {
+        CPageReader reader;
+        if (!reader.OpenTcsFile(path))
+            return ::testing::AssertionFailure() << "cannot read " << path.toStdString();
+        while (reader.m_nPage < page && reader.m_nSamples > 0)
+            reader.ReadPage();
+        if (View()->m_nPage != page || View()->m_nSamples != reader.m_nSamples)
+            return ::testing::AssertionFailure()
+                << "page " << View()->m_nPage << " with " << View()->m_nSamples << " samples shown, page "
+                << page << " holds " << reader.m_nSamples;
+        for (int k = 0; k < reader.m_nSamples; ++k)
+            if (View()->m_nWidth[k] != reader.m_nWidth[k] ||
+                View()->m_recordOffset[k] != reader.m_recordOffset[k])
+                return ::testing::AssertionFailure() << "sample " << k << " is " << View()->m_nWidth[k]
+                                                     << " wide, the file's " << reader.m_nWidth[k];
+        return ::testing::AssertionSuccess();
+    }
+
+    /// Waits until the viewer has read the file again after a change on the disk.
+    bool ReadAgain()
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return StatusText().endsWith(QStringLiteral("has changed on the disk and was read again."));
+            },
+            10000);
+    }
+};
+
+TEST_F(ReloadTest, F5ReadsTheFileAgainAndKeepsThePage)
+{
+    const QString path = m_files.Save(Version(12, 1), "sample01.tcs");
+    Open(path);
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_PageDown);
+    ASSERT_EQ(View()->m_nSamples, 2);
+    // Grown by 8 records, as a writer appending to it leaves it.
+    tcs::Writer grown = Version(20, 1);
+    grown.Save(m_files.Path("sample01.tcs"));
+    Keys(QKeyCombination(Qt::Key_F5));
+    QTRY_VERIFY(ShowsPageOfFileOnDisk(path, 3));
+    EXPECT_EQ(View()->m_nSamples, 5);
+    WaitForTotals();
+    EXPECT_EQ(LocationPane(), QStringLiteral("Page 3 of 4 \u00b7 samples 11\u201315 of 20"));
+}
+
+TEST_F(ReloadTest, AFileThatChangesOnTheDiskIsReadAgain)
+{
+    const QString path = m_files.Save(Version(23, 1), "sample01.tcs");
+    Open(path);
+    Keys(Qt::CTRL | Qt::Key_End);
+    QTRY_COMPARE(View()->m_nPage, 5);
+    Key(Qt::Key_PageUp);
+    ASSERT_EQ(View()->m_nPage, 4);
+
+    // Grown, written in place: page 4 still exists.
+    Version(40, 2).Save(m_files.Path("sample01.tcs"));
+    ASSERT_TRUE(ReadAgain());
+    QTRY_VERIFY(ShowsPageOfFileOnDisk(path, 4));
+
+    // Shrunk to two pages: the last page is shown.
+    Frame()->SetMessageText({});
+    Version(7, 3).Save(m_files.Path("sample01.tcs"));
+    ASSERT_TRUE(ReadAgain());
+    QTRY_VERIFY(ShowsPageOfFileOnDisk(path, 2));
+
+    // Replaced: another file renamed over it.
+    Frame()->SetMessageText({});
+    Version(14, 4).Save(m_files.Path("new.tcs"));
+    ASSERT_EQ(std::rename(m_files.Path("new.tcs").c_str(), m_files.Path("sample01.tcs").c_str()), 0);
+    ASSERT_TRUE(ReadAgain());
+    QTRY_VERIFY(ShowsPageOfFileOnDisk(path, 2));
+    Paint();
+    EXPECT_EQ(Caption(), QStringLiteral("sample01--Page 2 - Quorlin"));
+}
+
+TEST_F(ReloadTest, AFileThatIsNowDamagedIsReported)
+{
+    const QString path = m_files.Save(Version(12, 1), "sample01.tcs");
+    Open(path);
+    tcs::Writer cut = Version(3, 1);
+    cut.bytes.resize(cut.bytes.size() - 5);
+    ShownMessage shown;
+    m_modals.Then(AcceptMessage(&shown));
+    cut.Save(m_files.Path("sample01.tcs"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count, 1, 10000);
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("The file sample01.tcs is damaged.")))
+        << shown.text.toStdString();
+    EXPECT_TRUE(ShowsPageOfFileOnDisk(path, 1));
+    WaitForTotals();
+    EXPECT_TRUE(LocationPane().endsWith(QStringLiteral(" \u00b7 file damaged")))
+        << LocationPane().toStdString();
+}
+
+TEST_F(ReloadTest, AFileRemovedFromTheDiskLeavesThePageAndANote)
+{
+    const QString path = m_files.Save(Version(12, 1), "sample01.tcs");
+    Open(path);
+    ASSERT_TRUE(QFile::remove(path));
+    QTRY_VERIFY_WITH_TIMEOUT(StatusText().contains(QStringLiteral("is no longer on the disk")), 10000);
+    EXPECT_EQ(View()->m_nSamples, 5);
+    // And when it comes back, it is read again.
+    Version(3, 5).Save(m_files.Path("sample01.tcs"));
+    ASSERT_TRUE(ReadAgain());
+    EXPECT_TRUE(ShowsPageOfFileOnDisk(path, 1));
+}
+
+TEST_F(ReloadTest, ATcsFileDroppedOnTheWindowIsOpened)
+{
+    const QString path = m_files.Save(Version(7, 1), "dropped.tcs");
+    const QString other = m_files.Save(Version(7, 1), "notes.txt");
+    const auto drop = [this](const QString& file, bool* entered) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &enter);
+        *entered = enter.isAccepted();
+        if (!*entered)
+            return;
+        QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Frame(), &dropped);
+    };
+    bool entered = false;
+    drop(other, &entered);
+    EXPECT_FALSE(entered) << "only TCS files";
+    drop(path, &entered);
+    ASSERT_TRUE(entered);
+    QTRY_COMPARE(View()->m_nPage, 1);
+    EXPECT_TRUE(ShowsPageOfFileOnDisk(path, 1));
+    Paint();
+    EXPECT_EQ(Caption(), QStringLiteral("dropped--Page 1 - Quorlin"));
+    EXPECT_EQ((*m_app->m_pRecentFileList)[0], path);
+}
+
+TEST_F(ReloadTest, TheOpenDialogStartsInTheFolderOfTheFileShown)
+{
+    QDir(m_files.QPath("")).mkdir(QStringLiteral("set"));
+    const QString path = m_files.Save(Version(3, 1), "set/sample01.tcs");
+    Open(path);
+    ShownFileDialog shown;
+    m_modals.Then(ChooseFile({}, &shown));
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.directory, QFileInfo(path).absolutePath());
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// Zoom In, Zoom Out and Actual Size with their keys and Ctrl with the wheel: sharp pixels, the
+// scroll extent and steps of the zoomed page, and Actual Size exactly as before. Also the
+// sample details that the status bar shows under the mouse, at any zoom. Run again at scale
+// factor 2 (ctest's view_high_dpi).
+#include "tests/support/Pixels.h"
+#include "tests/support/ShellFixture.h"
+
+#include <QWheelEvent>
+
+namespace {
+
+class ZoomTest : public StartedShellTest {
+protected:
+    void Settle()
+    {
+        Paint();
+        QCoreApplication::processEvents();
+    }
+
+    void Sizes(QSize& total, QSize& page, QSize& line) const
+    {
+        int mapMode = 0;
+        View()->GetDeviceScrollSizes(mapMode, total, page, line);
+    }
+
+    /// Ctrl with the wheel turned by one notch over the window point (window pixels).
+    void CtrlWheel(int notches, QPointF at = QPointF(10, 10))
+    {
+        QWheelEvent wheel(at, View()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+            Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(View()->viewport(), &wheel);
+        Settle();
+    }
+
+    /// Whether every pixel of the record shows as a block of zoom by zoom device pixels from
+    /// corner (device pixels of the view) on.
+    static std::string ZoomedDifference(const QImage& shown, QPoint corner, const tcs::Record& r, int zoom)
+    {
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) {
+                const int level = r.pixels[static_cast<size_t>(y) * r.width + x];
+                for (int dy = 0; dy < zoom; ++dy)
+                    for (int dx = 0; dx < zoom; ++dx) {
+                        const QPoint at = corner + QPoint(zoom * x + dx, zoom * y + dy);
+                        if (shown.pixel(at) != Gray(level))
+                            return "pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") at device (" + std::to_string(at.x()) + ", " + std::to_string(at.y()) +
+                                ") shows " + std::to_string(qGray(shown.pixel(at))) + ", the file holds " +
+                                std::to_string(level);
+                    }
+            }
+        return "";
+    }
+};
+
+using ZoomPixels = ZoomTest;
+
+TEST_F(ZoomPixels, ZoomStepsScaleTheExtentAndTheStepsAndKeepPixelsSharp)
+{
+    const tcs::Record first = tcs::MakeRecord(100, 50);
+    tcs::Writer w;
+    w.Header().Add(first);
+    Frame()->resize(900, 700);
+    Open(m_files.Save(w));
+    Settle();
+    QSize total, page, line;
+    Sizes(total, page, line);
+    ASSERT_EQ(total, QSize(240, 130));
+    const QImage actual = Paint();
+
+    struct Step {
+        QKeyCombination keys;
+        QSize total;
+    };
+    const Step steps[] = {
+        {Qt::CTRL | Qt::Key_Equal, {480, 260}},
+        {Qt::CTRL | Qt::Key_Plus, {720, 390}},
+        {Qt::CTRL | Qt::Key_0, {240, 130}},
+        {Qt::CTRL | Qt::Key_Minus, {120, 65}},
+        {Qt::CTRL | Qt::Key_Minus, {80, 44}},
+        {Qt::CTRL | Qt::Key_0, {240, 130}},
+    };
+    for (const Step& step : steps) {
+        Keys(step.keys);
+        Settle();
+        Sizes(total, page, line);
+        EXPECT_EQ(total, step.total) << QKeySequence(step.keys).toString().toStdString();
+        // A tenth of the extent, and a tenth of that, in integer division.
+        const QSize tenth(step.total.width() / 10, step.total.height() / 10);
+        EXPECT_EQ(page, tenth);
+        EXPECT_EQ(line, QSize(tenth.width() / 10, tenth.height() / 10));
+    }
+    EXPECT_EQ(FirstDifference(Paint(), actual), "") << "Actual Size shows what it did before";
+
+    Keys(Qt::CTRL | Qt::Key_Equal);
+    Settle();
+    const QImage zoomed = Paint();
+    EXPECT_EQ(ZoomedDifference(zoomed, QPoint(40, 80), first, 2), "");
+    // Nothing of the image outside its zoomed place; the lines and labels grow with it.
+    EXPECT_EQ(zoomed.pixel(39, 80), kWhite);
+    EXPECT_EQ(zoomed.pixel(40 + 200, 80), kWhite);
+    EXPECT_EQ(zoomed.pixel(280, 80), Gray(0)) << "the black-and-white copy at 2 x 140";
+    EXPECT_GT(DarkPixels(zoomed, QRect(40, 190, 200, 40)), 2 * DarkPixels(actual, QRect(20, 95, 100, 20)))
+        << "the label is drawn larger";
+}
+
+TEST_F(ZoomTest, CtrlWheelZoomsAboutTheMouseAndTheCommandsStopAtTheEnds)
+{
+    tcs::Writer w;
+    w.Header().Add(tcs::MakeRecord(300, 400));
+    Frame()->resize(500, 400);
+    Open(m_files.Save(w));
+    Settle();
+    CtrlWheel(1);
+    QSize total, page, line;
+    Sizes(total, page, line);
+    EXPECT_EQ(total, QSize(2 * 640, 2 * 480));
+    // The layout point under the mouse stays under it: (10, 10) in window pixels.
+    const double ratio = View()->viewport()->devicePixelRatio();
+    const QPointF under = QPointF(10, 10) * ratio;
+    EXPECT_NEAR(View()->Zoom().ToLayout(under.toPoint()).x(), under.x(), 1.0);
+    EXPECT_NEAR(View()->Zoom().ToLayout(under.toPoint()).y(), under.y(), 1.0);
+
+    CtrlWheel(10);
+    EXPECT_EQ(View()->Zoom().Level().Percent(), QStringLiteral("800%"));
+    m_app->OnIdle();
+    EXPECT_FALSE(Frame()->GetCommandAction(ID_VIEW_ZOOM_IN)->isEnabled());
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_VIEW_ZOOM_OUT)->isEnabled());
+    CtrlWheel(-20);
+    EXPECT_EQ(View()->Zoom().Level().Percent(), QStringLiteral("25%"));
+    m_app->OnIdle();
+    EXPECT_FALSE(Frame()->GetCommandAction(ID_VIEW_ZOOM_OUT)->isEnabled());
+    // The wheel without Ctrl still scrolls and does not zoom.
+    QWheelEvent wheel(QPointF(10, 10), View()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(View()->viewport(), &wheel);
+    EXPECT_EQ(View()->Zoom().Level().Percent(), QStringLiteral("25%"));
+}
+
+TEST_F(ZoomTest, TheKeysKeepThePointAtTheTopLeftCornerInPlace)
+{
+    tcs::Writer w;
+    w.Header().Add(tcs::MakeRecord(600, 400));
+    Frame()->resize(400, 300);
+    Open(m_files.Save(w));
+    Settle();
+    Keys(Qt::CTRL | Qt::Key_Equal);
+    Settle();
+    EXPECT_EQ(View()->GetDeviceScrollPosition(), QPoint(0, 0)) << "the page still seen from its start";
+    View()->ScrollToPosition(QPoint(30, 20));
+    Keys(Qt::CTRL | Qt::Key_Equal); // 300%
+    Settle();
+    EXPECT_EQ(View()->GetDeviceScrollPosition(), QPoint(45, 30));
+    Keys(Qt::CTRL | Qt::Key_0);
+    Settle();
+    EXPECT_EQ(View()->GetDeviceScrollPosition(), QPoint(15, 10));
+}
+
+TEST_F(ZoomTest, TheSampleUnderTheMouseIsNamedInTheStatusBar)
+{
+    tcs::Writer w;
+    w.Header()
+        .Add(tcs::MakeRecord(100, 50, "12", {{1, 2, 3, 4}, {5, 6, 7, 8}}))
+        .Add(tcs::MakeRecord(30, 20, "A8"));
+    Open(m_files.Save(w));
+    Settle();
+    const auto moveTo = [this](QPointF devicePoint) {
+        const QPointF at = devicePoint / View()->viewport()->devicePixelRatio();
+        QMouseEvent move(QEvent::MouseMove, at, View()->viewport()->mapToGlobal(at), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(View()->viewport(), &move);
+    };
+    moveTo(QPointF(60, 60));
+    EXPECT_EQ(StatusText(),
+        QStringLiteral(
+            "Record 1, at byte 40: 100 \u00d7 50 pixels, 2 lines, label \u201c\uff11\uff12\u201d"));
+    moveTo(QPointF(30, 135)); // the second sample, 40 + 50 + 40 down
+    const QString second = StatusText();
+    EXPECT_TRUE(second.startsWith(QStringLiteral("Record 2, at byte "))) << second.toStdString();
+    EXPECT_TRUE(
+        second.endsWith(QStringLiteral(": 30 \u00d7 20 pixels, 0 lines, label \u201c\uff21\uff18\u201d")))
+        << second.toStdString();
+    moveTo(QPointF(5, 5)); // the margin
+    EXPECT_EQ(StatusText(), QStringLiteral("Ready"));
+
+    // At zoom 2 the first sample lies twice as far in.
+    Keys(Qt::CTRL | Qt::Key_Equal);
+    Settle();
+    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 200%"));
+    moveTo(QPointF(60, 60));
+    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 200%")) << "over the margin, no sample is named";
+    moveTo(QPointF(120, 120));
+    EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Record 1,"))) << StatusText().toStdString();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(View()->viewport(), &leave);
+    EXPECT_EQ(StatusText(), QStringLiteral("Ready"));
+}
+
+} // namespace

@@ -1,0 +1,316 @@
+// Passes over a file beside the window: the totals pass with its page starts, reading a page
+// through page starts found by such a pass, and Find's label search. Also the zoom arithmetic.
+#include "view/LabelSearch.h"
+#include "view/PageReader.h"
+#include "view/TotalsPass.h"
+#include "view/ZoomLevel.h"
+
+#include "tests/support/TcsWriter.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+namespace {
+
+/// Records labelled in turn with the labels given, 3 + k pixels wide.
+tcs::Writer Labelled(const std::vector<std::string>& labels)
+{
+    tcs::Writer w;
+    w.Header(40);
+    for (size_t k = 0; k < labels.size(); ++k)
+        w.Add(tcs::MakeRecord(static_cast<int16_t>(3 + k), 2, labels[k]));
+    return w;
+}
+
+tcs::Writer FileOf(int records)
+{
+    return Labelled(std::vector<std::string>(static_cast<size_t>(records), "7"));
+}
+
+/// What a plain reader paging from the start finds: the page start table and the record
+/// offsets of every page.
+struct Sequential {
+    std::vector<uint64_t> pageStarts;
+    std::vector<std::vector<uint64_t>> offsets;
+    int64_t samples = 0;
+};
+
+Sequential ReadSequentially(const QString& path)
+{
+    CPageReader reader;
+    reader.m_bSkipPixels = true;
+    EXPECT_TRUE(reader.OpenTcsFile(path));
+    Sequential s;
+    for (; reader.m_nSamples > 0; reader.ReadPage()) {
+        s.offsets.emplace_back(reader.m_recordOffset, reader.m_recordOffset + reader.m_nSamples);
+        s.samples += reader.m_nSamples;
+    }
+    s.pageStarts.assign(reader.m_pageStart.begin(), reader.m_pageStart.begin() + reader.m_nPage);
+    return s;
+}
+
+/// Runs the totals pass on the file to its end.
+CFileTotals Count(const QString& path, std::vector<uint64_t>* pageStarts = nullptr)
+{
+    CPageReader opened;
+    EXPECT_TRUE(opened.OpenTcsFile(path));
+    // Before the pass, so they outlive its thread.
+    std::promise<void> ended;
+    bool once = false;
+    CTotalsPass pass;
+    EXPECT_TRUE(pass.Start(opened.m_file, [&] {
+        const CFileTotals t = pass.Totals();
+        if ((t.bComplete || t.bFailed) && !once) {
+            once = true;
+            ended.set_value();
+        }
+    }));
+    EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    if (pageStarts)
+        *pageStarts = pass.PageStarts(INT32_MAX);
+    return pass.Totals();
+}
+
+TEST(TotalsPass, CountsPagesAndSamplesAsPagingDoes)
+{
+    // A record whose file ends inside its pixels is shown, and counted, as a sample.
+    tcs::Writer cut = FileOf(12);
+    cut.bytes.resize(cut.bytes.size() - 3);
+    tcs::Writer badHeader;
+    badHeader.U32(7);
+    struct Case {
+        const char* name;
+        tcs::Writer file;
+        int32_t pages;
+        int64_t samples;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"sound", FileOf(23), 5, 23, false},
+        {"full pages", FileOf(10), 2, 10, false},
+        {"cut short", cut, 3, 12, true},
+        {"no records", FileOf(0), 0, 0, false},
+        {"unusable header", badHeader, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const QString path = dir.Save(c.file);
+        std::vector<uint64_t> starts;
+        const CFileTotals totals = Count(path, &starts);
+        EXPECT_TRUE(totals.bComplete);
+        EXPECT_FALSE(totals.bFailed);
+        EXPECT_EQ(totals.nPages, c.pages);
+        EXPECT_EQ(totals.nSamples, c.samples);
+        EXPECT_EQ(totals.bDamaged, c.damaged);
+        const Sequential s = ReadSequentially(path);
+        EXPECT_EQ(starts, s.pageStarts);
+        EXPECT_EQ(totals.nSamples, s.samples);
+    }
+}
+
+TEST(TotalsPass, CancelStopsAndForgets)
+{
+    ScratchDir dir;
+    CPageReader opened;
+    ASSERT_TRUE(opened.OpenTcsFile(dir.Save(FileOf(2000))));
+    CTotalsPass pass;
+    ASSERT_TRUE(pass.Start(opened.m_file, [] {}));
+    pass.Cancel();
+    EXPECT_EQ(pass.Totals().nPages, 0);
+    EXPECT_TRUE(pass.PageStarts(10).empty());
+}
+
+TEST(PageReader, ReadPageAtGoesThroughStartsFoundByAPassAndPagingGoesOnFromThere)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(FileOf(23)); // pages of 5, 5, 5, 5 and 3
+    std::vector<uint64_t> starts;
+    Count(path, &starts);
+    const Sequential s = ReadSequentially(path);
+
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFile(path));
+    EXPECT_FALSE(reader.ReadPageAt(4)) << "only page 1's start is known yet";
+    reader.InstallPageStarts(starts);
+    const auto expectPage = [&](int32_t page, int samples) {
+        ASSERT_EQ(reader.m_nPage, page);
+        ASSERT_EQ(reader.m_nSamples, samples);
+        EXPECT_EQ(std::vector<uint64_t>(reader.m_recordOffset, reader.m_recordOffset + samples),
+            s.offsets[static_cast<size_t>(page - 1)]);
+        ASSERT_NE(reader.m_pImage[0], nullptr);
+        EXPECT_EQ(reader.m_nWidth[0], 3 + 5 * (page - 1)) << "the pixels and sizes are read";
+    };
+    ASSERT_TRUE(reader.ReadPageAt(4));
+    expectPage(4, 5);
+    reader.ReadPage();
+    expectPage(5, 3);
+    reader.ReadPage();
+    EXPECT_EQ(reader.m_nSamples, 0);
+    EXPECT_EQ(reader.m_nPage, 5);
+    reader.ReadPreviousPage();
+    expectPage(4, 5);
+    reader.ReadPreviousPage();
+    expectPage(3, 5);
+    ASSERT_TRUE(reader.ReadPageAt(1));
+    expectPage(1, 5);
+    EXPECT_FALSE(reader.ReadPageAt(6));
+    EXPECT_FALSE(reader.ReadPageAt(0));
+    expectPage(1, 5);
+}
+
+TEST(PageReader, ProblemsOfRecordsPassedOverAreStillReportedWhenRead)
+{
+    // Record 8 (page 2) holds too many lines; the reader jumps from page 1 to page 3.
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 1; k <= 15; ++k)
+        w.Add(tcs::MakeRecord(4, 2, "7", k == 8 ? std::vector<tcs::Line>(22) : std::vector<tcs::Line>{}));
+    ScratchDir dir;
+    const QString path = dir.Save(w);
+    std::vector<uint64_t> starts;
+    Count(path, &starts);
+
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFile(path));
+    reader.InstallPageStarts(starts);
+    ASSERT_TRUE(reader.ReadPageAt(3));
+    EXPECT_TRUE(reader.m_problems.empty());
+    reader.ReadPreviousPage();
+    ASSERT_EQ(reader.m_nPage, 2);
+    ASSERT_EQ(reader.m_problems.size(), 1u) << "page 2 was passed over, not checked";
+    EXPECT_EQ(reader.m_problems[0].nRecord, 8);
+    reader.ReadPreviousPage();
+    reader.ReadPage();
+    EXPECT_EQ(reader.m_problems.size(), 1u) << "once checked, not reported again";
+}
+
+TEST(LabelSearch, FullWidthAndHalfWidthFormsAreEqualAndCaseIsIgnored)
+{
+    // The labels as the reader holds them: single-byte units become full-width GB 2312 codes.
+    const auto label = [](std::vector<uint8_t> bytes) {
+        bytes.resize(CPageReader::kLabelBytes, 0);
+        return bytes;
+    };
+    const std::vector<uint8_t> fullWidth = label({0xA3, 0xC1, 0xA3, 0xB8}); // Ａ８
+    const std::vector<uint8_t> chinese = label({0xB0, 0xA1, 0xA3, 0xB1}); // 啊１
+    struct Case {
+        const std::vector<uint8_t>& label;
+        QString text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {fullWidth, QStringLiteral("A8"), true},
+        {fullWidth, QStringLiteral("a"), true},
+        {fullWidth, QStringLiteral("8"), true},
+        {fullWidth, QStringLiteral("\uFF21\uFF18"), true}, // typed full-width
+        {fullWidth, QStringLiteral("8A"), false},
+        {fullWidth, QStringLiteral("B"), false},
+        {chinese, QStringLiteral("\u554A1"), true},
+        {chinese, QStringLiteral("\u554A\uFF11"), true},
+        {chinese, QStringLiteral("\u554A2"), false},
+        {fullWidth, QString(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LabelHolds(c.label.data(), c.label.size(), SearchForm(c.text)), c.holds)
+            << c.text.toStdString();
+}
+
+struct Found {
+    std::optional<CSearchHit> hit;
+    bool failed = false;
+};
+
+Found Search(const QString& path, int64_t first, bool forward, const QString& text)
+{
+    CPageReader opened;
+    EXPECT_TRUE(opened.OpenTcsFile(path));
+    std::promise<Found> result; // outlives the search's thread
+    CLabelSearch search;
+    EXPECT_TRUE(search.Start(opened.m_file, opened.m_pageStart, first, forward, text,
+        [&](std::optional<CSearchHit> hit, bool failed) {
+            result.set_value(Found{std::move(hit), failed});
+        }));
+    std::future<Found> future = result.get_future();
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    return future.get();
+}
+
+TEST(LabelSearch, ForwardAndBackwardWithWrapping)
+{
+    // Records 0 to 11 on pages of 5, 5 and 2; "AB" at records 1 and 8 (page 2, slot 3).
+    ScratchDir dir;
+    const QString path = dir.Save(Labelled({"12", "AB", "C8", "x", "y", "z", "q", "r", "AB", "s", "t", "u"}));
+    const std::vector<uint64_t> pageStarts = ReadSequentially(path).pageStarts;
+    struct Case {
+        int64_t first;
+        bool forward;
+        const char* text;
+        int64_t record; // -1: no hit
+        bool wrapped;
+    };
+    const Case cases[] = {
+        {0, true, "ab", 1, false},
+        {1, true, "ab", 1, false}, // the first record searched may be the hit
+        {2, true, "AB", 8, false},
+        {9, true, "AB", 1, true}, // on from the start after the end
+        {12, true, "AB", 1, true}, // from past the last record
+        {7, false, "ab", 1, false},
+        {8, false, "ab", 8, false},
+        {0, false, "AB", 8, true}, // on from the end after the start
+        {-1, false, "AB", 8, true},
+        {0, true, "c8", 2, false}, // the label holds Ｃ８
+        {0, true, "zz", -1, false},
+        {5, false, "zz", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::string(c.text) + " from " + std::to_string(c.first) + (c.forward ? " on" : " back"));
+        const Found found = Search(path, c.first, c.forward, QString::fromLatin1(c.text));
+        EXPECT_FALSE(found.failed);
+        if (c.record < 0) {
+            EXPECT_FALSE(found.hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(found.hit.has_value());
+        EXPECT_EQ(found.hit->nRecord, c.record);
+        EXPECT_EQ(found.hit->nPage, c.record / 5 + 1);
+        EXPECT_EQ(found.hit->nSlot, c.record % 5);
+        EXPECT_EQ(found.hit->bWrapped, c.wrapped);
+        EXPECT_EQ(found.hit->pageStarts,
+            std::vector<uint64_t>(pageStarts.begin(), pageStarts.begin() + found.hit->nPage));
+    }
+}
+
+TEST(ZoomLevel, StepsAndTheZoomedExtent)
+{
+    CZoomLevel zoom;
+    EXPECT_TRUE(zoom.IsActualSize());
+    EXPECT_EQ(zoom.Extent(QSize(240, 130)), QSize(240, 130));
+    struct Step {
+        const char* percent;
+        QSize extent; // of a 240 by 131 page
+    };
+    const Step in[] = {{"200%", {480, 262}}, {"300%", {720, 393}}, {"400%", {960, 524}},
+        {"600%", {1440, 786}}, {"800%", {1920, 1048}}};
+    for (const Step& step : in) {
+        ASSERT_TRUE(zoom.ZoomIn());
+        EXPECT_EQ(zoom.Percent(), QString::fromLatin1(step.percent));
+        EXPECT_EQ(zoom.Extent(QSize(240, 131)), step.extent);
+    }
+    EXPECT_FALSE(zoom.ZoomIn());
+    zoom.ActualSize();
+    const Step out[] = {{"50%", {120, 66}}, {"33%", {80, 44}}, {"25%", {60, 33}}};
+    for (const Step& step : out) {
+        ASSERT_TRUE(zoom.ZoomOut());
+        EXPECT_EQ(zoom.Percent(), QString::fromLatin1(step.percent));
+        EXPECT_EQ(zoom.Extent(QSize(240, 131)), step.extent) << "rounded up: the last unit is shown";
+    }
+    EXPECT_FALSE(zoom.ZoomOut());
+    EXPECT_EQ(zoom.ToLayout(QPointF(60, 30)), QPointF(240, 120));
+}
+
+} // namespace

@@ -1,0 +1,213 @@
+#include "view/PageNavigation.h"
+
+#include "app/GoToDlg.h"
+#include "app/Resource.h"
+#include "platform/FrameWnd.h"
+#include "platform/MessageBox.h"
+#include "platform/WinApp.h"
+#include "view/LocationText.h"
+#include "view/QuorlinView.h"
+#include "view/SampleDetails.h"
+
+#include <QPainter>
+
+namespace {
+
+using Map = CMessageMap<CPageNavigator>;
+const Map::Entry kMessageMap[] = {
+    Map::OnCommand(ID_VIEW_GOTO, &CPageNavigator::OnGoTo),
+    Map::OnCommand(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnFirstPage),
+    Map::OnCommand(ID_VIEW_LAST_PAGE, &CPageNavigator::OnLastPage),
+    Map::OnUpdateCommandUI(ID_VIEW_GOTO, &CPageNavigator::OnUpdatePageCommand),
+    Map::OnUpdateCommandUI(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnUpdatePageCommand),
+    Map::OnUpdateCommandUI(ID_VIEW_LAST_PAGE, &CPageNavigator::OnUpdatePageCommand),
+    Map::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CPageNavigator::OnUpdateLocation),
+};
+
+/// The frame of a marked sample: thin, and blue so it is not taken for a ground-truth line.
+constexpr QRgb kMarkColor = 0xFF0078D7;
+
+QString Counted(int64_t nCount, const char* singular, const char* plural)
+{
+    return QStringLiteral("%1 %2").arg(CountText(nCount), QLatin1String(nCount == 1 ? singular : plural));
+}
+
+} // namespace
+
+bool CPageNavigator::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
+{
+    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+}
+
+void CPageNavigator::OnFileChanged()
+{
+    ++m_nGeneration;
+    m_target.reset();
+    m_mark.reset();
+    m_totals.Cancel();
+    if (!m_view.m_bFileOpen)
+        return;
+    const unsigned generation = m_nGeneration;
+    // News comes on the pass's thread; it is looked at on the window's.
+    m_totals.Start(m_view.m_file, [this, generation] {
+        QMetaObject::invokeMethod(
+            &m_view,
+            [this, generation] {
+                if (generation == m_nGeneration)
+                    OnTotalsNews();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CPageNavigator::OnTotalsNews()
+{
+    TryTarget();
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->RequestIdle();
+}
+
+std::vector<uint64_t> CPageNavigator::KnownPageStarts() const
+{
+    std::vector<uint64_t> starts = m_totals.PageStarts(Totals().nPages);
+    if (m_view.m_pageStart.size() > starts.size())
+        starts = m_view.m_pageStart;
+    return starts;
+}
+
+void CPageNavigator::ShowPage(int32_t nPage, int nMarkSlot, bool bOrLast)
+{
+    m_target = Target{nPage, nMarkSlot, bOrLast};
+    TryTarget();
+}
+
+void CPageNavigator::ShowLastPage() { ShowPage(0); }
+
+void CPageNavigator::TryTarget()
+{
+    if (!m_target || !m_view.m_bFileOpen)
+        return;
+    const CFileTotals totals = Totals();
+    const bool bCounted = totals.bComplete || totals.bFailed;
+    CFrameWnd* pFrame = m_view.GetParentFrame();
+    const QString strWaiting = QStringLiteral("Counting the pages of the file\u2026");
+
+    Target target = *m_target;
+    if (target.nPage == 0 || (target.bOrLast && bCounted && target.nPage > totals.nPages)) {
+        if (!bCounted) {
+            if (pFrame)
+                pFrame->SetMessageText(strWaiting);
+            return;
+        }
+        target.nPage = totals.nPages;
+        if (target.nPage == 0) {
+            m_target.reset();
+            return;
+        }
+    }
+    const auto known = static_cast<int64_t>(m_view.m_pageStart.size());
+    if (target.nPage > known && target.nPage <= totals.nPages)
+        m_view.InstallPageStarts(m_totals.PageStarts(target.nPage));
+    if (target.nPage > static_cast<int64_t>(m_view.m_pageStart.size())) {
+        if (!bCounted) {
+            if (pFrame)
+                pFrame->SetMessageText(strWaiting);
+            return;
+        }
+        m_target.reset();
+        if (pFrame && pFrame->GetMessageText() == strWaiting)
+            pFrame->SetMessageText({});
+        AfxMessageBox(QStringLiteral("There is no page %1: the file holds %2.")
+                          .arg(CountText(target.nPage), Counted(totals.nPages, "page", "pages")));
+        return;
+    }
+
+    m_target.reset();
+    if (pFrame && pFrame->GetMessageText() == strWaiting)
+        pFrame->SetMessageText({});
+    m_mark.reset();
+    if (!m_view.GoToPage(target.nPage))
+        return;
+    if (target.nMarkSlot < 0)
+        return;
+    if (target.nMarkSlot >= m_view.m_nSamples) {
+        const int64_t nSample =
+            static_cast<int64_t>(target.nPage - 1) * m_view.m_nSamplesPerPage + target.nMarkSlot + 1;
+        AfxMessageBox(QStringLiteral("There is no sample %1: the file holds %2.")
+                          .arg(CountText(nSample), Counted(Totals().nSamples, "sample", "samples")));
+        return;
+    }
+    m_mark = CSampleMark{target.nPage, target.nMarkSlot};
+    m_view.Invalidate();
+    if (pFrame)
+        pFrame->SetMessageText(SampleDetailsText(m_view, target.nMarkSlot));
+}
+
+std::optional<CSampleMark> CPageNavigator::MarkShown() const
+{
+    if (m_mark && m_mark->nPage == m_view.m_nPage && m_mark->nSlot < m_view.m_nSamples)
+        return m_mark;
+    return std::nullopt;
+}
+
+void CPageNavigator::PaintMark(QPainter& painter) const
+{
+    const std::optional<CSampleMark> mark = MarkShown();
+    if (!mark)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Width 0: one device pixel at any zoom.
+    painter.setPen(QPen(QColor::fromRgb(kMarkColor), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(SampleFrame(m_view, mark->nSlot));
+}
+
+void CPageNavigator::OnGoTo()
+{
+    const CFileTotals totals = Totals();
+    CGoToDlg dialog;
+    dialog.m_nWhat = m_nGoToWhat;
+    dialog.m_nNumber = std::max(m_view.m_nPage, 1);
+    dialog.m_nFirstSample = static_cast<int64_t>(dialog.m_nNumber - 1) * m_view.m_nSamplesPerPage + 1;
+    if (totals.bComplete) {
+        dialog.m_nPages = totals.nPages;
+        dialog.m_nSamples = totals.nSamples;
+    }
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_nGoToWhat = dialog.m_nWhat;
+    if (dialog.m_nWhat == CGoToDlg::page) {
+        if (dialog.m_nNumber < 1 || dialog.m_nNumber > INT32_MAX) {
+            AfxMessageBox(QStringLiteral("There is no page %1.").arg(CountText(dialog.m_nNumber)));
+            return;
+        }
+        ShowPage(static_cast<int32_t>(dialog.m_nNumber));
+        return;
+    }
+    const int64_t nSample = dialog.m_nNumber;
+    const int64_t perPage = m_view.m_nSamplesPerPage;
+    const CFileTotals now = Totals();
+    if (nSample < 1 || (now.bComplete && nSample > now.nSamples) || (nSample - 1) / perPage + 1 > INT32_MAX) {
+        AfxMessageBox(now.bComplete ? QStringLiteral("There is no sample %1: the file holds %2.")
+                                          .arg(CountText(nSample), Counted(now.nSamples, "sample", "samples"))
+                                    : QStringLiteral("There is no sample %1.").arg(CountText(nSample)));
+        return;
+    }
+    ShowPage(static_cast<int32_t>((nSample - 1) / perPage + 1), static_cast<int>((nSample - 1) % perPage));
+}
+
+void CPageNavigator::OnFirstPage() { ShowPage(1); }
+
+void CPageNavigator::OnLastPage() { ShowLastPage(); }
+
+void CPageNavigator::OnUpdatePageCommand(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_view.m_bFileOpen && !m_view.m_pageStart.empty());
+}
+
+void CPageNavigator::OnUpdateLocation(CCmdUI* pCmdUI)
+{
+    const QString text = LocationText(m_view, Totals());
+    pCmdUI->SetText(text);
+    pCmdUI->Enable(!text.isEmpty());
+}

@@ -1,0 +1,123 @@
+#include "view/SampleFind.h"
+
+#include "app/FindDlg.h"
+#include "app/Resource.h"
+#include "platform/FrameWnd.h"
+#include "platform/MessageBox.h"
+#include "view/LocationText.h"
+#include "view/PageNavigation.h"
+#include "view/QuorlinView.h"
+
+namespace {
+
+using Map = CMessageMap<CSampleFinder>;
+const Map::Entry kMessageMap[] = {
+    Map::OnCommand(ID_EDIT_FIND, &CSampleFinder::OnFind),
+    Map::OnCommand(ID_EDIT_FIND_NEXT, &CSampleFinder::OnFindNext),
+    Map::OnCommand(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnFindPrevious),
+    Map::OnUpdateCommandUI(ID_EDIT_FIND, &CSampleFinder::OnUpdateFind),
+    Map::OnUpdateCommandUI(ID_EDIT_FIND_NEXT, &CSampleFinder::OnUpdateFind),
+    Map::OnUpdateCommandUI(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnUpdateFind),
+};
+
+QString Quoted(const QString& text) { return QStringLiteral("\u201c%1\u201d").arg(text); }
+
+} // namespace
+
+bool CSampleFinder::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
+{
+    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+}
+
+void CSampleFinder::OnFileChanged()
+{
+    ++m_nGeneration;
+    m_search.Cancel();
+}
+
+void CSampleFinder::OnUpdateFind(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_view.m_bFileOpen && !m_view.m_pageStart.empty());
+}
+
+void CSampleFinder::OnFind()
+{
+    CFindDlg dialog;
+    dialog.m_strText = m_strText;
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_strText = dialog.m_strText;
+    Search(true, true);
+}
+
+void CSampleFinder::OnFindNext()
+{
+    if (m_strText.isEmpty())
+        OnFind();
+    else
+        Search(true, false);
+}
+
+void CSampleFinder::OnFindPrevious()
+{
+    if (m_strText.isEmpty())
+        OnFind();
+    else
+        Search(false, false);
+}
+
+void CSampleFinder::Search(bool bForward, bool bFromPageStart)
+{
+    // Records counted from 0. The page shown begins at firstOnPage; after the last page, the
+    // place is just past the end.
+    const int64_t perPage = m_view.m_nSamplesPerPage;
+    const int64_t firstOnPage =
+        static_cast<int64_t>(std::max(m_view.m_nPage, 1) - (m_view.m_nSamples > 0 ? 1 : 0)) * perPage;
+    int64_t first = bForward ? firstOnPage : firstOnPage - 1;
+    if (const std::optional<CSampleMark> mark = m_navigator.MarkShown(); mark && !bFromPageStart) {
+        const int64_t marked = static_cast<int64_t>(mark->nPage - 1) * perPage + mark->nSlot;
+        first = bForward ? marked + 1 : marked - 1;
+    }
+    const unsigned generation = ++m_nGeneration;
+    const QString text = m_strText;
+    const bool started = m_search.Start(m_view.m_file, m_navigator.KnownPageStarts(), first, bForward, text,
+        [this, generation, bForward](std::optional<CSearchHit> hit, bool bFailed) {
+            QMetaObject::invokeMethod(
+                &m_view,
+                [this, generation, bForward, hit = std::move(hit), bFailed]() mutable {
+                    if (generation == m_nGeneration)
+                        OnSearchDone(std::move(hit), bFailed, bForward);
+                },
+                Qt::QueuedConnection);
+        });
+    CFrameWnd* pFrame = m_view.GetParentFrame();
+    if (started && pFrame)
+        pFrame->SetMessageText(QStringLiteral("Looking for %1 in the labels\u2026").arg(Quoted(text)));
+}
+
+void CSampleFinder::OnSearchDone(std::optional<CSearchHit> hit, bool bFailed, bool bForward)
+{
+    CFrameWnd* pFrame = m_view.GetParentFrame();
+    if (pFrame)
+        pFrame->SetMessageText({});
+    if (bFailed) {
+        AfxMessageBox(QStringLiteral("The search for %1 stopped: the file could not be read to its end.")
+                          .arg(Quoted(m_strText)));
+        return;
+    }
+    if (!hit) {
+        AfxMessageBox(
+            QStringLiteral("No label holds %1.").arg(Quoted(m_strText)), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    m_view.InstallPageStarts(hit->pageStarts);
+    m_navigator.ShowPage(hit->nPage, hit->nSlot);
+    QString note = QStringLiteral("Found %1 in record %2, on page %3.")
+                       .arg(Quoted(m_strText), CountText(hit->nRecord + 1), CountText(hit->nPage));
+    if (hit->bWrapped)
+        note += bForward
+            ? QStringLiteral(" The search passed the end of the file and went on from its start.")
+            : QStringLiteral(" The search passed the start of the file and went on from its end.");
+    if (pFrame)
+        pFrame->SetMessageText(note);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The view's zoom commands: Zoom In, Zoom Out and Actual Size, and Ctrl with the mouse wheel.
+// The page is drawn as it always is and only the screen painter is scaled, so pixels stay
+// sharp (no smoothing), and lines and labels grow with the images. The scroll extent, and with
+// it the scroll steps, is the zoomed page's. Printing is never zoomed.
+
+#include "platform/CmdTarget.h"
+#include "view/ZoomLevel.h"
+
+#include <QPoint>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+class CQuorlinView;
+class QPainter;
+class QWheelEvent;
+
+class CViewZoom : public CCmdTarget {
+public:
+    explicit CViewZoom(CQuorlinView& view) : m_view(view) { }
+
+    const CZoomLevel& Level() const { return m_level; }
+
+    /// The scroll extent for a drawn page of this layout extent; kept for the next zoom change.
+    QSize ZoomedExtent(QSize layoutExtent);
+    /// Scales the screen painter, after the scroll position has moved its origin.
+    void PreparePainter(QPainter& painter) const;
+    /// The layout point under a point of the window, in device pixels.
+    QPointF ToLayout(QPoint windowDevicePoint) const;
+
+    /// Ctrl with the wheel: one step for each notch, the point under the mouse staying put.
+    /// False (nothing done) without Ctrl.
+    bool OnWheel(QWheelEvent* event);
+
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnActualSize();
+    void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    void OnUpdateZoomOut(CCmdUI* pCmdUI);
+    void OnUpdateActualSize(CCmdUI* pCmdUI);
+
+    bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
+
+    /// Wheel units of one notch.
+    static constexpr int kWheelNotch = 120;
+
+private:
+    /// Changes the level, keeping the layout point at anchor (window, device pixels) in place;
+    /// the window's top-left corner when none is given, so a page seen from its start is still
+    /// seen from its start.
+    void Change(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor = std::nullopt);
+
+    CQuorlinView& m_view;
+    CZoomLevel m_level;
+    QSize m_layoutExtent; // of the page drawn last; empty before the first
+    int m_nWheelRest = 0; // wheel units short of a notch
+};
