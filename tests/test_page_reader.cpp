@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -157,6 +158,36 @@ TEST(PageReader, PixelsMatchTheFileOnEveryPageForwardAndBack)
     r.ReadPage();
     check("page 3 again");
     EXPECT_EQ(r.m_nSamples, 3);
+}
+
+TEST(PageReader, TakenPixelsOutliveThePageAndReturnedBuffersAreReadInto)
+{
+    tcs::Writer w;
+    w.Header(40);
+    std::vector<tcs::Record> records;
+    for (int k = 0; k < 12; ++k) {
+        records.push_back(tcs::MakeRecord(static_cast<int16_t>(k == 0 ? 200 : 20 + k), 50));
+        w.Add(records.back());
+    }
+    Opened f(w);
+    CPageReader& r = f.reader;
+    CPixelBuffer taken = r.TakePixels(0);
+    ASSERT_TRUE(taken.data);
+    EXPECT_GE(taken.nBytes, records[0].pixels.size());
+    EXPECT_TRUE(r.Sample(0).pixels.empty());
+    EXPECT_THROW(r.TakePixels(5), std::out_of_range);
+    const unsigned char* buffer = taken.data.get();
+
+    r.ReadPage(); // page 2 is read into other memory
+    EXPECT_TRUE(std::equal(records[0].pixels.begin(), records[0].pixels.end(), buffer));
+    EXPECT_EQ(r.Sample(0).pixels.data() == buffer, false);
+
+    r.ReturnPixels(0, std::move(taken));
+    r.ReadPage(); // page 3's first record fits the returned buffer
+    ASSERT_EQ(r.m_nPage, 3);
+    const CSampleRef sample = r.Sample(0);
+    EXPECT_EQ(sample.pixels.data(), buffer);
+    EXPECT_TRUE(std::equal(sample.pixels.begin(), sample.pixels.end(), records[10].pixels.begin()));
 }
 
 TEST(PageReader, EveryPageStartIsRecorded)

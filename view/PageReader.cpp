@@ -504,6 +504,28 @@ bool CPageReader::ReadPageAt(int32_t nPage)
     return true;
 }
 
+CPixelBuffer CPageReader::TakePixels(int k)
+{
+    if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
+        throw std::out_of_range("no sample in this slot of the page");
+    CPixelBuffer buffer;
+    if (m_pImage[k]) {
+        buffer.data = std::move(m_pImage[k]);
+        buffer.nBytes = m_imageBytes[k];
+    }
+    // Nothing of the slot's own is left to keep as its spare when the page is released.
+    m_imageBytes[k] = 0;
+    return buffer;
+}
+
+void CPageReader::ReturnPixels(int k, CPixelBuffer buffer)
+{
+    if (k < 0 || k >= kSampleSlots || !buffer.data || buffer.nBytes <= m_spareBytes[k])
+        return;
+    m_spareImage[k] = std::move(buffer.data);
+    m_spareBytes[k] = buffer.nBytes;
+}
+
 void CPageReader::NormalizeLabel(int nLength, unsigned char* pLabel)
 {
     for (int u = 0; u + 1 < nLength; u += 2) {

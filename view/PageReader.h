@@ -43,6 +43,12 @@ struct CSampleRef {
     const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
 };
 
+/// A pixel buffer and the bytes it holds: at least its image's width x height.
+struct CPixelBuffer {
+    std::unique_ptr<unsigned char[]> data;
+    size_t nBytes = 0;
+};
+
 class CPageReader {
 public:
     static constexpr int kSampleSlots = 10;
@@ -89,6 +95,14 @@ public:
 
     /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
     CSampleRef Sample(int k) const;
+    /// Moves the pixels of sample k out to the caller, for callers that keep a sample longer
+    /// than its page (the Python package hands them to numpy without a copy); Sample(k) then
+    /// has none. Empty when the sample holds none. std::out_of_range as for Sample.
+    CPixelBuffer TakePixels(int k);
+    /// Hands back a buffer that TakePixels gave out and nobody uses any more, so that a later
+    /// page is read into memory already in use rather than fresh memory: it becomes slot k's
+    /// spare when it is larger than the spare the slot has, and is released otherwise.
+    void ReturnPixels(int k, CPixelBuffer buffer);
     /// How far the file has been read, for progress.
     uint64_t Position() const { return m_file.GetPosition(); }
 

@@ -1,7 +1,6 @@
 #include "SampleObject.h"
 
 #include "view/LabelText.h"
-#include "view/PageLayout.h"
 #include "view/WorkingCopy.h"
 
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
@@ -16,7 +15,8 @@
 namespace {
 
 struct CSampleObject {
-    PyObject_HEAD int64_t nRecord; // from 1, in file order, damaged records counted
+    PyObject ob_base;
+    int64_t nRecord; // from 1, in file order, damaged records counted
     int64_t nPage; // the viewer's page that shows it, from 1
     unsigned long long nOffset; // byte offset of the record in the file
     int32_t nWidth;
@@ -29,35 +29,47 @@ struct CSampleObject {
 
 CSampleObject* AsSample(PyObject* self) { return reinterpret_cast<CSampleObject*>(self); }
 
-void DeletePixels(PyObject* capsule)
+/// What a pixel capsule owns: the buffer, and where it goes when the array is freed.
+struct CPixelOwner {
+    CPixelBuffer buffer;
+    std::shared_ptr<CPixelRecycler> recycler;
+    int slot = 0;
+};
+
+void ReleasePixels(PyObject* capsule)
 {
-    delete[] static_cast<unsigned char*>(PyCapsule_GetPointer(capsule, "quorlin.pixels"));
+    auto* owner = static_cast<CPixelOwner*>(PyCapsule_GetPointer(capsule, "quorlin.pixels"));
+    if (!owner)
+        return;
+    if (owner->recycler)
+        owner->recycler->Put(owner->slot, std::move(owner->buffer));
+    delete owner;
 }
 
-/// A (height, width) uint8 array over `pixels` with `rowStride` bytes a row that owns the
-/// buffer from here on, through a capsule. A null buffer gives a white array of that size.
-PyObject* AdoptPixels(
-    std::unique_ptr<unsigned char[]> pixels, int32_t width, int32_t height, int64_t rowStride)
+/// A (height, width) uint8 array over the owner's buffer, `rowStride` bytes a row, that owns
+/// the buffer from here on through a capsule. No buffer gives a white array of that size.
+PyObject* AdoptPixels(std::unique_ptr<CPixelOwner> pixels, int32_t width, int32_t height, int64_t rowStride)
 {
     npy_intp shape[2] = {std::max(height, 0), std::max(width, 0)};
-    if (!pixels) {
+    if (!pixels->buffer.data) {
         PyObject* white = PyArray_SimpleNew(2, shape, NPY_UINT8);
         if (white)
             std::memset(PyArray_DATA(reinterpret_cast<PyArrayObject*>(white)), 255,
                 static_cast<size_t>(PyArray_NBYTES(reinterpret_cast<PyArrayObject*>(white))));
         return white;
     }
+    unsigned char* data = pixels->buffer.data.get();
     // The capsule takes the buffer only once it exists, so nothing leaks if making it fails.
-    PyObject* owner = PyCapsule_New(pixels.get(), "quorlin.pixels", DeletePixels);
+    PyObject* owner = PyCapsule_New(pixels.get(), "quorlin.pixels", ReleasePixels);
     if (!owner)
         return nullptr;
-    unsigned char* data = pixels.release();
+    pixels.release();
     npy_intp strides[2] = {static_cast<npy_intp>(rowStride), 1};
     PyObject* array =
         PyArray_New(&PyArray_Type, 2, shape, NPY_UINT8, strides, data, 0, NPY_ARRAY_WRITEABLE, nullptr);
     if (!array || PyArray_SetBaseObject(reinterpret_cast<PyArrayObject*>(array), owner) != 0) {
         Py_XDECREF(array);
-        Py_DECREF(owner); // frees the buffer
+        Py_DECREF(owner); // releases the buffer
         return nullptr;
     }
     return array;
@@ -94,7 +106,11 @@ PyObject* SampleBlackAndWhite(PyObject* self, void*)
     Py_END_ALLOW_THREADS;
     if (noMemory)
         return PyErr_NoMemory();
-    return AdoptPixels(std::move(copy), s->nWidth, s->nHeight, GrayRowStride(s->nWidth));
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->buffer.nBytes =
+        copy ? static_cast<size_t>(GrayRowStride(s->nWidth)) * static_cast<size_t>(s->nHeight) : 0;
+    owner->buffer.data = std::move(copy);
+    return AdoptPixels(std::move(owner), s->nWidth, s->nHeight, GrayRowStride(s->nWidth));
 }
 
 PyObject* SampleLines(PyObject* self, void*)
@@ -204,26 +220,29 @@ bool AddSampleType(PyObject* module)
         PyModule_AddObjectRef(module, "Sample", reinterpret_cast<PyObject*>(g_sampleType)) == 0;
 }
 
-int64_t RecordOfSlot(const CPageReader& reader, int k)
+PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler)
 {
-    return static_cast<int64_t>(reader.m_nPage - 1) * reader.m_nSamplesPerPage + k + 1;
-}
-
-PyObject* TakeSample(CPageReader& reader, int k)
-{
+    const CSampleRef sample = reader.Sample(k);
     CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
     if (!s)
         return nullptr;
     s->image = nullptr;
-    s->nRecord = RecordOfSlot(reader, k);
-    s->nPage = reader.m_nPage;
-    s->nOffset = reader.m_recordOffset[k];
-    s->nWidth = reader.m_nWidth[k];
-    s->nHeight = reader.m_nHeight[k];
-    std::memcpy(s->label, reader.m_label[k], sizeof s->label);
-    s->nLines = LinesToDraw(reader, k);
-    std::copy_n(reader.m_line[k], s->nLines, s->lines);
-    s->image = AdoptPixels(std::move(reader.m_pImage[k]), s->nWidth, s->nHeight, s->nWidth);
+    s->nRecord = sample.nRecord;
+    s->nPage = sample.nPage;
+    s->nOffset = sample.nOffset;
+    s->nWidth = sample.nWidth;
+    s->nHeight = sample.nHeight;
+    const size_t labelBytes = std::min(sample.label.size(), sizeof s->label - 1);
+    std::memcpy(s->label, sample.label.data(), labelBytes);
+    std::memset(s->label + labelBytes, 0, sizeof s->label - labelBytes);
+    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
+    std::copy_n(sample.lines.begin(), s->nLines, s->lines);
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->recycler = recycler;
+    owner->slot = k;
+    if (!sample.pixels.empty())
+        owner->buffer = reader.TakePixels(k);
+    s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
     if (!s->image) {
         Py_DECREF(s);
         return nullptr;

@@ -4,18 +4,20 @@
 // file. A plain CPython type rather than a bound class: a data set makes millions of them, and
 // the type's own slots make one, and read its fields, several times faster.
 
+#include "PixelRecycler.h"
+
 #include "view/PageReader.h"
 
 #include <Python.h>
+
+#include <memory>
 
 /// Adds the Sample type to the module and readies numpy's C interface; false with a Python
 /// error set when either fails.
 bool AddSampleType(PyObject* module);
 
-/// Takes the sample in slot k of the page the reader holds: the pixel buffer moves into the
-/// numpy array, so the reader holds no image for that slot afterwards. A new reference, or
-/// null with a Python error set. Needs the GIL.
-PyObject* TakeSample(CPageReader& reader, int k);
-
-/// The record number of slot k of the page held.
-int64_t RecordOfSlot(const CPageReader& reader, int k);
+/// Takes sample k of the page the reader holds: its pixels move into the numpy array, so the
+/// reader holds none for that sample afterwards. When the array is freed its buffer goes to
+/// the recycler, when one is given, and is released otherwise. A new reference, or null with
+/// a Python error set. Needs the GIL.
+PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler = {});

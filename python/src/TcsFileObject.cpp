@@ -2,7 +2,7 @@
 
 #include "ForkCount.h"
 
-#include <pybind11/stl.h>
+#include <pybind11/numpy.h>
 
 #include <utility>
 
@@ -11,10 +11,9 @@ using namespace pybind11::literals;
 namespace {
 
 /// Opens the file as the viewer does: header and first page read. Needs no GIL.
-std::unique_ptr<CPageReader> OpenReader(const QString& name, bool skipPixels = false)
+std::unique_ptr<CPageReader> OpenReader(const QString& name)
 {
     auto reader = std::make_unique<CPageReader>();
-    reader->m_bSkipPixels = skipPixels;
     CFileException error;
     if (!reader->OpenTcsFile(name, &error))
         throw error;
@@ -36,22 +35,37 @@ void MoveToPage(CPageReader& reader, int64_t page)
 /// Puts a reader back where it was taken from when the caller is done, whatever happens.
 class CReaderLoan {
 public:
-    CReaderLoan(std::unique_ptr<CPageReader>& home, std::unique_ptr<CPageReader>& reader)
-        : m_home(home), m_reader(reader)
+    CReaderLoan(std::unique_ptr<CPageReader>& home, std::unique_ptr<CPageReader>& reader,
+        const bool* pClosed = nullptr)
+        : m_home(home), m_reader(reader), m_pClosed(pClosed)
     {
     }
-    ~CReaderLoan() { m_home = std::move(m_reader); }
+    ~CReaderLoan()
+    {
+        if (m_pClosed && *m_pClosed)
+            m_reader.reset(); // closed meanwhile in another thread
+        else
+            m_home = std::move(m_reader);
+    }
     CReaderLoan(const CReaderLoan&) = delete;
     CReaderLoan& operator=(const CReaderLoan&) = delete;
 
 private:
     std::unique_ptr<CPageReader>& m_home;
     std::unique_ptr<CPageReader>& m_reader;
+    const bool* m_pClosed;
 };
 
 py::tuple ProblemTuple(const CTcsProblem& problem)
 {
     return py::make_tuple(problem.nRecord, problem.nOffset, problem.strWhat.toStdString());
+}
+
+py::object Steal(PyObject* object)
+{
+    if (!object)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(object);
 }
 
 } // namespace
@@ -78,8 +92,8 @@ CTcsFileObject::CTcsFileObject(py::handle path, bool strict)
         m_nFileLength = reader->m_nFileLength;
         m_fresh = std::move(reader);
         // A strict file is checked whole before it is handed out.
-        if (m_bStrict && !AllProblems().empty())
-            throw CDamagedFile{AllProblems().front()};
+        if (m_bStrict && !Index()->Problems().empty())
+            throw CDamagedFile{Index()->Problems().front()};
     });
 }
 
@@ -88,6 +102,8 @@ void CTcsFileObject::Close()
     m_bClosed = true;
     m_fresh.reset();
     m_pageReader.reset();
+    m_recordReader.reset();
+    m_index.reset();
 }
 
 void CTcsFileObject::CheckUsable()
@@ -99,6 +115,7 @@ void CTcsFileObject::CheckUsable()
         m_nForks = ForkCount();
         m_fresh.reset();
         m_pageReader.reset();
+        m_recordReader.reset();
     }
 }
 
@@ -120,19 +137,19 @@ std::unique_ptr<CPageReader> CTcsFileObject::ReaderAtPage(int64_t page)
     return reader;
 }
 
-const std::vector<CTcsProblem>& CTcsFileObject::AllProblems()
+std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
 {
-    if (!m_problems) {
-        std::unique_ptr<CPageReader> reader;
+    if (!m_index) {
+        auto index = std::make_shared<CRecordIndex>();
         {
             py::gil_scoped_release unlocked;
-            reader = OpenReader(m_path.name, true);
-            while (reader->m_nSamples > 0)
-                reader->ReadPage();
+            index->Build(m_path.name);
         }
-        m_problems = std::move(reader->m_problems);
+        if (m_bClosed)
+            throw py::value_error("I/O operation on a closed TCS file");
+        m_index = std::move(index);
     }
-    return *m_problems;
+    return m_index;
 }
 
 py::list CTcsFileObject::Page(int64_t k)
@@ -155,12 +172,8 @@ py::list CTcsFileObject::Page(int64_t k)
                 "page " + std::to_string(k) + " is past the last page (" + std::to_string(last) + ")");
         }
         py::list samples;
-        for (int slot = 0; slot < reader->m_nSamples; ++slot) {
-            PyObject* sample = TakeSample(*reader, slot);
-            if (!sample)
-                throw py::error_already_set();
-            samples.append(py::reinterpret_steal<py::object>(sample));
-        }
+        for (int slot = 0; slot < reader->m_nSamples; ++slot)
+            samples.append(Steal(TakeSample(*reader, slot)));
         if (!m_bClosed)
             m_pageReader = std::move(reader);
         return samples;
@@ -172,9 +185,104 @@ py::list CTcsFileObject::Problems()
     CheckUsable();
     return Guarded([&] {
         py::list problems;
-        for (const CTcsProblem& problem : AllProblems())
+        const auto index = Index();
+        for (const CTcsProblem& problem : index->Problems())
             problems.append(ProblemTuple(problem));
         return problems;
+    });
+}
+
+size_t CTcsFileObject::Length()
+{
+    CheckUsable();
+    return Guarded([&] { return Index()->Entries().size(); });
+}
+
+PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset)
+{
+    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
+    if (!reader)
+        reader = TakeFreshReader();
+    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
+    bool found = false;
+    {
+        py::gil_scoped_release unlocked;
+        found = reader->ReadRecordAt(offset, record);
+    }
+    const CTcsProblem* problem = found ? reader->Sample(0).pProblem : nullptr;
+    if (!found || problem) {
+        // The file has changed since its index was made: the record is no longer sound.
+        if (problem)
+            throw CDamagedFile{*problem};
+        if (!reader->m_problems.empty())
+            throw CDamagedFile{reader->m_problems.back()};
+        throw CDamagedFile{CTcsProblem{record, offset, QStringLiteral("no record is there any more")}};
+    }
+    return TakeSample(*reader, 0);
+}
+
+py::object CTcsFileObject::Item(py::handle key)
+{
+    CheckUsable();
+    return Guarded([&]() -> py::object {
+        const auto index = Index();
+        const auto& entries = index->Entries();
+        const auto count = static_cast<Py_ssize_t>(entries.size());
+        if (PySlice_Check(key.ptr())) {
+            Py_ssize_t start = 0, stop = 0, step = 0;
+            if (PySlice_Unpack(key.ptr(), &start, &stop, &step) != 0)
+                throw py::error_already_set();
+            const Py_ssize_t n = PySlice_AdjustIndices(count, &start, &stop, step);
+            py::list samples;
+            for (Py_ssize_t k = 0, i = start; k < n; ++k, i += step) {
+                const CRecordIndex::CEntry entry = entries[static_cast<size_t>(i)];
+                samples.append(Steal(ReadRecord(entry.nRecord, entry.nOffset)));
+            }
+            return samples;
+        }
+        const Py_ssize_t given = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
+        if (given == -1 && PyErr_Occurred())
+            throw py::error_already_set();
+        const Py_ssize_t i = given < 0 ? given + count : given;
+        if (i < 0 || i >= count)
+            throw py::index_error("sample index " + std::to_string(given) + " is out of range (" +
+                std::to_string(count) + " samples)");
+        const CRecordIndex::CEntry entry = entries[static_cast<size_t>(i)];
+        return Steal(ReadRecord(entry.nRecord, entry.nOffset));
+    });
+}
+
+py::object CTcsFileObject::Places()
+{
+    CheckUsable();
+    return Guarded([&] {
+        const auto index = Index();
+        const auto& entries = index->Entries();
+        py::array_t<int64_t> places({static_cast<py::ssize_t>(entries.size()), py::ssize_t{2}});
+        auto out = places.mutable_unchecked<2>();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            out(static_cast<py::ssize_t>(i), 0) = entries[i].nRecord;
+            out(static_cast<py::ssize_t>(i), 1) = static_cast<int64_t>(entries[i].nOffset);
+        }
+        return py::object(std::move(places));
+    });
+}
+
+py::list CTcsFileObject::ReadAt(py::handle places)
+{
+    CheckUsable();
+    const auto array = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(places);
+    if (!array || array.ndim() != 2 || array.shape(1) != 2)
+        throw py::value_error("places must be (record, offset) pairs, as _places() gives them");
+    const auto pairs = array.unchecked<2>();
+    return Guarded([&] {
+        py::list samples;
+        for (py::ssize_t k = 0; k < pairs.shape(0); ++k) {
+            if (pairs(k, 0) < 1 || pairs(k, 1) < 0)
+                throw py::value_error("not a place of a record");
+            samples.append(Steal(ReadRecord(pairs(k, 0), static_cast<uint64_t>(pairs(k, 1)))));
+        }
+        return samples;
     });
 }
 
@@ -190,17 +298,23 @@ CSampleIterator::CSampleIterator(py::object file) : m_fileObject(std::move(file)
     m_file->CheckUsable();
     m_nForks = ForkCount();
     m_reader = m_file->Guarded([&] { return m_file->TakeFreshReader(); });
-    TakeProblems(*m_reader);
+    CheckProblems(*m_reader);
 }
 
-void CSampleIterator::TakeProblems(const CPageReader& reader)
+CSampleIterator::~CSampleIterator() { m_recycler->Close(); }
+
+void CSampleIterator::CheckProblems(const CPageReader& reader)
 {
-    for (; m_nProblemsSeen < reader.m_problems.size(); ++m_nProblemsSeen) {
-        const CTcsProblem& problem = reader.m_problems[m_nProblemsSeen];
-        if (m_file->IsStrict())
-            throw CDamagedFile{problem};
-        m_damaged.insert(problem.nRecord);
-    }
+    if (m_file->IsStrict() && m_nProblemsSeen < reader.m_problems.size())
+        throw CDamagedFile{reader.m_problems[m_nProblemsSeen]};
+    m_nProblemsSeen = reader.m_problems.size();
+}
+
+void CSampleIterator::Finish()
+{
+    m_bFinished = true;
+    m_reader.reset();
+    m_recycler->Close();
 }
 
 PyObject* CSampleIterator::Next()
@@ -217,30 +331,34 @@ PyObject* CSampleIterator::Next()
             // A child after fork: the same place, through a reader of its own.
             m_nForks = ForkCount();
             reader = m_file->ReaderAtPage(m_nPage);
-            m_nProblemsSeen = 0;
-            TakeProblems(*reader);
+            m_nProblemsSeen = reader->m_problems.size();
         }
         for (;;) {
             while (m_nSlot < reader->m_nSamples) {
                 const int k = m_nSlot++;
-                if (m_damaged.count(RecordOfSlot(*reader, k)))
-                    continue;
-                if (PyObject* sample = TakeSample(*reader, k))
+                if (const CTcsProblem* problem = reader->Sample(k).pProblem) {
+                    if (m_file->IsStrict())
+                        throw CDamagedFile{*problem};
+                    continue; // only sound records
+                }
+                if (PyObject* sample = TakeSample(*reader, k, m_recycler))
                     return sample;
                 throw py::error_already_set();
             }
             if (reader->m_nSamples == 0) {
-                m_bFinished = true;
                 reader.reset();
+                Finish();
                 return nullptr;
             }
+            // The buffers of the samples let go of since the last page take this page.
+            m_recycler->GiveTo(*reader);
             {
                 py::gil_scoped_release unlocked;
                 reader->ReadPage();
             }
             m_nPage = reader->m_nPage;
             m_nSlot = 0;
-            TakeProblems(*reader);
+            CheckProblems(*reader);
         }
     });
 }
@@ -249,7 +367,8 @@ namespace {
 
 /// The iterator as a plain CPython type: its __next__ is a slot call, not a bound method call.
 struct CIteratorObject {
-    PyObject_HEAD CSampleIterator* iterator;
+    PyObject ob_base;
+    CSampleIterator* iterator;
 };
 
 PyObject* IteratorNext(PyObject* self)
@@ -308,8 +427,9 @@ void BindTcsFile(py::module_& module)
     };
 
     py::class_<CTcsFileObject>(module, "TcsFile",
-        "An open TCS file. Iterating gives its sound samples in file order; page(k) gives a page "
-        "as the viewer shows it; problems lists what is damaged. Use quorlin.open() to make one.")
+        "An open TCS file. Iterating gives its sound samples in file order; len(f), f[i] and "
+        "f[i:j] index them; page(k) gives a page as the viewer shows it; problems lists what is "
+        "damaged. Use quorlin.open() to make one.")
         .def(py::init(open), "path"_a, "strict"_a = false)
         .def("close", &CTcsFileObject::Close, "Closes the file; further use raises ValueError.")
         .def_property_readonly("closed", &CTcsFileObject::IsClosed)
@@ -321,18 +441,28 @@ void BindTcsFile(py::module_& module)
         .def("__exit__", [](CTcsFileObject& file, const py::args&) { file.Close(); })
         .def(
             "__iter__", [](py::object self) { return NewIterator(std::move(self)); },
-            "The sound samples in file order, read page by page; damaged records are left out "
-            "(a strict file raises DamagedFileError instead).")
+            "The sound samples in file order, read page by page without the record index; damaged "
+            "records are left out (a strict file raises DamagedFileError instead).")
+        .def("__len__", &CTcsFileObject::Length,
+            "The number of sound records. The first use (of len, indexing or problems) reads the "
+            "file's record index: one pass that skips the pixels.")
+        .def("__getitem__", &CTcsFileObject::Item, "i"_a,
+            "Sound sample i (negative counts from the end), or a list of them for a slice; each is "
+            "one seek and one read. DamagedFileError when the file has changed since the index "
+            "was read and the record is no longer sound.")
         .def("page", &CTcsFileObject::Page, "k"_a,
             "The samples of page k (from 1, five records a page) exactly as the viewer shows "
             "them, damaged records included. IndexError past the last page.")
         .def_property_readonly("problems", &CTcsFileObject::Problems,
-            "Every problem in the file as (record, offset, what), record 0 for the header; the "
-            "first use reads the whole file, skipping its pixels.")
+            "Every problem in the file as (record, offset, what), record 0 for the header or a "
+            "place between records, as tcstool info lists them.")
         .def_property_readonly("header_size", &CTcsFileObject::HeaderSize, "The header size H in bytes.")
         .def_property_readonly("file_length", &CTcsFileObject::FileLength, "The file's length in bytes.")
         .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")
         .def_property_readonly("strict", &CTcsFileObject::IsStrict)
+        .def("_places", &CTcsFileObject::Places,
+            "Every sound record's (record, offset), numpy int64 (n, 2), for readers of parts of the file.")
+        .def("_read_at", &CTcsFileObject::ReadAt, "places"_a, "The samples at places that _places() gave.")
         .def("__repr__", &CTcsFileObject::Repr)
         .def(py::pickle(
             [](const CTcsFileObject& file) { return py::make_tuple(file.Path(), file.IsStrict()); },
@@ -344,6 +474,6 @@ void BindTcsFile(py::module_& module)
 
     module.def("open", open, "path"_a, "strict"_a = false,
         "Opens a TCS file for reading and returns a TcsFile. path: str, bytes or os.PathLike. "
-        "strict=True checks the whole file first and raises DamagedFileError(record, offset, "
-        "what) at its first problem. OSError when the file cannot be opened.");
+        "strict=True reads the whole file's record index first and raises DamagedFileError(record, "
+        "offset, what) at its first problem. OSError when the file cannot be opened.");
 }

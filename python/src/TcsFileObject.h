@@ -2,20 +2,20 @@
 // A TCS file open from Python. Every reader it uses is taken out of the object while the GIL
 // is held and read from with the GIL released, so threads never share a reader and no lock is
 // needed; a reader that is busy in one thread is simply not there for another, which opens
-// its own. After a fork the child drops the parent's readers and opens its own.
+// its own. After a fork the child drops the parent's readers and opens its own; the record
+// index, which is only data, stays.
 
 #include "Errors.h"
 #include "PathArgument.h"
+#include "PixelRecycler.h"
 #include "SampleObject.h"
 
 #include "view/PageReader.h"
+#include "view/RecordIndex.h"
 
 #include <pybind11/pybind11.h>
 
 #include <memory>
-#include <optional>
-#include <unordered_set>
-#include <vector>
 
 namespace py = pybind11;
 
@@ -34,9 +34,17 @@ public:
     py::list Page(int64_t k);
     /// Every problem in the file, as (record, offset, what), in file order.
     py::list Problems();
+    /// The number of sound records.
+    size_t Length();
+    /// Sample i of the sound records (negative from the end), or a list for a slice.
+    py::object Item(py::handle key);
+    /// Every sound record's (record number, offset): numpy int64, shape (n, 2).
+    py::object Places();
+    /// The samples at the given places, as Places gives them.
+    py::list ReadAt(py::handle places);
     std::string Repr() const;
 
-    /// Raises ValueError on a closed file, and opens the file again in a child process.
+    /// Raises ValueError on a closed file, and drops the parent's readers in a child process.
     void CheckUsable();
     /// A reader at page 1: the one kept since the file was opened, or a new one.
     std::unique_ptr<CPageReader> TakeFreshReader();
@@ -46,8 +54,11 @@ public:
     template <class F> auto Guarded(F&& fn) -> decltype(fn());
 
 private:
-    /// Every problem, from one pass that skips the pixels; made once. Reading needs no GIL.
-    const std::vector<CTcsProblem>& AllProblems();
+    /// The record index, made on first need by one pass that skips the pixels. Held by the
+    /// caller while it reads, so closing the file in another thread cannot pull it away.
+    std::shared_ptr<const CRecordIndex> Index();
+    /// The sound record with this number at this offset, read on its own.
+    PyObject* ReadRecord(int64_t record, uint64_t offset);
 
     CPathArgument m_path;
     bool m_bStrict = false;
@@ -57,31 +68,37 @@ private:
     uint64_t m_nFileLength = 0;
     std::unique_ptr<CPageReader> m_fresh; // opened, page 1 read, not used yet
     std::unique_ptr<CPageReader> m_pageReader; // kept between calls of Page
-    std::optional<std::vector<CTcsProblem>> m_problems;
+    std::unique_ptr<CPageReader> m_recordReader; // kept between records read on their own
+    std::shared_ptr<const CRecordIndex> m_index;
 };
 
 /// Iterates the sound records of a file in file order, page by page as the viewer reads them;
-/// the records that have a problem are passed over (a strict file raises instead).
+/// records with a problem are passed over (a strict file raises instead).
 class CSampleIterator {
 public:
     explicit CSampleIterator(py::object file);
+    ~CSampleIterator();
+    CSampleIterator(const CSampleIterator&) = delete;
+    CSampleIterator& operator=(const CSampleIterator&) = delete;
+
     /// The next sample (a new reference), or null at the end with no error set.
     PyObject* Next();
 
 private:
-    /// Notes the problems the reader met since the last call; raises for a strict file.
-    void TakeProblems(const CPageReader& reader);
+    /// Raises, for a strict file, at a problem the reader met since the last call.
+    void CheckProblems(const CPageReader& reader);
+    void Finish();
 
     py::object m_fileObject; // keeps the file alive
     CTcsFileObject* m_file = nullptr;
     std::unique_ptr<CPageReader> m_reader; // null while another thread reads with it
+    std::shared_ptr<CPixelRecycler> m_recycler = std::make_shared<CPixelRecycler>();
     uint64_t m_nForks = 0;
     int64_t m_nPage = 1; // the page the reader holds
-    int m_nSlot = 0; // the next slot of that page
+    int m_nSlot = 0; // the next sample of that page
     size_t m_nProblemsSeen = 0;
-    std::unordered_set<int64_t> m_damaged; // records with a problem
     bool m_bFinished = false;
 };
 
-/// Binds TcsFile, its iterator, open() and the exceptions.
+/// Binds TcsFile, its iterator and open().
 void BindTcsFile(py::module_& module);

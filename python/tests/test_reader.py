@@ -59,6 +59,22 @@ def test_page_samples_are_the_iterated_ones(demo):
     assert paged == iterated
 
 
+def test_random_access_in_both_directions_equals_iteration(demo):
+    with quorlin.open(demo) as f:
+        iterated = [fields(s) for s in f]
+        assert len(f) == len(iterated) == 23
+        assert [fields(f[i]) for i in range(len(f))] == iterated
+        assert [fields(f[i]) for i in reversed(range(len(f)))] == iterated[::-1]
+        assert [fields(f[-i]) for i in range(1, len(f) + 1)] == iterated[::-1]
+        for part in [slice(None), slice(3, 11), slice(None, None, -4), slice(-5, None), slice(30, 40)]:
+            assert [fields(s) for s in f[part]] == iterated[part]
+        for outside in [23, -24, 10**12]:
+            with pytest.raises(IndexError):
+                f[outside]
+        with pytest.raises(TypeError):
+            f["1"]
+
+
 def test_sample_arrays(demo):
     with quorlin.open(demo) as f:
         sample = next(iter(f))
