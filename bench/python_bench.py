@@ -93,7 +93,7 @@ def status_kib(field):
 
 def memory_probe(path):
     """Prints the resident memory after open, its peak while iterating (keeping the last two
-    images aside, as a caller might) and the largest sample's pixel bytes."""
+    images aside, as a caller might), and the pixel bytes of the largest sample and page."""
     f = quorlin.open(path)
     after_open = status_kib("VmRSS")
     try:
@@ -103,10 +103,12 @@ def memory_probe(path):
         pass
     kept = collections.deque(maxlen=2)
     largest = 0
+    page = collections.Counter()
     for sample in f:
         kept.append(sample.image)
         largest = max(largest, sample.image.nbytes)
-    print(after_open, status_kib("VmHWM"), largest)
+        page[sample.page] += sample.image.nbytes
+    print(after_open, status_kib("VmHWM"), largest, max(page.values()))
 
 
 def main():
@@ -152,13 +154,18 @@ def main():
 
     probe = subprocess.run([sys.executable, os.path.abspath(__file__), "--memory-probe", big],
                            capture_output=True, text=True, check=True).stdout.split()
-    after_open, peak, largest = int(probe[0]) / 1024, int(probe[1]) / 1024, int(probe[2]) / 2**20
-    limit = after_open + 2 * largest
+    after_open, peak = int(probe[0]) / 1024, int(probe[1]) / 1024
+    largest_sample, largest_page = int(probe[2]) / 2**20, int(probe[3]) / 2**20
+    limit = after_open + 2 * largest_sample
     passed = peak <= limit
     misses += not passed
     print("%-44s peak %8.1f MiB | after open %8.1f MiB | limit %8.1f MiB | %s" % (
         "quorlin: peak memory iterating the 1 GiB file", peak, after_open, limit,
         "PASS" if passed else "MISS"), flush=True)
+    report_figure("quorlin: memory growth while iterating",
+                  "%.1f MiB = %.1f x the largest sample (%.2f MiB), %.1f x the largest page (%.2f MiB)" % (
+                      peak - after_open, (peak - after_open) / largest_sample, largest_sample,
+                      (peak - after_open) / largest_page, largest_page))
     return misses
 
 

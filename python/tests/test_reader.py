@@ -37,6 +37,23 @@ def test_every_sample_equals_the_tool_export(demo, tmp_path):
         np.testing.assert_array_equal(sample.image, row["pixels"])
 
 
+def test_kept_images_and_views_survive_later_pages(demo, tmp_path):
+    # Buffers of samples let go of are read into again; those still seen, whole or through a
+    # view, never are.
+    exported = tool_export(demo, tmp_path / "export")
+    kept = {}
+    with quorlin.open(demo) as f:
+        for sample in f:
+            if sample.record % 3 == 0:
+                kept[sample.record] = sample.image
+            elif sample.record % 3 == 1:
+                kept[sample.record] = sample.image[::2, 1:].T
+    for row in exported:
+        expected = row["pixels"] if row["index"] % 3 == 0 else row["pixels"][::2, 1:].T
+        if row["index"] % 3 != 2:
+            np.testing.assert_array_equal(kept[row["index"]], expected)
+
+
 def test_pages_equal_tcstool_page_in_any_order(demo):
     pages = tool_info(demo)["pages"]
     assert pages == 5
