@@ -5,6 +5,7 @@
 #include <pybind11/numpy.h>
 
 #include <utility>
+#include <vector>
 
 using namespace pybind11::literals;
 
@@ -159,7 +160,20 @@ py::list CTcsFileObject::Page(int64_t k)
         throw py::index_error("pages are counted from 1");
     return Guarded([&] {
         std::unique_ptr<CPageReader> reader = std::move(m_pageReader);
-        if (reader && reader->m_nPage < k) {
+        if (m_index && k <= m_index->Pages() && k <= INT32_MAX) {
+            // The index knows where every page starts: one seek, as going back does.
+            if (!reader)
+                reader = TakeFreshReader();
+            const auto pages = static_cast<size_t>(m_index->Pages());
+            if (reader->m_pageStart.size() < pages) {
+                std::vector<uint64_t> starts(pages);
+                for (size_t p = 0; p < pages; ++p)
+                    starts[p] = m_index->PageStart(static_cast<int64_t>(p) + 1);
+                reader->InstallPageStarts(starts);
+            }
+            py::gil_scoped_release unlocked;
+            reader->ReadPageAt(static_cast<int32_t>(k));
+        } else if (reader && reader->m_nPage < k) {
             py::gil_scoped_release unlocked;
             MoveToPage(*reader, k);
         } else {

@@ -57,16 +57,19 @@ def test_kept_images_and_views_survive_later_pages(demo, tmp_path):
 def test_pages_equal_tcstool_page_in_any_order(demo):
     pages = tool_info(demo)["pages"]
     assert pages == 5
+    expected = {k: tool_page(demo, k)["samples"] for k in range(1, pages + 1)}
     with quorlin.open(demo) as f:
-        for k in [1, 3, 5, 2, 2, 4, 1]:
-            expected = tool_page(demo, k)["samples"]
-            shown = f.page(k)
-            assert [(s.width, s.height, s.lines.tolist(), s.label_bytes.hex(), s.label) for s in shown] == [
-                (e["width"], e["height"], e["lines"], e["label"], e["text"]) for e in expected]
-            assert {s.page for s in shown} == {k}
-        for beyond in [0, -1, pages + 1]:
-            with pytest.raises(IndexError):
-                f.page(beyond)
+        for indexed in [False, True]:  # paging forward, then through the index's page starts
+            if indexed:
+                assert len(f) == 23
+            for k in [1, 3, 5, 2, 2, 4, 1]:
+                shown = f.page(k)
+                assert [(s.width, s.height, s.lines.tolist(), s.label_bytes.hex(), s.label) for s in shown] == [
+                    (e["width"], e["height"], e["lines"], e["label"], e["text"]) for e in expected[k]]
+                assert {s.page for s in shown} == {k}
+            for beyond in [0, -1, pages + 1]:
+                with pytest.raises(IndexError):
+                    f.page(beyond)
 
 
 def test_page_samples_are_the_iterated_ones(demo):
