@@ -71,6 +71,10 @@ class TcsFile:
     def path(self) -> Union[str, bytes]: ...
     @property
     def strict(self) -> bool: ...
+    def _places(self) -> npt.NDArray[np.int64]:
+        """Every sound record's (record, offset), shape (n, 2)."""
+    def _read_at(self, places: npt.ArrayLike) -> List[Sample]:
+        """The samples at places that _places() gave."""
 
 def open(path: _Path, strict: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""

@@ -67,9 +67,13 @@ PyObject* AdoptPixels(std::unique_ptr<CPixelOwner> pixels, int32_t width, int32_
     npy_intp strides[2] = {static_cast<npy_intp>(rowStride), 1};
     PyObject* array =
         PyArray_New(&PyArray_Type, 2, shape, NPY_UINT8, strides, data, 0, NPY_ARRAY_WRITEABLE, nullptr);
-    if (!array || PyArray_SetBaseObject(reinterpret_cast<PyArrayObject*>(array), owner) != 0) {
-        Py_XDECREF(array);
+    if (!array) {
         Py_DECREF(owner); // releases the buffer
+        return nullptr;
+    }
+    // Takes the capsule over, even when it fails (which then releases the buffer).
+    if (PyArray_SetBaseObject(reinterpret_cast<PyArrayObject*>(array), owner) != 0) {
+        Py_DECREF(array);
         return nullptr;
     }
     return array;
@@ -223,6 +227,9 @@ bool AddSampleType(PyObject* module)
 PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler)
 {
     const CSampleRef sample = reader.Sample(k);
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->recycler = recycler;
+    owner->slot = k;
     CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
     if (!s)
         return nullptr;
@@ -237,9 +244,6 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     std::memset(s->label + labelBytes, 0, sizeof s->label - labelBytes);
     s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
     std::copy_n(sample.lines.begin(), s->nLines, s->lines);
-    auto owner = std::make_unique<CPixelOwner>();
-    owner->recycler = recycler;
-    owner->slot = k;
     if (!sample.pixels.empty())
         owner->buffer = reader.TakePixels(k);
     s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
