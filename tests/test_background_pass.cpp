@@ -1,5 +1,7 @@
-// Passes over a file beside the window: the totals pass with its page starts, reading a page
-// through page starts found by such a pass, and Find's label search. Also the zoom arithmetic.
+// Passes over a file beside the window: the forward pass they run on, the totals pass with its
+// page starts, reading a page through page starts found by such a pass, and Find's label
+// search. Also the zoom arithmetic.
+#include "view/ForwardPass.h"
 #include "view/LabelSearch.h"
 #include "view/PageReader.h"
 #include "view/TotalsPass.h"
@@ -50,6 +52,80 @@ Sequential ReadSequentially(const QString& path)
     }
     s.pageStarts.assign(reader.m_pageStart.begin(), reader.m_pageStart.begin() + reader.m_nPage);
     return s;
+}
+
+TEST(ForwardPass, BeginsAtAKnownPageOrTheLastKnownAndReadsOnToTheEnd)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(FileOf(23)); // pages of 5, 5, 5, 5 and 3
+    const Sequential s = ReadSequentially(path);
+    ASSERT_EQ(s.pageStarts.size(), 5u);
+    struct Case {
+        int64_t from;
+        size_t installed; // page starts known before the pass
+        int32_t firstPage;
+    };
+    const Case cases[] = {{1, 0, 1}, {4, 0, 1}, {4, 5, 4}, {4, 2, 2}, {0, 5, 1}, {-3, 5, 1}, {99, 5, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("from " + std::to_string(c.from) + " with " + std::to_string(c.installed) + " known");
+        CForwardPass pass(CForwardPass::Mode::KeepPageStarts);
+        ASSERT_TRUE(pass.Open(path));
+        pass.InstallPageStarts(
+            std::vector<uint64_t>(s.pageStarts.begin(), s.pageStarts.begin() + c.installed));
+        std::vector<int32_t> pages;
+        EXPECT_TRUE(pass.Run(
+            [&](const CPageReader& page) {
+                pages.push_back(page.m_nPage);
+                EXPECT_EQ(std::vector<uint64_t>(page.m_recordOffset, page.m_recordOffset + page.m_nSamples),
+                    s.offsets.at(static_cast<size_t>(page.m_nPage - 1)));
+                EXPECT_EQ(page.m_pImage[0], nullptr) << "pixels are passed over";
+                return true;
+            },
+            c.from));
+        std::vector<int32_t> expected;
+        for (int32_t p = c.firstPage; p <= 5; ++p)
+            expected.push_back(p);
+        EXPECT_EQ(pages, expected);
+        EXPECT_EQ(pass.Reader().m_pageStart, s.pageStarts);
+    }
+}
+
+TEST(ForwardPass, StopsWhenToldAndHandsOnTheProblemsOfEachPageOnce)
+{
+    // Record 8 (page 2) holds too many lines; record 11, the first of page 3, has a negative
+    // width, so reading stops before it and page 3 holds nothing.
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 1; k <= 10; ++k)
+        w.Add(tcs::MakeRecord(4, 2, "7", k == 8 ? std::vector<tcs::Line>(22) : std::vector<tcs::Line>{}));
+    const size_t stop = w.bytes.size();
+    tcs::Record negative = tcs::MakeRecord(4, 2, "7");
+    negative.width = -2;
+    negative.pixels.clear();
+    w.Add(negative);
+    ScratchDir dir;
+    const QString path = dir.Save(w);
+    for (const auto mode : {CForwardPass::Mode::KeepPageStarts, CForwardPass::Mode::ForwardOnly}) {
+        CForwardPass pass(mode);
+        ASSERT_TRUE(pass.Open(path));
+        std::vector<std::vector<int64_t>> problems; // the records named, a page at a time
+        EXPECT_TRUE(pass.Run([&](const CPageReader& page) {
+            problems.emplace_back();
+            for (const CTcsProblem& p : page.m_problems)
+                problems.back().push_back(p.nRecord);
+            return true;
+        }));
+        EXPECT_EQ(problems, (std::vector<std::vector<int64_t>>{{}, {8}}));
+        ASSERT_EQ(pass.Reader().m_problems.size(), 1u) << "met after the last page";
+        EXPECT_EQ(pass.Reader().m_problems[0].nOffset, stop);
+
+        if (mode == CForwardPass::Mode::ForwardOnly)
+            continue;
+        int calls = 0;
+        EXPECT_FALSE(pass.Run([&](const CPageReader&) { return ++calls < 1; }));
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(pass.Reader().m_nPage, 1) << "begun again at the first page, and stopped there";
+    }
 }
 
 /// Runs the totals pass on the file to its end.

@@ -7,23 +7,21 @@ CBackgroundPass::~CBackgroundPass() { Cancel(); }
 bool CBackgroundPass::Start(const CFile& file, std::vector<uint64_t> pageStarts, Job job)
 {
     Cancel();
-    auto reader = std::make_unique<CPageReader>();
-    reader->m_bSkipPixels = true;
-    if (!reader->m_file.OpenDuplicate(file))
+    // The handle is taken here, on the caller's thread, while `file` is surely the one shown.
+    auto pass = std::make_unique<CForwardPass>(CForwardPass::Mode::KeepPageStarts);
+    if (!pass->OpenDuplicate(file))
         return false;
-    reader->m_bFileOpen = true;
     m_bCancelled = false;
     m_bRunning = true;
     m_thread = std::thread(
-        [this, reader = std::move(reader), starts = std::move(pageStarts), job = std::move(job)]() mutable {
+        [this, pass = std::move(pass), starts = std::move(pageStarts), job = std::move(job)]() mutable {
             try {
-                reader->ReadHeader();
-                reader->InstallPageStarts(starts);
-                job(*reader, m_bCancelled);
+                pass->InstallPageStarts(starts);
+                job(*pass, m_bCancelled);
             } catch (...) {
                 // A read error or a failed allocation ends the pass; its job tells nobody.
             }
-            reader.reset();
+            pass.reset();
             m_bRunning = false;
         });
     return true;

@@ -3,6 +3,7 @@
 #include "view/LabelText.h"
 
 #include <algorithm>
+#include <climits>
 
 QString SearchForm(const QString& text)
 {
@@ -34,44 +35,20 @@ CSearchHit HitAt(const CPageReader& reader, int slot, bool wrapped)
     return hit;
 }
 
-/// Reads the first page: through the page start table when its start is known.
-void ReadFirstPage(CPageReader& reader)
-{
-    if (!reader.ReadPageAt(1))
-        reader.ReadPage();
-}
-
 class CSearchJob {
 public:
-    CSearchJob(CPageReader& reader, const std::atomic<bool>& cancelled, const QString& needle, int64_t nFirst)
-        : m_reader(reader), m_cancelled(cancelled), m_needle(needle), m_nFirst(nFirst)
+    CSearchJob(CForwardPass& pass, const std::atomic<bool>& cancelled, const QString& needle, int64_t nFirst)
+        : m_pass(pass), m_cancelled(cancelled), m_needle(needle), m_nFirst(nFirst)
     {
     }
 
     /// nFirst to the end, then the first record up to nFirst. Nothing when cancelled.
     std::optional<CSearchHit> Forward()
     {
-        const int64_t perPage = std::max(m_reader.m_nSamplesPerPage, 1);
-        const auto known = static_cast<int64_t>(m_reader.m_pageStart.size());
-        const int64_t wanted = std::max<int64_t>(m_nFirst, 0) / perPage + 1;
-        if (known == 0 || !m_reader.ReadPageAt(static_cast<int32_t>(std::min(wanted, known))))
-            ReadFirstPage(m_reader);
-        for (; m_reader.m_nSamples > 0 && !m_cancelled; m_reader.ReadPage()) {
-            const int64_t first = FirstRecord(m_reader);
-            for (int slot = 0; slot < m_reader.m_nSamples; ++slot)
-                if (first + slot >= m_nFirst && Holds(slot))
-                    return HitAt(m_reader, slot, false);
-        }
-        ReadFirstPage(m_reader);
-        for (; m_reader.m_nSamples > 0 && !m_cancelled; m_reader.ReadPage()) {
-            const int64_t first = FirstRecord(m_reader);
-            if (first >= m_nFirst)
-                break;
-            for (int slot = 0; slot < m_reader.m_nSamples && first + slot < m_nFirst; ++slot)
-                if (Holds(slot))
-                    return HitAt(m_reader, slot, true);
-        }
-        return std::nullopt;
+        std::optional<CSearchHit> hit = FirstHit(m_nFirst, INT64_MAX, false);
+        if (hit || m_cancelled)
+            return hit;
+        return FirstHit(0, m_nFirst, true);
     }
 
     /// nFirst back to the first record, then the last record back to nFirst: one pass from
@@ -80,30 +57,52 @@ public:
     {
         std::optional<CSearchHit> before;
         std::optional<CSearchHit> after;
-        ReadFirstPage(m_reader);
-        for (; m_reader.m_nSamples > 0 && !m_cancelled; m_reader.ReadPage()) {
-            const int64_t first = FirstRecord(m_reader);
-            if (first > m_nFirst && before)
-                break;
-            for (int slot = 0; slot < m_reader.m_nSamples; ++slot) {
-                if (!Holds(slot))
+        m_pass.Run([&](const CPageReader& page) {
+            const int64_t first = FirstRecord(page);
+            if (m_cancelled || (first > m_nFirst && before))
+                return false;
+            for (int slot = 0; slot < page.m_nSamples; ++slot) {
+                if (!Holds(page, slot))
                     continue;
                 if (first + slot <= m_nFirst)
-                    before = HitAt(m_reader, slot, false);
+                    before = HitAt(page, slot, false);
                 else
-                    after = HitAt(m_reader, slot, true);
+                    after = HitAt(page, slot, true);
             }
-        }
+            return true;
+        });
         return before ? before : after;
     }
 
 private:
-    bool Holds(int slot) const
+    /// The first record from nFrom up to nTo (not included) whose label holds the text, read
+    /// from the page of nFrom on, or the last page known before it.
+    std::optional<CSearchHit> FirstHit(int64_t nFrom, int64_t nTo, bool bWrapped)
     {
-        return LabelHolds(m_reader.m_label[slot], CPageReader::kLabelBytes, m_needle);
+        std::optional<CSearchHit> hit;
+        const int64_t perPage = std::max(m_pass.Reader().m_nSamplesPerPage, 1);
+        m_pass.Run(
+            [&](const CPageReader& page) {
+                const int64_t first = FirstRecord(page);
+                if (m_cancelled || first >= nTo)
+                    return false;
+                for (int slot = 0; slot < page.m_nSamples && first + slot < nTo; ++slot)
+                    if (first + slot >= nFrom && Holds(page, slot)) {
+                        hit = HitAt(page, slot, bWrapped);
+                        return false;
+                    }
+                return true;
+            },
+            std::max<int64_t>(nFrom, 0) / perPage + 1);
+        return hit;
     }
 
-    CPageReader& m_reader;
+    bool Holds(const CPageReader& page, int slot) const
+    {
+        return LabelHolds(page.m_label[slot], CPageReader::kLabelBytes, m_needle);
+    }
+
+    CForwardPass& m_pass;
     const std::atomic<bool>& m_cancelled;
     const QString m_needle;
     const int64_t m_nFirst;
@@ -116,16 +115,16 @@ bool CLabelSearch::Start(const CFile& file, std::vector<uint64_t> pageStarts, in
 {
     return m_pass.Start(file, std::move(pageStarts),
         [needle = SearchForm(text), nFirst, bForward, done = std::move(done)](
-            CPageReader& reader, const std::atomic<bool>& cancelled) {
+            CForwardPass& pass, const std::atomic<bool>& cancelled) {
             try {
-                CSearchJob job(reader, cancelled, needle, nFirst);
+                CSearchJob job(pass, cancelled, needle, nFirst);
                 std::optional<CSearchHit> hit = bForward ? job.Forward() : job.Backward();
                 if (cancelled)
                     return;
                 if (hit) {
-                    const auto pages = std::min(reader.m_pageStart.size(), static_cast<size_t>(hit->nPage));
-                    hit->pageStarts.assign(reader.m_pageStart.begin(),
-                        reader.m_pageStart.begin() + static_cast<ptrdiff_t>(pages));
+                    const std::vector<uint64_t>& starts = pass.Reader().m_pageStart;
+                    const auto pages = std::min(starts.size(), static_cast<size_t>(hit->nPage));
+                    hit->pageStarts.assign(starts.begin(), starts.begin() + static_cast<ptrdiff_t>(pages));
                 }
                 done(std::move(hit), false);
             } catch (...) {

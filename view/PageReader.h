@@ -149,8 +149,8 @@ public:
     /// counts them; the missing end of the last one is white).
     bool m_bCutShort[kSampleSlots] = {};
 
-    /// For tools that need sizes, lines, labels and problems but no pixels (tcstool info): pixel
-    /// bytes are passed over, not read, and m_pImage stays null. The viewer never sets it.
+    /// For passes that need sizes, lines, labels and problems but no pixels (CForwardPass): pixel
+    /// bytes are passed over, not read, and m_pImage stays null. The viewer's paging never sets it.
     bool m_bSkipPixels = false;
 
     /// For passes that only page forward (tcstool info, the record index): no page start table

@@ -1,39 +1,38 @@
 #include "view/RecordIndex.h"
 
-#include <iterator>
+#include "view/ForwardPass.h"
 
 bool CRecordIndex::Build(const QString& path, const PageCallback& onPage)
 {
     *this = CRecordIndex();
-    CPageReader reader;
-    reader.m_bSkipPixels = true;
-    reader.m_bForwardOnly = true;
+    CForwardPass pass(CForwardPass::Mode::ForwardOnly);
     CFileException error;
-    if (!reader.OpenTcsFile(path, &error))
+    if (!pass.Open(path, &error))
         throw error;
-    m_nFileLength = reader.m_nFileLength;
-    m_nHeaderSize = reader.m_nHeaderSize;
+    pass.ReadHeader();
+    m_nFileLength = pass.Reader().m_nFileLength;
+    m_nHeaderSize = pass.Reader().m_nHeaderSize;
 
-    const auto takeProblems = [&] {
-        m_problems.insert(m_problems.end(), std::make_move_iterator(reader.m_problems.begin()),
-            std::make_move_iterator(reader.m_problems.end()));
-        reader.m_problems.clear();
+    const auto takeProblems = [this](const CPageReader& reader) {
+        m_problems.insert(m_problems.end(), reader.m_problems.begin(), reader.m_problems.end());
     };
-    while (reader.m_nSamples > 0) {
-        m_pageStarts.push_back(reader.Sample(0).nOffset);
-        for (int k = 0; k < reader.m_nSamples; ++k) {
-            const CSampleRef sample = reader.Sample(k);
+    const bool complete = pass.Run([&](const CPageReader& page) {
+        m_pageStarts.push_back(page.Sample(0).nOffset);
+        for (int k = 0; k < page.m_nSamples; ++k) {
+            const CSampleRef sample = page.Sample(k);
             if (!sample.pProblem)
                 m_entries.push_back(CEntry{sample.nRecord, sample.nOffset});
         }
-        m_nRecords += reader.m_nSamples;
-        if (onPage && !onPage(reader)) {
-            *this = CRecordIndex();
+        m_nRecords += page.m_nSamples;
+        if (onPage && !onPage(page))
             return false;
-        }
-        takeProblems();
-        reader.ReadPage();
+        takeProblems(page);
+        return true;
+    });
+    if (!complete) {
+        *this = CRecordIndex();
+        return false;
     }
-    takeProblems();
+    takeProblems(pass.Reader());
     return true;
 }

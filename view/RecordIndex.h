@@ -1,12 +1,11 @@
 #pragma once
 // Where every record of a TCS file begins, so that any sample is one seek and one read away
-// (CPageReader::ReadRecordAt). Built by one forward pass of the page reader that passes over
-// pixel bytes, on a file handle of its own; the viewer's paging never builds it.
+// (CPageReader::ReadRecordAt). Built by the forward pass that passes over pixel bytes
+// (CForwardPass), on a file handle of its own; the viewer's paging never builds it.
 
-#include "view/PageReader.h"
+#include "view/ForwardPass.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class CRecordIndex {
@@ -20,7 +19,7 @@ public:
     /// Called after each page of the pass with the reader that holds it: sizes, lines, labels and
     /// the problems met on this page (pixels are passed over, m_pImage is null); the reader's
     /// Position() and m_nFileLength give the progress. Returning false cancels the pass.
-    using PageCallback = std::function<bool(const CPageReader& page)>;
+    using PageCallback = CForwardPass::PageCallback;
 
     /// Reads the file at path from its header to its end. True when the pass ran to the end;
     /// false when onPage cancelled it, and the index is then empty. A file that cannot be opened

@@ -6,25 +6,28 @@ bool CTotalsPass::Start(const CFile& file, Notify notify)
 {
     Cancel();
     m_notify = std::move(notify);
-    return m_pass.Start(file, {}, [this](CPageReader& reader, const std::atomic<bool>& cancelled) {
+    return m_pass.Start(file, {}, [this](CForwardPass& pass, const std::atomic<bool>& cancelled) {
         using Clock = std::chrono::steady_clock;
         int64_t samples = 0;
+        bool damaged = false;
         auto nextNote = Clock::now();
         try {
-            reader.ReadPage();
-            while (reader.m_nSamples > 0 && !cancelled) {
-                samples += reader.m_nSamples;
+            pass.Run([&](const CPageReader& page) {
+                if (cancelled)
+                    return false;
+                samples += page.m_nSamples;
+                damaged = damaged || !page.m_problems.empty();
                 if (Clock::now() >= nextNote) {
-                    Publish(reader, samples, false, false);
+                    Publish(page, samples, damaged, false, false);
                     nextNote = Clock::now() + std::chrono::milliseconds(kNotifyMilliseconds);
                 }
-                reader.ReadPage();
-            }
+                return true;
+            });
             if (!cancelled)
-                Publish(reader, samples, true, false);
+                Publish(pass.Reader(), samples, damaged, true, false);
         } catch (...) {
             if (!cancelled)
-                Publish(reader, samples, false, true);
+                Publish(pass.Reader(), samples, damaged, false, true);
         }
     });
 }
@@ -37,7 +40,8 @@ void CTotalsPass::Cancel()
     m_pageStarts.clear();
 }
 
-void CTotalsPass::Publish(const CPageReader& reader, int64_t nSamples, bool bComplete, bool bFailed)
+void CTotalsPass::Publish(
+    const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete, bool bFailed)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -52,7 +56,7 @@ void CTotalsPass::Publish(const CPageReader& reader, int64_t nSamples, bool bCom
         m_totals.nSamples = nSamples;
         m_totals.bComplete = bComplete;
         m_totals.bFailed = bFailed;
-        m_totals.bDamaged = !reader.m_problems.empty();
+        m_totals.bDamaged = bDamaged || !reader.m_problems.empty();
     }
     if (m_notify)
         m_notify();

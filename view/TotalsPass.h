@@ -40,7 +40,8 @@ public:
     static constexpr int kNotifyMilliseconds = 50;
 
 private:
-    void Publish(const CPageReader& reader, int64_t nSamples, bool bComplete, bool bFailed);
+    /// bDamaged: problems were met on the pages before; the reader's own are looked at too.
+    void Publish(const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete, bool bFailed);
 
     // Declared before the pass, so the pass (and its thread) is gone before them.
     mutable std::mutex m_mutex;
