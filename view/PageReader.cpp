@@ -387,6 +387,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     };
     int rows = declared > available ? rowsOf(available) : height;
     uint64_t got = 0;
+    m_pixelOffset[slot] = position;
     if (m_bSkipPixels) {
         got = std::min(declared, available);
         m_file.Seek(position + got, CFile::begin);
@@ -524,6 +525,30 @@ void CPageReader::ReturnPixels(int k, CPixelBuffer buffer)
         return;
     m_spareImage[k] = std::move(buffer.data);
     m_spareBytes[k] = buffer.nBytes;
+}
+
+bool CPageReader::ReadPixels(int k)
+{
+    if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
+        throw std::out_of_range("no sample in this slot of the page");
+    if (m_pImage[k])
+        return true;
+    if (m_bDamaged[k] || m_bCutShort[k])
+        return false;
+    const size_t bytes = static_cast<size_t>(m_nWidth[k]) * static_cast<size_t>(m_nHeight[k]);
+    auto pixels = TakePixelBuffer(k, bytes);
+    const uint64_t resume = m_file.GetPosition();
+    m_file.Seek(m_pixelOffset[k], CFile::begin);
+    const unsigned got = bytes > 0 ? ReadBytes(pixels.get(), static_cast<unsigned>(bytes)) : 0;
+    m_file.Seek(resume, CFile::begin);
+    if (got < bytes) {
+        m_spareImage[k] = std::move(pixels);
+        m_spareBytes[k] = m_imageBytes[k];
+        m_imageBytes[k] = 0;
+        return false;
+    }
+    m_pImage[k] = std::move(pixels);
+    return true;
 }
 
 void CPageReader::NormalizeLabel(int nLength, unsigned char* pLabel)

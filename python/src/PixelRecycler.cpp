@@ -2,23 +2,21 @@
 
 #include <utility>
 
-void CPixelRecycler::Put(int k, CPixelBuffer buffer)
+void CPixelRecycler::Put(CPixelBuffer buffer)
 {
-    if (m_bClosed || k < 0 || k >= CPageReader::kSampleSlots || buffer.nBytes <= m_kept[k].nBytes)
+    if (m_bClosed || buffer.nBytes <= m_kept.nBytes)
         return;
-    m_kept[k] = std::move(buffer);
+    m_kept = std::move(buffer);
 }
 
-void CPixelRecycler::GiveTo(CPageReader& reader)
+void CPixelRecycler::GiveTo(CPageReader& reader, int k)
 {
-    for (int k = 0; k < CPageReader::kSampleSlots; ++k)
-        if (m_kept[k].data)
-            reader.ReturnPixels(k, std::exchange(m_kept[k], CPixelBuffer{}));
+    if (m_kept.data)
+        reader.ReturnPixels(k, std::exchange(m_kept, CPixelBuffer{}));
 }
 
 void CPixelRecycler::Close()
 {
     m_bClosed = true;
-    for (CPixelBuffer& buffer : m_kept)
-        buffer = CPixelBuffer{};
+    m_kept = CPixelBuffer{};
 }

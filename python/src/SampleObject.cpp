@@ -33,7 +33,6 @@ CSampleObject* AsSample(PyObject* self) { return reinterpret_cast<CSampleObject*
 struct CPixelOwner {
     CPixelBuffer buffer;
     std::shared_ptr<CPixelRecycler> recycler;
-    int slot = 0;
 };
 
 void ReleasePixels(PyObject* capsule)
@@ -42,7 +41,7 @@ void ReleasePixels(PyObject* capsule)
     if (!owner)
         return;
     if (owner->recycler)
-        owner->recycler->Put(owner->slot, std::move(owner->buffer));
+        owner->recycler->Put(std::move(owner->buffer));
     delete owner;
 }
 
@@ -229,7 +228,6 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     const CSampleRef sample = reader.Sample(k);
     auto owner = std::make_unique<CPixelOwner>();
     owner->recycler = recycler;
-    owner->slot = k;
     CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
     if (!s)
         return nullptr;

@@ -21,6 +21,28 @@ std::unique_ptr<CPageReader> OpenReader(const QString& name)
     return reader;
 }
 
+/// Reads the sound record with this number at this offset into slot 0 of the reader and takes
+/// it as a Sample. A record that is not there or not sound any more (the file has changed
+/// since it was found) raises DamagedFileError. Needs the GIL; reads without it.
+PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset,
+    const std::shared_ptr<CPixelRecycler>& recycler = {})
+{
+    bool found = false;
+    {
+        py::gil_scoped_release unlocked;
+        found = reader.ReadRecordAt(offset, record);
+    }
+    const CTcsProblem* problem = found ? reader.Sample(0).pProblem : nullptr;
+    if (!found || problem) {
+        if (problem)
+            throw CDamagedFile{*problem};
+        if (!reader.m_problems.empty())
+            throw CDamagedFile{reader.m_problems.back()};
+        throw CDamagedFile{CTcsProblem{record, offset, QStringLiteral("no record is there any more")}};
+    }
+    return TakeSample(reader, 0, recycler);
+}
+
 /// Moves a reader forward until it shows `page` with its pixels; the pages before it are
 /// passed over without reading their pixels. Stops at the end of the file. Needs no GIL.
 void MoveToPage(CPageReader& reader, int64_t page)
@@ -218,21 +240,7 @@ PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset)
     if (!reader)
         reader = TakeFreshReader();
     const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
-    bool found = false;
-    {
-        py::gil_scoped_release unlocked;
-        found = reader->ReadRecordAt(offset, record);
-    }
-    const CTcsProblem* problem = found ? reader->Sample(0).pProblem : nullptr;
-    if (!found || problem) {
-        // The file has changed since its index was made: the record is no longer sound.
-        if (problem)
-            throw CDamagedFile{*problem};
-        if (!reader->m_problems.empty())
-            throw CDamagedFile{reader->m_problems.back()};
-        throw CDamagedFile{CTcsProblem{record, offset, QStringLiteral("no record is there any more")}};
-    }
-    return TakeSample(*reader, 0);
+    return ReadSoundRecord(*reader, record, offset);
 }
 
 py::object CTcsFileObject::Item(py::handle key)
@@ -311,23 +319,23 @@ CSampleIterator::CSampleIterator(py::object file) : m_fileObject(std::move(file)
     m_file = m_fileObject.cast<CTcsFileObject*>();
     m_file->CheckUsable();
     m_nForks = ForkCount();
-    m_reader = m_file->Guarded([&] { return m_file->TakeFreshReader(); });
-    CheckProblems(*m_reader);
+    m_pager = m_file->Guarded([&] { return m_file->TakeFreshReader(); });
+    CheckProblems(*m_pager);
 }
 
 CSampleIterator::~CSampleIterator() { m_recycler->Close(); }
 
-void CSampleIterator::CheckProblems(const CPageReader& reader)
+void CSampleIterator::CheckProblems(const CPageReader& pager)
 {
-    if (m_file->IsStrict() && m_nProblemsSeen < reader.m_problems.size())
-        throw CDamagedFile{reader.m_problems[m_nProblemsSeen]};
-    m_nProblemsSeen = reader.m_problems.size();
+    if (m_file->IsStrict() && m_nProblemsSeen < pager.m_problems.size())
+        throw CDamagedFile{pager.m_problems[m_nProblemsSeen]};
+    m_nProblemsSeen = pager.m_problems.size();
 }
 
 void CSampleIterator::Finish()
 {
     m_bFinished = true;
-    m_reader.reset();
+    m_pager.reset();
     m_recycler->Close();
 }
 
@@ -336,43 +344,57 @@ PyObject* CSampleIterator::Next()
     if (m_bFinished)
         return nullptr;
     m_file->CheckUsable();
-    if (!m_reader)
+    if (!m_pager)
         throw py::value_error("the iterator is in use in another thread");
     return m_file->Guarded([&]() -> PyObject* {
-        std::unique_ptr<CPageReader> reader = std::move(m_reader);
-        const CReaderLoan loan(m_reader, reader);
+        std::unique_ptr<CPageReader> pager = std::move(m_pager);
+        const CReaderLoan loan(m_pager, pager);
         if (ForkCount() != m_nForks) {
             // A child after fork: the same place, through a reader of its own.
             m_nForks = ForkCount();
-            reader = m_file->ReaderAtPage(m_nPage);
-            m_nProblemsSeen = reader->m_problems.size();
+            pager = m_file->ReaderAtPage(m_nPage);
+            m_bPageHasPixels = true;
+            m_nProblemsSeen = pager->m_problems.size();
         }
         for (;;) {
-            while (m_nSlot < reader->m_nSamples) {
+            while (m_nSlot < pager->m_nSamples) {
                 const int k = m_nSlot++;
-                if (const CTcsProblem* problem = reader->Sample(k).pProblem) {
+                const CSampleRef sample = pager->Sample(k);
+                if (sample.pProblem) {
                     if (m_file->IsStrict())
-                        throw CDamagedFile{*problem};
+                        throw CDamagedFile{*sample.pProblem};
                     continue; // only sound records
                 }
-                if (PyObject* sample = TakeSample(*reader, k, m_recycler))
-                    return sample;
+                if (!m_bPageHasPixels) {
+                    // Read into the buffer of the sample let go of last.
+                    m_recycler->GiveTo(*pager, k);
+                    bool read = false;
+                    {
+                        py::gil_scoped_release unlocked;
+                        read = pager->ReadPixels(k);
+                    }
+                    if (!read) // the file has become shorter since the page was read
+                        throw CDamagedFile{CTcsProblem{sample.nRecord, sample.nOffset,
+                            QStringLiteral("the file ends inside the record's pixels")}};
+                }
+                if (PyObject* taken = TakeSample(*pager, k, m_recycler))
+                    return taken;
                 throw py::error_already_set();
             }
-            if (reader->m_nSamples == 0) {
-                reader.reset();
+            if (pager->m_nSamples == 0) {
+                pager.reset();
                 Finish();
                 return nullptr;
             }
-            // The buffers of the samples let go of since the last page take this page.
-            m_recycler->GiveTo(*reader);
+            pager->m_bSkipPixels = true;
+            m_bPageHasPixels = false;
             {
                 py::gil_scoped_release unlocked;
-                reader->ReadPage();
+                pager->ReadPage();
             }
-            m_nPage = reader->m_nPage;
+            m_nPage = pager->m_nPage;
             m_nSlot = 0;
-            CheckProblems(*reader);
+            CheckProblems(*pager);
         }
     });
 }

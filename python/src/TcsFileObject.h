@@ -73,7 +73,10 @@ private:
 };
 
 /// Iterates the sound records of a file in file order, page by page as the viewer reads them;
-/// records with a problem are passed over (a strict file raises instead).
+/// records with a problem are passed over (a strict file raises instead). The first page comes
+/// with its pixels from the file's open; later pages are read without them, and each sound
+/// sample's pixels are read when it is handed out, so that the pixels held are those the
+/// caller keeps and the sample being read, never a page of them.
 class CSampleIterator {
 public:
     explicit CSampleIterator(py::object file);
@@ -85,16 +88,17 @@ public:
     PyObject* Next();
 
 private:
-    /// Raises, for a strict file, at a problem the reader met since the last call.
-    void CheckProblems(const CPageReader& reader);
+    /// Raises, for a strict file, at a problem the pager met since the last call.
+    void CheckProblems(const CPageReader& pager);
     void Finish();
 
     py::object m_fileObject; // keeps the file alive
     CTcsFileObject* m_file = nullptr;
-    std::unique_ptr<CPageReader> m_reader; // null while another thread reads with it
+    std::unique_ptr<CPageReader> m_pager; // null while another thread reads with it
     std::shared_ptr<CPixelRecycler> m_recycler = std::make_shared<CPixelRecycler>();
     uint64_t m_nForks = 0;
-    int64_t m_nPage = 1; // the page the reader holds
+    int64_t m_nPage = 1; // the page the pager holds
+    bool m_bPageHasPixels = true; // the pager read that page with its pixels
     int m_nSlot = 0; // the next sample of that page
     size_t m_nProblemsSeen = 0;
     bool m_bFinished = false;
