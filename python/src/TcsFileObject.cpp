@@ -468,7 +468,7 @@ void BindTcsFile(py::module_& module)
         "damaged. Use quorlin.open() to make one.")
         .def(py::init(open), "path"_a, "strict"_a = false)
         .def("close", &CTcsFileObject::Close, "Closes the file; further use raises ValueError.")
-        .def_property_readonly("closed", &CTcsFileObject::IsClosed)
+        .def_property_readonly("closed", &CTcsFileObject::IsClosed, "True once close() has been called.")
         .def("__enter__",
             [](py::object self) {
                 self.cast<CTcsFileObject&>().CheckUsable();
@@ -495,7 +495,8 @@ void BindTcsFile(py::module_& module)
         .def_property_readonly("header_size", &CTcsFileObject::HeaderSize, "The header size H in bytes.")
         .def_property_readonly("file_length", &CTcsFileObject::FileLength, "The file's length in bytes.")
         .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")
-        .def_property_readonly("strict", &CTcsFileObject::IsStrict)
+        .def_property_readonly(
+            "strict", &CTcsFileObject::IsStrict, "True when opened with strict=True: problems raise.")
         .def("_places", &CTcsFileObject::Places,
             "Every sound record's (record, offset), numpy int64 (n, 2), for readers of parts of the file.")
         .def("_read_at", &CTcsFileObject::ReadAt, "places"_a, "The samples at places that _places() gave.")

@@ -1,10 +1,12 @@
 """The module against the C++ reader (through tcstool) on the same files."""
 
+import ast
 import errno
 import json
 import os
 import pathlib
 import pickle
+import pydoc
 import shutil
 import subprocess
 import sys
@@ -141,6 +143,7 @@ def test_files_that_cannot_be_opened(tmp_path, name, error, code):
     with pytest.raises(error) as raised:
         quorlin.open(path)
     assert raised.value.errno == code and raised.value.filename == str(path)
+    assert raised.value.strerror == os.strerror(code)
 
 
 def test_a_fifo_is_refused_without_waiting(tmp_path):
@@ -207,3 +210,20 @@ def test_importing_quorlin_needs_neither_torch_nor_dask():
     code = "import sys, quorlin; print('torch' in sys.modules, 'dask' in sys.modules)"
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, check=True, text=True).stdout
     assert out.split() == ["False", "False"]
+
+
+def test_help_and_stubs_describe_every_public_name():
+    from quorlin import _quorlin
+    text = pydoc.render_doc(quorlin, renderer=pydoc.plaintext)
+    assert "with quorlin.open(" in text and "Opens a TCS file" in text
+    stub = ast.parse((pathlib.Path(_quorlin.__file__).parent / "_quorlin.pyi").read_text())
+    stubbed = {node.name: {member.name for member in node.body if isinstance(member, ast.FunctionDef)}
+               for node in stub.body if isinstance(node, ast.ClassDef)}
+    assert {node.name for node in stub.body if isinstance(node, ast.FunctionDef)} == {"open"}
+    for name in ["Sample", "SampleIterator", "TcsFile"]:
+        runtime = getattr(_quorlin, name)
+        public = {member for member in vars(runtime) if not member.startswith("__")}
+        assert public == {member for member in stubbed[name] if not member.startswith("__")}, name
+        for member in public:
+            assert getattr(runtime, member).__doc__, f"{name}.{member}"
+    assert (pathlib.Path(quorlin.__file__).parent / "py.typed").exists()
