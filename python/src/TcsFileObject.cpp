@@ -386,6 +386,9 @@ PyObject* CSampleIterator::Next()
                 Finish();
                 return nullptr;
             }
+            // Only forward from here: no page start table, and no call for the file's length
+            // on every page (the pass meets the file's end by reading, as the index does).
+            pager->m_bForwardOnly = true;
             pager->m_bSkipPixels = true;
             m_bPageHasPixels = false;
             {
