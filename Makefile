@@ -50,7 +50,7 @@ bench: deps
 	@[ -s $(BENCH_DATA)/small.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/small.tcs --mib 1
 	@[ -s $(BENCH_DATA)/pages.tcs ] || $(BENCH_BUILD)/tests/make-tcs pages $(BENCH_DATA)/pages.tcs --pages 10100
 	@[ -s $(BENCH_DATA)/wide.tcs ] || $(BENCH_BUILD)/tests/make-tcs wide $(BENCH_DATA)/wide.tcs --pages 8
-	@[ -s $(BENCH_DATA)/short.tcs ] || $(BENCH_BUILD)/tests/make-tcs short $(BENCH_DATA)/short.tcs --count 8000
+	@[ -s $(BENCH_DATA)/small-samples.tcs ] || $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/small-samples.tcs --count 30000
 	@[ -s $(BENCH_DATA)/render.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/render.tcs --mib 128
 	$(BENCH_BUILD)/bench/quorlin-bench $(BENCH_DATA)
 

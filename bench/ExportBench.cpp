@@ -86,8 +86,8 @@ int ExportMeasures(const Files& files, int repetitions)
         TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, repetitions), 1.0 / 3);
     ReportCpuPerSample("CPU, first 300 large samples", run, big, first, kLargeSamples);
 
-    const QString small = QString::fromStdString(files.shortStrings);
-    const int smallSamples = files.shortSamples;
+    const QString small = QString::fromStdString(files.smallStrings);
+    const int smallSamples = files.smallSamples;
     misses += !ReportRatio("tcstool export, small samples (80 x 50)", "numpy + PIL script, the same",
         TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, repetitions), 1.0 / 3);
     ReportCpuPerSample("CPU, small samples (80 x 50)", run, small, {}, smallSamples);

@@ -10,8 +10,8 @@ struct Files {
     std::string small; ///< 1 MiB of the same kind
     std::string pages; ///< more than 10000 pages of small strings
     std::string wide; ///< pages of five 2000 x 300 strings
-    std::string shortStrings; ///< 8000 samples of about 80 x 50 pixels
-    int shortSamples = 8000;
+    std::string smallStrings; ///< 30000 samples of about 80 x 50 pixels
+    int smallSamples = 30000;
     std::string render; ///< 120 pages of realistic strings
 };
 
@@ -20,6 +20,8 @@ int ReaderMeasures(const Files& files, int repetitions);
 int DrawMeasures(const Files& files, int repetitions);
 int ExportMeasures(const Files& files, int repetitions);
 int NavigationMeasures(const Files& files, int repetitions);
+/// The Python package against plain reading and a numpy parser (bench/python_bench.py).
+int PythonMeasures(const Files& files);
 
 /// Child-process entry point: opens the file, pages through it and prints the resident memory
 /// after the open, the peak, and the largest page's pixel bytes.

@@ -166,8 +166,10 @@ uint64_t CFile::Seek(uint64_t offset, SeekPosition)
     if (offset > static_cast<uint64_t>(INT64_MAX))
         ThrowOsError(CFileException::badSeek, EINVAL);
     // The buffer stays valid: it is keyed by file offset, not by position. A jump past it
-    // means bytes are being passed over: refill only a little, the next jump is near.
-    if (offset > m_bufferStart + m_bufferLength)
+    // over as many bytes as a direct read takes means large blocks are being passed over:
+    // refill only a little, the next jump is near. A shorter jump passes over bytes that would
+    // have come through the buffer anyway, and the next refill stays whole.
+    if (offset > m_bufferStart + m_bufferLength + kDirectRead)
         m_refillSize = kRefillAfterDirectRead;
     m_position = offset;
     return m_position;

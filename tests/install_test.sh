@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs into a scratch prefix and checks what a Linux desktop and shell find there: the
 # programs and their version, the desktop entry, the file type of TCS files, the thumbnailer
-# run as a file manager runs it, the AppStream metadata and the manual pages.
-# usage: install_test.sh BUILD_DIR VERSION MAKE_TCS APP_ID
+# run as a file manager runs it, the AppStream metadata, the manual pages and the Python package.
+# usage: install_test.sh BUILD_DIR VERSION MAKE_TCS APP_ID [PYTHON]
+#   PYTHON: the interpreter the Python package was built for, when it was built
 set -eu
 build=$1
 version=$2
 make_tcs=$3
 app_id=$4
+python=${5:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -128,4 +130,21 @@ done <<EOF
 EOF
 [ "$(ls -lA --time-style=full-iso "$data")" = "$before" ] || problem "the thumbnailer changed the input folder"
 
+# The Python package, where Debian's python3 looks under the prefix: lib/python3.X/dist-packages.
+if [ -n "$python" ]; then
+  site=$("$python" -c 'import sys; print("lib/python%d.%d/dist-packages" % sys.version_info[:2])')
+  for f in __init__.py torch.py dask.py _quorlin.pyi py.typed; do
+    [ -e "$prefix/$site/quorlin/$f" ] || problem "missing: $site/quorlin/$f"
+  done
+  PYTHONPATH="$prefix/$site" "$python" -c '
+import sys, quorlin
+assert quorlin.__file__.startswith(sys.argv[1]), quorlin.__file__
+try:
+    quorlin.open(sys.argv[1] + "/missing.tcs")
+except FileNotFoundError:
+    pass
+else:
+    raise SystemExit("opening a missing file did not raise")
+' "$prefix" || problem "import quorlin from $prefix/$site"
+fi
 exit $fail

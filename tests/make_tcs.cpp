@@ -4,7 +4,7 @@
 //   make-tcs bench OUT.tcs --mib N           realistic strings until the file holds N MiB
 //   make-tcs pages OUT.tcs --pages N         N full pages of small strings
 //   make-tcs wide OUT.tcs --pages N          N full pages of 2000 x 300 strings
-//   make-tcs short OUT.tcs --count N         N short strings of about 80 x 50 pixels
+//   make-tcs small OUT.tcs --count N         N strings of one to three characters, about 80 x 50 pixels
 //   make-tcs seeds DIR                       small sound and damaged files
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
@@ -183,19 +183,30 @@ int Wide(const std::string& out, long pages)
     return 0;
 }
 
-/// Strings of one to three characters at low resolution, the size of single-string scans.
-int Short(const std::string& out, long count)
+/// Strings of one to three characters at low resolution, the size of single-string scans. A
+/// pool of strings drawn once is written again and again, so that a file of tens of thousands is
+/// made in moments; each record is still a whole record of its own.
+int Small(const std::string& out, long count)
 {
     Random rng(17);
-    tcs::Writer w;
-    w.Header(40);
-    for (long k = 0; k < count; ++k) {
+    tcs::Writer header;
+    header.Header(40);
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(header.bytes.data()),
+        static_cast<std::streamsize>(header.bytes.size()));
+    std::vector<tcs::Record> pool;
+    for (int k = 0; k < 256; ++k) {
         const int chars = Uniform(rng, 1, 3);
-        w.Add(
+        pool.push_back(
             MakeString(rng, chars, Uniform(rng, 40, 60), std::clamp(chars * Uniform(rng, 30, 45), 60, 100)));
     }
-    w.Save(out);
-    return 0;
+    for (long k = 0; k < count; ++k) {
+        tcs::Writer w;
+        w.Add(pool[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))]);
+        file.write(
+            reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+    }
+    return file ? 0 : 1;
 }
 
 int Seeds(const std::string& dir)
@@ -227,6 +238,17 @@ int Seeds(const std::string& dir)
     cut.bytes.resize(cut.bytes.size() - 100);
     save(cut, "cut.tcs");
 
+    // A damaged record between sound ones, on the second page.
+    tcs::Writer middle;
+    middle.Header(40);
+    for (int k = 0; k < 12; ++k) {
+        tcs::Record r = MakeString(rng, 2, 10, 14 + k);
+        if (k == 6)
+            r.lines.assign(21, {3, 1, 4, 9});
+        middle.Add(r);
+    }
+    save(middle, "damaged-middle.tcs");
+
     tcs::Writer badHeader;
     badHeader.Header(200);
     save(badHeader, "bad-header.tcs");
@@ -236,7 +258,7 @@ int Seeds(const std::string& dir)
 int Usage()
 {
     std::fputs("usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages|wide OUT.tcs "
-               "--pages N | make-tcs short OUT.tcs --count N | make-tcs seeds DIR\n",
+               "--pages N | make-tcs small OUT.tcs --count N | make-tcs seeds DIR\n",
         stderr);
     return 2;
 }
@@ -257,10 +279,10 @@ int main(int argc, char** argv)
             return Bench(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "pages" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
             return Pages(argv[2], std::strtol(argv[4], nullptr, 10));
+        if (command == "small" && argc == 5 && std::strcmp(argv[3], "--count") == 0)
+            return Small(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "wide" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
             return Wide(argv[2], std::strtol(argv[4], nullptr, 10));
-        if (command == "short" && argc == 5 && std::strcmp(argv[3], "--count") == 0)
-            return Short(argv[2], std::strtol(argv[4], nullptr, 10));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-tcs: %s\n", e.what());
         return 1;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -157,6 +159,86 @@ TEST(PageReader, PixelsMatchTheFileOnEveryPageForwardAndBack)
     r.ReadPage();
     check("page 3 again");
     EXPECT_EQ(r.m_nSamples, 3);
+}
+
+TEST(PageReader, TakenPixelsOutliveThePageAndReturnedBuffersAreReadInto)
+{
+    tcs::Writer w;
+    w.Header(40);
+    std::vector<tcs::Record> records;
+    for (int k = 0; k < 12; ++k) {
+        records.push_back(tcs::MakeRecord(static_cast<int16_t>(k == 0 ? 200 : 20 + k), 50));
+        w.Add(records.back());
+    }
+    Opened f(w);
+    CPageReader& r = f.reader;
+    CPixelBuffer taken = r.TakePixels(0);
+    ASSERT_TRUE(taken.data);
+    EXPECT_GE(taken.nBytes, records[0].pixels.size());
+    EXPECT_TRUE(r.Sample(0).pixels.empty());
+    EXPECT_THROW(r.TakePixels(5), std::out_of_range);
+    const unsigned char* buffer = taken.data.get();
+
+    r.ReadPage(); // page 2 is read into other memory
+    EXPECT_TRUE(std::equal(records[0].pixels.begin(), records[0].pixels.end(), buffer));
+    EXPECT_EQ(r.Sample(0).pixels.data() == buffer, false);
+
+    r.ReturnPixels(0, std::move(taken));
+    r.ReadPage(); // page 3's first record fits the returned buffer
+    ASSERT_EQ(r.m_nPage, 3);
+    const CSampleRef sample = r.Sample(0);
+    EXPECT_EQ(sample.pixels.data(), buffer);
+    EXPECT_TRUE(std::equal(sample.pixels.begin(), sample.pixels.end(), records[10].pixels.begin()));
+}
+
+TEST(PageReader, PixelsOfAPageReadWithoutThemAreReadOnTheirOwnAndPagingGoesOn)
+{
+    // Sizes on both sides of the file buffer's direct reads, record 11 larger than the buffer;
+    // record 8 has a problem.
+    const int16_t widths[] = {3, 250, 1, 7, 190, 64, 250, 5, 2, 120, 300, 200};
+    std::vector<tcs::Record> records;
+    tcs::Writer w;
+    w.Header(40);
+    for (size_t k = 0; k < std::size(widths); ++k) {
+        records.push_back(tcs::MakeRecord(widths[k],
+            static_cast<int16_t>(k == 10 ? 1000
+                    : k % 2              ? 11
+                                         : 140)));
+        if (k == 7)
+            records.back().lines.resize(CPageReader::kMaxLines + 1);
+        w.Add(records.back());
+    }
+    Opened f(w);
+    CPageReader& r = f.reader;
+    const auto held = [&](int k) {
+        const CSampleRef sample = r.Sample(k);
+        return std::vector<uint8_t>(sample.pixels.begin(), sample.pixels.end());
+    };
+    r.m_bSkipPixels = true;
+    r.ReadPage();
+    ASSERT_EQ(r.m_nPage, 2);
+    for (int k = 4; k >= 0; --k) { // any order
+        EXPECT_TRUE(held(k).empty());
+        EXPECT_EQ(r.ReadPixels(k), k != 2) << k;
+        if (k != 2) {
+            EXPECT_EQ(held(k), records[static_cast<size_t>(5 + k)].pixels) << k;
+        }
+    }
+    EXPECT_THROW(r.ReadPixels(5), std::out_of_range);
+    r.m_bSkipPixels = false;
+    r.ReadPage(); // from where page 2 ended
+    ASSERT_EQ(r.m_nSamples, 2);
+    EXPECT_EQ(held(0), records[10].pixels);
+    EXPECT_EQ(held(1), records[11].pixels);
+
+    // The file has become shorter, inside record 11's pixels, since the page was read.
+    r.ReadPreviousPage();
+    r.m_bSkipPixels = true;
+    r.ReadPage();
+    std::filesystem::resize_file(
+        f.dir.Path("sample01.tcs"), w.bytes.size() - records[11].pixels.size() - 1000);
+    EXPECT_FALSE(r.ReadPixels(0));
+    EXPECT_TRUE(held(0).empty());
 }
 
 TEST(PageReader, EveryPageStartIsRecorded)

@@ -403,6 +403,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     };
     int rows = declared > available ? rowsOf(available) : height;
     uint64_t got = 0;
+    m_pixelOffset[slot] = position;
     if (m_bSkipPixels) {
         got = std::min(declared, available);
         m_file.Seek(position + got, CFile::begin);
@@ -519,6 +520,52 @@ bool CPageReader::ReadPageAt(int32_t nPage)
     // reported when they are read. (Those of this page may then be reported a second time.)
     if (start > checkedBefore)
         m_nCheckedUpTo = checkedBefore;
+    return true;
+}
+
+CPixelBuffer CPageReader::TakePixels(int k)
+{
+    if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
+        throw std::out_of_range("no sample in this slot of the page");
+    CPixelBuffer buffer;
+    if (m_pImage[k]) {
+        buffer.data = std::move(m_pImage[k]);
+        buffer.nBytes = m_imageBytes[k];
+    }
+    // Nothing of the slot's own is left to keep as its spare when the page is released.
+    m_imageBytes[k] = 0;
+    return buffer;
+}
+
+void CPageReader::ReturnPixels(int k, CPixelBuffer buffer)
+{
+    if (k < 0 || k >= kSampleSlots || !buffer.data || buffer.nBytes <= m_spareBytes[k])
+        return;
+    m_spareImage[k] = std::move(buffer.data);
+    m_spareBytes[k] = buffer.nBytes;
+}
+
+bool CPageReader::ReadPixels(int k)
+{
+    if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
+        throw std::out_of_range("no sample in this slot of the page");
+    if (m_pImage[k])
+        return true;
+    if (m_bDamaged[k] || m_bCutShort[k])
+        return false;
+    const size_t bytes = static_cast<size_t>(m_nWidth[k]) * static_cast<size_t>(m_nHeight[k]);
+    auto pixels = TakePixelBuffer(k, bytes);
+    const uint64_t resume = m_file.GetPosition();
+    m_file.Seek(m_pixelOffset[k], CFile::begin);
+    const unsigned got = bytes > 0 ? ReadBytes(pixels.get(), static_cast<unsigned>(bytes)) : 0;
+    m_file.Seek(resume, CFile::begin);
+    if (got < bytes) {
+        m_spareImage[k] = std::move(pixels);
+        m_spareBytes[k] = m_imageBytes[k];
+        m_imageBytes[k] = 0;
+        return false;
+    }
+    m_pImage[k] = std::move(pixels);
     return true;
 }
 

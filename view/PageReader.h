@@ -45,6 +45,12 @@ struct CSampleRef {
     const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
 };
 
+/// A pixel buffer and the bytes it holds: at least its image's width x height.
+struct CPixelBuffer {
+    std::unique_ptr<unsigned char[]> data;
+    size_t nBytes = 0;
+};
+
 class CPageReader {
 public:
     static constexpr int kSampleSlots = 10;
@@ -91,6 +97,21 @@ public:
 
     /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
     CSampleRef Sample(int k) const;
+    /// Moves the pixels of sample k out to the caller, for callers that keep a sample longer
+    /// than its page (the Python package hands them to numpy without a copy); Sample(k) then
+    /// has none. Empty when the sample holds none. std::out_of_range as for Sample.
+    CPixelBuffer TakePixels(int k);
+    /// Hands back a buffer that TakePixels gave out and nobody uses any more, so that a later
+    /// page is read into memory already in use rather than fresh memory: it becomes slot k's
+    /// spare when it is larger than the spare the slot has, and is released otherwise.
+    void ReturnPixels(int k, CPixelBuffer buffer);
+    /// For a page read with m_bSkipPixels: reads the pixels of sample k now, as ReadPage would
+    /// have read them, into the slot's spare buffer when it is large enough, and goes back to
+    /// where the page ended, so paging goes on as before. A reader that hands out one sample at
+    /// a time so holds one sample's pixels, not a page of them. False, with no pixels held, for
+    /// a sample with a problem, or when the file no longer holds all of its pixels (it has
+    /// become shorter since the page was read). std::out_of_range as for Sample.
+    bool ReadPixels(int k);
     /// How far the file has been read, for progress.
     uint64_t Position() const { return m_file.GetPosition(); }
 
@@ -153,6 +174,7 @@ private:
     // Per slot, for Sample: the record number, and the first problem met in the record on this
     // read (whether or not the problems list took it on this visit).
     int64_t m_recordNumber[kSampleSlots] = {};
+    uint64_t m_pixelOffset[kSampleSlots] = {}; // where the record's pixels begin, for ReadPixels
     bool m_bDamaged[kSampleSlots] = {};
     CTcsProblem m_slotProblem[kSampleSlots];
 

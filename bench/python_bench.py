@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""The quorlin package's measures, run by quorlin-bench (make bench).
+
+    python_bench.py DATA_DIR TCSTOOL
+
+DATA_DIR holds big.tcs (1 GiB) and small-samples.tcs (tens of thousands of 80 x 50 strings).
+Each measure runs next to its baseline, alternately, and prints one line in the harness's
+format. The exit status is the number of measures that miss their target.
+"""
+import collections
+import os
+import random
+import statistics
+import subprocess
+import sys
+import time
+
+import quorlin
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy_parser  # noqa: E402
+
+REPETITIONS = 5
+
+
+def seconds(work):
+    start = time.perf_counter()
+    work()
+    return time.perf_counter() - start
+
+
+def time_pair(subject, baseline, repetitions=REPETITIONS):
+    subject()
+    baseline()
+    a, b = [], []
+    for _ in range(repetitions):
+        a.append(seconds(subject))
+        b.append(seconds(baseline))
+    return statistics.median(a), statistics.median(b)
+
+
+def show_time(t):
+    if t >= 1:
+        return "%.3f s" % t
+    if t >= 1e-3:
+        return "%.3f ms" % (t * 1e3)
+    return "%.1f us" % (t * 1e6)
+
+
+def report_ratio(name, baseline_name, pair, target):
+    ratio = pair[0] / pair[1] if pair[1] > 0 else 0
+    passed = ratio <= target
+    print("%-44s %11s | %-34s %11s | ratio %5.2f | target <= %4.2f | %s" % (
+        name, show_time(pair[0]), baseline_name, show_time(pair[1]), ratio, target,
+        "PASS" if passed else "MISS"), flush=True)
+    return passed
+
+
+def report_figure(name, figure):
+    print("%-44s %s | report" % (name, figure), flush=True)
+
+
+def read_raw(path):
+    buffer = bytearray(1 << 20)
+    with open(path, "rb", buffering=0) as f:
+        while f.readinto(buffer):
+            pass
+
+
+def iterate(path):
+    with quorlin.open(path) as f:
+        for sample in f:
+            sample.image
+
+
+def index_pass(path):
+    with quorlin.open(path) as f:
+        return len(f)
+
+
+def parse(path):
+    for sample in numpy_parser.read_tcs(path):
+        sample["image"]
+
+
+def status_kib(field):
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    return -1
+
+
+def memory_probe(path):
+    """Prints the resident memory after open, its peak while iterating (keeping the last two
+    images aside, as a caller might), and the pixel bytes of the largest sample and page."""
+    f = quorlin.open(path)
+    after_open = status_kib("VmRSS")
+    try:
+        with open("/proc/self/clear_refs", "w") as clear:
+            clear.write("5")  # the peak counts from here
+    except OSError:
+        pass
+    kept = collections.deque(maxlen=2)
+    largest = 0
+    page = collections.Counter()
+    for sample in f:
+        kept.append(sample.image)
+        largest = max(largest, sample.image.nbytes)
+        page[sample.page] += sample.image.nbytes
+    print(after_open, status_kib("VmHWM"), largest, max(page.values()))
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--memory-probe":
+        memory_probe(sys.argv[2])
+        return 0
+    folder, tcstool = sys.argv[1], sys.argv[2]
+    big = os.path.join(folder, "big.tcs")
+    small = os.path.join(folder, "small-samples.tcs")
+    for path in (big, small):
+        read_raw(path)  # both sides find the file in the page cache
+
+    def info():
+        subprocess.run([tcstool, "info", big], stdout=subprocess.DEVNULL, check=True)
+
+    misses = 0
+    misses += not report_ratio("quorlin: iterate the 1 GiB file (numpy)", "read() 1 MiB blocks",
+                               time_pair(lambda: iterate(big), lambda: read_raw(big)), 1.5)
+    misses += not report_ratio("quorlin: len(f) of the 1 GiB file (index)", "tcstool info on it",
+                               time_pair(lambda: index_pass(big), info), 1.3)
+
+    with quorlin.open(big) as f:
+        count = len(f)
+        picks = random.Random(11).choices(range(count), k=10000)
+
+        def pick():
+            for i in picks:
+                f[i].image
+
+        took = seconds(pick)
+    report_figure("quorlin: 10000 random f[i] after the index",
+                  "%s a sample (%d samples in the file)" % (show_time(took / len(picks)), count))
+
+    with quorlin.open(small) as f:
+        samples = len(f)
+    misses += not report_ratio("quorlin: iterate %d small samples" % samples,
+                               "numpy + memmap parser, the same",
+                               time_pair(lambda: iterate(small), lambda: parse(small)), 0.2)
+    for name, path in (("small samples", small), ("the 1 GiB file", big)):
+        pair = time_pair(lambda: parse(path), lambda: read_raw(path), 3)
+        report_figure("numpy parser, %s" % name, "%s, %.1f x read() (%s)" % (
+            show_time(pair[0]), pair[0] / pair[1], show_time(pair[1])))
+
+    probe = subprocess.run([sys.executable, os.path.abspath(__file__), "--memory-probe", big],
+                           capture_output=True, text=True, check=True).stdout.split()
+    after_open, peak = int(probe[0]) / 1024, int(probe[1]) / 1024
+    largest_sample, largest_page = int(probe[2]) / 2**20, int(probe[3]) / 2**20
+    limit = after_open + 2 * largest_sample
+    passed = peak <= limit
+    misses += not passed
+    print("%-44s peak %8.1f MiB | after open %8.1f MiB | limit %8.1f MiB | %s" % (
+        "quorlin: peak memory iterating the 1 GiB file", peak, after_open, limit,
+        "PASS" if passed else "MISS"), flush=True)
+    report_figure("quorlin: memory growth while iterating",
+                  "%.1f MiB = %.1f x the largest sample (%.2f MiB), %.1f x the largest page (%.2f MiB)" % (
+                      peak - after_open, (peak - after_open) / largest_sample, largest_sample,
+                      (peak - after_open) / largest_page, largest_page))
+    return misses
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,22 @@
+"""Samples of TCS files as numpy arrays, read by the Quorlin viewer's own reader.
+
+    import quorlin
+
+    with quorlin.open("sample01.tcs") as f:
+        for sample in f:
+            print(sample.record, sample.label, sample.image.shape)
+
+quorlin.open(path, strict=False) gives a TcsFile: iterate it for its sound samples in file
+order, index it (len(f), f[i], f[i:j]) for random access, f.page(k) for a page as the viewer
+shows it and f.problems for what is damaged. A Sample carries image (numpy uint8, shape
+(height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2, y2),
+record, page, offset, width and height.
+
+quorlin.torch.TcsDataset (PyTorch) and quorlin.dask.read_tcs (Dask) build on it; they are
+imported on their own, so importing quorlin needs neither library.
+"""
+
+from ._errors import DamagedFileError
+from ._quorlin import Sample, SampleIterator, TcsFile, open
+
+__all__ = ["DamagedFileError", "Sample", "SampleIterator", "TcsFile", "open"]

@@ -1,0 +1,80 @@
+import os
+from typing import Iterator, List, Tuple, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+
+_Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+class Sample:
+    """One record of a TCS file as the viewer reads it."""
+
+    @property
+    def image(self) -> npt.NDArray[np.uint8]:
+        """The gray image, shape (height, width), 0 black to 255 white; owns the buffer read."""
+    @property
+    def bw(self) -> npt.NDArray[np.uint8]:
+        """The black-and-white copy the viewer draws: 255 where the image is 255, else 0."""
+    @property
+    def label(self) -> str:
+        """The label decoded from GB 2312 as the viewer does."""
+    @property
+    def label_bytes(self) -> bytes:
+        """The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte."""
+    @property
+    def lines(self) -> npt.NDArray[np.int32]:
+        """The ground-truth lines, shape (n, 4): x1, y1, x2, y2."""
+    @property
+    def record(self) -> int:
+        """The record number, from 1, in file order."""
+    @property
+    def page(self) -> int:
+        """The viewer's page that shows the record, from 1."""
+    @property
+    def offset(self) -> int:
+        """The record's byte offset in the file."""
+    @property
+    def width(self) -> int: ...
+    @property
+    def height(self) -> int: ...
+
+class SampleIterator(Iterator[Sample]):
+    def __iter__(self) -> SampleIterator: ...
+    def __next__(self) -> Sample: ...
+
+class TcsFile:
+    """An open TCS file."""
+
+    def __init__(self, path: _Path, strict: bool = False) -> None: ...
+    def close(self) -> None: ...
+    @property
+    def closed(self) -> bool: ...
+    def __enter__(self) -> TcsFile: ...
+    def __exit__(self, *args: object) -> None: ...
+    def __iter__(self) -> SampleIterator: ...
+    def __len__(self) -> int:
+        """The number of sound records (the first use reads the file's record index)."""
+    @overload
+    def __getitem__(self, i: int) -> Sample: ...
+    @overload
+    def __getitem__(self, i: slice) -> List[Sample]: ...
+    def page(self, k: int) -> List[Sample]:
+        """The samples of page k (from 1) exactly as the viewer shows them."""
+    @property
+    def problems(self) -> List[Tuple[int, int, str]]:
+        """Every problem in the file as (record, offset, what)."""
+    @property
+    def header_size(self) -> int: ...
+    @property
+    def file_length(self) -> int: ...
+    @property
+    def path(self) -> Union[str, bytes]: ...
+    @property
+    def strict(self) -> bool: ...
+    def _places(self) -> npt.NDArray[np.int64]:
+        """Every sound record's (record, offset), shape (n, 2)."""
+    def _read_at(self, places: npt.ArrayLike) -> List[Sample]:
+        """The samples at places that _places() gave."""
+
+def open(path: _Path, strict: bool = False) -> TcsFile:
+    """Opens a TCS file for reading."""

@@ -1,0 +1,45 @@
+#include "PathArgument.h"
+
+#include "platform/FileName.h"
+
+#include <cerrno>
+#include <cstring>
+
+CPathArgument ToPathArgument(py::handle path)
+{
+    PyObject* fsPath = PyOS_FSPath(path.ptr());
+    if (!fsPath)
+        throw py::error_already_set();
+    CPathArgument argument{py::reinterpret_steal<py::object>(fsPath), QString()};
+    py::object raw = argument.fsPath;
+    if (PyUnicode_Check(fsPath)) {
+        // The file system encoding with surrogateescape: the bytes the name stands for.
+        PyObject* encoded = PyUnicode_EncodeFSDefault(fsPath);
+        if (!encoded)
+            throw py::error_already_set();
+        raw = py::reinterpret_steal<py::object>(encoded);
+    }
+    char* bytes = nullptr;
+    Py_ssize_t length = 0;
+    if (PyBytes_AsStringAndSize(raw.ptr(), &bytes, &length) != 0)
+        throw py::error_already_set();
+    if (std::memchr(bytes, 0, static_cast<size_t>(length)))
+        throw py::value_error("embedded null byte in the file name");
+    argument.name = DecodeFileName(QByteArray(bytes, static_cast<qsizetype>(length)));
+    return argument;
+}
+
+void RaiseOsError(const CFileException& error, py::handle fsPath)
+{
+    // OSError(errno, strerror, filename) picks the subclass for the errno, as open() does.
+    const int code = error.m_lOsError != 0 ? error.m_lOsError : EINVAL;
+    const std::string cause = error.m_cause == CFileException::notAFile ? "not a regular file"
+        : error.m_lOsError != 0                                         ? std::strerror(error.m_lOsError)
+                                                                        : "unknown error";
+    PyObject* exception = PyObject_CallFunction(PyExc_OSError, "isO", code, cause.c_str(), fsPath.ptr());
+    if (exception) {
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
+        Py_DECREF(exception);
+    }
+    throw py::error_already_set();
+}

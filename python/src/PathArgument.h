@@ -1,0 +1,26 @@
+#pragma once
+// File names from Python, and the errors that name them. A path may be str, bytes or any
+// os.PathLike. On Linux a name is bytes: str names carry the bytes that are not UTF-8 as
+// U+DC80..U+DCFF (surrogateescape), the same convention platform/FileName.h uses, so every
+// name that Python can spell opens the file it names.
+
+#include "platform/File.h"
+
+#include <pybind11/pybind11.h>
+
+#include <QString>
+
+namespace py = pybind11;
+
+struct CPathArgument {
+    py::object fsPath; ///< os.fspath(path): the str or bytes the caller gave
+    QString name; ///< the same name for CFile::Open
+};
+
+/// Converts a path argument. TypeError for a type that is not a path, ValueError for a name
+/// with a zero byte (the system would open a shorter name).
+CPathArgument ToPathArgument(py::handle path);
+
+/// Raises the OSError (or its subclass for the errno, such as FileNotFoundError) for a file
+/// that cannot be opened or read, with the path as given and the cause.
+[[noreturn]] void RaiseOsError(const CFileException& error, py::handle fsPath);

@@ -1,0 +1,253 @@
+#include "SampleObject.h"
+
+#include "view/LabelText.h"
+#include "view/WorkingCopy.h"
+
+#define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
+#include <numpy/arrayobject.h>
+#include <structmember.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct CSampleObject {
+    PyObject ob_base;
+    int64_t nRecord; // from 1, in file order, damaged records counted
+    int64_t nPage; // the viewer's page that shows it, from 1
+    unsigned long long nOffset; // byte offset of the record in the file
+    int32_t nWidth;
+    int32_t nHeight;
+    int32_t nLines; // the lines the sample holds
+    unsigned char label[CPageReader::kLabelBytes]; // normalized, zero-terminated
+    CGroundTruthLine lines[CPageReader::kMaxLines];
+    PyObject* image; // numpy uint8 (height, width), rows not padded
+};
+
+CSampleObject* AsSample(PyObject* self) { return reinterpret_cast<CSampleObject*>(self); }
+
+/// What a pixel capsule owns: the buffer, and where it goes when the array is freed.
+struct CPixelOwner {
+    CPixelBuffer buffer;
+    std::shared_ptr<CPixelRecycler> recycler;
+};
+
+void ReleasePixels(PyObject* capsule)
+{
+    auto* owner = static_cast<CPixelOwner*>(PyCapsule_GetPointer(capsule, "quorlin.pixels"));
+    if (!owner)
+        return;
+    if (owner->recycler)
+        owner->recycler->Put(std::move(owner->buffer));
+    delete owner;
+}
+
+/// A (height, width) uint8 array over the owner's buffer, `rowStride` bytes a row, that owns
+/// the buffer from here on through a capsule. No buffer gives a white array of that size.
+PyObject* AdoptPixels(std::unique_ptr<CPixelOwner> pixels, int32_t width, int32_t height, int64_t rowStride)
+{
+    npy_intp shape[2] = {std::max(height, 0), std::max(width, 0)};
+    if (!pixels->buffer.data) {
+        PyObject* white = PyArray_SimpleNew(2, shape, NPY_UINT8);
+        if (white)
+            std::memset(PyArray_DATA(reinterpret_cast<PyArrayObject*>(white)), 255,
+                static_cast<size_t>(PyArray_NBYTES(reinterpret_cast<PyArrayObject*>(white))));
+        return white;
+    }
+    unsigned char* data = pixels->buffer.data.get();
+    // The capsule takes the buffer only once it exists, so nothing leaks if making it fails.
+    PyObject* owner = PyCapsule_New(pixels.get(), "quorlin.pixels", ReleasePixels);
+    if (!owner)
+        return nullptr;
+    pixels.release();
+    npy_intp strides[2] = {static_cast<npy_intp>(rowStride), 1};
+    PyObject* array =
+        PyArray_New(&PyArray_Type, 2, shape, NPY_UINT8, strides, data, 0, NPY_ARRAY_WRITEABLE, nullptr);
+    if (!array) {
+        Py_DECREF(owner); // releases the buffer
+        return nullptr;
+    }
+    // Takes the capsule over, even when it fails (which then releases the buffer).
+    if (PyArray_SetBaseObject(reinterpret_cast<PyArrayObject*>(array), owner) != 0) {
+        Py_DECREF(array);
+        return nullptr;
+    }
+    return array;
+}
+
+size_t LabelLength(const CSampleObject* s)
+{
+    const void* zero = std::memchr(s->label, 0, sizeof s->label);
+    return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - s->label) : sizeof s->label;
+}
+
+void SampleDealloc(PyObject* self)
+{
+    PyTypeObject* type = Py_TYPE(self);
+    Py_XDECREF(AsSample(self)->image);
+    PyObject_Free(self);
+    Py_DECREF(type);
+}
+
+PyObject* SampleBlackAndWhite(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    auto* image = reinterpret_cast<PyArrayObject*>(s->image);
+    // The viewer's own working copy, rows padded to 4 bytes; the array skips the pad bytes.
+    std::unique_ptr<unsigned char[]> copy;
+    bool noMemory = false;
+    Py_BEGIN_ALLOW_THREADS;
+    try {
+        copy = MakeWorkingCopy(static_cast<const unsigned char*>(PyArray_DATA(image)), s->nWidth, s->nHeight);
+        ConvertToBlackAndWhite(copy.get(), s->nWidth, s->nHeight);
+    } catch (const std::bad_alloc&) {
+        noMemory = true;
+    }
+    Py_END_ALLOW_THREADS;
+    if (noMemory)
+        return PyErr_NoMemory();
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->buffer.nBytes =
+        copy ? static_cast<size_t>(GrayRowStride(s->nWidth)) * static_cast<size_t>(s->nHeight) : 0;
+    owner->buffer.data = std::move(copy);
+    return AdoptPixels(std::move(owner), s->nWidth, s->nHeight, GrayRowStride(s->nWidth));
+}
+
+PyObject* SampleLines(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    npy_intp shape[2] = {s->nLines, 4};
+    PyObject* array = PyArray_SimpleNew(2, shape, NPY_INT32);
+    if (!array)
+        return nullptr;
+    auto* out = static_cast<int32_t*>(PyArray_DATA(reinterpret_cast<PyArrayObject*>(array)));
+    for (int j = 0; j < s->nLines; ++j) {
+        out[4 * j] = s->lines[j].x1;
+        out[4 * j + 1] = s->lines[j].y1;
+        out[4 * j + 2] = s->lines[j].x2;
+        out[4 * j + 3] = s->lines[j].y2;
+    }
+    return array;
+}
+
+PyObject* SampleLabelBytes(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    return PyBytes_FromStringAndSize(
+        reinterpret_cast<const char*>(s->label), static_cast<Py_ssize_t>(LabelLength(s)));
+}
+
+PyObject* SampleLabel(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    const QByteArray text = LabelToText(s->label, sizeof s->label).toUtf8();
+    return PyUnicode_DecodeUTF8(text.constData(), text.size(), "strict");
+}
+
+PyObject* SampleRepr(PyObject* self)
+{
+    const CSampleObject* s = AsSample(self);
+    PyObject* label = SampleLabel(self, nullptr);
+    if (!label)
+        return nullptr;
+    PyObject* repr = PyUnicode_FromFormat("<quorlin.Sample record %lld, page %lld, %d x %d, label %R>",
+        static_cast<long long>(s->nRecord), static_cast<long long>(s->nPage), s->nWidth, s->nHeight, label);
+    Py_DECREF(label);
+    return repr;
+}
+
+PyMemberDef g_sampleMembers[] = {
+    {"image", T_OBJECT_EX, offsetof(CSampleObject, image), READONLY,
+        "The gray image: numpy uint8, shape (height, width), 0 black to 255 white. It owns the "
+        "buffer read from the file; no copy is made."},
+    {"record", T_LONGLONG, offsetof(CSampleObject, nRecord), READONLY,
+        "The record number, from 1, in file order (damaged records counted)."},
+    {"page", T_LONGLONG, offsetof(CSampleObject, nPage), READONLY,
+        "The viewer's page that shows the record, from 1."},
+    {"offset", T_ULONGLONG, offsetof(CSampleObject, nOffset), READONLY,
+        "The record's byte offset in the file."},
+    {"width", T_INT, offsetof(CSampleObject, nWidth), READONLY, "Pixels in a row."},
+    {"height", T_INT, offsetof(CSampleObject, nHeight), READONLY, "Rows of pixels."},
+    {nullptr, 0, 0, 0, nullptr},
+};
+
+PyGetSetDef g_sampleGetSet[] = {
+    {"bw", SampleBlackAndWhite, nullptr,
+        "The black-and-white copy the viewer draws: 255 where the image is 255, 0 elsewhere (a "
+        "new array, shape (height, width)).",
+        nullptr},
+    {"label", SampleLabel, nullptr,
+        "The label as text, decoded from GB 2312 as the viewer does (U+FFFD for bytes that are not "
+        "GB 2312).",
+        nullptr},
+    {"label_bytes", SampleLabelBytes, nullptr,
+        "The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte.", nullptr},
+    {"lines", SampleLines, nullptr,
+        "The ground-truth lines: numpy int32, shape (n, 4), each row x1, y1, x2, y2 in pixels.", nullptr},
+    {nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+PyType_Slot g_sampleSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(SampleDealloc)},
+    {Py_tp_repr, reinterpret_cast<void*>(SampleRepr)},
+    {Py_tp_doc,
+        const_cast<char*>(
+            "One record of a TCS file as the viewer reads it. Made by TcsFile; not created directly.")},
+    {Py_tp_members, g_sampleMembers},
+    {Py_tp_getset, g_sampleGetSet},
+    {0, nullptr},
+};
+
+PyType_Spec g_sampleSpec = {"quorlin.Sample", sizeof(CSampleObject), 0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, g_sampleSlots};
+
+PyTypeObject* g_sampleType = nullptr;
+
+int ImportNumpy()
+{
+    import_array1(-1);
+    return 0;
+}
+
+} // namespace
+
+bool AddSampleType(PyObject* module)
+{
+    if (ImportNumpy() != 0)
+        return false;
+    g_sampleType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&g_sampleSpec));
+    return g_sampleType &&
+        PyModule_AddObjectRef(module, "Sample", reinterpret_cast<PyObject*>(g_sampleType)) == 0;
+}
+
+PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler)
+{
+    const CSampleRef sample = reader.Sample(k);
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->recycler = recycler;
+    CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
+    if (!s)
+        return nullptr;
+    s->image = nullptr;
+    s->nRecord = sample.nRecord;
+    s->nPage = sample.nPage;
+    s->nOffset = sample.nOffset;
+    s->nWidth = sample.nWidth;
+    s->nHeight = sample.nHeight;
+    const size_t labelBytes = std::min(sample.label.size(), sizeof s->label - 1);
+    std::memcpy(s->label, sample.label.data(), labelBytes);
+    std::memset(s->label + labelBytes, 0, sizeof s->label - labelBytes);
+    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
+    std::copy_n(sample.lines.begin(), s->nLines, s->lines);
+    if (!sample.pixels.empty())
+        owner->buffer = reader.TakePixels(k);
+    s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
+    if (!s->image) {
+        Py_DECREF(s);
+        return nullptr;
+    }
+    return reinterpret_cast<PyObject*>(s);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// One sample as Python sees it (quorlin.Sample): a record's place in the file, its size, label
+// and lines, and its pixels as a numpy array that owns the buffer the reader filled from the
+// file. A plain CPython type rather than a bound class: a data set makes millions of them, and
+// the type's own slots make one, and read its fields, several times faster.
+
+#include "PixelRecycler.h"
+
+#include "view/PageReader.h"
+
+#include <Python.h>
+
+#include <memory>
+
+/// Adds the Sample type to the module and readies numpy's C interface; false with a Python
+/// error set when either fails.
+bool AddSampleType(PyObject* module);
+
+/// Takes sample k of the page the reader holds: its pixels move into the numpy array, so the
+/// reader holds none for that sample afterwards. When the array is freed its buffer goes to
+/// the recycler, when one is given, and is released otherwise. A new reference, or null with
+/// a Python error set. Needs the GIL.
+PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler = {});

@@ -1,0 +1,519 @@
+#include "TcsFileObject.h"
+
+#include "ForkCount.h"
+
+#include <pybind11/numpy.h>
+
+#include <utility>
+#include <vector>
+
+using namespace pybind11::literals;
+
+namespace {
+
+/// Opens the file as the viewer does: header and first page read. Needs no GIL.
+std::unique_ptr<CPageReader> OpenReader(const QString& name)
+{
+    auto reader = std::make_unique<CPageReader>();
+    CFileException error;
+    if (!reader->OpenTcsFile(name, &error))
+        throw error;
+    return reader;
+}
+
+/// Reads the sound record with this number at this offset into slot 0 of the reader and takes
+/// it as a Sample. A record that is not there or not sound any more (the file has changed
+/// since it was found) raises DamagedFileError. Needs the GIL; reads without it.
+PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset,
+    const std::shared_ptr<CPixelRecycler>& recycler = {})
+{
+    bool found = false;
+    {
+        py::gil_scoped_release unlocked;
+        found = reader.ReadRecordAt(offset, record);
+    }
+    const CTcsProblem* problem = found ? reader.Sample(0).pProblem : nullptr;
+    if (!found || problem) {
+        if (problem)
+            throw CDamagedFile{*problem};
+        if (!reader.m_problems.empty())
+            throw CDamagedFile{reader.m_problems.back()};
+        throw CDamagedFile{CTcsProblem{record, offset, QStringLiteral("no record is there any more")}};
+    }
+    return TakeSample(reader, 0, recycler);
+}
+
+/// Moves a reader forward until it shows `page` with its pixels; the pages before it are
+/// passed over without reading their pixels. Stops at the end of the file. Needs no GIL.
+void MoveToPage(CPageReader& reader, int64_t page)
+{
+    reader.m_bSkipPixels = true;
+    while (reader.m_nSamples > 0 && reader.m_nPage < page - 1)
+        reader.ReadPage();
+    reader.m_bSkipPixels = false;
+    if (reader.m_nSamples > 0 && reader.m_nPage < page)
+        reader.ReadPage();
+}
+
+/// Puts a reader back where it was taken from when the caller is done, whatever happens.
+class CReaderLoan {
+public:
+    CReaderLoan(std::unique_ptr<CPageReader>& home, std::unique_ptr<CPageReader>& reader,
+        const bool* pClosed = nullptr)
+        : m_home(home), m_reader(reader), m_pClosed(pClosed)
+    {
+    }
+    ~CReaderLoan()
+    {
+        if (m_pClosed && *m_pClosed)
+            m_reader.reset(); // closed meanwhile in another thread
+        else
+            m_home = std::move(m_reader);
+    }
+    CReaderLoan(const CReaderLoan&) = delete;
+    CReaderLoan& operator=(const CReaderLoan&) = delete;
+
+private:
+    std::unique_ptr<CPageReader>& m_home;
+    std::unique_ptr<CPageReader>& m_reader;
+    const bool* m_pClosed;
+};
+
+py::tuple ProblemTuple(const CTcsProblem& problem)
+{
+    return py::make_tuple(problem.nRecord, problem.nOffset, problem.strWhat.toStdString());
+}
+
+py::object Steal(PyObject* object)
+{
+    if (!object)
+        throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(object);
+}
+
+} // namespace
+
+template <class F> auto CTcsFileObject::Guarded(F&& fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (const CFileException& error) {
+        RaiseOsError(error, m_path.fsPath);
+    }
+}
+
+CTcsFileObject::CTcsFileObject(py::handle path, bool strict)
+    : m_path(ToPathArgument(path)), m_bStrict(strict), m_nForks(ForkCount())
+{
+    Guarded([&] {
+        std::unique_ptr<CPageReader> reader;
+        {
+            py::gil_scoped_release unlocked;
+            reader = OpenReader(m_path.name);
+        }
+        m_nHeaderSize = reader->m_nHeaderSize;
+        m_nFileLength = reader->m_nFileLength;
+        m_fresh = std::move(reader);
+        // A strict file is checked whole before it is handed out.
+        if (m_bStrict && !Index()->Problems().empty())
+            throw CDamagedFile{Index()->Problems().front()};
+    });
+}
+
+void CTcsFileObject::Close()
+{
+    m_bClosed = true;
+    m_fresh.reset();
+    m_pageReader.reset();
+    m_recordReader.reset();
+    m_index.reset();
+}
+
+void CTcsFileObject::CheckUsable()
+{
+    if (m_bClosed)
+        throw py::value_error("I/O operation on a closed TCS file");
+    if (ForkCount() != m_nForks) {
+        // A child after fork: the readers are the parent's. Open new ones when needed.
+        m_nForks = ForkCount();
+        m_fresh.reset();
+        m_pageReader.reset();
+        m_recordReader.reset();
+    }
+}
+
+std::unique_ptr<CPageReader> CTcsFileObject::TakeFreshReader()
+{
+    std::unique_ptr<CPageReader> reader = std::move(m_fresh);
+    if (!reader) {
+        py::gil_scoped_release unlocked;
+        reader = OpenReader(m_path.name);
+    }
+    return reader;
+}
+
+std::unique_ptr<CPageReader> CTcsFileObject::ReaderAtPage(int64_t page)
+{
+    std::unique_ptr<CPageReader> reader = TakeFreshReader();
+    py::gil_scoped_release unlocked;
+    MoveToPage(*reader, page);
+    return reader;
+}
+
+std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
+{
+    if (!m_index) {
+        auto index = std::make_shared<CRecordIndex>();
+        {
+            py::gil_scoped_release unlocked;
+            index->Build(m_path.name);
+        }
+        if (m_bClosed)
+            throw py::value_error("I/O operation on a closed TCS file");
+        m_index = std::move(index);
+    }
+    return m_index;
+}
+
+py::list CTcsFileObject::Page(int64_t k)
+{
+    CheckUsable();
+    if (k < 1)
+        throw py::index_error("pages are counted from 1");
+    return Guarded([&] {
+        std::unique_ptr<CPageReader> reader = std::move(m_pageReader);
+        if (m_index && k <= m_index->Pages() && k <= INT32_MAX) {
+            // The index knows where every page starts: one seek, as going back does.
+            if (!reader)
+                reader = TakeFreshReader();
+            const auto pages = static_cast<size_t>(m_index->Pages());
+            if (reader->m_pageStart.size() < pages) {
+                std::vector<uint64_t> starts(pages);
+                for (size_t p = 0; p < pages; ++p)
+                    starts[p] = m_index->PageStart(static_cast<int64_t>(p) + 1);
+                reader->InstallPageStarts(starts);
+            }
+            py::gil_scoped_release unlocked;
+            reader->ReadPageAt(static_cast<int32_t>(k));
+        } else if (reader && reader->m_nPage < k) {
+            py::gil_scoped_release unlocked;
+            MoveToPage(*reader, k);
+        } else {
+            reader = ReaderAtPage(k);
+        }
+        if (reader->m_nSamples == 0 || reader->m_nPage != k) {
+            const int32_t last = reader->m_nPage;
+            m_pageReader = std::move(reader);
+            throw py::index_error(
+                "page " + std::to_string(k) + " is past the last page (" + std::to_string(last) + ")");
+        }
+        py::list samples;
+        for (int slot = 0; slot < reader->m_nSamples; ++slot)
+            samples.append(Steal(TakeSample(*reader, slot)));
+        if (!m_bClosed)
+            m_pageReader = std::move(reader);
+        return samples;
+    });
+}
+
+py::list CTcsFileObject::Problems()
+{
+    CheckUsable();
+    return Guarded([&] {
+        py::list problems;
+        const auto index = Index();
+        for (const CTcsProblem& problem : index->Problems())
+            problems.append(ProblemTuple(problem));
+        return problems;
+    });
+}
+
+size_t CTcsFileObject::Length()
+{
+    CheckUsable();
+    return Guarded([&] { return Index()->Entries().size(); });
+}
+
+PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset)
+{
+    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
+    if (!reader)
+        reader = TakeFreshReader();
+    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
+    return ReadSoundRecord(*reader, record, offset);
+}
+
+py::object CTcsFileObject::Item(py::handle key)
+{
+    CheckUsable();
+    return Guarded([&]() -> py::object {
+        const auto index = Index();
+        const auto& entries = index->Entries();
+        const auto count = static_cast<Py_ssize_t>(entries.size());
+        if (PySlice_Check(key.ptr())) {
+            Py_ssize_t start = 0, stop = 0, step = 0;
+            if (PySlice_Unpack(key.ptr(), &start, &stop, &step) != 0)
+                throw py::error_already_set();
+            const Py_ssize_t n = PySlice_AdjustIndices(count, &start, &stop, step);
+            py::list samples;
+            for (Py_ssize_t k = 0, i = start; k < n; ++k, i += step) {
+                const CRecordIndex::CEntry entry = entries[static_cast<size_t>(i)];
+                samples.append(Steal(ReadRecord(entry.nRecord, entry.nOffset)));
+            }
+            return samples;
+        }
+        const Py_ssize_t given = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
+        if (given == -1 && PyErr_Occurred())
+            throw py::error_already_set();
+        const Py_ssize_t i = given < 0 ? given + count : given;
+        if (i < 0 || i >= count)
+            throw py::index_error("sample index " + std::to_string(given) + " is out of range (" +
+                std::to_string(count) + " samples)");
+        const CRecordIndex::CEntry entry = entries[static_cast<size_t>(i)];
+        return Steal(ReadRecord(entry.nRecord, entry.nOffset));
+    });
+}
+
+py::object CTcsFileObject::Places()
+{
+    CheckUsable();
+    return Guarded([&] {
+        const auto index = Index();
+        const auto& entries = index->Entries();
+        py::array_t<int64_t> places({static_cast<py::ssize_t>(entries.size()), py::ssize_t{2}});
+        auto out = places.mutable_unchecked<2>();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            out(static_cast<py::ssize_t>(i), 0) = entries[i].nRecord;
+            out(static_cast<py::ssize_t>(i), 1) = static_cast<int64_t>(entries[i].nOffset);
+        }
+        return py::object(std::move(places));
+    });
+}
+
+py::list CTcsFileObject::ReadAt(py::handle places)
+{
+    CheckUsable();
+    const auto array = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(places);
+    if (!array || array.ndim() != 2 || array.shape(1) != 2)
+        throw py::value_error("places must be (record, offset) pairs, as _places() gives them");
+    const auto pairs = array.unchecked<2>();
+    return Guarded([&] {
+        py::list samples;
+        for (py::ssize_t k = 0; k < pairs.shape(0); ++k) {
+            if (pairs(k, 0) < 1 || pairs(k, 1) < 0)
+                throw py::value_error("not a place of a record");
+            samples.append(Steal(ReadRecord(pairs(k, 0), static_cast<uint64_t>(pairs(k, 1)))));
+        }
+        return samples;
+    });
+}
+
+std::string CTcsFileObject::Repr() const
+{
+    return "<quorlin.TcsFile " + py::repr(m_path.fsPath).cast<std::string>() +
+        (m_bClosed ? " (closed)>" : ">");
+}
+
+CSampleIterator::CSampleIterator(py::object file) : m_fileObject(std::move(file))
+{
+    m_file = m_fileObject.cast<CTcsFileObject*>();
+    m_file->CheckUsable();
+    m_nForks = ForkCount();
+    m_pager = m_file->Guarded([&] { return m_file->TakeFreshReader(); });
+    CheckProblems(*m_pager);
+}
+
+CSampleIterator::~CSampleIterator() { m_recycler->Close(); }
+
+void CSampleIterator::CheckProblems(const CPageReader& pager)
+{
+    if (m_file->IsStrict() && m_nProblemsSeen < pager.m_problems.size())
+        throw CDamagedFile{pager.m_problems[m_nProblemsSeen]};
+    m_nProblemsSeen = pager.m_problems.size();
+}
+
+void CSampleIterator::Finish()
+{
+    m_bFinished = true;
+    m_pager.reset();
+    m_recycler->Close();
+}
+
+PyObject* CSampleIterator::Next()
+{
+    if (m_bFinished)
+        return nullptr;
+    m_file->CheckUsable();
+    if (!m_pager)
+        throw py::value_error("the iterator is in use in another thread");
+    return m_file->Guarded([&]() -> PyObject* {
+        std::unique_ptr<CPageReader> pager = std::move(m_pager);
+        const CReaderLoan loan(m_pager, pager);
+        if (ForkCount() != m_nForks) {
+            // A child after fork: the same place, through a reader of its own.
+            m_nForks = ForkCount();
+            pager = m_file->ReaderAtPage(m_nPage);
+            m_bPageHasPixels = true;
+            m_nProblemsSeen = pager->m_problems.size();
+        }
+        for (;;) {
+            while (m_nSlot < pager->m_nSamples) {
+                const int k = m_nSlot++;
+                const CSampleRef sample = pager->Sample(k);
+                if (sample.pProblem) {
+                    if (m_file->IsStrict())
+                        throw CDamagedFile{*sample.pProblem};
+                    continue; // only sound records
+                }
+                if (!m_bPageHasPixels) {
+                    // Read into the buffer of the sample let go of last.
+                    m_recycler->GiveTo(*pager, k);
+                    bool read = false;
+                    {
+                        py::gil_scoped_release unlocked;
+                        read = pager->ReadPixels(k);
+                    }
+                    if (!read) // the file has become shorter since the page was read
+                        throw CDamagedFile{CTcsProblem{sample.nRecord, sample.nOffset,
+                            QStringLiteral("the file ends inside the record's pixels")}};
+                }
+                if (PyObject* taken = TakeSample(*pager, k, m_recycler))
+                    return taken;
+                throw py::error_already_set();
+            }
+            if (pager->m_nSamples == 0) {
+                pager.reset();
+                Finish();
+                return nullptr;
+            }
+            // Only forward from here: no page start table, and no call for the file's length
+            // on every page (the pass meets the file's end by reading, as the index does).
+            pager->m_bForwardOnly = true;
+            pager->m_bSkipPixels = true;
+            m_bPageHasPixels = false;
+            {
+                py::gil_scoped_release unlocked;
+                pager->ReadPage();
+            }
+            m_nPage = pager->m_nPage;
+            m_nSlot = 0;
+            CheckProblems(*pager);
+        }
+    });
+}
+
+namespace {
+
+/// The iterator as a plain CPython type: its __next__ is a slot call, not a bound method call.
+struct CIteratorObject {
+    PyObject ob_base;
+    CSampleIterator* iterator;
+};
+
+PyObject* IteratorNext(PyObject* self)
+{
+    try {
+        return reinterpret_cast<CIteratorObject*>(self)->iterator->Next();
+    } catch (...) {
+        SetPythonErrorFromCurrentException();
+        return nullptr;
+    }
+}
+
+void IteratorDealloc(PyObject* self)
+{
+    PyTypeObject* type = Py_TYPE(self);
+    delete reinterpret_cast<CIteratorObject*>(self)->iterator;
+    PyObject_Free(self);
+    Py_DECREF(type);
+}
+
+PyType_Slot g_iteratorSlots[] = {
+    {Py_tp_dealloc, reinterpret_cast<void*>(IteratorDealloc)},
+    {Py_tp_doc, const_cast<char*>("Iterates the sound samples of a TcsFile in file order.")},
+    {Py_tp_iter, reinterpret_cast<void*>(PyObject_SelfIter)},
+    {Py_tp_iternext, reinterpret_cast<void*>(IteratorNext)},
+    {0, nullptr},
+};
+
+PyType_Spec g_iteratorSpec = {"quorlin.SampleIterator", sizeof(CIteratorObject), 0,
+    Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, g_iteratorSlots};
+
+PyTypeObject* g_iteratorType = nullptr;
+
+py::object NewIterator(py::object file)
+{
+    auto iterator = std::make_unique<CSampleIterator>(std::move(file));
+    CIteratorObject* object = PyObject_New(CIteratorObject, g_iteratorType);
+    if (!object)
+        throw py::error_already_set();
+    object->iterator = iterator.release();
+    return py::reinterpret_steal<py::object>(reinterpret_cast<PyObject*>(object));
+}
+
+} // namespace
+
+void BindTcsFile(py::module_& module)
+{
+    RegisterErrorTranslator();
+    g_iteratorType = reinterpret_cast<PyTypeObject*>(PyType_FromSpec(&g_iteratorSpec));
+    if (!g_iteratorType)
+        throw py::error_already_set();
+    module.add_object("SampleIterator", reinterpret_cast<PyObject*>(g_iteratorType));
+
+    const auto open = [](py::handle path, bool strict) {
+        return std::make_unique<CTcsFileObject>(path, strict);
+    };
+
+    py::class_<CTcsFileObject>(module, "TcsFile",
+        "An open TCS file. Iterating gives its sound samples in file order; len(f), f[i] and "
+        "f[i:j] index them; page(k) gives a page as the viewer shows it; problems lists what is "
+        "damaged. Use quorlin.open() to make one.")
+        .def(py::init(open), "path"_a, "strict"_a = false)
+        .def("close", &CTcsFileObject::Close, "Closes the file; further use raises ValueError.")
+        .def_property_readonly("closed", &CTcsFileObject::IsClosed, "True once close() has been called.")
+        .def("__enter__",
+            [](py::object self) {
+                self.cast<CTcsFileObject&>().CheckUsable();
+                return self;
+            })
+        .def("__exit__", [](CTcsFileObject& file, const py::args&) { file.Close(); })
+        .def(
+            "__iter__", [](py::object self) { return NewIterator(std::move(self)); },
+            "The sound samples in file order, read page by page without the record index; damaged "
+            "records are left out (a strict file raises DamagedFileError instead).")
+        .def("__len__", &CTcsFileObject::Length,
+            "The number of sound records. The first use (of len, indexing or problems) reads the "
+            "file's record index: one pass that skips the pixels.")
+        .def("__getitem__", &CTcsFileObject::Item, "i"_a,
+            "Sound sample i (negative counts from the end), or a list of them for a slice; each is "
+            "one seek and one read. DamagedFileError when the file has changed since the index "
+            "was read and the record is no longer sound.")
+        .def("page", &CTcsFileObject::Page, "k"_a,
+            "The samples of page k (from 1, five records a page) exactly as the viewer shows "
+            "them, damaged records included. IndexError past the last page.")
+        .def_property_readonly("problems", &CTcsFileObject::Problems,
+            "Every problem in the file as (record, offset, what), record 0 for the header or a "
+            "place between records, as tcstool info lists them.")
+        .def_property_readonly("header_size", &CTcsFileObject::HeaderSize, "The header size H in bytes.")
+        .def_property_readonly("file_length", &CTcsFileObject::FileLength, "The file's length in bytes.")
+        .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")
+        .def_property_readonly(
+            "strict", &CTcsFileObject::IsStrict, "True when opened with strict=True: problems raise.")
+        .def("_places", &CTcsFileObject::Places,
+            "Every sound record's (record, offset), numpy int64 (n, 2), for readers of parts of the file.")
+        .def("_read_at", &CTcsFileObject::ReadAt, "places"_a, "The samples at places that _places() gave.")
+        .def("__repr__", &CTcsFileObject::Repr)
+        .def(py::pickle(
+            [](const CTcsFileObject& file) { return py::make_tuple(file.Path(), file.IsStrict()); },
+            [](const py::tuple& state) {
+                if (state.size() != 2)
+                    throw py::value_error("not a pickled TcsFile");
+                return std::make_unique<CTcsFileObject>(state[0], state[1].cast<bool>());
+            }));
+
+    module.def("open", open, "path"_a, "strict"_a = false,
+        "Opens a TCS file for reading and returns a TcsFile. path: str, bytes or os.PathLike. "
+        "strict=True reads the whole file's record index first and raises DamagedFileError(record, "
+        "offset, what) at its first problem. OSError when the file cannot be opened.");
+}

@@ -1,0 +1,229 @@
+"""The module against the C++ reader (through tcstool) on the same files."""
+
+import ast
+import errno
+import json
+import os
+import pathlib
+import pickle
+import pydoc
+import shutil
+import subprocess
+import sys
+import threading
+
+import numpy as np
+import pytest
+
+import quorlin
+from conftest import tool_export, tool_info, tool_page
+
+
+def fields(sample):
+    return (sample.record, sample.page, sample.offset, sample.width, sample.height, sample.label,
+            sample.label_bytes, sample.lines.tolist(), sample.image.tobytes())
+
+
+def test_every_sample_equals_the_tool_export(demo, tmp_path):
+    exported = tool_export(demo, tmp_path / "export")
+    with quorlin.open(demo) as f:
+        samples = list(f)
+    assert len(samples) == len(exported) == 23
+    for sample, row in zip(samples, exported):
+        assert (sample.record, sample.page, sample.offset) == (row["index"], row["page"], row["offset"])
+        assert (sample.width, sample.height) == (row["width"], row["height"])
+        assert sample.lines.tolist() == row["lines"]
+        assert sample.label_bytes.hex() == row["label"]
+        assert sample.label == row["text"]
+        assert sample.image.shape == (sample.height, sample.width)
+        np.testing.assert_array_equal(sample.image, row["pixels"])
+
+
+def test_kept_images_and_views_survive_later_pages(demo, tmp_path):
+    # Buffers of samples let go of are read into again; those still seen, whole or through a
+    # view, never are.
+    exported = tool_export(demo, tmp_path / "export")
+    kept = {}
+    with quorlin.open(demo) as f:
+        for sample in f:
+            if sample.record % 3 == 0:
+                kept[sample.record] = sample.image
+            elif sample.record % 3 == 1:
+                kept[sample.record] = sample.image[::2, 1:].T
+    for row in exported:
+        expected = row["pixels"] if row["index"] % 3 == 0 else row["pixels"][::2, 1:].T
+        if row["index"] % 3 != 2:
+            np.testing.assert_array_equal(kept[row["index"]], expected)
+
+
+def test_pages_equal_tcstool_page_in_any_order(demo):
+    pages = tool_info(demo)["pages"]
+    assert pages == 5
+    expected = {k: tool_page(demo, k)["samples"] for k in range(1, pages + 1)}
+    with quorlin.open(demo) as f:
+        for indexed in [False, True]:  # paging forward, then through the index's page starts
+            if indexed:
+                assert len(f) == 23
+            for k in [1, 3, 5, 2, 2, 4, 1]:
+                shown = f.page(k)
+                assert [(s.width, s.height, s.lines.tolist(), s.label_bytes.hex(), s.label) for s in shown] == [
+                    (e["width"], e["height"], e["lines"], e["label"], e["text"]) for e in expected[k]]
+                assert {s.page for s in shown} == {k}
+            for beyond in [0, -1, pages + 1]:
+                with pytest.raises(IndexError):
+                    f.page(beyond)
+
+
+def test_page_samples_are_the_iterated_ones(demo):
+    with quorlin.open(demo) as f:
+        iterated = [fields(s) for s in f]
+        paged = [fields(s) for k in range(1, 6) for s in f.page(k)]
+    assert paged == iterated
+
+
+def test_random_access_in_both_directions_equals_iteration(demo):
+    with quorlin.open(demo) as f:
+        iterated = [fields(s) for s in f]
+        assert len(f) == len(iterated) == 23
+        assert [fields(f[i]) for i in range(len(f))] == iterated
+        assert [fields(f[i]) for i in reversed(range(len(f)))] == iterated[::-1]
+        assert [fields(f[-i]) for i in range(1, len(f) + 1)] == iterated[::-1]
+        for part in [slice(None), slice(3, 11), slice(None, None, -4), slice(-5, None), slice(30, 40)]:
+            assert [fields(s) for s in f[part]] == iterated[part]
+        for outside in [23, -24, 10**12]:
+            with pytest.raises(IndexError):
+                f[outside]
+        with pytest.raises(TypeError):
+            f["1"]
+
+
+def test_sample_arrays(demo):
+    with quorlin.open(demo) as f:
+        sample = next(iter(f))
+    image = sample.image
+    assert image.dtype == np.uint8 and image.flags.c_contiguous
+    assert not image.flags.owndata and image.base is not None  # the reader's own buffer
+    assert sample.image is image
+    bw = sample.bw
+    assert bw.shape == image.shape and bw.dtype == np.uint8
+    np.testing.assert_array_equal(bw, np.where(image == 255, 255, 0))
+    assert 0 < np.count_nonzero(bw == 0) < bw.size
+    assert sample.lines.dtype == np.int32 and sample.lines.shape[1] == 4
+    assert "record 1" in repr(sample)
+
+
+def test_file_properties(demo):
+    info = tool_info(demo)
+    with quorlin.open(demo) as f:
+        assert (f.header_size, f.file_length, f.problems) == (info["header_size"], info["file_length"], [])
+        assert f.path == str(demo) and not f.closed
+    assert f.closed
+    for use in [lambda: iter(f), lambda: f.page(1), lambda: f.problems]:
+        with pytest.raises(ValueError):
+            use()
+
+
+@pytest.mark.parametrize("as_name", [
+    lambda p: p, str, os.fsencode,
+], ids=["PathLike", "str", "bytes"])
+def test_names_that_are_not_utf8(demo, tmp_path, as_name):
+    odd = tmp_path / os.fsdecode(b"gbk-\xd1\xf9\xb1\xbe.tcs")
+    shutil.copy(demo, odd)
+    with quorlin.open(as_name(odd)) as f:
+        assert f.path == os.fspath(as_name(odd))
+        assert len(list(f)) == 23
+
+
+@pytest.mark.parametrize("name, error, code", [
+    ("missing.tcs", FileNotFoundError, errno.ENOENT),
+    (".", IsADirectoryError, errno.EISDIR),
+])
+def test_files_that_cannot_be_opened(tmp_path, name, error, code):
+    path = tmp_path / name
+    with pytest.raises(error) as raised:
+        quorlin.open(path)
+    assert raised.value.errno == code and raised.value.filename == str(path)
+    assert raised.value.strerror == os.strerror(code)
+
+
+def test_a_fifo_is_refused_without_waiting(tmp_path):
+    fifo = tmp_path / "fifo.tcs"
+    os.mkfifo(fifo)
+    with pytest.raises(OSError, match="not a regular file"):
+        quorlin.open(fifo)
+
+
+@pytest.mark.parametrize("path, error", [(b"a\0b.tcs", ValueError), (12, TypeError), (None, TypeError)])
+def test_bad_path_arguments(path, error):
+    with pytest.raises(error):
+        quorlin.open(path)
+
+
+def test_pickle_reopens_the_file(demo):
+    with quorlin.open(demo, strict=True) as f:
+        copy = pickle.loads(pickle.dumps(f))
+        assert (copy.path, copy.strict) == (f.path, True)
+        assert [fields(s) for s in copy] == [fields(s) for s in f]
+
+
+def test_a_file_used_after_fork_reopens_itself(demo):
+    with quorlin.open(demo) as f:
+        it = iter(f)
+        before = [fields(next(it)) for _ in range(7)]
+        expected_rest = [fields(s) for s in quorlin.open(demo)][7:]
+        page3 = [fields(s) for s in f.page(3)]
+        read_end, write_end = os.pipe()
+        pid = os.fork()
+        if pid == 0:  # the child: the parent's iterator and file, used on
+            try:
+                result = {"rest": [repr(x) for x in map(fields, it)],
+                          "page3": [repr(x) for x in map(fields, f.page(3))]}
+                os.write(write_end, json.dumps(result).encode())
+            finally:
+                os._exit(0)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            result = json.loads(pipe.read())
+        os.waitpid(pid, 0)
+        assert result["rest"] == [repr(x) for x in expected_rest]
+        assert result["page3"] == [repr(x) for x in page3]
+        assert len(before) + len(result["rest"]) == 23
+
+
+def test_threads_share_one_file(demo):
+    with quorlin.open(demo) as f:
+        expected = [fields(s) for s in f]
+        results = [None] * 4
+
+        def work(k):
+            results[k] = [fields(s) for s in f] if k % 2 else [fields(s) for p in range(1, 6) for s in f.page(p)]
+
+        threads = [threading.Thread(target=work, args=(k,)) for k in range(4)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+    assert results == [expected] * 4
+
+
+def test_importing_quorlin_needs_neither_torch_nor_dask():
+    code = "import sys, quorlin; print('torch' in sys.modules, 'dask' in sys.modules)"
+    out = subprocess.run([sys.executable, "-c", code], capture_output=True, check=True, text=True).stdout
+    assert out.split() == ["False", "False"]
+
+
+def test_help_and_stubs_describe_every_public_name():
+    from quorlin import _quorlin
+    text = pydoc.render_doc(quorlin, renderer=pydoc.plaintext)
+    assert "with quorlin.open(" in text and "Opens a TCS file" in text
+    stub = ast.parse((pathlib.Path(_quorlin.__file__).parent / "_quorlin.pyi").read_text())
+    stubbed = {node.name: {member.name for member in node.body if isinstance(member, ast.FunctionDef)}
+               for node in stub.body if isinstance(node, ast.ClassDef)}
+    assert {node.name for node in stub.body if isinstance(node, ast.FunctionDef)} == {"open"}
+    for name in ["Sample", "SampleIterator", "TcsFile"]:
+        runtime = getattr(_quorlin, name)
+        public = {member for member in vars(runtime) if not member.startswith("__")}
+        assert public == {member for member in stubbed[name] if not member.startswith("__")}, name
+        for member in public:
+            assert getattr(runtime, member).__doc__, f"{name}.{member}"
+    assert (pathlib.Path(quorlin.__file__).parent / "py.typed").exists()
