@@ -38,7 +38,9 @@ PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset,
             throw CDamagedFile{*problem};
         if (!reader.m_problems.empty())
             throw CDamagedFile{reader.m_problems.back()};
-        throw CDamagedFile{CTcsProblem{record, offset, QStringLiteral("no record is there any more")}};
+        // Problems are in English here, as tcstool's JSON gives them.
+        const QString what = QStringLiteral("no record is there any more");
+        throw CDamagedFile{CTcsProblem{record, offset, what, what}};
     }
     return TakeSample(reader, 0, recycler);
 }
@@ -373,9 +375,10 @@ PyObject* CSampleIterator::Next()
                         py::gil_scoped_release unlocked;
                         read = pager->ReadPixels(k);
                     }
-                    if (!read) // the file has become shorter since the page was read
-                        throw CDamagedFile{CTcsProblem{sample.nRecord, sample.nOffset,
-                            QStringLiteral("the file ends inside the record's pixels")}};
+                    if (!read) { // the file has become shorter since the page was read
+                        const QString what = QStringLiteral("the file ends inside the record's pixels");
+                        throw CDamagedFile{CTcsProblem{sample.nRecord, sample.nOffset, what, what}};
+                    }
                 }
                 if (PyObject* taken = TakeSample(*pager, k, m_recycler))
                     return taken;
