@@ -48,4 +48,13 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 [ "$("$root/usr/bin/tcstool" --version)" = "tcstool $version" ] || problem "tcstool --version from the package"
 [ "$("$root/usr/bin/quorlin" --version)" = "Quorlin $version" ] || problem "quorlin --version from the package"
+
+# The Python package, when the build made one: in Debian's module folder, importable from there.
+if [ -d "$build/python/quorlin" ]; then
+  grep -qx /usr/lib/python3/dist-packages/quorlin/__init__.py "$scratch/contents" ||
+    problem "the package lacks the Python package"
+  got=$(PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c 'import quorlin; print(quorlin.__version__)') ||
+    true
+  [ "$got" = "$version" ] || problem "the Python package from the package gives the version '$got'"
+fi
 exit $fail

@@ -17,6 +17,6 @@ imported on their own, so importing quorlin needs neither library.
 """
 
 from ._errors import DamagedFileError
-from ._quorlin import Sample, SampleIterator, TcsFile, open
+from ._quorlin import Sample, SampleIterator, TcsFile, __version__, open
 
-__all__ = ["DamagedFileError", "Sample", "SampleIterator", "TcsFile", "open"]
+__all__ = ["DamagedFileError", "Sample", "SampleIterator", "TcsFile", "__version__", "open"]

@@ -6,6 +6,8 @@ import numpy.typing as npt
 
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
+__version__: str  # the project version, as quorlin --version and tcstool --version give it
+
 class Sample:
     """One record of a TCS file as the viewer reads it."""
 

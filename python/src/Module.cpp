@@ -6,6 +6,7 @@
 PYBIND11_MODULE(_quorlin, module)
 {
     module.doc() = "The TCS reader of the Quorlin viewer. Use the quorlin package, not this module.";
+    module.attr("__version__") = QUORLIN_VERSION; // the project version, as the programs give it
     WatchForks();
     if (!AddSampleType(module.ptr()))
         throw pybind11::error_already_set();

@@ -16,7 +16,7 @@ import numpy as np
 import pytest
 
 import quorlin
-from conftest import tool_export, tool_info, tool_page
+from conftest import TCSTOOL, tool_export, tool_info, tool_page
 
 
 def fields(sample):
@@ -110,6 +110,11 @@ def test_sample_arrays(demo):
     assert 0 < np.count_nonzero(bw == 0) < bw.size
     assert sample.lines.dtype == np.int32 and sample.lines.shape[1] == 4
     assert "record 1" in repr(sample)
+
+
+def test_version_is_the_programs_version():
+    done = subprocess.run([TCSTOOL, "--version"], capture_output=True, check=True, text=True)
+    assert done.stdout.split() == ["tcstool", quorlin.__version__]
 
 
 def test_file_properties(demo):
