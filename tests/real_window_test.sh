@@ -84,7 +84,9 @@ for n in 93 94 95 96 97 98 99 193 293 393; do
     fi
 done
 [ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# -noreset: by default the server starts afresh whenever its last client leaves, and a program
+# started in that moment (between two steps, on a busy machine) finds no display.
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 until_true xdpyinfo || fail "Xvfb did not start on $display"
