@@ -114,10 +114,14 @@ int NavigationMeasures(const Files& files, int repetitions)
     // Find Previous from the first record wraps to the end of the file and back to the last
     // record that holds the text: the last record's own label, so it is the last record.
     const auto [label, last] = LastLabel(files.big);
-    if (Find(files.big, 0, false, label) != last)
-        throw std::runtime_error("Find did not reach the last record");
     misses += !ReportRatio("Find to the last record of the 1 GiB file", "tcstool info on the same file",
-        TimePair([&] { Find(files.big, 0, false, label); }, [&] { Info(files.big); }, repetitions), 2.0);
+        TimePair(
+            [&] {
+                if (Find(files.big, 0, false, label) != last)
+                    throw std::runtime_error("Find did not reach the last record");
+            },
+            [&] { Info(files.big); }, repetitions),
+        2.0);
     misses += !ReportRatio("Find with no hit in the 1 GiB file (wraps once)", "tcstool info on the same file",
         TimePair(
             [&] {

@@ -108,14 +108,7 @@ bool CFile::Open(const QString& fileName, unsigned openFlags, CFileException* pE
 #ifdef POSIX_FADV_SEQUENTIAL
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    m_fd = fd;
-    m_strFileName = fileName;
-    m_position = 0;
-    m_bufferStart = 0;
-    m_bufferLength = 0;
-    m_refillSize = kBufferSize;
-    if (!m_buffer)
-        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    Adopt(fd, fileName);
     return true;
 }
 
@@ -130,15 +123,20 @@ bool CFile::OpenDuplicate(const CFile& other, CFileException* pError)
             *pError = CFileException(CauseOf(error), error, other.m_strFileName);
         return false;
     }
+    Adopt(fd, other.m_strFileName);
+    return true;
+}
+
+void CFile::Adopt(int fd, const QString& fileName)
+{
     m_fd = fd;
-    m_strFileName = other.m_strFileName;
+    m_strFileName = fileName;
     m_position = 0;
     m_bufferStart = 0;
     m_bufferLength = 0;
     m_refillSize = kBufferSize;
     if (!m_buffer)
         m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    return true;
 }
 
 void CFile::Close()

@@ -97,6 +97,8 @@ public:
     void DiscardBuffer() { m_bufferLength = 0; }
 
 private:
+    /// Takes the open descriptor over, reading from its start with an empty buffer.
+    void Adopt(int fd, const QString& fileName);
     size_t ReadAt(uint64_t offset, char* out, size_t count);
     size_t ReadDirect(char* out, size_t count);
     [[noreturn]] void ThrowOsError(CFileException::Cause cause, int error) const;

@@ -70,7 +70,7 @@ bool ExportFile(CPageReader& reader, const Range& range, const CExportTarget& ta
 
 /// A file's own folder inside the output folder: refused when something other than a folder,
 /// or a link, holds its name (the files would land wherever the link points).
-bool PrepareFileFolder(const QString& folder, bool force, const QStringList& inputs)
+bool PrepareFileFolder(const QString& folder, bool force, const CFileIdentities& inputs)
 {
     struct stat st { };
     if (::lstat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
@@ -80,7 +80,6 @@ bool PrepareFileFolder(const QString& folder, bool force, const QStringList& inp
     return PrepareExportFolder(folder, force, inputs);
 }
 
-/// tcstool export FILE -o DIR: the samples straight into DIR.
 /// Ends an interrupted export: what is queued is dropped and no samples.jsonl is written, so
 /// the folder holds whole PNG files only.
 int EndInterrupted(
@@ -94,12 +93,14 @@ int EndInterrupted(
     return kInterrupted;
 }
 
+/// tcstool export FILE -o DIR: the samples straight into DIR.
 int ExportOneFile(const QString& path, const QString& folder, const Range& range,
     const CSampleImageOptions& options, bool force, int workers)
 {
     CPageReader reader;
     OpenForReading(reader, path);
-    if (!PrepareExportFolder(folder, force, {path}))
+    const CFileIdentities inputs({path});
+    if (!PrepareExportFolder(folder, force, inputs))
         return kUsage;
     // The painter that draws the lines needs fonts, and fonts a GUI application.
     std::optional<COffscreenApplication> application;
@@ -108,8 +109,8 @@ int ExportOneFile(const QString& path, const QString& folder, const Range& range
     // Any failure to write ends the export: the exception leaves through here, the workers drop
     // what is queued, and no temporary file and no samples.jsonl stay behind.
     const CInterruptGuard interruptGuard;
-    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), {path});
-    CSampleExporter exporter(workers, options, json, {path});
+    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), inputs);
+    CSampleExporter exporter(workers, options, json, inputs);
     {
         CFileSetProgress progress(QT_TRANSLATE_NOOP("Progress", "export"), 1, reader.m_nFileLength);
         if (!ExportFile(reader, range, CExportTarget{folder, QString(), QString()}, exporter, progress)) {
@@ -133,7 +134,9 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
         Error(failure);
     if (input.files.isEmpty())
         return kUsage;
-    if (!PrepareExportFolder(folder, force, input.files))
+    // Looked up once: every folder and file written is checked against them.
+    const CFileIdentities inputs(input.files);
+    if (!PrepareExportFolder(folder, force, inputs))
         return kUsage;
     // samples.jsonl names each PNG by its path under DIR, and JSON holds only text: a title with
     // bytes that are not UTF-8 names its folder as messages show it (\xHH), so that the path in
@@ -147,8 +150,8 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
     if (options.bWithLines)
         application.emplace();
     const CInterruptGuard interruptGuard;
-    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), input.files);
-    CSampleExporter exporter(workers, options, json, input.files);
+    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), inputs);
+    CSampleExporter exporter(workers, options, json, inputs);
     int status = input.failures.isEmpty() ? kSound : kUsage;
     {
         CFileSetProgress progress(QT_TRANSLATE_NOOP("Progress", "export"),
@@ -167,7 +170,7 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
                 continue;
             }
             const QString fileFolder = InFolder(folder, titles[k]);
-            if (!PrepareFileFolder(fileFolder, force, input.files)) {
+            if (!PrepareFileFolder(fileFolder, force, inputs)) {
                 status = kUsage;
                 progress.FileDone();
                 continue;

@@ -6,14 +6,12 @@
 #include "platform/SafeWrite.h"
 #include "platform/Translation.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace tool {
@@ -79,7 +77,7 @@ QString InFolder(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-bool PrepareExportFolder(const QString& folder, bool force, const QStringList& inputs)
+bool PrepareExportFolder(const QString& folder, bool force, const CFileIdentities& inputs)
 {
     const QByteArray native = EncodeFileName(folder);
     struct stat st { };
@@ -89,12 +87,6 @@ bool PrepareExportFolder(const QString& folder, bool force, const QStringList& i
     }
     MakeFolders(folder);
 
-    std::vector<std::pair<dev_t, ino_t>> inputFiles;
-    for (const QString& input : inputs) {
-        struct stat inputStat { };
-        if (::stat(EncodeFileName(input).constData(), &inputStat) == 0)
-            inputFiles.emplace_back(inputStat.st_dev, inputStat.st_ino);
-    }
     const std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
     if (!dir)
         ThrowWriteError(errno, folder);
@@ -127,8 +119,7 @@ bool PrepareExportFolder(const QString& folder, bool force, const QStringList& i
         }
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             continue; // not a file we wrote; writing that name will be refused
-        if (std::find(inputFiles.begin(), inputFiles.end(), std::make_pair(st.st_dev, st.st_ino)) !=
-            inputFiles.end())
+        if (inputs.Contains(st))
             continue; // a file being exported; writing that name will be refused
         if (::unlinkat(fd, name.constData(), 0) != 0 && errno != ENOENT)
             ThrowWriteError(errno, InFolder(folder, DecodeFileName(name)));

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class CFileIdentities;
+
 namespace tool {
 
 /// "000001.png" for sample 1: six digits at least.
@@ -26,6 +28,6 @@ QString InFolder(const QString& folder, const QString& name);
 /// and symbolic links, never what they point at, never the input file) is removed first, and
 /// nothing else is touched. False after reporting a usage error; a system failure throws
 /// CFileWriteException.
-bool PrepareExportFolder(const QString& folder, bool force, const QStringList& inputs);
+bool PrepareExportFolder(const QString& folder, bool force, const CFileIdentities& inputs);
 
 } // namespace tool

@@ -6,8 +6,8 @@
 #include "tools/ToolCommon.h"
 
 #include "platform/FileName.h"
-#include "view/ForwardPass.h"
 #include "platform/Translation.h"
+#include "view/ForwardPass.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

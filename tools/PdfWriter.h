@@ -20,11 +20,10 @@ public:
 
     /// The document's title and creating program, for its information dictionary.
     void SetInfo(const QString& title, const QString& creator);
-    /// Writes the page. False when writing fails (see ErrorString).
+    /// Writes the page. False when writing fails.
     bool AddPage(const CPdfPageRecord& page);
     /// Writes the fonts, the page tree and the cross-reference table. False when writing fails.
     bool Finish();
-    QString ErrorString() const { return m_out.errorString(); }
     int PageCount() const { return static_cast<int>(m_pages.size()); }
 
 private:

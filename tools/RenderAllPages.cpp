@@ -97,9 +97,9 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
 
 } // namespace
 
-int RenderAllPages(
-    CPageReader& reader, const QString& path, const QString& outputPath, int threads, bool emptyIsError)
+int RenderAllPages(const QString& path, const QString& outputPath, int threads, bool emptyIsError)
 {
+    CPageReader reader;
     OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         const int problems = ReportProblems(reader, path);
@@ -198,11 +198,10 @@ int RenderDataSet(const QStringList& arguments, bool recursive, const QString& f
     const QStringList titles = UniqueTitles(input.files);
     int status = input.failures.isEmpty() ? kSound : kUsage;
     for (qsizetype k = 0; k < input.files.size(); ++k) {
-        CPageReader reader;
         int fileStatus = kSound;
         try {
             fileStatus = RenderAllPages(
-                reader, input.files[k], InFolder(folder, titles[k] + QStringLiteral(".pdf")), threads, false);
+                input.files[k], InFolder(folder, titles[k] + QStringLiteral(".pdf")), threads, false);
         } catch (const CFileWriteException&) {
             throw;
         } catch (const CFileException& e) {

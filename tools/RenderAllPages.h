@@ -7,11 +7,10 @@
 
 namespace tool {
 
-/// Opens the file with `reader` and writes every page into `outputPath`, drawing on `threads`
+/// Opens the file and writes every page into `outputPath`, drawing on `threads`
 /// threads. The exit status; problems and failures are reported. A file without samples gets
 /// no PDF, and is a usage error when `emptyIsError`.
-int RenderAllPages(CPageReader& reader, const QString& path, const QString& outputPath, int threads,
-    bool emptyIsError = true);
+int RenderAllPages(const QString& path, const QString& outputPath, int threads, bool emptyIsError = true);
 
 /// tcstool render FILES... --all -o DIR: each file's pages into DIR/<title>.pdf, one file after
 /// the other; a file that cannot be read is named and passed over.

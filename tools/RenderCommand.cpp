@@ -108,13 +108,13 @@ int RenderCommand(const QStringList& arguments)
         return kUsage;
     }
     const int workers = static_cast<int>(std::min<long long>(threads, 64));
-    CPageReader reader;
     if (parser.isSet(all)) {
         const QStringList files = parser.positionalArguments();
         if (files.size() > 1 || IsFolder(path))
             return RenderDataSet(files, parser.isSet(recursive), outputPath, workers);
-        return RenderAllPages(reader, path, outputPath, workers);
+        return RenderAllPages(path, outputPath, workers);
     }
+    CPageReader reader;
 
     const long long page = PositiveNumber(parser.positionalArguments().at(1));
     if (page == 0) {

@@ -22,7 +22,7 @@ constexpr size_t kBytesPerBatch = 4 << 20;
 } // namespace
 
 CSampleExporter::CSampleExporter(
-    int threads, const CSampleImageOptions& options, CSafeFile& manifest, QStringList inputs)
+    int threads, const CSampleImageOptions& options, CSafeFile& manifest, const CFileIdentities& inputs)
     : m_options(options), m_manifest(manifest), m_inputs(inputs)
 {
     const int used = std::max(1, threads);

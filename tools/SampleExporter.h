@@ -35,7 +35,8 @@ class CSampleExporter {
 public:
     /// manifest: where the lines go (written in this thread only). inputs: the files being read,
     /// which no PNG may replace.
-    CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile& manifest, QStringList inputs);
+    CSampleExporter(
+        int threads, const CSampleImageOptions& options, CSafeFile& manifest, const CFileIdentities& inputs);
     ~CSampleExporter();
     CSampleExporter(const CSampleExporter&) = delete;
     CSampleExporter& operator=(const CSampleExporter&) = delete;

@@ -70,7 +70,6 @@ public:
 
     /// Every character that occurs, most frequent first (ties by code).
     std::vector<CCharacterCount> Characters() const;
-    uint64_t CharacterCount(uint16_t code) const { return m_characters[code]; }
 
     /// A code's text, the way every label is decoded.
     static QString CharacterText(uint16_t code);

@@ -9,8 +9,8 @@
 
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
-#include "view/ForwardPass.h"
 #include "platform/Translation.h"
+#include "view/ForwardPass.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

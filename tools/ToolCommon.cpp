@@ -45,10 +45,10 @@ void Error(const QString& message)
     std::fprintf(stderr, "%stcstool: %s\n", clear, message.toUtf8().constData());
 }
 
-void Print(const QString& text)
+void Print(const QString& text, FILE* stream)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
 namespace {

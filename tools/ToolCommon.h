@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 
 namespace tool {
@@ -37,8 +38,8 @@ void Error(const QString& message);
 void ShowProgressLine(const QString& line);
 /// Clears the progress line, if one is shown.
 void ClearProgressLine();
-/// Writes text to standard output as UTF-8.
-void Print(const QString& text);
+/// Writes text to standard output (or the stream given) as UTF-8.
+void Print(const QString& text, FILE* stream = stdout);
 
 /// positionalCount for commands that take one or more files.
 constexpr int kOneOrMore = -1;

@@ -36,12 +36,6 @@ const char kUsage[] = QT_TRANSLATE_NOOP("tcstool",
 /// The overview in the user's language.
 QString Usage() { return Translate("tcstool", kUsage); }
 
-void Put(const QString& text, FILE* stream)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,12 +48,12 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     if (argc < 2) {
-        Put(Usage(), stderr);
+        tool::Print(Usage(), stderr);
         return tool::kUsage;
     }
     const char* command = argv[1];
     if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h") || !std::strcmp(command, "help")) {
-        Put(Usage(), stdout);
+        tool::Print(Usage(), stdout);
         return tool::kSound;
     }
     if (!std::strcmp(command, "--version")) {

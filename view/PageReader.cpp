@@ -202,18 +202,23 @@ void CPageReader::ReadHeader()
     m_wHeaderB = LittleEndianU16(words + 2);
 }
 
+void CPageReader::NoteShorterFile()
+{
+    // Bytes read ahead may hide that the file has become shorter; a pass that only pages
+    // forward meets its end by reading, and asks for no length.
+    if (m_bForwardOnly)
+        return;
+    const uint64_t length = m_file.GetLength();
+    if (length < m_nReadLimit)
+        MoveEnd(length);
+}
+
 void CPageReader::ReadPage()
 {
     if (!m_bFileOpen)
         return;
     ReleaseSamples();
-    // Bytes read ahead may hide that the file has become shorter; a pass that only pages
-    // forward meets its end by reading, and asks for no length.
-    if (!m_bForwardOnly) {
-        const uint64_t length = m_file.GetLength();
-        if (length < m_nReadLimit)
-            MoveEnd(length);
-    }
+    NoteShorterFile();
 
     const uint64_t start = m_file.GetPosition();
     if (start >= m_nReadLimit) {
@@ -462,11 +467,7 @@ bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord)
     if (!m_bFileOpen)
         return false;
     ReleaseSamples();
-    if (!m_bForwardOnly) {
-        const uint64_t length = m_file.GetLength();
-        if (length < m_nReadLimit)
-            MoveEnd(length);
-    }
+    NoteShorterFile();
     if (nOffset < m_nReadLimit) {
         m_file.Seek(nOffset, CFile::begin);
         if (ReadRecord(0, nRecord) != RecordEnd::Stop)
@@ -476,10 +477,15 @@ bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord)
     return m_nSamples > 0;
 }
 
-CSampleRef CPageReader::Sample(int k) const
+void CPageReader::CheckSlot(int k) const
 {
     if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
         throw std::out_of_range("no sample in this slot of the page");
+}
+
+CSampleRef CPageReader::Sample(int k) const
+{
+    CheckSlot(k);
     CSampleRef s;
     s.nRecord = m_recordNumber[k];
     s.nPage = m_nSamplesPerPage > 0 ? (m_recordNumber[k] - 1) / m_nSamplesPerPage + 1 : 0;
@@ -525,8 +531,7 @@ bool CPageReader::ReadPageAt(int32_t nPage)
 
 CPixelBuffer CPageReader::TakePixels(int k)
 {
-    if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
-        throw std::out_of_range("no sample in this slot of the page");
+    CheckSlot(k);
     CPixelBuffer buffer;
     if (m_pImage[k]) {
         buffer.data = std::move(m_pImage[k]);
@@ -547,8 +552,7 @@ void CPageReader::ReturnPixels(int k, CPixelBuffer buffer)
 
 bool CPageReader::ReadPixels(int k)
 {
-    if (k < 0 || k >= std::min(m_nSamples, kSampleSlots))
-        throw std::out_of_range("no sample in this slot of the page");
+    CheckSlot(k);
     if (m_pImage[k])
         return true;
     if (m_bDamaged[k] || m_bCutShort[k])

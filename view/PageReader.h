@@ -190,6 +190,10 @@ private:
     CProblemText NewEndText() const;
     /// The file was found to end at `end`, before the read limit: nothing from there on is read.
     void MoveEnd(uint64_t end);
+    /// Ends reading where the file now ends when it has become shorter than the reader saw.
+    void NoteShorterFile();
+    /// Throws std::out_of_range unless slot k holds a sample of the page.
+    void CheckSlot(int k) const;
     /// Records where the file now ends, unless a record cut short by it has told it already.
     void TellNewEnd();
 

@@ -71,10 +71,12 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
 void CQuorlinView::paintEvent(QPaintEvent* event)
 {
     CScrollView::paintEvent(event);
-    QPainter painter(viewport());
-    OnPreparePainter(painter);
-    m_navigator.PaintMark(painter);
-    painter.end();
+    // The mark of a sample found or gone to: most paints have none, and need no second painter.
+    if (m_navigator.MarkShown()) {
+        QPainter painter(viewport());
+        OnPreparePainter(painter);
+        m_navigator.PaintMark(painter);
+    }
     // The page, the zoom or the scroll position may have moved another sample under the mouse.
     m_hover.Refresh();
 }

@@ -36,6 +36,7 @@ public:
     /// record, p counted from 1.
     int64_t Pages() const { return static_cast<int64_t>(m_pageStarts.size()); }
     uint64_t PageStart(int64_t nPage) const { return m_pageStarts.at(static_cast<size_t>(nPage - 1)); }
+    const std::vector<uint64_t>& PageStarts() const { return m_pageStarts; }
     /// Every problem the pass met, in the order met, as tcstool info lists them.
     const std::vector<CTcsProblem>& Problems() const { return m_problems; }
     uint64_t FileLength() const { return m_nFileLength; }

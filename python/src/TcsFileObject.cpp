@@ -24,8 +24,7 @@ std::unique_ptr<CPageReader> OpenReader(const QString& name)
 /// Reads the sound record with this number at this offset into slot 0 of the reader and takes
 /// it as a Sample. A record that is not there or not sound any more (the file has changed
 /// since it was found) raises DamagedFileError. Needs the GIL; reads without it.
-PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset,
-    const std::shared_ptr<CPixelRecycler>& recycler = {})
+PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset)
 {
     bool found = false;
     {
@@ -42,7 +41,7 @@ PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset,
         const QString what = QStringLiteral("no record is there any more");
         throw CDamagedFile{CTcsProblem{record, offset, what, what}};
     }
-    return TakeSample(reader, 0, recycler);
+    return TakeSample(reader, 0);
 }
 
 /// Moves a reader forward until it shows `page` with its pixels; the pages before it are
@@ -189,12 +188,8 @@ py::list CTcsFileObject::Page(int64_t k)
             if (!reader)
                 reader = TakeFreshReader();
             const auto pages = static_cast<size_t>(m_index->Pages());
-            if (reader->m_pageStart.size() < pages) {
-                std::vector<uint64_t> starts(pages);
-                for (size_t p = 0; p < pages; ++p)
-                    starts[p] = m_index->PageStart(static_cast<int64_t>(p) + 1);
-                reader->InstallPageStarts(starts);
-            }
+            if (reader->m_pageStart.size() < pages)
+                reader->InstallPageStarts(m_index->PageStarts());
             py::gil_scoped_release unlocked;
             reader->ReadPageAt(static_cast<int32_t>(k));
         } else if (reader && reader->m_nPage < k) {

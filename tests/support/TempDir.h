@@ -1,6 +1,8 @@
 #pragma once
 // A scratch folder for one test, removed at its end.
+#include "platform/FileName.h"
 #include <QDir>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
@@ -12,7 +14,7 @@
 
 class ScratchDir {
 public:
-    ScratchDir() = default;
+    ScratchDir() { m_dir.setAutoRemove(false); } // removed below, bytes and all
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     ~ScratchDir()
@@ -20,7 +22,7 @@ public:
         // Through the system's own walk: Qt's would lose the bytes of names that are not
         // UTF-8 and leave such files (and the folder) behind.
         ::nftw(
-            QFile::encodeName(m_dir.path()).constData(),
+            EncodeFileName(m_dir.path()).constData(),
             [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 16,
             FTW_DEPTH | FTW_PHYS);
     }
