@@ -24,7 +24,6 @@
 #include <optional>
 #include <set>
 #include <sys/stat.h>
-#include <thread>
 
 namespace tool {
 
@@ -257,8 +256,7 @@ int ExportCommand(const QStringList& arguments)
     };
     Range range;
     long long threads = 0;
-    if (!number(from, 1, &range.from) || !number(to, LLONG_MAX, &range.to) ||
-        !number(jobs, std::max(1u, std::thread::hardware_concurrency()), &threads))
+    if (!number(from, 1, &range.from) || !number(to, LLONG_MAX, &range.to) || !number(jobs, 0, &threads))
         return kUsage;
     if (parser.value(output).isEmpty()) {
         Error(Translate("ExportCommand", "the output folder is missing or empty: -o DIR") +
@@ -272,7 +270,7 @@ int ExportCommand(const QStringList& arguments)
     }
     const QString folder = parser.value(output);
     const CSampleImageOptions options{parser.isSet(bw), parser.isSet(withLines)};
-    const int workers = static_cast<int>(std::min<long long>(threads, 64));
+    const int workers = WorkerThreads(threads);
 
     // One file named as such keeps the layout of a single export; folders and several files
     // make a data set export.

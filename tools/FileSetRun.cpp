@@ -48,12 +48,15 @@ void ForEachFile(size_t count, int threads, const std::function<void(size_t inde
         std::rethrow_exception(failure);
 }
 
-int FileThreads(size_t files, long long requested)
+int WorkerThreads(long long requested)
 {
     const long long cores = std::max(1u, std::thread::hardware_concurrency());
-    const long long wanted = requested > 0 ? requested : cores;
-    return static_cast<int>(
-        std::clamp<long long>(std::min<long long>(wanted, static_cast<long long>(files)), 1, 64));
+    return static_cast<int>(std::clamp<long long>(requested > 0 ? requested : cores, 1, 64));
+}
+
+int FileThreads(size_t files, long long requested)
+{
+    return std::min(WorkerThreads(requested), static_cast<int>(std::clamp<size_t>(files, 1, 64)));
 }
 
 uint64_t TotalLength(const QStringList& files)

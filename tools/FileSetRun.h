@@ -20,6 +20,8 @@ namespace tool {
 /// from taking more and is raised here once all have stopped.
 void ForEachFile(size_t count, int threads, const std::function<void(size_t index, int worker)>& work);
 
+/// The threads to use when the user asked for `requested` (0: one a core), 1 to 64.
+int WorkerThreads(long long requested);
 /// The threads to use for `files` files when the user asked for `requested` (0: one a core).
 int FileThreads(size_t files, long long requested);
 

@@ -1,6 +1,7 @@
 // tcstool render: page K drawn by the viewer's own drawing pass onto a white image of the page's
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
 #include "tools/Commands.h"
+#include "tools/FileSetRun.h"
 #include "tools/InputFiles.h"
 #include "tools/PngBytes.h"
 #include "tools/RenderAllPages.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <thread>
 
 namespace tool {
 
@@ -100,14 +100,14 @@ int RenderCommand(const QStringList& arguments)
             UsageLine(usage));
         return kUsage;
     }
-    long long threads = std::max(1u, std::thread::hardware_concurrency());
+    long long threads = 0;
     if (parser.isSet(jobs) && (threads = PositiveNumber(parser.value(jobs))) == 0) {
         Error(Translate("RenderCommand", "--jobs takes a whole number from 1: %1")
                   .arg(DisplayFileName(parser.value(jobs))) +
             QLatin1Char('\n') + UsageLine(usage));
         return kUsage;
     }
-    const int workers = static_cast<int>(std::min<long long>(threads, 64));
+    const int workers = WorkerThreads(threads);
     if (parser.isSet(all)) {
         const QStringList files = parser.positionalArguments();
         if (files.size() > 1 || IsFolder(path))

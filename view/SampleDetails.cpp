@@ -35,23 +35,19 @@ QRect SampleFrame(const CPageReader& page, int i)
         std::max(place.grayRect.bottom, place.grayRect.top) - top);
 }
 
-int64_t RecordNumber(const CPageReader& page, int i)
-{
-    return static_cast<int64_t>(std::max(page.m_nPage, 1) - 1) * page.m_nSamplesPerPage + i + 1;
-}
-
 QString SampleDetailsText(const CPageReader& page, int i)
 {
+    const CSampleRef sample = page.Sample(i);
     const QString label = LabelToText(page.m_label[i], CPageReader::kLabelBytes);
-    const int lines = page.m_nLineCount[i];
+    const int lines = sample.nLineCount;
     return (lines == 1 ? Translate("SampleDetails",
                              "Record %1, at byte %2: %3 \u00d7 %4 pixels, %5 line, label \u201c%6\u201d")
                        : Translate("SampleDetails",
                              "Record %1, at byte %2: %3 \u00d7 %4 pixels, %5 lines, label \u201c%6\u201d"))
-        .arg(RecordNumber(page, i))
-        .arg(page.m_recordOffset[i])
-        .arg(page.m_nWidth[i])
-        .arg(page.m_nHeight[i])
+        .arg(sample.nRecord)
+        .arg(sample.nOffset)
+        .arg(sample.nWidth)
+        .arg(sample.nHeight)
         .arg(lines)
         .arg(label);
 }

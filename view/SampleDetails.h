@@ -18,8 +18,5 @@ int SampleAt(const CPageReader& page, QPointF layoutPoint);
 /// their pixels.
 QRect SampleFrame(const CPageReader& page, int i);
 
-/// The number of the record in slot i, counted from 1 over the whole file.
-int64_t RecordNumber(const CPageReader& page, int i);
-
 /// "Record 12, at byte 4096: 48 × 24 pixels, 3 lines, label “８５”".
 QString SampleDetailsText(const CPageReader& page, int i);
