@@ -48,6 +48,15 @@ void ForEachFile(size_t count, int threads, const std::function<void(size_t inde
         std::rethrow_exception(failure);
 }
 
+void KeepProblems(const std::vector<CTcsProblem>& problems, std::vector<CTcsProblem>& listed, int64_t& count)
+{
+    for (const CTcsProblem& p : problems) {
+        if (listed.size() < kListedProblems)
+            listed.push_back(p);
+        ++count;
+    }
+}
+
 int WorkerThreads(long long requested)
 {
     const long long cores = std::max(1u, std::thread::hardware_concurrency());

@@ -2,6 +2,8 @@
 // Working through the files of a data set: several files at a time on worker threads, and one
 // progress line for all of them ("stats: 3 of 12 files, 41%, 120,345 samples, 6 s left").
 
+#include "view/PageReader.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -19,6 +22,12 @@ namespace tool {
 /// are taken in order, so the first files finish first. An exception from work stops the others
 /// from taking more and is raised here once all have stopped.
 void ForEachFile(size_t count, int threads, const std::function<void(size_t index, int worker)>& work);
+
+/// The problems a report lists in full for a file; any more are only counted, so that memory
+/// stays bounded on a file damaged in every record.
+constexpr size_t kListedProblems = 10000;
+/// Adds `problems` to a file's `listed` ones (up to kListedProblems) and to its `count`.
+void KeepProblems(const std::vector<CTcsProblem>& problems, std::vector<CTcsProblem>& listed, int64_t& count);
 
 /// The threads to use when the user asked for `requested` (0: one a core), 1 to 64.
 int WorkerThreads(long long requested);

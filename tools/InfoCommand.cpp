@@ -23,10 +23,6 @@ namespace tool {
 
 namespace {
 
-// The problems a report lists in full; any more are counted. Memory stays bounded on a file
-// that is damaged in every record.
-constexpr size_t kListedProblems = 10000;
-
 struct FileSummary {
     int64_t records = 0;
     int64_t emptyRecords = 0; // whole records with no pixels: a width or height of 0
@@ -55,11 +51,7 @@ void AddPage(FileSummary& s, const CPageReader& page)
 
 void AddProblems(FileSummary& s, const std::vector<CTcsProblem>& problems)
 {
-    for (const CTcsProblem& p : problems) {
-        if (s.problems.size() < kListedProblems)
-            s.problems.push_back(p);
-        ++s.problemCount;
-    }
+    KeepProblems(problems, s.problems, s.problemCount);
 }
 
 QJsonValue OrNull(int value, bool present) { return present ? QJsonValue(value) : QJsonValue(); }

@@ -25,10 +25,6 @@ namespace tool {
 
 namespace {
 
-// The problems listed in full for each file; any more are counted. Memory stays bounded on a
-// data set damaged in every record.
-constexpr size_t kListedProblems = 10000;
-
 /// What one file gave, besides the samples' figures.
 struct CFileResult {
     QString failure; ///< why it could not be opened or read to its end, in English; empty when it was
@@ -44,11 +40,7 @@ void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFi
     CForwardPass pass(CForwardPass::Mode::ForwardOnly); // sizes, lines, labels and problems need no pixels
     uint64_t counted = 0;
     const auto takeProblems = [&](const std::vector<CTcsProblem>& problems) {
-        for (const CTcsProblem& p : problems) {
-            if (result.problems.size() < kListedProblems)
-                result.problems.push_back(p);
-            ++result.problemCount;
-        }
+        KeepProblems(problems, result.problems, result.problemCount);
     };
     try {
         CFileException error;
