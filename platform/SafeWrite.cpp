@@ -95,14 +95,18 @@ bool CSafeFile::CanLinkUnnamedFiles()
     return available;
 }
 
-void CSafeFile::OpenNamedTemporary()
+QByteArray CSafeFile::TemporaryName() const
 {
     const qsizetype slash = m_nativeTarget.lastIndexOf('/');
-    const QByteArray folder = m_nativeTarget.left(slash + 1);
-    const QByteArray name = m_nativeTarget.mid(slash + 1);
+    return m_nativeTarget.left(slash + 1) + '.' + m_nativeTarget.mid(slash + 1) + '.' + RandomPart() +
+        kTemporarySuffix;
+}
+
+void CSafeFile::OpenNamedTemporary()
+{
     // A name taken by anything (a file, a planted link) is passed over, never opened.
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
-        const QByteArray temporary = folder + '.' + name + '.' + RandomPart() + kTemporarySuffix;
+        const QByteArray temporary = TemporaryName();
         m_fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             m_nativeTemporary = temporary;
@@ -122,11 +126,8 @@ int CSafeFile::LinkUnnamed(const QByteArray& name) const
 
 void CSafeFile::NameUnnamed()
 {
-    const qsizetype slash = m_nativeTarget.lastIndexOf('/');
-    const QByteArray folder = m_nativeTarget.left(slash + 1);
-    const QByteArray name = m_nativeTarget.mid(slash + 1);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QByteArray temporary = folder + '.' + name + '.' + RandomPart() + kTemporarySuffix;
+        const QByteArray temporary = TemporaryName();
         const int error = LinkUnnamed(temporary);
         if (error == 0) {
             m_nativeTemporary = temporary;

@@ -85,6 +85,8 @@ public:
 
 private:
     void Open();
+    /// ".NAME.XXXXXX.part" beside the target, with a new random part each time.
+    QByteArray TemporaryName() const;
     void OpenNamedTemporary();
     /// Links the unnamed file in as `name`; 0 or the cause.
     int LinkUnnamed(const QByteArray& name) const;
