@@ -22,6 +22,8 @@ public:
     Gb2312Converter(const Gb2312Converter&) = delete;
     Gb2312Converter& operator=(const Gb2312Converter&) = delete;
 
+    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
     QString Decode(const char* bytes, size_t length)
     {
         std::u32string text;
@@ -77,24 +79,19 @@ constexpr int kRows = kRowLast - kRowFirst + 1;
 std::bitset<kRows * kCells> AssignedCodes()
 {
     std::bitset<kRows * kCells> assigned;
-    const iconv_t cd = iconv_open("UTF-32LE", "GB2312");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    Gb2312Converter converter;
+    if (!converter.IsOpen())
         return assigned.set();
+    // Every GB 2312 character is in the Basic Multilingual Plane: an assigned code decodes to
+    // one code unit, an unassigned one to the replacement character.
     for (int row = 0; row < kRows; ++row) {
         for (int cell = 0; cell < kCells; ++cell) {
-            char in[2] = {static_cast<char>(kRowFirst + row), static_cast<char>(kCellFirst + cell)};
-            char32_t out[2];
-            char* inPtr = in;
-            size_t inLeft = sizeof in;
-            char* outPtr = reinterpret_cast<char*>(out);
-            size_t outLeft = sizeof out;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-            if (result != static_cast<size_t>(-1) && inLeft == 0 && outLeft == sizeof out - sizeof(char32_t))
+            const char in[2] = {static_cast<char>(kRowFirst + row), static_cast<char>(kCellFirst + cell)};
+            const QString text = converter.Decode(in, sizeof in);
+            if (text.size() == 1 && text.front() != QChar(kReplacement))
                 assigned.set(static_cast<size_t>(row * kCells + cell));
         }
     }
-    iconv_close(cd);
     return assigned;
 }
 
