@@ -10,6 +10,7 @@
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 #include "platform/Translation.h"
+#include "view/PageDrawing.h"
 #include "view/PageLayout.h"
 
 #include <QImage>
@@ -72,13 +73,9 @@ QImage DrawThumbnail(const CPageReader& page, int size)
     painter.setPen(QPen(Qt::red, 0));
     painter.translate(offset);
     painter.scale(scale, scale);
-    for (int i = 0; i < samples; ++i) {
-        const CSampleRef sample = page.Sample(i);
-        for (CGroundTruthLine line : sample.lines) {
-            if (!sample.bCutShort || ClipLineToRows(line, sample.nHeight))
-                painter.drawLine(PlaceLine(grayRects[i].left, grayRects[i].top, line));
-        }
-    }
+    for (int i = 0; i < samples; ++i)
+        ForEachPlacedLine(page.Sample(i), grayRects[i].left, grayRects[i].top,
+            [&painter](const QLine& placed) { painter.drawLine(placed); });
     painter.resetTransform();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(kFrameColor);

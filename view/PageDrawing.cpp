@@ -45,13 +45,10 @@ CPen GroundTruthPen() { return CPen(PS_SOLID, kLinePenWidth, kLineColor); }
 
 void DrawGroundTruthLines(CDC& dc, const CSampleRef& sample, int32_t left, int32_t top)
 {
-    for (CGroundTruthLine line : sample.lines) {
-        if (sample.bCutShort && !ClipLineToRows(line, sample.nHeight))
-            continue;
-        const QLine placed = PlaceLine(left, top, line);
+    ForEachPlacedLine(sample, left, top, [&dc](const QLine& placed) {
         dc.MoveTo(placed.x1(), placed.y1());
         dc.LineTo(placed.x2(), placed.y2());
-    }
+    });
 }
 
 CPagePass DrawPagePass(CDC& dc, const CPageReader& page)

@@ -5,6 +5,7 @@
 
 #include "platform/CString.h"
 #include "platform/Dc.h"
+#include "view/PageLayout.h"
 #include "view/PageReader.h"
 
 #include <QSize>
@@ -19,6 +20,15 @@ struct CPagePass {
 constexpr int kLinePenWidth = 2;
 constexpr COLORREF kLineColor = RGB(255, 0, 0);
 CPen GroundTruthPen();
+
+/// Calls draw(QLine) for each of the sample's ground-truth lines placed over a copy of its image
+/// whose top-left corner is (left, top); those of a sample cut short only over the rows it shows.
+template <class Draw> void ForEachPlacedLine(const CSampleRef& sample, int32_t left, int32_t top, Draw draw)
+{
+    for (CGroundTruthLine line : sample.lines)
+        if (!sample.bCutShort || ClipLineToRows(line, sample.nHeight))
+            draw(PlaceLine(left, top, line));
+}
 
 /// Draws the sample's ground-truth lines in the selected pen over a copy of its image whose
 /// top-left corner is (left, top), each line where its end points fall, unclipped; those of a
