@@ -131,16 +131,31 @@ int Demo(const std::string& out)
     return 0;
 }
 
+/// Writes a header, then records picked at random from `pool` while more(records, bytes) says
+/// so: a file of any size from a few strings drawn once, written as it goes.
+template <class More>
+int WritePooled(const std::string& out, Random& rng, const std::vector<tcs::Record>& pool, More more)
+{
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    tcs::Writer w;
+    w.Header(40);
+    uint64_t written = 0;
+    for (long records = 0;; ++records) {
+        file.write(
+            reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+        written += w.bytes.size();
+        if (!more(records, written))
+            break;
+        w.bytes.clear();
+        w.Add(pool[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))]);
+    }
+    return file ? 0 : 1;
+}
+
 int Bench(const std::string& out, long mib)
 {
     Random rng(7);
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    tcs::Writer header;
-    header.Header(40);
-    file.write(reinterpret_cast<const char*>(header.bytes.data()),
-        static_cast<std::streamsize>(header.bytes.size()));
     const uint64_t target = static_cast<uint64_t>(mib) << 20;
-    uint64_t written = header.bytes.size();
     // A few hundred distinct strings, repeated with fresh labels and lines: drawing every
     // sample anew would make the file slowly, and the reader does not care.
     std::vector<tcs::Record> pool;
@@ -149,15 +164,7 @@ int Bench(const std::string& out, long mib)
         pool.push_back(MakeString(
             rng, chars, Uniform(rng, 100, 300), std::clamp(chars * Uniform(rng, 80, 210), 300, 2500)));
     }
-    while (written < target) {
-        tcs::Record r = pool[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))];
-        tcs::Writer w;
-        w.Add(r);
-        file.write(
-            reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-        written += w.bytes.size();
-    }
-    return file ? 0 : 1;
+    return WritePooled(out, rng, pool, [target](long, uint64_t written) { return written < target; });
 }
 
 int Pages(const std::string& out, long pages)
@@ -189,24 +196,13 @@ int Wide(const std::string& out, long pages)
 int Small(const std::string& out, long count)
 {
     Random rng(17);
-    tcs::Writer header;
-    header.Header(40);
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(header.bytes.data()),
-        static_cast<std::streamsize>(header.bytes.size()));
     std::vector<tcs::Record> pool;
     for (int k = 0; k < 256; ++k) {
         const int chars = Uniform(rng, 1, 3);
         pool.push_back(
             MakeString(rng, chars, Uniform(rng, 40, 60), std::clamp(chars * Uniform(rng, 30, 45), 60, 100)));
     }
-    for (long k = 0; k < count; ++k) {
-        tcs::Writer w;
-        w.Add(pool[static_cast<size_t>(Uniform(rng, 0, static_cast<int>(pool.size()) - 1))]);
-        file.write(
-            reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
-    }
-    return file ? 0 : 1;
+    return WritePooled(out, rng, pool, [count](long records, uint64_t) { return records < count; });
 }
 
 int Seeds(const std::string& dir)
