@@ -34,8 +34,8 @@ bool ReportMemory(const std::string& name, double peakMiB, double baseMiB, doubl
 /// Reads a whole file once so that both sides of a measure find it in the page cache.
 void WarmPageCache(const std::string& path);
 
-/// Runs a program with its standard output sent to a file; returns its exit status (-1 when
-/// it could not be run or did not exit).
+/// Runs a program with its standard output sent to a file (kept as ours when outputPath is
+/// empty); returns its exit status (-1 when it could not be run or did not exit).
 int RunProgram(
     const std::string& program, const std::vector<std::string>& arguments, const std::string& outputPath);
 
