@@ -1,8 +1,8 @@
-#include "app/AboutDlg.h"
+#include "AboutDlg.h"
 
-#include "app/Resource.h"
-#include "platform/Resources.h"
-#include "platform/WinApp.h"
+#include "Resource.h"
+#include "Resources.h"
+#include "WinApp.h"
 
 #include <QCoreApplication>
 #include <QLabel>

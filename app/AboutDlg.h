@@ -1,7 +1,7 @@
 #pragma once
 // The About box: the application icon, the name and version, the copyright line and OK.
 
-#include "platform/Dialog.h"
+#include "Dialog.h"
 
 class CAboutDlg : public CDialog {
 public:

@@ -1,9 +1,9 @@
-#include "app/MainFrame.h"
+#include "MainFrame.h"
 
-#include "app/Resource.h"
-#include "platform/CommandIds.h"
-#include "platform/StatusBar.h"
-#include "platform/ToolBar.h"
+#include "CommandIds.h"
+#include "Resource.h"
+#include "StatusBar.h"
+#include "ToolBar.h"
 
 const unsigned CMainFrame::indicators[4] = {
     ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};

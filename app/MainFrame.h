@@ -1,7 +1,7 @@
 #pragma once
 // Quorlin's main window: the frame with its toolbar and status bar.
 
-#include "platform/FrameWnd.h"
+#include "FrameWnd.h"
 
 class CStatusBar;
 class CToolBar;

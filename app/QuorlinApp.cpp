@@ -1,14 +1,14 @@
-#include "app/QuorlinApp.h"
+#include "QuorlinApp.h"
 
-#include "app/AboutDlg.h"
-#include "app/MainFrame.h"
-#include "app/QuorlinDoc.h"
-#include "app/QuorlinResources.h"
-#include "app/Resource.h"
-#include "platform/CommandIds.h"
-#include "platform/DocTemplate.h"
-#include "platform/MessageBox.h"
-#include "view/QuorlinView.h"
+#include "AboutDlg.h"
+#include "CommandIds.h"
+#include "DocTemplate.h"
+#include "MainFrame.h"
+#include "MessageBox.h"
+#include "QuorlinDoc.h"
+#include "QuorlinResources.h"
+#include "QuorlinView.h"
+#include "Resource.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The Quorlin application: start-up, the About command, and the opening of files named on the
 // command line or chosen from the recent-file list.
 
-#include "platform/WinApp.h"
+#include "WinApp.h"
 
 class CQuorlinApp : public CWinApp {
 public:

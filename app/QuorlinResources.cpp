@@ -1,7 +1,7 @@
-#include "app/QuorlinResources.h"
+#include "QuorlinResources.h"
 
-#include "app/Resource.h"
-#include "platform/CommandIds.h"
+#include "CommandIds.h"
+#include "Resource.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // quorlin: the viewer. The one application object, and the entry that runs it.
-#include "app/QuorlinApp.h"
-#include "platform/Translation.h"
+#include "QuorlinApp.h"
+#include "Translation.h"
 
 #include <cstdio>
 #include <cstring>

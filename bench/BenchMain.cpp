@@ -1,6 +1,6 @@
 // quorlin-bench DATA_DIR [reader|draw|export|navigation|python]: runs every measure (or one group) on
 // the files that `make bench` wrote into DATA_DIR.
-#include "bench/Measures.h"
+#include "Measures.h"
 
 #include <QGuiApplication>
 

@@ -1,12 +1,12 @@
 // Measures of the drawing pass: a full page against plain QPainter::drawImage of the same
 // images, and a whole page turn.
-#include "bench/Harness.h"
-#include "bench/Measures.h"
+#include "Harness.h"
+#include "Measures.h"
 
-#include "platform/Dc.h"
-#include "view/PageDrawing.h"
-#include "view/PageLayout.h"
-#include "view/PageReader.h"
+#include "Dc.h"
+#include "PageDrawing.h"
+#include "PageLayout.h"
+#include "PageReader.h"
 
 #include <QImage>
 #include <QPainter>

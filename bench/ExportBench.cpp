@@ -1,8 +1,8 @@
 // tcstool export against the plain one-process numpy + PIL script that writes the same files, on
 // large samples and on small ones; and tcstool render --all against tcstool export of the same
 // file.
-#include "bench/Harness.h"
-#include "bench/Measures.h"
+#include "Harness.h"
+#include "Measures.h"
 
 #include <QDir>
 #include <QProcess>

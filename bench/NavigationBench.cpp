@@ -1,12 +1,12 @@
 // Measures of going far in a file (Go To, Last Page) and of Find, against tcstool info on the
 // same file: each passes over the pixels as info does, beside the window.
-#include "bench/Harness.h"
-#include "bench/Measures.h"
+#include "Harness.h"
+#include "Measures.h"
 
-#include "view/LabelSearch.h"
-#include "view/LabelText.h"
-#include "view/PageReader.h"
-#include "view/TotalsPass.h"
+#include "LabelSearch.h"
+#include "LabelText.h"
+#include "PageReader.h"
+#include "TotalsPass.h"
 
 #include <QString>
 

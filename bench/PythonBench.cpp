@@ -1,7 +1,7 @@
 // The quorlin Python package's measures: bench/python_bench.py, run with Debian's python3 on
 // the package in this build tree. It prints its own lines in the harness's format.
-#include "bench/Harness.h"
-#include "bench/Measures.h"
+#include "Harness.h"
+#include "Measures.h"
 
 #include <cstdio>
 #include <cstdlib>

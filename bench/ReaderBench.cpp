@@ -1,8 +1,8 @@
 // Measures of the page reader against plain sequential reading of the same files.
-#include "bench/Harness.h"
-#include "bench/Measures.h"
+#include "Harness.h"
+#include "Measures.h"
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <QString>
 

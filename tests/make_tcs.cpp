@@ -8,9 +8,9 @@
 //   make-tcs seeds DIR                       small sound and damaged files
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
-#include "tests/support/TcsWriter.h"
+#include "support/TcsWriter.h"
 #ifdef MAKE_TCS_WRITTEN_STRINGS
-#include "tests/support/WrittenStrings.h"
+#include "support/WrittenStrings.h"
 
 #include <QGuiApplication>
 #endif

@@ -1,14 +1,13 @@
 // Passes over a file beside the window: the forward pass they run on, the totals pass with its
 // page starts, reading a page through page starts found by such a pass, and Find's label
 // search. Also the zoom arithmetic.
-#include "view/ForwardPass.h"
-#include "view/LabelSearch.h"
-#include "view/PageReader.h"
-#include "view/TotalsPass.h"
-#include "view/ZoomLevel.h"
+#include "ForwardPass.h"
+#include "LabelSearch.h"
+#include "PageReader.h"
+#include "TotalsPass.h"
 
-#include "tests/support/TcsWriter.h"
-#include "tests/support/TempDir.h"
+#include "support/TcsWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -359,34 +358,6 @@ TEST(LabelSearch, ForwardAndBackwardWithWrapping)
         EXPECT_EQ(found.hit->pageStarts,
             std::vector<uint64_t>(pageStarts.begin(), pageStarts.begin() + found.hit->nPage));
     }
-}
-
-TEST(ZoomLevel, StepsAndTheZoomedExtent)
-{
-    CZoomLevel zoom;
-    EXPECT_TRUE(zoom.IsActualSize());
-    EXPECT_EQ(zoom.Extent(QSize(240, 130)), QSize(240, 130));
-    struct Step {
-        const char* percent;
-        QSize extent; // of a 240 by 131 page
-    };
-    const Step in[] = {{"200%", {480, 262}}, {"300%", {720, 393}}, {"400%", {960, 524}},
-        {"600%", {1440, 786}}, {"800%", {1920, 1048}}};
-    for (const Step& step : in) {
-        ASSERT_TRUE(zoom.ZoomIn());
-        EXPECT_EQ(zoom.Percent(), QString::fromLatin1(step.percent));
-        EXPECT_EQ(zoom.Extent(QSize(240, 131)), step.extent);
-    }
-    EXPECT_FALSE(zoom.ZoomIn());
-    zoom.ActualSize();
-    const Step out[] = {{"50%", {120, 66}}, {"33%", {80, 44}}, {"25%", {60, 33}}};
-    for (const Step& step : out) {
-        ASSERT_TRUE(zoom.ZoomOut());
-        EXPECT_EQ(zoom.Percent(), QString::fromLatin1(step.percent));
-        EXPECT_EQ(zoom.Extent(QSize(240, 131)), step.extent) << "rounded up: the last unit is shown";
-    }
-    EXPECT_FALSE(zoom.ZoomOut());
-    EXPECT_EQ(zoom.ToLayout(QPointF(60, 30)), QPointF(240, 120));
 }
 
 } // namespace

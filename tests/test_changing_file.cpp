@@ -1,9 +1,9 @@
 // The page reader on a file that changes while it is open: cut short, grown, or replaced by
 // another file under the same name between two page reads.
-#include "view/PageReader.h"
+#include "PageReader.h"
 
-#include "tests/support/TcsWriter.h"
-#include "tests/support/TempDir.h"
+#include "support/TcsWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // tcstool on whole data sets through the real binary: info, export and render --all of a folder
 // of files, one of them damaged and one without records, and files that cannot be opened.
-#include "tests/support/DataSet.h"
-#include "tests/support/RunTool.h"
-#include "tests/support/Tcstool.h"
+#include "support/DataSet.h"
+#include "support/RunTool.h"
+#include "support/Tcstool.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // tcstool export through the real binary: files written, their pixels and descriptions, ranges,
 // the refusal to mix with other files, damaged files, and the same bytes from any thread count.
-#include "tests/support/FolderState.h"
-#include "tests/support/RunTool.h"
-#include "tests/support/TcsWriter.h"
-#include "tests/support/TempDir.h"
+#include "support/FolderState.h"
+#include "support/RunTool.h"
+#include "support/TcsWriter.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

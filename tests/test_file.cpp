@@ -1,8 +1,8 @@
 // The read-only file: short reads at the end, seeking within and outside the buffer, errors.
-#include "platform/File.h"
-#include "platform/FileName.h"
+#include "File.h"
+#include "FileName.h"
 
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

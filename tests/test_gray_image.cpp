@@ -1,6 +1,6 @@
 // Gray image output on a QImage: the bitmap description, where pixels land, what draws nothing.
-#include "grayimage/GrayImage.h"
-#include "tests/support/Pixels.h"
+#include "GrayImage.h"
+#include "support/Pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Label normalization and label text.
-#include "view/LabelText.h"
-#include "view/PageReader.h"
+#include "LabelText.h"
+#include "PageReader.h"
 
 #include <gtest/gtest.h>
 

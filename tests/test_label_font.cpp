@@ -1,9 +1,9 @@
 // Label text: the font has every GB 2312 character, and labels show as text in their box.
-#include "platform/Dc.h"
-#include "tests/support/PageState.h"
-#include "tests/support/Pixels.h"
-#include "view/LabelText.h"
-#include "view/PageDrawing.h"
+#include "Dc.h"
+#include "LabelText.h"
+#include "PageDrawing.h"
+#include "support/PageState.h"
+#include "support/Pixels.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

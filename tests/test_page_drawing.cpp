@@ -1,9 +1,9 @@
 // The drawing pass on a QImage: pixel-exact pages, the red lines, what a pass hands back, and
 // page states that no sound file gives.
-#include "tests/support/PageState.h"
-#include "tests/support/Pixels.h"
-#include "view/PageDrawing.h"
-#include "view/PageLayout.h"
+#include "PageDrawing.h"
+#include "PageLayout.h"
+#include "support/PageState.h"
+#include "support/Pixels.h"
 
 #include <gtest/gtest.h>
 

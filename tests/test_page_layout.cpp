@@ -1,7 +1,8 @@
-// Page layout arithmetic and the working copy, without any device.
-#include "tests/support/PageState.h"
-#include "view/PageLayout.h"
-#include "view/WorkingCopy.h"
+// Page layout arithmetic, the zoom steps and the working copy, without any device.
+#include "PageLayout.h"
+#include "WorkingCopy.h"
+#include "ZoomLevel.h"
+#include "support/PageState.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,34 @@ TEST(WorkingCopy, NothingToCopy)
     EXPECT_FALSE(MakeWorkingCopy(pixels, -4, -1));
     EXPECT_FALSE(MakeWorkingCopy(nullptr, 2, 2));
     ConvertToBlackAndWhite(nullptr, 2, 2);
+}
+
+TEST(ZoomLevel, StepsAndTheZoomedExtent)
+{
+    CZoomLevel zoom;
+    EXPECT_TRUE(zoom.IsActualSize());
+    EXPECT_EQ(zoom.Extent(QSize(240, 130)), QSize(240, 130));
+    struct Step {
+        const char* percent;
+        QSize extent; // of a 240 by 131 page
+    };
+    const Step in[] = {{"200%", {480, 262}}, {"300%", {720, 393}}, {"400%", {960, 524}},
+        {"600%", {1440, 786}}, {"800%", {1920, 1048}}};
+    for (const Step& step : in) {
+        ASSERT_TRUE(zoom.ZoomIn());
+        EXPECT_EQ(zoom.Percent(), QString::fromLatin1(step.percent));
+        EXPECT_EQ(zoom.Extent(QSize(240, 131)), step.extent);
+    }
+    EXPECT_FALSE(zoom.ZoomIn());
+    zoom.ActualSize();
+    const Step out[] = {{"50%", {120, 66}}, {"33%", {80, 44}}, {"25%", {60, 33}}};
+    for (const Step& step : out) {
+        ASSERT_TRUE(zoom.ZoomOut());
+        EXPECT_EQ(zoom.Percent(), QString::fromLatin1(step.percent));
+        EXPECT_EQ(zoom.Extent(QSize(240, 131)), step.extent) << "rounded up: the last unit is shown";
+    }
+    EXPECT_FALSE(zoom.ZoomOut());
+    EXPECT_EQ(zoom.ToLayout(QPointF(60, 30)), QPointF(240, 120));
 }
 
 } // namespace

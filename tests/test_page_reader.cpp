@@ -1,8 +1,8 @@
 // The page reader: header, pages, the end of the file, going back, and damaged files.
-#include "view/PageReader.h"
+#include "PageReader.h"
 
-#include "tests/support/TcsWriter.h"
-#include "tests/support/TempDir.h"
+#include "support/TcsWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The PNG files of tcstool's own encoder read back by Qt's PNG reader (libpng, which also checks
 // every chunk's CRC): each pixel of gray, two-level and RGB images of odd widths, rows taken
 // from memory with padding between them, one encoder used for one image after another.
-#include "tools/PngEncoder.h"
+#include "PngEncoder.h"
 
 #include <QImage>
 

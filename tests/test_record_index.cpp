@@ -1,10 +1,10 @@
 // One sample as callers see it (CPageReader::Sample), the record index, and a record read on
 // its own, all against paging through the same files.
-#include "view/PageReader.h"
-#include "view/RecordIndex.h"
+#include "PageReader.h"
+#include "RecordIndex.h"
 
-#include "tests/support/TcsWriter.h"
-#include "tests/support/TempDir.h"
+#include "support/TcsWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // tcstool render through the real binary: the PNG holds the page at its drawn extent.
-#include "tests/support/FolderState.h"
-#include "tests/support/RunTool.h"
-#include "tests/support/TcsWriter.h"
-#include "tests/support/Tcstool.h"
-#include "tests/support/TempDir.h"
+#include "support/FolderState.h"
+#include "support/RunTool.h"
+#include "support/TcsWriter.h"
+#include "support/Tcstool.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>

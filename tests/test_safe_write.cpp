@@ -1,9 +1,9 @@
 // Writing a file whole or not at all: the temporary file beside the target, the rename, the
 // targets that are refused and a write that fails.
-#include "platform/SafeWrite.h"
+#include "SafeWrite.h"
 
-#include "tests/support/FolderState.h"
-#include "tests/support/TempDir.h"
+#include "support/FolderState.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

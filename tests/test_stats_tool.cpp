@@ -1,10 +1,10 @@
 // tcstool stats through the real binary: figures of a data set whose sizes and characters are
 // known, folders as arguments, the plot, and exit statuses.
-#include "tests/support/DataSet.h"
-#include "tests/support/RunTool.h"
-#include "tests/support/TcsWriter.h"
-#include "tests/support/Tcstool.h"
-#include "tests/support/TempDir.h"
+#include "support/DataSet.h"
+#include "support/RunTool.h"
+#include "support/TcsWriter.h"
+#include "support/Tcstool.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // tcstool through the real binary: JSON shapes, exit statuses, damaged files.
-#include "tests/support/FolderState.h"
-#include "tests/support/RunTool.h"
-#include "tests/support/TcsWriter.h"
-#include "tests/support/Tcstool.h"
-#include "tests/support/TempDir.h"
+#include "support/FolderState.h"
+#include "support/RunTool.h"
+#include "support/TcsWriter.h"
+#include "support/Tcstool.h"
+#include "support/TempDir.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

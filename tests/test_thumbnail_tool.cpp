@@ -1,10 +1,10 @@
 // tcstool thumbnail through the real binary: the first page small on a square, nothing read past
 // the first page, and a clear failure that writes nothing.
-#include "tests/support/FolderState.h"
-#include "tests/support/RunTool.h"
-#include "tests/support/TcsWriter.h"
-#include "tests/support/Tcstool.h"
-#include "tests/support/TempDir.h"
+#include "support/FolderState.h"
+#include "support/RunTool.h"
+#include "support/TcsWriter.h"
+#include "support/Tcstool.h"
+#include "support/TempDir.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // tcstool in the user's language: help, usage errors and messages follow the locale, English
 // without a translation for it; what it prints for scripts is the same in every language.
-#include "tests/support/TcsWriter.h"
-#include "tests/support/TempDir.h"
+#include "support/TcsWriter.h"
+#include "support/TempDir.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,10 +1,10 @@
 // The programs' texts in the user's language: the translation that the locale chooses, English
 // for every language without one, and the reader's problems in both forms, English for files
 // and JSON, the user's language for messages.
-#include "platform/Translation.h"
-#include "tests/support/TcsWriter.h"
-#include "tests/support/TempDir.h"
-#include "view/PageReader.h"
+#include "PageReader.h"
+#include "Translation.h"
+#include "support/TcsWriter.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

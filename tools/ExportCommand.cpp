@@ -3,18 +3,18 @@
 // folder of them) each into DIR/<file title>/, with one samples.jsonl for all in DIR whose lines
 // name their file. Reading stays in this thread, in file order; PNG encoding and writing run on
 // worker threads.
-#include "tools/Commands.h"
-#include "tools/ExportFolder.h"
-#include "tools/FileSetRun.h"
-#include "tools/InputFiles.h"
-#include "tools/Interrupt.h"
-#include "tools/SampleExporter.h"
-#include "tools/SampleImage.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "ExportFolder.h"
+#include "FileSetRun.h"
+#include "InputFiles.h"
+#include "Interrupt.h"
+#include "SampleExporter.h"
+#include "SampleImage.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
-#include "tools/ExportFolder.h"
+#include "ExportFolder.h"
 
-#include "tools/ToolCommon.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <cerrno>
 #include <dirent.h>

@@ -1,8 +1,8 @@
-#include "tools/FileSetRun.h"
-#include "tools/ToolCommon.h"
+#include "FileSetRun.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "Translation.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Working through the files of a data set: several files at a time on worker threads, and one
 // progress line for all of them ("stats: 3 of 12 files, 41%, 120,345 samples, 6 s left").
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
 // tcstool info FILES... [--json]: what each file holds, and every problem the reader meets in it.
-#include "tools/Commands.h"
-#include "tools/FileSetRun.h"
-#include "tools/InputFiles.h"
-#include "tools/Progress.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "FileSetRun.h"
+#include "InputFiles.h"
+#include "Progress.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/Translation.h"
-#include "view/ForwardPass.h"
+#include "FileName.h"
+#include "ForwardPass.h"
+#include "Translation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
-#include "tools/InputFiles.h"
+#include "InputFiles.h"
 
-#include "platform/FileName.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "Translation.h"
 
 #include <QFileInfo>
 

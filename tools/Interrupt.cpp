@@ -1,4 +1,4 @@
-#include "tools/Interrupt.h"
+#include "Interrupt.h"
 
 #include <atomic>
 #include <csignal>

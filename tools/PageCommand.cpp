@@ -1,12 +1,12 @@
 // tcstool page FILE K [--json]: the samples of page K, as the viewer reads them.
-#include "tools/Commands.h"
-#include "tools/SampleJson.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "SampleJson.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/Translation.h"
-#include "view/LabelText.h"
-#include "view/PageLayout.h"
+#include "FileName.h"
+#include "LabelText.h"
+#include "PageLayout.h"
+#include "Translation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

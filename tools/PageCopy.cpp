@@ -1,4 +1,4 @@
-#include "tools/PageCopy.h"
+#include "PageCopy.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // the next page. The copy keeps its pixel buffers for the next page copied into it, so a run of
 // pages costs no allocations once the buffers are large enough.
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 namespace tool {
 

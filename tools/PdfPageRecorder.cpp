@@ -1,7 +1,7 @@
-#include "tools/PdfPageRecorder.h"
+#include "PdfPageRecorder.h"
 
-#include "tools/PdfSyntax.h"
-#include "tools/PngEncoder.h"
+#include "PdfSyntax.h"
+#include "PngEncoder.h"
 
 #include <QPaintEngine>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "tools/PdfWriter.h"
+#include "PdfWriter.h"
 
-#include "tools/PdfSyntax.h"
+#include "PdfSyntax.h"
 
 #include <QPainterPath>
 #include <QRawFont>

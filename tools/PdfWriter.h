@@ -4,7 +4,7 @@
 // whose glyphs are the outlines of the font it was drawn in, with a map back to the characters,
 // so it looks as drawn and can be searched and copied.
 
-#include "tools/PdfPageRecorder.h"
+#include "PdfPageRecorder.h"
 
 #include <QIODevice>
 #include <QPageLayout>

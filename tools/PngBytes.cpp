@@ -1,7 +1,7 @@
-#include "tools/PngBytes.h"
+#include "PngBytes.h"
 
-#include "platform/FileName.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "Translation.h"
 
 #include <QBuffer>
 #include <QImageWriter>

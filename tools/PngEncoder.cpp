@@ -1,4 +1,4 @@
-#include "tools/PngEncoder.h"
+#include "PngEncoder.h"
 
 #include <libdeflate.h>
 

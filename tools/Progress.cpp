@@ -1,7 +1,7 @@
-#include "tools/Progress.h"
-#include "tools/ToolCommon.h"
+#include "Progress.h"
+#include "ToolCommon.h"
 
-#include "platform/Translation.h"
+#include "Translation.h"
 
 #include <cstdio>
 #include <unistd.h>

@@ -2,26 +2,26 @@
 // as a header line and under it the page as the viewer draws it, scaled to fit the sheet. Pages
 // are read in this thread and drawn on worker threads, each drawing pass recording its page with
 // the images already compressed; the pages go into the file in page order.
-#include "tools/RenderAllPages.h"
+#include "RenderAllPages.h"
 
-#include "tools/Commands.h"
-#include "tools/ExportFolder.h"
-#include "tools/InputFiles.h"
-#include "tools/Interrupt.h"
-#include "tools/OrderedPipeline.h"
-#include "tools/PageCopy.h"
-#include "tools/PdfPageRecorder.h"
-#include "tools/PdfWriter.h"
-#include "tools/PngEncoder.h"
-#include "tools/Progress.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "ExportFolder.h"
+#include "InputFiles.h"
+#include "Interrupt.h"
+#include "OrderedPipeline.h"
+#include "PageCopy.h"
+#include "PdfPageRecorder.h"
+#include "PdfWriter.h"
+#include "PngEncoder.h"
+#include "Progress.h"
+#include "ToolCommon.h"
 
-#include "platform/Dc.h"
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
-#include "view/PageDrawing.h"
-#include "view/PageLayout.h"
+#include "Dc.h"
+#include "FileName.h"
+#include "PageDrawing.h"
+#include "PageLayout.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 // tcstool render FILE --all: every page of a file into one PDF file.
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,18 +1,18 @@
 // tcstool render: page K drawn by the viewer's own drawing pass onto a white image of the page's
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
-#include "tools/Commands.h"
-#include "tools/FileSetRun.h"
-#include "tools/InputFiles.h"
-#include "tools/PngBytes.h"
-#include "tools/RenderAllPages.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "FileSetRun.h"
+#include "InputFiles.h"
+#include "PngBytes.h"
+#include "RenderAllPages.h"
+#include "ToolCommon.h"
 
-#include "platform/Dc.h"
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
-#include "view/PageDrawing.h"
-#include "view/PageLayout.h"
+#include "Dc.h"
+#include "FileName.h"
+#include "PageDrawing.h"
+#include "PageLayout.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,11 +1,11 @@
-#include "tools/SampleExporter.h"
+#include "SampleExporter.h"
 
-#include "tools/ExportFolder.h"
-#include "tools/SampleLine.h"
+#include "ExportFolder.h"
+#include "SampleLine.h"
 
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <stdexcept>
 

@@ -6,12 +6,12 @@
 // and each PNG file is written with one call, so a small sample costs little more than its
 // compression.
 
-#include "tools/OrderedPipeline.h"
-#include "tools/PageCopy.h"
-#include "tools/PngEncoder.h"
-#include "tools/SampleImage.h"
+#include "OrderedPipeline.h"
+#include "PageCopy.h"
+#include "PngEncoder.h"
+#include "SampleImage.h"
 
-#include "platform/SafeWrite.h"
+#include "SafeWrite.h"
 
 #include <QByteArray>
 #include <QString>

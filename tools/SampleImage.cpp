@@ -1,8 +1,8 @@
-#include "tools/SampleImage.h"
+#include "SampleImage.h"
 
-#include "platform/Dc.h"
-#include "view/PageDrawing.h"
-#include "view/WorkingCopy.h"
+#include "Dc.h"
+#include "PageDrawing.h"
+#include "WorkingCopy.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 // copy, each optionally with the ground-truth lines in red, made by the viewer's own pixel code
 // (working copy, black-and-white conversion, line pen).
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "tools/SampleJson.h"
+#include "SampleJson.h"
 
-#include "view/LabelText.h"
+#include "LabelText.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
-#include "tools/SampleLine.h"
+#include "SampleLine.h"
 
-#include "view/LabelText.h"
+#include "LabelText.h"
 
 namespace tool {
 

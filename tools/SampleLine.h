@@ -2,7 +2,7 @@
 // One line of an export's samples.jsonl, written straight into bytes: the same text a compact
 // QJsonDocument of the same object gives (keys in order, the same escapes), made without
 // building the document, since an export writes one line for every sample.
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <QByteArray>
 #include <QString>

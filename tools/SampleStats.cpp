@@ -1,6 +1,6 @@
-#include "tools/SampleStats.h"
+#include "SampleStats.h"
 
-#include "view/LabelText.h"
+#include "LabelText.h"
 
 #include <algorithm>
 #include <climits>

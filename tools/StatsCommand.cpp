@@ -1,16 +1,16 @@
 // tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg]: what a data set holds. Every file is
 // read once without its pixels; sizes, line counts, labels and problems are counted as they go.
-#include "tools/Commands.h"
-#include "tools/FileSetRun.h"
-#include "tools/InputFiles.h"
-#include "tools/SampleStats.h"
-#include "tools/StatsPlot.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "FileSetRun.h"
+#include "InputFiles.h"
+#include "SampleStats.h"
+#include "StatsPlot.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
-#include "view/ForwardPass.h"
+#include "FileName.h"
+#include "ForwardPass.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "tools/StatsPlot.h"
+#include "StatsPlot.h"
 
-#include "platform/Dc.h"
+#include "Dc.h"
 
 #include <QBuffer>
 #include <QFontMetrics>

@@ -3,7 +3,7 @@
 // length and a bar chart of the most frequent label characters, each under its glyph, drawn in
 // the viewer's CJK font. Needs a GUI application (fonts); no display.
 
-#include "tools/SampleStats.h"
+#include "SampleStats.h"
 
 #include <QByteArray>
 #include <QSize>

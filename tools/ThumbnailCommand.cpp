@@ -2,16 +2,16 @@
 // first page's samples, their gray copies one under another as the viewer places them, with the
 // ground-truth lines in red, scaled down together onto a white SIZE x SIZE square. Only the
 // header and the first page are read, so a file of gigabytes takes no longer than a small one.
-#include "tools/Commands.h"
-#include "tools/PngBytes.h"
-#include "tools/SampleImage.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "PngBytes.h"
+#include "SampleImage.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
-#include "view/PageDrawing.h"
-#include "view/PageLayout.h"
+#include "FileName.h"
+#include "PageDrawing.h"
+#include "PageLayout.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <QImage>
 #include <QPainter>

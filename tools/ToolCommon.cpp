@@ -1,7 +1,7 @@
-#include "tools/ToolCommon.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "Translation.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // What every tcstool command shares: exit statuses, argument parsing, messages and opening a
 // file the way the viewer does.
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -31,7 +31,7 @@ enum ExitStatus { kSound = 0, kProblems = 1, kUsage = 2 };
 
 /// Prints "tcstool: message" on standard error, on a line of its own: a progress line shown
 /// there is cleared first (and drawn again at its next update). Messages are in the user's
-/// language (platform/Translation.h); what the commands print on standard output for scripts
+/// language (fileio/Translation.h); what the commands print on standard output for scripts
 /// is not.
 void Error(const QString& message);
 /// Draws a progress line on standard error over the one shown before.

@@ -1,11 +1,11 @@
 // tcstool: the command-line companion of the Quorlin viewer. It reads TCS files with the
 // viewer's own reader.
-#include "tools/Commands.h"
-#include "tools/ToolCommon.h"
+#include "Commands.h"
+#include "ToolCommon.h"
 
-#include "platform/FileName.h"
-#include "platform/SafeWrite.h"
-#include "platform/Translation.h"
+#include "FileName.h"
+#include "SafeWrite.h"
+#include "Translation.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "view/DamageReport.h"
+#include "DamageReport.h"
 
 #include <QCoreApplication>
 

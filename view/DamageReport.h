@@ -2,7 +2,7 @@
 // What the viewer tells the user about a damaged TCS file: the first problem met in a file in a
 // message box, later ones in the status bar.
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "view/FileReload.h"
+#include "FileReload.h"
 
-#include "app/Resource.h"
-#include "platform/FileName.h"
-#include "platform/FrameWnd.h"
-#include "platform/MessageBox.h"
-#include "view/PageNavigation.h"
-#include "view/QuorlinView.h"
+#include "FileName.h"
+#include "FrameWnd.h"
+#include "MessageBox.h"
+#include "PageNavigation.h"
+#include "Resource.h"
+#include "ViewHost.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -40,18 +40,18 @@ CFileReload::Stamp CFileReload::StampOf(const QString& path)
 
 void CFileReload::OnFileChanged()
 {
-    if (!m_view.m_bFileOpen) {
+    if (!m_view.Page().m_bFileOpen) {
         m_watch.Stop();
         m_strPath.clear();
         return;
     }
-    m_strPath = m_view.m_file.GetFilePath();
+    m_strPath = m_view.Page().m_file.GetFilePath();
     m_stamp = StampOf(m_strPath);
     m_watch.Watch(
         m_strPath, [this] { OnChangeSeen(); }, [this] { OnChangeSettled(); });
 }
 
-void CFileReload::OnUpdateReload(CCmdUI* pCmdUI) { pCmdUI->Enable(m_view.m_bFileOpen); }
+void CFileReload::OnUpdateReload(CCmdUI* pCmdUI) { pCmdUI->Enable(m_view.Page().m_bFileOpen); }
 
 void CFileReload::OnReload()
 {
@@ -61,7 +61,7 @@ void CFileReload::OnReload()
 
 bool CFileReload::Reload()
 {
-    const int32_t nPage = m_view.m_nPage;
+    const int32_t nPage = m_view.Page().m_nPage;
     const QString path = m_strPath;
     if (!m_view.OpenFile(path)) {
         AfxMessageBox(QCoreApplication::translate("CQuorlinView", "Cannot open the TGR file"), MB_OK);
@@ -75,18 +75,18 @@ bool CFileReload::Reload()
 void CFileReload::OnChangeSeen()
 {
     // Bytes read ahead may be from the file as it was; from now on every read goes to the disk.
-    if (m_view.m_bFileOpen)
-        m_view.m_file.DiscardBuffer();
+    if (m_view.Page().m_bFileOpen)
+        m_view.Page().m_file.DiscardBuffer();
 }
 
 void CFileReload::OnChangeSettled()
 {
-    if (!m_view.m_bFileOpen || m_strPath.isEmpty())
+    if (!m_view.Page().m_bFileOpen || m_strPath.isEmpty())
         return;
     const Stamp now = StampOf(m_strPath);
     if (now == m_stamp)
         return;
-    CFrameWnd* pFrame = m_view.GetParentFrame();
+    CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     const QString name = DisplayFileName(QFileInfo(m_strPath).fileName());
     if (!now.bExists) {
         // Nothing to read again: the page shown stays, and the file is watched for its return.

@@ -5,19 +5,19 @@
 // file that is now damaged is reported as any file opened is. The file is watched while it is
 // open; a change is acted on once it has settled, and until then nothing is read ahead.
 
-#include "platform/CmdTarget.h"
-#include "view/FileWatch.h"
+#include "CmdTarget.h"
+#include "FileWatch.h"
 
 #include <QString>
 
 #include <cstdint>
 
+class CViewHost;
 class CPageNavigator;
-class CQuorlinView;
 
 class CFileReload : public CCmdTarget {
 public:
-    CFileReload(CQuorlinView& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
+    CFileReload(CViewHost& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
 
     /// The view holds another file now (or none): that one is watched.
     void OnFileChanged();
@@ -45,7 +45,7 @@ private:
     void OnChangeSeen();
     void OnChangeSettled();
 
-    CQuorlinView& m_view;
+    CViewHost& m_view;
     CPageNavigator& m_navigator;
     QString m_strPath; // of the file open, as it was opened
     Stamp m_stamp; // of that file when it was opened

@@ -1,6 +1,6 @@
-#include "view/FileWatch.h"
+#include "FileWatch.h"
 
-#include "platform/FileName.h"
+#include "FileName.h"
 
 #include <QFileInfo>
 #include <QSocketNotifier>

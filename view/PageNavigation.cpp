@@ -1,13 +1,13 @@
-#include "view/PageNavigation.h"
+#include "PageNavigation.h"
 
-#include "app/GoToDlg.h"
-#include "app/Resource.h"
-#include "platform/FrameWnd.h"
-#include "platform/MessageBox.h"
-#include "platform/WinApp.h"
-#include "view/LocationText.h"
-#include "view/QuorlinView.h"
-#include "view/SampleDetails.h"
+#include "FrameWnd.h"
+#include "GoToDlg.h"
+#include "LocationText.h"
+#include "MessageBox.h"
+#include "Resource.h"
+#include "SampleDetails.h"
+#include "ViewHost.h"
+#include "WinApp.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -58,13 +58,13 @@ void CPageNavigator::OnFileChanged()
     m_target.reset();
     m_mark.reset();
     m_totals.Cancel();
-    if (!m_view.m_bFileOpen)
+    if (!m_view.Page().m_bFileOpen)
         return;
     const unsigned generation = m_nGeneration;
     // News comes on the pass's thread; it is looked at on the window's.
-    m_totals.Start(m_view.m_file, [this, generation] {
+    m_totals.Start(m_view.Page().m_file, [this, generation] {
         QMetaObject::invokeMethod(
-            &m_view,
+            &m_view.Window(),
             [this, generation] {
                 if (generation == m_nGeneration)
                     OnTotalsNews();
@@ -83,8 +83,8 @@ void CPageNavigator::OnTotalsNews()
 std::vector<uint64_t> CPageNavigator::KnownPageStarts() const
 {
     std::vector<uint64_t> starts = m_totals.PageStarts(Totals().nPages);
-    if (m_view.m_pageStart.size() > starts.size())
-        starts = m_view.m_pageStart;
+    if (m_view.Page().m_pageStart.size() > starts.size())
+        starts = m_view.Page().m_pageStart;
     return starts;
 }
 
@@ -98,11 +98,11 @@ void CPageNavigator::ShowLastPage() { ShowPage(0); }
 
 void CPageNavigator::TryTarget()
 {
-    if (!m_target || !m_view.m_bFileOpen)
+    if (!m_target || !m_view.Page().m_bFileOpen)
         return;
     const CFileTotals totals = Totals();
     const bool bCounted = totals.bComplete || totals.bFailed;
-    CFrameWnd* pFrame = m_view.GetParentFrame();
+    CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     const QString strWaiting =
         QCoreApplication::translate("CPageNavigator", "Counting the pages of the file\u2026");
 
@@ -119,10 +119,10 @@ void CPageNavigator::TryTarget()
             return;
         }
     }
-    const auto known = static_cast<int64_t>(m_view.m_pageStart.size());
+    const auto known = static_cast<int64_t>(m_view.Page().m_pageStart.size());
     if (target.nPage > known && target.nPage <= totals.nPages)
-        m_view.InstallPageStarts(m_totals.PageStarts(target.nPage));
-    if (target.nPage > static_cast<int64_t>(m_view.m_pageStart.size())) {
+        m_view.Page().InstallPageStarts(m_totals.PageStarts(target.nPage));
+    if (target.nPage > static_cast<int64_t>(m_view.Page().m_pageStart.size())) {
         if (!bCounted) {
             if (pFrame)
                 pFrame->SetMessageText(strWaiting);
@@ -143,21 +143,21 @@ void CPageNavigator::TryTarget()
         return;
     if (target.nMarkSlot < 0)
         return;
-    if (target.nMarkSlot >= m_view.m_nSamples) {
+    if (target.nMarkSlot >= m_view.Page().m_nSamples) {
         const int64_t nSample =
-            static_cast<int64_t>(target.nPage - 1) * m_view.m_nSamplesPerPage + target.nMarkSlot + 1;
+            static_cast<int64_t>(target.nPage - 1) * m_view.Page().m_nSamplesPerPage + target.nMarkSlot + 1;
         AfxMessageBox(NoSuchSampleText(nSample, Totals().nSamples));
         return;
     }
     m_mark = CSampleMark{target.nPage, target.nMarkSlot};
-    m_view.Invalidate();
+    m_view.Window().Invalidate();
     if (pFrame)
-        pFrame->SetMessageText(SampleDetailsText(m_view, target.nMarkSlot));
+        pFrame->SetMessageText(SampleDetailsText(m_view.Page(), target.nMarkSlot));
 }
 
 std::optional<CSampleMark> CPageNavigator::MarkShown() const
 {
-    if (m_mark && m_mark->nPage == m_view.m_nPage && m_mark->nSlot < m_view.m_nSamples)
+    if (m_mark && m_mark->nPage == m_view.Page().m_nPage && m_mark->nSlot < m_view.Page().m_nSamples)
         return m_mark;
     return std::nullopt;
 }
@@ -171,7 +171,7 @@ void CPageNavigator::PaintMark(QPainter& painter) const
     // Width 0: one device pixel at any zoom.
     painter.setPen(QPen(QColor::fromRgb(kMarkColor), 0));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(SampleFrame(m_view, mark->nSlot));
+    painter.drawRect(SampleFrame(m_view.Page(), mark->nSlot));
 }
 
 void CPageNavigator::OnGoTo()
@@ -179,8 +179,8 @@ void CPageNavigator::OnGoTo()
     const CFileTotals totals = Totals();
     CGoToDlg dialog;
     dialog.m_nWhat = m_nGoToWhat;
-    dialog.m_nNumber = std::max(m_view.m_nPage, 1);
-    dialog.m_nFirstSample = static_cast<int64_t>(dialog.m_nNumber - 1) * m_view.m_nSamplesPerPage + 1;
+    dialog.m_nNumber = std::max(m_view.Page().m_nPage, 1);
+    dialog.m_nFirstSample = static_cast<int64_t>(dialog.m_nNumber - 1) * m_view.Page().m_nSamplesPerPage + 1;
     if (totals.bComplete) {
         dialog.m_nPages = totals.nPages;
         dialog.m_nSamples = totals.nSamples;
@@ -198,7 +198,7 @@ void CPageNavigator::OnGoTo()
         return;
     }
     const int64_t nSample = dialog.m_nNumber;
-    const int64_t perPage = m_view.m_nSamplesPerPage;
+    const int64_t perPage = m_view.Page().m_nSamplesPerPage;
     const CFileTotals now = Totals();
     if (nSample < 1 || (now.bComplete && nSample > now.nSamples) || (nSample - 1) / perPage + 1 > INT32_MAX) {
         AfxMessageBox(now.bComplete ? NoSuchSampleText(nSample, now.nSamples)
@@ -215,12 +215,12 @@ void CPageNavigator::OnLastPage() { ShowLastPage(); }
 
 void CPageNavigator::OnUpdatePageCommand(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_view.m_bFileOpen && !m_view.m_pageStart.empty());
+    pCmdUI->Enable(m_view.Page().m_bFileOpen && !m_view.Page().m_pageStart.empty());
 }
 
 void CPageNavigator::OnUpdateLocation(CCmdUI* pCmdUI)
 {
-    const QString text = LocationText(m_view, Totals());
+    const QString text = LocationText(m_view.Page(), Totals());
     pCmdUI->SetText(text);
     pCmdUI->Enable(!text.isEmpty());
 }

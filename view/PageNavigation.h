@@ -5,14 +5,14 @@
 // totals pass, which counts the file beside the window; a page that it has not reached yet is
 // shown as soon as it has. A sample gone to or found is marked with a thin frame.
 
-#include "platform/CmdTarget.h"
-#include "view/TotalsPass.h"
+#include "CmdTarget.h"
+#include "TotalsPass.h"
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-class CQuorlinView;
+class CViewHost;
 class QPainter;
 
 /// A sample marked on its page: the one gone to or found.
@@ -23,7 +23,7 @@ struct CSampleMark {
 
 class CPageNavigator : public CCmdTarget {
 public:
-    explicit CPageNavigator(CQuorlinView& view) : m_view(view) { }
+    explicit CPageNavigator(CViewHost& view) : m_view(view) { }
 
     /// The view holds another file now (or none): the count starts again, and nothing is
     /// marked or waited for.
@@ -66,7 +66,7 @@ private:
     /// News from the totals pass, on the window's thread.
     void OnTotalsNews();
 
-    CQuorlinView& m_view;
+    CViewHost& m_view;
     std::optional<Target> m_target;
     std::optional<CSampleMark> m_mark;
     int m_nGoToWhat = 0; // page or sample, as Go To was last used

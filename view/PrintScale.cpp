@@ -1,11 +1,11 @@
-#include "view/PrintScale.h"
+#include "PrintScale.h"
 
-#include "app/Resource.h"
-#include "platform/Dc.h"
-#include "platform/PrintInfo.h"
-#include "platform/WinApp.h"
-#include "view/PageLayout.h"
-#include "view/QuorlinView.h"
+#include "Dc.h"
+#include "PageLayout.h"
+#include "PrintInfo.h"
+#include "Resource.h"
+#include "ViewHost.h"
+#include "WinApp.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ void CPrintScale::PreparePrinter(CDC* pDC) const
     if (!painter || !IsScreenSize())
         return;
     const QPaintDevice* device = painter->device();
-    const double scale = ScreenSizeScale(PageExtent(m_view), device->logicalDpiX(), device->width());
+    const double scale = ScreenSizeScale(PageExtent(m_view.Page()), device->logicalDpiX(), device->width());
     painter->scale(scale, scale);
 }
 

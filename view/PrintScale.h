@@ -5,20 +5,20 @@
 // default. Print, print direct and Print Preview all follow it. It is chosen with
 // File > Print at Screen Size or among the Print dialog's options.
 
-#include "platform/CmdTarget.h"
+#include "CmdTarget.h"
 
 #include <QSize>
 
 #include <functional>
 
+class CViewHost;
 class CDC;
-class CQuorlinView;
 class QWidget;
 struct CPrintInfo;
 
 class CPrintScale : public CCmdTarget {
 public:
-    explicit CPrintScale(CQuorlinView& view) : m_view(view) { }
+    explicit CPrintScale(CViewHost& view) : m_view(view) { }
 
     /// The option as the settings keep it; off unless chosen.
     static bool IsScreenSize();
@@ -45,5 +45,5 @@ public:
     static constexpr int kScreenDpi = 96;
 
 private:
-    CQuorlinView& m_view;
+    CViewHost& m_view;
 };

@@ -1,14 +1,14 @@
-#include "view/QuorlinView.h"
+#include "QuorlinView.h"
 
-#include "app/QuorlinDoc.h"
-#include "platform/CommandIds.h"
-#include "platform/FileDialog.h"
-#include "platform/FileName.h"
-#include "platform/FrameWnd.h"
-#include "platform/MessageBox.h"
-#include "platform/WinApp.h"
-#include "view/DamageReport.h"
-#include "view/PageDrawing.h"
+#include "CommandIds.h"
+#include "DamageReport.h"
+#include "FileDialog.h"
+#include "FileName.h"
+#include "FrameWnd.h"
+#include "MessageBox.h"
+#include "PageDrawing.h"
+#include "QuorlinDoc.h"
+#include "WinApp.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -5,20 +5,21 @@
 // Go To, Find, reload, printing at screen size) each live in a helper of their own, which
 // takes its commands after the view's own.
 
-#include "platform/ScrollView.h"
-#include "view/FileReload.h"
-#include "view/PageNavigation.h"
-#include "view/PageReader.h"
-#include "view/PrintScale.h"
-#include "view/SampleFind.h"
-#include "view/SampleHover.h"
-#include "view/ViewZoom.h"
+#include "FileReload.h"
+#include "PageNavigation.h"
+#include "PageReader.h"
+#include "PrintScale.h"
+#include "SampleFind.h"
+#include "SampleHover.h"
+#include "ScrollView.h"
+#include "ViewHost.h"
+#include "ViewZoom.h"
 
 #include <cstddef>
 
 class CQuorlinDoc;
 
-class CQuorlinView : public CScrollView, public CPageReader {
+class CQuorlinView : public CScrollView, public CPageReader, public CViewHost {
 public:
     CQuorlinView();
 
@@ -29,7 +30,7 @@ public:
     /// the document's title, and repaint. False when the file cannot be opened for reading,
     /// with the cause in *pError; the file held before is closed all the same, and its page
     /// stays.
-    bool OpenFile(const QString& strPathName, CFileException* pError = nullptr);
+    bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) override;
 
     /// The Open command: the TCS file dialog, in the folder of the file shown, then the open
     /// steps. Cancel changes nothing.
@@ -38,14 +39,16 @@ public:
     /// Shows page nPage, read through the page start table as paging back to it would: the
     /// view repaints and reports problems met. False, with nothing changed, when the start of
     /// the page is not known.
-    bool GoToPage(int32_t nPage);
+    bool GoToPage(int32_t nPage) override;
 
     /// The base's update, then the first scroll extent: 100 by 100 until a page is drawn.
     void OnInitialUpdate() override;
 
     bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
 
-    CViewZoom& Zoom() { return m_zoom; }
+    CViewZoom& Zoom() override { return m_zoom; }
+    CScrollView& Window() override { return *this; }
+    CPageReader& Page() override { return *this; }
     CPageNavigator& Navigator() { return m_navigator; }
 
     /// The Open dialog's one file type.

@@ -1,12 +1,12 @@
-#include "view/SampleFind.h"
+#include "SampleFind.h"
 
-#include "app/FindDlg.h"
-#include "app/Resource.h"
-#include "platform/FrameWnd.h"
-#include "platform/MessageBox.h"
-#include "view/LocationText.h"
-#include "view/PageNavigation.h"
-#include "view/QuorlinView.h"
+#include "FindDlg.h"
+#include "FrameWnd.h"
+#include "LocationText.h"
+#include "MessageBox.h"
+#include "PageNavigation.h"
+#include "Resource.h"
+#include "ViewHost.h"
 
 #include <QCoreApplication>
 
@@ -39,7 +39,7 @@ void CSampleFinder::OnFileChanged()
 
 void CSampleFinder::OnUpdateFind(CCmdUI* pCmdUI)
 {
-    pCmdUI->Enable(m_view.m_bFileOpen && !m_view.m_pageStart.empty());
+    pCmdUI->Enable(m_view.Page().m_bFileOpen && !m_view.Page().m_pageStart.empty());
 }
 
 void CSampleFinder::OnFind()
@@ -72,9 +72,10 @@ void CSampleFinder::Search(bool bForward, bool bFromPageStart)
 {
     // Records counted from 0. The page shown begins at firstOnPage; after the last page, the
     // place is just past the end.
-    const int64_t perPage = m_view.m_nSamplesPerPage;
+    const int64_t perPage = m_view.Page().m_nSamplesPerPage;
     const int64_t firstOnPage =
-        static_cast<int64_t>(std::max(m_view.m_nPage, 1) - (m_view.m_nSamples > 0 ? 1 : 0)) * perPage;
+        static_cast<int64_t>(std::max(m_view.Page().m_nPage, 1) - (m_view.Page().m_nSamples > 0 ? 1 : 0)) *
+        perPage;
     int64_t first = bForward ? firstOnPage : firstOnPage - 1;
     if (const std::optional<CSampleMark> mark = m_navigator.MarkShown(); mark && !bFromPageStart) {
         const int64_t marked = static_cast<int64_t>(mark->nPage - 1) * perPage + mark->nSlot;
@@ -82,17 +83,17 @@ void CSampleFinder::Search(bool bForward, bool bFromPageStart)
     }
     const unsigned generation = ++m_nGeneration;
     const QString text = m_strText;
-    const bool started = m_search.Start(m_view.m_file, m_navigator.KnownPageStarts(), first, bForward, text,
-        [this, generation, bForward](std::optional<CSearchHit> hit, bool bFailed) {
+    const bool started = m_search.Start(m_view.Page().m_file, m_navigator.KnownPageStarts(), first, bForward,
+        text, [this, generation, bForward](std::optional<CSearchHit> hit, bool bFailed) {
             QMetaObject::invokeMethod(
-                &m_view,
+                &m_view.Window(),
                 [this, generation, bForward, hit = std::move(hit), bFailed]() mutable {
                     if (generation == m_nGeneration)
                         OnSearchDone(std::move(hit), bFailed, bForward);
                 },
                 Qt::QueuedConnection);
         });
-    CFrameWnd* pFrame = m_view.GetParentFrame();
+    CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     if (started && pFrame)
         pFrame->SetMessageText(
             QCoreApplication::translate("CSampleFinder", "Looking for %1 in the labels\u2026")
@@ -101,7 +102,7 @@ void CSampleFinder::Search(bool bForward, bool bFromPageStart)
 
 void CSampleFinder::OnSearchDone(std::optional<CSearchHit> hit, bool bFailed, bool bForward)
 {
-    CFrameWnd* pFrame = m_view.GetParentFrame();
+    CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     if (pFrame)
         pFrame->SetMessageText({});
     if (bFailed) {
@@ -116,7 +117,7 @@ void CSampleFinder::OnSearchDone(std::optional<CSearchHit> hit, bool bFailed, bo
             MB_OK | MB_ICONINFORMATION);
         return;
     }
-    m_view.InstallPageStarts(hit->pageStarts);
+    m_view.Page().InstallPageStarts(hit->pageStarts);
     m_navigator.ShowPage(hit->nPage, hit->nSlot);
     QString note = QCoreApplication::translate("CSampleFinder", "Found %1 in record %2, on page %3.")
                        .arg(Quoted(m_strText), CountText(hit->nRecord + 1), CountText(hit->nPage));

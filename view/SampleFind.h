@@ -4,19 +4,19 @@
 // it is on that page), goes on past the end of the file from its start (and says so in the
 // status bar), and shows the page of the sample found with the sample marked.
 
-#include "platform/CmdTarget.h"
-#include "view/LabelSearch.h"
+#include "CmdTarget.h"
+#include "LabelSearch.h"
 
 #include <QString>
 
 #include <optional>
 
+class CViewHost;
 class CPageNavigator;
-class CQuorlinView;
 
 class CSampleFinder : public CCmdTarget {
 public:
-    CSampleFinder(CQuorlinView& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
+    CSampleFinder(CViewHost& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
 
     /// The view holds another file now (or none): a search running ends unseen.
     void OnFileChanged();
@@ -38,7 +38,7 @@ private:
     /// The end of a search, on the window's thread.
     void OnSearchDone(std::optional<CSearchHit> hit, bool bFailed, bool bForward);
 
-    CQuorlinView& m_view;
+    CViewHost& m_view;
     CPageNavigator& m_navigator;
     QString m_strText;
     unsigned m_nGeneration = 0; // of the search running, so late news of an earlier one is dropped

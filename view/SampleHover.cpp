@@ -1,8 +1,9 @@
-#include "view/SampleHover.h"
+#include "SampleHover.h"
 
-#include "platform/FrameWnd.h"
-#include "view/QuorlinView.h"
-#include "view/SampleDetails.h"
+#include "FrameWnd.h"
+#include "SampleDetails.h"
+#include "ViewHost.h"
+#include "ViewZoom.h"
 
 void CSampleHover::OnMouseMove(QPointF windowDevicePoint)
 {
@@ -24,16 +25,16 @@ void CSampleHover::Refresh()
 
 void CSampleHover::Show()
 {
-    const int slot = m_point ? SampleAt(m_view, m_view.Zoom().ToLayout(m_point->toPoint())) : -1;
-    if (slot == m_nShownSlot && (slot < 0 || m_view.m_nPage == m_nShownPage))
+    const int slot = m_point ? SampleAt(m_view.Page(), m_view.Zoom().ToLayout(m_point->toPoint())) : -1;
+    if (slot == m_nShownSlot && (slot < 0 || m_view.Page().m_nPage == m_nShownPage))
         return;
     m_nShownSlot = slot;
-    m_nShownPage = m_view.m_nPage;
-    CFrameWnd* pFrame = m_view.GetParentFrame();
+    m_nShownPage = m_view.Page().m_nPage;
+    CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     if (!pFrame)
         return;
     if (slot >= 0) {
-        m_strShown = SampleDetailsText(m_view, slot);
+        m_strShown = SampleDetailsText(m_view.Page(), slot);
         pFrame->SetMessageText(m_strShown);
     } else if (!m_strShown.isEmpty()) {
         // "Ready" again, unless something else has been said since.

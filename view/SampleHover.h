@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <optional>
 
-class CQuorlinView;
+class CViewHost;
 
 class CSampleHover {
 public:
-    explicit CSampleHover(CQuorlinView& view) : m_view(view) { }
+    explicit CSampleHover(CViewHost& view) : m_view(view) { }
 
     /// The mouse is at this point of the window, in device pixels.
     void OnMouseMove(QPointF windowDevicePoint);
@@ -25,7 +25,7 @@ private:
     /// Names the sample under the mouse, or none.
     void Show();
 
-    CQuorlinView& m_view;
+    CViewHost& m_view;
     std::optional<QPointF> m_point; // of the mouse, while it is over the window
     int32_t m_nShownPage = 0; // the sample named, by page and slot; slot -1 for none
     int m_nShownSlot = -1;

@@ -1,8 +1,8 @@
-#include "view/ViewZoom.h"
+#include "ViewZoom.h"
 
-#include "app/Resource.h"
-#include "platform/FrameWnd.h"
-#include "view/QuorlinView.h"
+#include "FrameWnd.h"
+#include "Resource.h"
+#include "ScrollView.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -43,7 +43,7 @@ void CViewZoom::PreparePainter(QPainter& painter) const
 
 QPointF CViewZoom::ToLayout(QPoint windowDevicePoint) const
 {
-    return m_level.ToLayout(QPointF(m_view.GetDeviceScrollPosition() + windowDevicePoint));
+    return m_level.ToLayout(QPointF(m_window.GetDeviceScrollPosition() + windowDevicePoint));
 }
 
 void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor)
@@ -53,12 +53,12 @@ void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::option
     if (!step(m_level))
         return;
     if (!m_layoutExtent.isEmpty())
-        m_view.SetScrollSizes(MM_TEXT, m_level.Extent(m_layoutExtent));
+        m_window.SetScrollSizes(MM_TEXT, m_level.Extent(m_layoutExtent));
     const QPointF zoomed = layoutPoint * m_level.Scale();
-    m_view.ScrollToPosition(QPoint(static_cast<int>(std::lround(zoomed.x())) - at.x(),
+    m_window.ScrollToPosition(QPoint(static_cast<int>(std::lround(zoomed.x())) - at.x(),
         static_cast<int>(std::lround(zoomed.y())) - at.y()));
-    m_view.Invalidate();
-    if (CFrameWnd* pFrame = m_view.GetParentFrame())
+    m_window.Invalidate();
+    if (CFrameWnd* pFrame = m_window.GetParentFrame())
         pFrame->SetMessageText(QCoreApplication::translate("CViewZoom", "Zoom %1").arg(m_level.Percent()));
 }
 
@@ -88,7 +88,7 @@ bool CViewZoom::OnWheel(QWheelEvent* event)
         return false;
     event->accept();
     m_nWheelRest += event->angleDelta().y();
-    const QPointF position = event->position() * m_view.viewport()->devicePixelRatio();
+    const QPointF position = event->position() * m_window.viewport()->devicePixelRatio();
     const QPoint anchor(static_cast<int>(position.x()), static_cast<int>(position.y()));
     while (std::abs(m_nWheelRest) >= kWheelNotch) {
         const bool in = m_nWheelRest > 0;

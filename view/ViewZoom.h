@@ -4,8 +4,8 @@
 // sharp (no smoothing), and lines and labels grow with the images. The scroll extent, and with
 // it the scroll steps, is the zoomed page's. Printing is never zoomed.
 
-#include "platform/CmdTarget.h"
-#include "view/ZoomLevel.h"
+#include "CmdTarget.h"
+#include "ZoomLevel.h"
 
 #include <QPoint>
 #include <QSize>
@@ -13,13 +13,13 @@
 #include <functional>
 #include <optional>
 
-class CQuorlinView;
+class CScrollView;
 class QPainter;
 class QWheelEvent;
 
 class CViewZoom : public CCmdTarget {
 public:
-    explicit CViewZoom(CQuorlinView& view) : m_view(view) { }
+    explicit CViewZoom(CScrollView& window) : m_window(window) { }
 
     const CZoomLevel& Level() const { return m_level; }
 
@@ -52,7 +52,7 @@ private:
     /// seen from its start.
     void Change(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor = std::nullopt);
 
-    CQuorlinView& m_view;
+    CScrollView& m_window; // the window that shows the page
     CZoomLevel m_level;
     QSize m_layoutExtent; // of the page drawn last; empty before the first
     int m_nWheelRest = 0; // wheel units short of a notch

@@ -1,6 +1,6 @@
 #include "Errors.h"
 
-#include "platform/File.h"
+#include "File.h"
 
 #include <pybind11/pybind11.h>
 

@@ -3,7 +3,7 @@
 // system failure as OSError, everything else as the matching built-in exception. No C++
 // exception crosses into the interpreter.
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <exception>
 #include <utility>

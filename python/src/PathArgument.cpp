@@ -1,6 +1,6 @@
 #include "PathArgument.h"
 
-#include "platform/FileName.h"
+#include "FileName.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,10 +1,10 @@
 #pragma once
 // File names from Python, and the errors that name them. A path may be str, bytes or any
 // os.PathLike. On Linux a name is bytes: str names carry the bytes that are not UTF-8 as
-// U+DC80..U+DCFF (surrogateescape), the same convention platform/FileName.h uses, so every
+// U+DC80..U+DCFF (surrogateescape), the same convention fileio/FileName.h uses, so every
 // name that Python can spell opens the file it names.
 
-#include "platform/File.h"
+#include "File.h"
 
 #include <pybind11/pybind11.h>
 

@@ -6,7 +6,7 @@
 // mapped and cached, instead of asking the system for fresh pages for every sample. Used only
 // with the GIL held: numpy frees arrays with it.
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 class CPixelRecycler {
 public:

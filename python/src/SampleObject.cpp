@@ -1,7 +1,7 @@
 #include "SampleObject.h"
 
-#include "view/LabelText.h"
-#include "view/WorkingCopy.h"
+#include "LabelText.h"
+#include "WorkingCopy.h"
 
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
 #include <numpy/arrayobject.h>

@@ -6,7 +6,7 @@
 
 #include "PixelRecycler.h"
 
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <Python.h>
 

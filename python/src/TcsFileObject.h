@@ -10,8 +10,8 @@
 #include "PixelRecycler.h"
 #include "SampleObject.h"
 
-#include "view/PageReader.h"
-#include "view/RecordIndex.h"
+#include "PageReader.h"
+#include "RecordIndex.h"
 
 #include <pybind11/pybind11.h>
 

@@ -3,9 +3,9 @@
 // touched, so the sanitizers see any read outside what the reader allocated; and each whole
 // record held is compared with the input's own bytes at the record's offset, so a record read
 // from the wrong place, a made-up record or a page begun past the end stops the run.
-#include "view/LabelText.h"
-#include "view/PageReader.h"
-#include "view/RecordIndex.h"
+#include "LabelText.h"
+#include "PageReader.h"
+#include "RecordIndex.h"
 
 #include <QString>
 

@@ -4,9 +4,9 @@
 //   QUORLIN_SCREENSHOT, QUORLIN_TCS, QUORLIN_PAGE
 //                                a screenshot of the viewer showing page QUORLIN_PAGE of the file
 //   QUORLIN_ZOOM                 the zoom it shows the page at: 1 (the default), 2, 3, ...
-#include "platform/KeyLocks.h"
-#include "tests/support/ShellFixture.h"
-#include "view/PageReader.h"
+#include "KeyLocks.h"
+#include "PageReader.h"
+#include "support/ShellFixture.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 // The command line: how arguments are read, and what start-up does with each command.
-#include "platform/FileName.h"
-#include "platform/RecentFileList.h"
-#include "tests/support/ShellFixture.h"
+#include "FileName.h"
+#include "RecentFileList.h"
+#include "support/ShellFixture.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Damaged files in the viewer: the first problem that reading a file meets in a message box,
 // later ones in the status bar, what was read soundly on the screen, and the viewer going on.
-#include "tests/support/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The document's commands: New, Save and Save As, which never destroy a file's data.
-#include "platform/FileName.h"
-#include "platform/RecentFileList.h"
-#include "tests/support/ShellFixture.h"
+#include "FileName.h"
+#include "RecentFileList.h"
+#include "support/ShellFixture.h"
 
 #include <QFile>
 

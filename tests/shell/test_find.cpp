@@ -1,9 +1,9 @@
 // Find, Find Next and Find Previous: labels searched beside the window, full-width and
 // half-width forms equal, wrapping with a note, a message when nothing is found, and the found
 // sample marked with a thin frame that changes nothing else on the page.
-#include "app/FindDlg.h"
-#include "tests/support/Pixels.h"
-#include "tests/support/ShellFixture.h"
+#include "FindDlg.h"
+#include "support/Pixels.h"
+#include "support/ShellFixture.h"
 
 #include <QLineEdit>
 

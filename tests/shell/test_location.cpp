@@ -1,7 +1,7 @@
 // Where am I, Go To, First Page and Last Page: the location pane with the totals counted beside
 // the window, and going to a page or a sample with the page start table right for paging on.
-#include "app/GoToDlg.h"
-#include "tests/support/ShellFixture.h"
+#include "GoToDlg.h"
+#include "support/ShellFixture.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,6 +1,6 @@
 // The main frame headless: caption, menus, accelerators, toolbar, status bar and the route
 // that decides what each command does and whether it is enabled.
-#include "tests/support/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The Open command, the shared open steps and the page keys, in the running frame.
-#include "platform/Handler.h"
-#include "platform/RecentFileList.h"
-#include "tests/support/ShellFixture.h"
+#include "Handler.h"
+#include "RecentFileList.h"
+#include "support/ShellFixture.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Printing and print preview. The application's printer is a PDF file (ShellFixture), which
 // poppler's tools read back: one page, drawn at one dot per layout unit from the corner of
 // the printable area.
-#include "platform/PreviewView.h"
-#include "tests/support/Pixels.h"
-#include "tests/support/RunTool.h"
-#include "tests/support/ShellFixture.h"
+#include "PreviewView.h"
+#include "support/Pixels.h"
+#include "support/RunTool.h"
+#include "support/ShellFixture.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

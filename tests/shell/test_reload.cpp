@@ -1,8 +1,8 @@
 // Reload (F5) and a file that changes on the disk, drag and drop of a TCS file, and the Open
 // dialog starting in the folder of the file shown. A file read again never shows anything of
 // the file as it was: every sample on the page is the new file's.
-#include "platform/RecentFileList.h"
-#include "tests/support/ShellFixture.h"
+#include "RecentFileList.h"
+#include "support/ShellFixture.h"
 
 #include <QDir>
 #include <QMimeData>

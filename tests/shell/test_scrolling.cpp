@@ -1,7 +1,7 @@
 // The scrolling view: the extent and steps that each page sets, scroll bars only when the
 // window is smaller than the extent, the position kept or moved back into range after paging,
 // and scrolling with the scroll bars, the wheel and the middle button but not the keyboard.
-#include "tests/support/ShellFixture.h"
+#include "support/ShellFixture.h"
 
 #include <QScrollBar>
 #include <QTest>

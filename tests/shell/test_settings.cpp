@@ -1,7 +1,7 @@
 // Settings: the recent-file list and the preview page count, kept between runs.
-#include "platform/FileName.h"
-#include "platform/RecentFileList.h"
-#include "tests/support/ShellFixture.h"
+#include "FileName.h"
+#include "RecentFileList.h"
+#include "support/ShellFixture.h"
 
 #include <QDir>
 #include <QMenu>

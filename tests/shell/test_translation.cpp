@@ -1,8 +1,8 @@
 // The viewer in Simplified Chinese: the translation installed as the program installs it,
 // before the first window, then the menus with their mnemonics and accelerator texts, the
 // prompts, tooltips and status bar, the caption, the dialogs and the messages in Chinese.
-#include "platform/Translation.h"
-#include "tests/support/ShellFixture.h"
+#include "Translation.h"
+#include "support/ShellFixture.h"
 
 #include <QLabel>
 #include <QMenuBar>

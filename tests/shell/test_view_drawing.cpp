@@ -1,8 +1,8 @@
 // The page on the screen: the title that each painting sets, and the pixels the view shows,
 // one image pixel per device pixel. Run again under QT_SCALE_FACTOR=2 (ctest's
 // view_high_dpi) where a device pixel is half a window pixel.
-#include "tests/support/Pixels.h"
-#include "tests/support/ShellFixture.h"
+#include "support/Pixels.h"
+#include "support/ShellFixture.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // scroll extent and steps of the zoomed page, and Actual Size exactly as before. Also the
 // sample details that the status bar shows under the mouse, at any zoom. Run again at scale
 // factor 2 (ctest's view_high_dpi).
-#include "tests/support/Pixels.h"
-#include "tests/support/ShellFixture.h"
+#include "support/Pixels.h"
+#include "support/ShellFixture.h"
 
 #include <QWheelEvent>
 

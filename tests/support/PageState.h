@@ -1,7 +1,7 @@
 #pragma once
 // Page states made in memory, as the reader leaves them after reading a page, for the layout
 // and drawing tests. The fields may also be set to values no reader would leave.
-#include "view/PageReader.h"
+#include "PageReader.h"
 
 #include <algorithm>
 #include <cstring>

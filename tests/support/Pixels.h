@@ -1,6 +1,6 @@
 #pragma once
 // Looking at rendered pixels in the drawing tests.
-#include "tests/support/TcsWriter.h"
+#include "support/TcsWriter.h"
 
 #include <QImage>
 #include <QPainter>

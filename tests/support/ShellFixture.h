@@ -4,17 +4,17 @@
 // Its printer is a PDF file in the test's scratch folder, and the system's printers are hidden,
 // so no test ever reaches a real printer.
 
-#include "app/MainFrame.h"
-#include "app/QuorlinApp.h"
-#include "app/QuorlinDoc.h"
-#include "app/Resource.h"
-#include "platform/CommandIds.h"
-#include "platform/DocTemplate.h"
-#include "platform/StatusBar.h"
-#include "platform/ToolBar.h"
-#include "tests/support/ModalScript.h"
-#include "tests/support/TempDir.h"
-#include "view/QuorlinView.h"
+#include "CommandIds.h"
+#include "DocTemplate.h"
+#include "MainFrame.h"
+#include "QuorlinApp.h"
+#include "QuorlinDoc.h"
+#include "QuorlinView.h"
+#include "Resource.h"
+#include "StatusBar.h"
+#include "ToolBar.h"
+#include "support/ModalScript.h"
+#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 // tcstool as the tool tests run it (TCSTOOL_PATH is set by the test target), and its JSON.
-#include "tests/support/RunTool.h"
+#include "support/RunTool.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #pragma once
 // A scratch folder for one test, removed at its end.
-#include "platform/FileName.h"
+#include "FileName.h"
 #include <QDir>
 
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <ftw.h>
 
-#include "tests/support/TcsWriter.h"
+#include "support/TcsWriter.h"
 
 class ScratchDir {
 public:

@@ -1,6 +1,6 @@
-#include "tests/support/WrittenStrings.h"
+#include "support/WrittenStrings.h"
 
-#include "view/LabelText.h"
+#include "LabelText.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,0 +1,37 @@
+#include "LocationText.h"
+
+#include "Translation.h"
+
+#include <QLocale>
+
+QString CountText(int64_t nCount)
+{
+    return QLocale(QLocale::English).toString(static_cast<qlonglong>(nCount));
+}
+
+QString LocationText(const CPageReader& page, const CFileTotals& totals)
+{
+    if (!page.m_bFileOpen)
+        return {};
+    const bool damaged = totals.bDamaged || !page.m_problems.empty();
+    const QString ellipsis = QStringLiteral("\u2026");
+    const QString ofPages = totals.bComplete ? CountText(totals.nPages) : ellipsis;
+    const QString ofSamples = totals.bComplete ? CountText(totals.nSamples) : ellipsis;
+    QString text;
+    if (page.m_nSamples > 0) {
+        const int64_t first = static_cast<int64_t>(page.m_nPage - 1) * page.m_nSamplesPerPage + 1;
+        const int64_t last = first + page.m_nSamples - 1;
+        text = Translate("LocationText", "Page %1 of %2 \u00b7 ").arg(CountText(page.m_nPage), ofPages);
+        text += page.m_nSamples == 1
+            ? Translate("LocationText", "sample %1 of %2").arg(CountText(first), ofSamples)
+            : Translate("LocationText", "samples %1\u2013%2 of %3")
+                  .arg(CountText(first), CountText(last), ofSamples);
+    } else if (page.m_nPage > 0) {
+        text = Translate("LocationText", "End of file");
+    } else {
+        text = Translate("LocationText", "No samples");
+    }
+    if (damaged)
+        text += Translate("LocationText", " \u00b7 file damaged");
+    return text;
+}

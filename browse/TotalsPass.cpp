@@ -1,0 +1,76 @@
+#include "TotalsPass.h"
+
+#include <chrono>
+
+bool CTotalsPass::Start(const CFile& file, Notify notify)
+{
+    Cancel();
+    m_notify = std::move(notify);
+    return m_pass.Start(file, {}, [this](CForwardPass& pass, const std::atomic<bool>& cancelled) {
+        using Clock = std::chrono::steady_clock;
+        int64_t samples = 0;
+        bool damaged = false;
+        auto nextNote = Clock::now();
+        try {
+            pass.Run([&](const CPageReader& page) {
+                if (cancelled)
+                    return false;
+                samples += page.m_nSamples;
+                damaged = damaged || !page.m_problems.empty();
+                if (Clock::now() >= nextNote) {
+                    Publish(page, samples, damaged, false, false);
+                    nextNote = Clock::now() + std::chrono::milliseconds(kNotifyMilliseconds);
+                }
+                return true;
+            });
+            if (!cancelled)
+                Publish(pass.Reader(), samples, damaged, true, false);
+        } catch (...) {
+            if (!cancelled)
+                Publish(pass.Reader(), samples, damaged, false, true);
+        }
+    });
+}
+
+void CTotalsPass::Cancel()
+{
+    m_pass.Cancel();
+    const std::lock_guard lock(m_mutex);
+    m_totals = CFileTotals{};
+    m_pageStarts.clear();
+}
+
+void CTotalsPass::Publish(
+    const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete, bool bFailed)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        // Only pages that hold samples: a page begun at a record that could not be read is none.
+        const size_t pages =
+            std::min(reader.m_pageStart.size(), static_cast<size_t>(std::max(reader.m_nPage, 0)));
+        if (pages > m_pageStarts.size())
+            m_pageStarts.insert(m_pageStarts.end(),
+                reader.m_pageStart.begin() + static_cast<ptrdiff_t>(m_pageStarts.size()),
+                reader.m_pageStart.begin() + static_cast<ptrdiff_t>(pages));
+        m_totals.nPages = static_cast<int32_t>(pages);
+        m_totals.nSamples = nSamples;
+        m_totals.bComplete = bComplete;
+        m_totals.bFailed = bFailed;
+        m_totals.bDamaged = bDamaged || !reader.m_problems.empty();
+    }
+    if (m_notify)
+        m_notify();
+}
+
+CFileTotals CTotalsPass::Totals() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_totals;
+}
+
+std::vector<uint64_t> CTotalsPass::PageStarts(int32_t nCount) const
+{
+    const std::lock_guard lock(m_mutex);
+    const size_t count = std::min(m_pageStarts.size(), static_cast<size_t>(std::max(nCount, 0)));
+    return std::vector<uint64_t>(m_pageStarts.begin(), m_pageStarts.begin() + static_cast<ptrdiff_t>(count));
+}

@@ -1,0 +1,310 @@
+#include "SafeWrite.h"
+
+#include "FileName.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes are gathered up to this size: Qt's writers hand over many small pieces.
+constexpr qsizetype kBufferSize = 64 * 1024;
+constexpr int kRandomLength = 6;
+constexpr int kNameAttempts = 100;
+const char kTemporarySuffix[] = ".part";
+const char kRandomCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+QByteArray RandomPart()
+{
+    QByteArray part(kRandomLength, '\0');
+    for (char& c : part)
+        c = kRandomCharacters[QRandomGenerator::global()->bounded(int(sizeof kRandomCharacters - 1))];
+    return part;
+}
+
+bool IsRandomCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+CFileIdentities::CFileIdentities(const QStringList& files)
+{
+    for (const QString& file : files) {
+        struct stat st { };
+        if (::stat(EncodeFileName(file).constData(), &st) == 0)
+            m_files.push_back({st.st_dev, st.st_ino});
+    }
+}
+
+bool CFileIdentities::Contains(const struct stat& st) const
+{
+    for (const Identity& file : m_files)
+        if (file.device == st.st_dev && file.inode == st.st_ino)
+            return true;
+    return false;
+}
+
+CSafeFile::CSafeFile(const QString& target, const QStringList& inputs)
+    : m_target(target), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
+{
+    Open();
+}
+
+CSafeFile::CSafeFile(const QString& target, const CFileIdentities& inputs)
+    : m_target(target), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
+{
+    Open();
+}
+
+void CSafeFile::Open()
+{
+    const qsizetype slash = m_nativeTarget.lastIndexOf('/');
+    const QByteArray folder = m_nativeTarget.left(slash + 1);
+    const QByteArray name = m_nativeTarget.mid(slash + 1);
+    if (name.isEmpty())
+        Fail(EISDIR);
+    // Keep the permissions of a file that is replaced; a new file gets the usual ones (umask).
+    struct stat old { };
+    const bool replacing = CheckTarget(&old);
+
+    // A new file is made without a name and linked in under the target's name once it is whole:
+    // the folder changes once instead of three times (create, rename away, rename in), and a
+    // program killed halfway leaves nothing behind. File systems that cannot make unnamed files
+    // get a named temporary file, as does a file that replaces another.
+    if (!replacing && CanLinkUnnamedFiles()) {
+        m_fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return;
+    }
+    OpenNamedTemporary();
+    if (replacing && ::fchmod(m_fd, old.st_mode & 07777) != 0)
+        Fail(errno);
+}
+
+bool CSafeFile::CanLinkUnnamedFiles()
+{
+    // An unnamed file is linked through its /proc/self/fd entry.
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+QByteArray CSafeFile::TemporaryName() const
+{
+    const qsizetype slash = m_nativeTarget.lastIndexOf('/');
+    return m_nativeTarget.left(slash + 1) + '.' + m_nativeTarget.mid(slash + 1) + '.' + RandomPart() +
+        kTemporarySuffix;
+}
+
+void CSafeFile::OpenNamedTemporary()
+{
+    // A name taken by anything (a file, a planted link) is passed over, never opened.
+    for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
+        const QByteArray temporary = TemporaryName();
+        m_fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            m_nativeTemporary = temporary;
+        else if (errno != EEXIST)
+            Fail(errno);
+    }
+    if (m_fd < 0)
+        Fail(EEXIST);
+}
+
+int CSafeFile::LinkUnnamed(const QByteArray& name) const
+{
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", m_fd);
+    return ::linkat(AT_FDCWD, path, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+void CSafeFile::NameUnnamed()
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QByteArray temporary = TemporaryName();
+        const int error = LinkUnnamed(temporary);
+        if (error == 0) {
+            m_nativeTemporary = temporary;
+            return;
+        }
+        if (error != EEXIST)
+            Fail(error);
+    }
+    Fail(EEXIST);
+}
+
+CSafeFile::~CSafeFile() { Abandon(); }
+
+bool CSafeFile::CheckTarget(struct stat* existing) const
+{
+    struct stat st { };
+    if (::lstat(m_nativeTarget.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return false;
+        throw CFileWriteException(CFileException::generic, errno, m_target);
+    }
+    if (S_ISLNK(st.st_mode))
+        throw CFileWriteException(CFileException::symbolicLink, 0, m_target);
+    if (S_ISDIR(st.st_mode))
+        throw CFileWriteException(CFileException::generic, EISDIR, m_target);
+    if (!S_ISREG(st.st_mode))
+        throw CFileWriteException(CFileException::notAFile, 0, m_target);
+    if (m_inputs.Contains(st))
+        throw CFileWriteException(CFileException::inputFile, 0, m_target);
+    if (existing)
+        *existing = st;
+    return true;
+}
+
+void CSafeFile::Write(const char* data, size_t size)
+{
+    if (m_done || m_fd < 0)
+        Fail(EBADF);
+    if (m_buffer.size() + static_cast<qsizetype>(size) <= kBufferSize) {
+        m_buffer.append(data, static_cast<qsizetype>(size));
+        return;
+    }
+    WriteOut(m_buffer.constData(), static_cast<size_t>(m_buffer.size()));
+    m_buffer.clear();
+    if (static_cast<qsizetype>(size) < kBufferSize)
+        m_buffer.append(data, static_cast<qsizetype>(size));
+    else
+        WriteOut(data, size);
+}
+
+void CSafeFile::WriteOut(const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (n == 0)
+            Fail(EIO);
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+void CSafeFile::Commit()
+{
+    if (m_done || m_fd < 0)
+        Fail(EBADF);
+    WriteOut(m_buffer.constData(), static_cast<size_t>(m_buffer.size()));
+    m_buffer.clear();
+    if (m_nativeTemporary.isEmpty()) {
+        // An unnamed file: linking it in never replaces anything and never follows a link at the
+        // target's name; it fails when anything was put there since the start. The file then
+        // takes a temporary name and replaces the target as any other.
+        const int error = LinkUnnamed(m_nativeTarget);
+        if (error == 0) {
+            const int fd = m_fd;
+            m_fd = -1;
+            m_done = true;
+            if (::close(fd) != 0) {
+                const int closeError = errno;
+                ::unlink(m_nativeTarget.constData());
+                throw CFileWriteException(CFileException::generic, closeError, m_target);
+            }
+            return;
+        }
+        if (error != EEXIST)
+            Fail(error);
+        NameUnnamed();
+    }
+    bool replacing = false;
+    try {
+        replacing = CheckTarget(); // something may have been put there since the start
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    // A file that replaces another is on the disk before the rename, so that after a crash the
+    // target is the old file or the whole new one. A new file replaces nothing that could be
+    // lost; flushing each one would make an export of many small files about three times slower.
+    if (replacing && ::fsync(m_fd) != 0)
+        Fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    // Some file systems report a full disk or a failed device only at the close.
+    if (::close(fd) != 0)
+        Fail(errno);
+    if (::rename(m_nativeTemporary.constData(), m_nativeTarget.constData()) != 0)
+        Fail(errno);
+    m_done = true;
+}
+
+void CSafeFile::Abandon() noexcept
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_done && !m_nativeTemporary.isEmpty())
+        ::unlink(m_nativeTemporary.constData());
+    m_done = true;
+    m_buffer.clear();
+}
+
+void CSafeFile::Fail(int error)
+{
+    Abandon();
+    throw CFileWriteException(CFileException::generic, error, m_target);
+}
+
+bool CSafeFile::IsTemporaryName(const QByteArray& name, QByteArray* finalName)
+{
+    // "." NAME "." XXXXXX ".part", NAME not empty
+    const qsizetype suffix = static_cast<qsizetype>(sizeof kTemporarySuffix - 1);
+    const qsizetype tail = 1 + kRandomLength + suffix;
+    if (name.size() < 1 + 1 + tail || name.at(0) != '.' || !name.endsWith(kTemporarySuffix))
+        return false;
+    const qsizetype dot = name.size() - tail;
+    if (name.at(dot) != '.')
+        return false;
+    for (qsizetype k = dot + 1; k < dot + 1 + kRandomLength; ++k)
+        if (!IsRandomCharacter(name.at(k)))
+            return false;
+    if (finalName)
+        *finalName = name.mid(1, dot - 1);
+    return true;
+}
+
+void WriteWholeFile(const QString& target, const QByteArray& bytes, const QStringList& inputs)
+{
+    CSafeFile file(target, inputs);
+    file.Write(bytes);
+    file.Commit();
+}
+
+CSafeFileDevice::CSafeFileDevice(CSafeFile& file) : m_file(file)
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+void CSafeFileDevice::ThrowIfFailed() const
+{
+    if (m_failure)
+        throw *m_failure;
+}
+
+qint64 CSafeFileDevice::writeData(const char* data, qint64 size)
+{
+    if (m_failure)
+        return -1;
+    try {
+        m_file.Write(data, static_cast<size_t>(size));
+    } catch (const CFileWriteException& e) {
+        m_failure = e;
+        setErrorString(e.ErrorMessage());
+        return -1;
+    }
+    return size;
+}

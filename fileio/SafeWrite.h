@@ -1,0 +1,131 @@
+#pragma once
+// Writing a file whole or not at all. Every file our tools write goes through CSafeFile.
+//
+// The bytes go to a file created new in the target's folder: one without a name (O_TMPFILE),
+// linked in under the target's name once it is whole; or, when a file is replaced or the file
+// system cannot make unnamed files, a temporary file (".NAME.XXXXXX.part", opened with O_CREAT |
+// O_EXCL | O_NOFOLLOW, so nothing planted at that name is ever written through) renamed over the
+// target. Every write and the close are checked (an unnamed file is closed right after it is
+// linked in, and unlinked again if the close fails), and so is the flush to the disk that comes
+// first when an existing file is replaced. Any failure, and a CSafeFile destroyed before Commit,
+// removes the temporary file: the target then holds what it held before, and no name but the
+// temporary one ever holds a part of the file.
+//
+// The target is refused, before anything is written and again just before the rename, when
+//  - it exists and is not a regular file (a directory, a FIFO, a device): renaming over it would
+//    replace the node, and writing into it would never give a whole file;
+//  - it is a symbolic link: the rename would replace the link, not the file it points at, and a
+//    write through it could reach any file; the caller names the real file instead;
+//  - it is one of the caller's input files (the same device and inode), which would be lost.
+//
+// Every failure throws CFileWriteException with the target's name and the cause. Needs no
+// QApplication. One CSafeFile is used by one thread at a time; different ones run in parallel.
+
+#include "File.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+/// A file that could not be written (or was refused as a target): its name and the cause.
+class CFileWriteException : public CFileException {
+public:
+    using CFileException::CFileException;
+};
+
+/// Files looked up once (device and inode) so that many CSafeFile can refuse them as targets
+/// without looking them up again; a name that does not exist is passed over.
+class CFileIdentities {
+public:
+    CFileIdentities() = default;
+    explicit CFileIdentities(const QStringList& files);
+    /// True when the file described by `st` is one of them.
+    bool Contains(const struct stat& st) const;
+
+private:
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+    };
+    std::vector<Identity> m_files;
+};
+
+class CSafeFile {
+public:
+    /// Checks the target and creates the temporary file beside it. inputs: the files the caller
+    /// reads, which the target may not be; a name that does not exist is passed over.
+    explicit CSafeFile(const QString& target, const QStringList& inputs = {});
+    /// The same with the inputs looked up already, for a caller that writes many files.
+    CSafeFile(const QString& target, const CFileIdentities& inputs);
+    ~CSafeFile();
+    CSafeFile(const CSafeFile&) = delete;
+    CSafeFile& operator=(const CSafeFile&) = delete;
+
+    /// Appends bytes. They are buffered; a failure may therefore surface at a later Write or at
+    /// Commit. After a failure the temporary file is gone and every later call throws.
+    void Write(const char* data, size_t size);
+    void Write(const QByteArray& bytes) { Write(bytes.constData(), static_cast<size_t>(bytes.size())); }
+    /// Writes what is buffered, flushes it to the disk when it replaces a file, closes and
+    /// renames over the target.
+    void Commit();
+    /// Removes the temporary file; the target is left as it was. Nothing after it succeeds.
+    void Abandon() noexcept;
+
+    const QString& Target() const { return m_target; }
+
+    /// True for a name CSafeFile gives its temporary files (".NAME.XXXXXX.part"); *finalName
+    /// then receives NAME.
+    static bool IsTemporaryName(const QByteArray& name, QByteArray* finalName = nullptr);
+
+private:
+    void Open();
+    /// ".NAME.XXXXXX.part" beside the target, with a new random part each time.
+    QByteArray TemporaryName() const;
+    void OpenNamedTemporary();
+    /// Links the unnamed file in as `name`; 0 or the cause.
+    int LinkUnnamed(const QByteArray& name) const;
+    /// Gives the unnamed file a temporary name, for a rename over the target.
+    void NameUnnamed();
+    static bool CanLinkUnnamedFiles();
+    /// Throws when the target may not be written; true when it exists (and will be replaced),
+    /// its details then in *existing.
+    bool CheckTarget(struct stat* existing = nullptr) const;
+    void WriteOut(const char* data, size_t size);
+    [[noreturn]] void Fail(int error);
+
+    QString m_target;
+    QByteArray m_nativeTarget;
+    QByteArray m_nativeTemporary;
+    CFileIdentities m_inputs;
+    int m_fd = -1;
+    bool m_done = false;
+    QByteArray m_buffer;
+};
+
+/// Writes bytes as the whole of target, through a CSafeFile.
+void WriteWholeFile(const QString& target, const QByteArray& bytes, const QStringList& inputs = {});
+
+/// A write-only device over a CSafeFile for Qt's writers (QPdfWriter, QImageWriter), which
+/// neither throw nor always check what a write returns: the first failure is kept, every later
+/// write fails at once, and ThrowIfFailed raises it. Check it before Commit.
+class CSafeFileDevice : public QIODevice {
+public:
+    /// Opens the device for writing.
+    explicit CSafeFileDevice(CSafeFile& file);
+    bool Failed() const { return m_failure.has_value(); }
+    void ThrowIfFailed() const;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    CSafeFile& m_file;
+    std::optional<CFileWriteException> m_failure;
+};

@@ -1,0 +1,219 @@
+#pragma once
+// The page state of the viewer and the operations that fill it from a TCS file: the header,
+// a page of up to five records at a time, and going back through the page start table.
+// Nothing here needs a window; CQuorlinView inherits it, and tcstool, the tests, the fuzzer
+// and the benchmarks use it as it is.
+
+#include "CString.h"
+#include "File.h"
+#include "ProblemText.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+/// A ground-truth line segment in pixels of its sample's image, origin at the top-left corner.
+struct CGroundTruthLine {
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    int32_t x2 = 0;
+    int32_t y2 = 0;
+};
+
+/// Something wrong that the reader met in a file, and what it did about it.
+struct CTcsProblem {
+    int64_t nRecord = 0; ///< record number counted from 1; 0 for the header or a place between records
+    uint64_t nOffset = 0; ///< byte offset of the record, or of that place (0 for the header)
+    QString strWhat; ///< what is wrong, in words: in English, as JSON and other files keep it
+    QString strWhatShown; ///< the same in the user's language, as messages show it
+};
+
+/// One sample of the page held, as everything outside the reader sees it: valid until the next
+/// read or the reader's end.
+struct CSampleRef {
+    int64_t nRecord = 0; ///< record number, counted from 1
+    int64_t nPage = 0; ///< the page of five records it belongs to, counted from 1
+    uint64_t nOffset = 0; ///< byte offset of the record in the file
+    int32_t nWidth = 0;
+    int32_t nHeight = 0; ///< the rows held: fewer than declared when the record is cut short
+    int32_t nLineCount = 0; ///< as read: may be negative, or above the lines held
+    std::span<const CGroundTruthLine> lines; ///< the lines held, at most 20
+    std::span<const unsigned char> label; ///< the normalized label bytes up to the first zero
+    std::span<const unsigned char> pixels; ///< nWidth x nHeight, rows top first; empty when skipped
+    bool bCutShort = false; ///< the file ends inside the record
+    const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
+};
+
+/// A pixel buffer and the bytes it holds: at least its image's width x height.
+struct CPixelBuffer {
+    std::unique_ptr<unsigned char[]> data;
+    size_t nBytes = 0;
+};
+
+class CPageReader {
+public:
+    static constexpr int kSampleSlots = 10;
+    static constexpr int kSamplesPerPage = 5;
+    static constexpr int kMaxLines = 20;
+    static constexpr int kLabelBytes = 51;
+    static constexpr int kMaxLabelUnits = 25;
+    static constexpr int kHeaderVarBytes = 100;
+    static constexpr int kHeaderFixedBytes = 36;
+    static constexpr int kMinHeaderSize = kHeaderFixedBytes;
+    static constexpr int kMaxHeaderSize = kHeaderFixedBytes + kHeaderVarBytes;
+
+    CPageReader();
+    virtual ~CPageReader();
+    CPageReader(const CPageReader&) = delete;
+    CPageReader& operator=(const CPageReader&) = delete;
+
+    /// The open steps shared by every way of opening a file: close the file held, open the new
+    /// one for reading, read its header and first page, and take its title. False when the file
+    /// cannot be opened; the file held before is closed all the same, and its page stays.
+    bool OpenTcsFile(const QString& path, CFileException* pError = nullptr);
+
+    void ReadHeader();
+    void ReadPage();
+    void ReadPreviousPage();
+
+    /// Takes page starts that a pass over this same file has found (entry k the start of page
+    /// k + 1, as in m_pageStart) into the page start table, beyond the entries it holds, so
+    /// that those pages can be read without reading the pages before them. Entries the table
+    /// holds already are kept.
+    void InstallPageStarts(const std::vector<uint64_t>& pageStarts);
+    /// Reads page nPage through the page start table, as going back reads an earlier page:
+    /// afterwards ReadPage reads the page after it and ReadPreviousPage the page before it.
+    /// False, with nothing changed, while the file is not open or the start of that page is
+    /// not known.
+    bool ReadPageAt(int32_t nPage);
+
+    /// Reads the one record that begins at nOffset (an offset the reader or a CRecordIndex
+    /// found) into slot 0, with the checks of ReadPage; nRecord is its record number. False when
+    /// no record is there: the offset is where reading stops or past the end, or the record's
+    /// sizes are negative. For readers used for random access: m_nPage and the page start table
+    /// are left alone, so they say nothing about the sample held.
+    bool ReadRecordAt(uint64_t nOffset, int64_t nRecord);
+
+    /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
+    CSampleRef Sample(int k) const;
+    /// Moves the pixels of sample k out to the caller, for callers that keep a sample longer
+    /// than its page (the Python package hands them to numpy without a copy); Sample(k) then
+    /// has none. Empty when the sample holds none. std::out_of_range as for Sample.
+    CPixelBuffer TakePixels(int k);
+    /// Hands back a buffer that TakePixels gave out and nobody uses any more, so that a later
+    /// page is read into memory already in use rather than fresh memory: it becomes slot k's
+    /// spare when it is larger than the spare the slot has, and is released otherwise.
+    void ReturnPixels(int k, CPixelBuffer buffer);
+    /// For a page read with m_bSkipPixels: reads the pixels of sample k now, as ReadPage would
+    /// have read them, into the slot's spare buffer when it is large enough, and goes back to
+    /// where the page ended, so paging goes on as before. A reader that hands out one sample at
+    /// a time so holds one sample's pixels, not a page of them. False, with no pixels held, for
+    /// a sample with a problem, or when the file no longer holds all of its pixels (it has
+    /// become shorter since the page was read). std::out_of_range as for Sample.
+    bool ReadPixels(int k);
+    /// How far the file has been read, for progress.
+    uint64_t Position() const { return m_file.GetPosition(); }
+
+    /// Rewrites the single-byte units of a label into two-byte GB 2312 codes, in place.
+    /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
+    static void NormalizeLabel(int nLength, unsigned char* pLabel);
+
+    /// Releases the pixel buffers of the page held and empties it. The memory is kept for the
+    /// next page's samples in the same slots, so paging does not go back to the system for
+    /// fresh pages on every record.
+    void ReleaseSamples();
+
+    // The page state.
+    bool m_bFileOpen = false;
+    CFile m_file;
+    int32_t m_nHeaderSize = 0;
+    unsigned char m_headerLead[8] = {};
+    unsigned char m_headerVar[kHeaderVarBytes] = {};
+    unsigned char m_headerTail[20] = {};
+    uint16_t m_wHeaderA = 0;
+    uint16_t m_wHeaderB = 0;
+    uint64_t m_nFileLength = 0; // 64-bit, so files of 4 GiB and more are read to their end
+    int32_t m_nPage = 0;
+    CString m_strFileName;
+    int32_t m_nSamples = 0;
+    std::unique_ptr<unsigned char[]> m_pImage[kSampleSlots];
+    std::vector<uint64_t> m_pageStart; // grows with the file: no limit on the number of pages
+    int32_t m_nSamplesPerPage = kSamplesPerPage;
+    int32_t m_nLineCount[kSampleSlots] = {};
+    int32_t m_nWidth[kSampleSlots] = {};
+    int32_t m_nHeight[kSampleSlots] = {};
+    unsigned char m_label[kSampleSlots][kLabelBytes] = {};
+    CGroundTruthLine m_line[kSampleSlots][kMaxLines] = {};
+
+    /// Problems met in the open file so far, each once, in the order met (file order, unless the
+    /// file became shorter while it was open). Emptied by ReadHeader.
+    std::vector<CTcsProblem> m_problems;
+
+    /// The file offset of the record in slot k of the page held (k below m_nSamples).
+    uint64_t m_recordOffset[kSampleSlots] = {};
+
+    /// True when the file ends inside the record in slot k: the sample holds what the file
+    /// holds of it. Cut inside its pixels, it holds the rows that begin in the file (m_nHeight
+    /// counts them; the missing end of the last one is white).
+    bool m_bCutShort[kSampleSlots] = {};
+
+    /// For passes that need sizes, lines, labels and problems but no pixels (CForwardPass): pixel
+    /// bytes are passed over, not read, and m_pImage stays null. The viewer's paging never sets it.
+    bool m_bSkipPixels = false;
+
+    /// For passes that only page forward (tcstool info, the record index): no page start table
+    /// is kept, so memory stays the same however long the file is, and ReadPreviousPage does
+    /// nothing. Set before the file is opened. The viewer never sets it.
+    bool m_bForwardOnly = false;
+
+private:
+    /// A pixel buffer of at least `bytes` bytes for the slot, reusing the slot's spare one.
+    std::unique_ptr<unsigned char[]> TakePixelBuffer(int slot, size_t bytes);
+
+    // Per slot, for Sample: the record number, and the first problem met in the record on this
+    // read (whether or not the problems list took it on this visit).
+    int64_t m_recordNumber[kSampleSlots] = {};
+    uint64_t m_pixelOffset[kSampleSlots] = {}; // where the record's pixels begin, for ReadPixels
+    bool m_bDamaged[kSampleSlots] = {};
+    CTcsProblem m_slotProblem[kSampleSlots];
+
+    enum class RecordEnd { Complete, CutShort, Stop };
+    RecordEnd ReadRecord(int slot, int64_t recordNumber);
+    /// Reads up to count bytes, never past m_nReadLimit. Fewer bytes than that allows mean the
+    /// file has become shorter since it was opened: reading then ends where it ends now.
+    unsigned ReadBytes(void* buffer, unsigned count);
+    bool ReadField(void* field, unsigned size) { return ReadBytes(field, size) == size; }
+    bool SkipBytes(uint64_t count);
+    void AddProblem(int64_t recordNumber, uint64_t offset, const CProblemText& what);
+    /// "(the file now ends at byte E; it was L bytes long when it was opened)"
+    CProblemText NewEndText() const;
+    /// The file was found to end at `end`, before the read limit: nothing from there on is read.
+    void MoveEnd(uint64_t end);
+    /// Ends reading where the file now ends when it has become shorter than the reader saw.
+    void NoteShorterFile();
+    /// Throws std::out_of_range unless slot k holds a sample of the page.
+    void CheckSlot(int k) const;
+    /// Records where the file now ends, unless a record cut short by it has told it already.
+    void TellNewEnd();
+
+    // Reading stops at this offset: the file's length when it was opened, or where it was
+    // found to end since, or the start of a record that cannot be read (a negative size), or
+    // 0 after a header that cannot be used. Nothing past it is ever read, so a file that grows
+    // while it is open reads as it was when it was opened.
+    uint64_t m_nReadLimit = 0;
+    // The file was found shorter than when it was opened; m_nReadLimit is where it now ends.
+    bool m_bEndMoved = false;
+    // ...and no problem has told that end yet.
+    bool m_bNewEndUntold = false;
+    // The record cut short by that end whose problem has been recorded (going back to it does
+    // not record it again).
+    uint64_t m_nCutReportedAt = UINT64_MAX;
+    // Records starting before this offset were checked already; going back does not report
+    // their problems twice.
+    uint64_t m_nCheckedUpTo = 0;
+    // Buffers released with the previous page, one a slot, and their sizes.
+    std::unique_ptr<unsigned char[]> m_spareImage[kSampleSlots];
+    size_t m_spareBytes[kSampleSlots] = {};
+    size_t m_imageBytes[kSampleSlots] = {};
+};

@@ -1,0 +1,52 @@
+#pragma once
+// Where every record of a TCS file begins, so that any sample is one seek and one read away
+// (CPageReader::ReadRecordAt). Built by the forward pass that passes over pixel bytes
+// (CForwardPass), on a file handle of its own; the viewer's paging never builds it.
+
+#include "ForwardPass.h"
+
+#include <cstdint>
+#include <vector>
+
+class CRecordIndex {
+public:
+    /// One sound record: a record with no problem.
+    struct CEntry {
+        int64_t nRecord = 0; ///< record number, counted from 1 over every record of the file
+        uint64_t nOffset = 0; ///< byte offset of the record
+    };
+
+    /// Called after each page of the pass with the reader that holds it: sizes, lines, labels and
+    /// the problems met on this page (pixels are passed over, m_pImage is null); the reader's
+    /// Position() and m_nFileLength give the progress. Returning false cancels the pass.
+    using PageCallback = CForwardPass::PageCallback;
+
+    /// Reads the file at path from its header to its end. True when the pass ran to the end;
+    /// false when onPage cancelled it, and the index is then empty. A file that cannot be opened
+    /// or read throws CFileException. Runs on the caller's thread; the index must not be used
+    /// by another thread until it returns.
+    bool Build(const QString& path, const PageCallback& onPage = {});
+
+    /// The sound records, in file order: sample i of the file is entry i.
+    const std::vector<CEntry>& Entries() const { return m_entries; }
+    /// Every record that was read, sound or not (records after one whose sizes are negative,
+    /// where reading stops, are not counted).
+    int64_t Records() const { return m_nRecords; }
+    /// Pages of five records, as the viewer pages; PageStart(p) is the offset of page p's first
+    /// record, p counted from 1.
+    int64_t Pages() const { return static_cast<int64_t>(m_pageStarts.size()); }
+    uint64_t PageStart(int64_t nPage) const { return m_pageStarts.at(static_cast<size_t>(nPage - 1)); }
+    const std::vector<uint64_t>& PageStarts() const { return m_pageStarts; }
+    /// Every problem the pass met, in the order met, as tcstool info lists them.
+    const std::vector<CTcsProblem>& Problems() const { return m_problems; }
+    uint64_t FileLength() const { return m_nFileLength; }
+    int32_t HeaderSize() const { return m_nHeaderSize; }
+
+private:
+    std::vector<CEntry> m_entries;
+    std::vector<uint64_t> m_pageStarts;
+    std::vector<CTcsProblem> m_problems;
+    int64_t m_nRecords = 0;
+    uint64_t m_nFileLength = 0;
+    int32_t m_nHeaderSize = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// What the view's helpers (zoom, paging and Go To, Find, reload, hover, printing at screen
+// size) need of the view, and nothing more: the window the page is shown in, the page state of
+// the file shown, and the steps that only the view takes. The view is the one host; a helper
+// knows it only through this.
+
+#include "File.h"
+#include "PageReader.h"
+#include "ScrollView.h"
+
+#include <QString>
+
+#include <cstdint>
+
+class CViewZoom;
+
+class CViewHost {
+public:
+    /// The scrolling window that shows the page: its frame (the status bar), repaints, the
+    /// scroll position, and the object that news from a pass is delivered to on the window's
+    /// thread.
+    virtual CScrollView& Window() = 0;
+    /// The page state of the file shown.
+    virtual CPageReader& Page() = 0;
+    /// How large the page is shown.
+    virtual CViewZoom& Zoom() = 0;
+    /// Shows page nPage as paging back to it would; false, with nothing changed, when the start
+    /// of the page is not known.
+    virtual bool GoToPage(int32_t nPage) = 0;
+    /// The open steps of Open, the command line and the recent-file list.
+    virtual bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) = 0;
+
+protected:
+    ~CViewHost() = default;
+};
