@@ -4,11 +4,16 @@
 
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -30,6 +35,65 @@ QByteArray RandomPart()
 bool IsRandomCharacter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The named temporary files being written now, for a signal handler that removes them before the
+// program ends. A slot is taken (free to filling), given its name and marked ready; its owner
+// gives it back (ready to free), and a handler claims it (ready to removing) before it reads the
+// name. Both move a slot out of "ready" only by compare-and-swap, so a name a handler reads is
+// never given back and reused under it, on whatever thread the signal arrives.
+constexpr int kPendingSlots = 64;
+constexpr qsizetype kPendingNameBytes = 4096;
+enum PendingState : int { kSlotFree, kSlotFilling, kSlotReady, kSlotRemoving };
+struct PendingTemporary {
+    std::atomic<int> state{kSlotFree};
+    char name[kPendingNameBytes];
+};
+PendingTemporary g_pending[kPendingSlots];
+
+/// Lists a temporary file's name; the slot, or -1 when the name is too long or every slot is
+/// taken (such a file is still removed by its CSafeFile, only not by a signal handler).
+int ListPending(const QByteArray& name)
+{
+    if (name.size() >= kPendingNameBytes)
+        return -1;
+    for (int k = 0; k < kPendingSlots; ++k) {
+        int expected = kSlotFree;
+        if (!g_pending[k].state.compare_exchange_strong(expected, kSlotFilling))
+            continue;
+        std::memcpy(g_pending[k].name, name.constData(), static_cast<size_t>(name.size()) + 1);
+        g_pending[k].state.store(kSlotReady, std::memory_order_release);
+        return k;
+    }
+    return -1;
+}
+
+/// Holds back SIGINT and SIGTERM in this thread for its lifetime, so that a temporary file is
+/// never made without being listed: a handler that ran between the two would miss it.
+class CTerminationDeferred {
+public:
+    CTerminationDeferred()
+    {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
+    }
+    ~CTerminationDeferred() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    CTerminationDeferred(const CTerminationDeferred&) = delete;
+    CTerminationDeferred& operator=(const CTerminationDeferred&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+void UnlistPending(int slot)
+{
+    if (slot < 0)
+        return;
+    int expected = kSlotReady;
+    g_pending[slot].state.compare_exchange_strong(expected, kSlotFree); // lost only to a handler
 }
 
 } // namespace
@@ -107,9 +171,10 @@ void CSafeFile::OpenNamedTemporary()
     // A name taken by anything (a file, a planted link) is passed over, never opened.
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
         const QByteArray temporary = TemporaryName();
+        const CTerminationDeferred deferred;
         m_fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0)
-            m_nativeTemporary = temporary;
+            SetTemporaryName(temporary);
         else if (errno != EEXIST)
             Fail(errno);
     }
@@ -128,15 +193,31 @@ void CSafeFile::NameUnnamed()
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QByteArray temporary = TemporaryName();
+        const CTerminationDeferred deferred;
         const int error = LinkUnnamed(temporary);
         if (error == 0) {
-            m_nativeTemporary = temporary;
+            SetTemporaryName(temporary);
             return;
         }
         if (error != EEXIST)
             Fail(error);
     }
     Fail(EEXIST);
+}
+
+void CSafeFile::SetTemporaryName(const QByteArray& name)
+{
+    m_nativeTemporary = name;
+    m_pendingSlot = ListPending(name);
+}
+
+void CSafeFile::RemoveTemporaryFilesNow() noexcept
+{
+    for (PendingTemporary& slot : g_pending) {
+        int expected = kSlotReady;
+        if (slot.state.compare_exchange_strong(expected, kSlotRemoving))
+            ::unlink(slot.name);
+    }
 }
 
 CSafeFile::~CSafeFile() { Abandon(); }
@@ -240,6 +321,7 @@ void CSafeFile::Commit()
     if (::rename(m_nativeTemporary.constData(), m_nativeTarget.constData()) != 0)
         Fail(errno);
     m_done = true;
+    UnlistPending(std::exchange(m_pendingSlot, -1));
 }
 
 void CSafeFile::Abandon() noexcept
@@ -249,6 +331,7 @@ void CSafeFile::Abandon() noexcept
     m_fd = -1;
     if (!m_done && !m_nativeTemporary.isEmpty())
         ::unlink(m_nativeTemporary.constData());
+    UnlistPending(std::exchange(m_pendingSlot, -1));
     m_done = true;
     m_buffer.clear();
 }
