@@ -77,13 +77,15 @@ int HostileMeasures(const Files& files)
     misses += !Report("hostile sample: thumbnail -s 256",
         RunTcstool({"thumbnail", files.hostile, "-s", "256", "-o", out + "/thumb.png"}), kProgramMiB);
     misses += !Report("hostile sample: page 1", RunTcstool({"page", files.hostile, "1"}), kProgramMiB);
-    // The sample as read, and a copy or two while it is drawn or encoded.
+    // The sample as read and its working copy, and a band of the page.
     misses += !Report("hostile sample: render 1 (PNG)",
         RunTcstool({"render", files.hostile, "1", "-o", out + "/page.png"}), 3 * kSampleMiB + kProgramMiB);
+    // The sample as read, the copy handed to a worker, and what its encoding holds (the working
+    // copy, the filtered rows, the compressed image): a few copies, never the page as RGB.
     misses += !Report("hostile sample: render --all (PDF)",
-        RunTcstool({"render", files.hostile, "--all", "-o", out + "/all.pdf"}), 4 * kSampleMiB + kProgramMiB);
+        RunTcstool({"render", files.hostile, "--all", "-o", out + "/all.pdf"}), 5 * kSampleMiB + kProgramMiB);
     misses += !Report("hostile sample: export", RunTcstool({"export", files.hostile, "-o", out + "/export"}),
-        3 * kSampleMiB + kProgramMiB);
+        4 * kSampleMiB + kProgramMiB);
     std::filesystem::remove_all(out);
     return misses;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -38,10 +39,12 @@ bool IsRandomCharacter(char c)
 }
 
 // The named temporary files being written now, for a signal handler that removes them before the
-// program ends. A slot is taken (free to filling), given its name and marked ready; its owner
-// gives it back (ready to free), and a handler claims it (ready to removing) before it reads the
-// name. Both move a slot out of "ready" only by compare-and-swap, so a name a handler reads is
-// never given back and reused under it, on whatever thread the signal arrives.
+// program ends. A slot is taken for a name (free to filling) before the file is made, and marked
+// ready once it is made (or free again when it could not be); its owner gives it back (ready to
+// free) when the file is renamed or removed. A handler claims a ready slot (ready to removing)
+// before it reads the name, and waits for a slot being filled on another thread. Every move out
+// of "ready" is a compare-and-swap, so a name a handler reads is never given back and reused
+// under it, on whatever thread the signal arrives.
 constexpr int kPendingSlots = 64;
 constexpr qsizetype kPendingNameBytes = 4096;
 enum PendingState : int { kSlotFree, kSlotFilling, kSlotReady, kSlotRemoving };
@@ -51,9 +54,10 @@ struct PendingTemporary {
 };
 PendingTemporary g_pending[kPendingSlots];
 
-/// Lists a temporary file's name; the slot, or -1 when the name is too long or every slot is
-/// taken (such a file is still removed by its CSafeFile, only not by a signal handler).
-int ListPending(const QByteArray& name)
+/// Takes a slot for a temporary file about to be made; the slot, or -1 when the name is too long
+/// or every slot is taken (such a file is still removed by its CSafeFile, only not by a signal
+/// handler).
+int ReservePending(const QByteArray& name)
 {
     if (name.size() >= kPendingNameBytes)
         return -1;
@@ -62,10 +66,16 @@ int ListPending(const QByteArray& name)
         if (!g_pending[k].state.compare_exchange_strong(expected, kSlotFilling))
             continue;
         std::memcpy(g_pending[k].name, name.constData(), static_cast<size_t>(name.size()) + 1);
-        g_pending[k].state.store(kSlotReady, std::memory_order_release);
         return k;
     }
     return -1;
+}
+
+/// The file of a reserved slot was made (listed from now on), or was not (the slot is free).
+void PublishPending(int slot, bool made)
+{
+    if (slot >= 0)
+        g_pending[slot].state.store(made ? kSlotReady : kSlotFree, std::memory_order_release);
 }
 
 /// Holds back SIGINT and SIGTERM in this thread for its lifetime, so that a temporary file is
@@ -172,11 +182,16 @@ void CSafeFile::OpenNamedTemporary()
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
         const QByteArray temporary = TemporaryName();
         const CTerminationDeferred deferred;
+        const int slot = ReservePending(temporary);
         m_fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            SetTemporaryName(temporary);
-        else if (errno != EEXIST)
-            Fail(errno);
+        const int error = errno;
+        PublishPending(slot, m_fd >= 0);
+        if (m_fd >= 0) {
+            m_nativeTemporary = temporary;
+            m_pendingSlot = slot;
+        } else if (error != EEXIST) {
+            Fail(error);
+        }
     }
     if (m_fd < 0)
         Fail(EEXIST);
@@ -194,9 +209,12 @@ void CSafeFile::NameUnnamed()
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QByteArray temporary = TemporaryName();
         const CTerminationDeferred deferred;
+        const int slot = ReservePending(temporary);
         const int error = LinkUnnamed(temporary);
+        PublishPending(slot, error == 0);
         if (error == 0) {
-            SetTemporaryName(temporary);
+            m_nativeTemporary = temporary;
+            m_pendingSlot = slot;
             return;
         }
         if (error != EEXIST)
@@ -205,15 +223,13 @@ void CSafeFile::NameUnnamed()
     Fail(EEXIST);
 }
 
-void CSafeFile::SetTemporaryName(const QByteArray& name)
-{
-    m_nativeTemporary = name;
-    m_pendingSlot = ListPending(name);
-}
-
 void CSafeFile::RemoveTemporaryFilesNow() noexcept
 {
     for (PendingTemporary& slot : g_pending) {
+        // A slot being filled belongs to a thread that holds these signals back: it is about to
+        // make its file, or not, and then says so at once.
+        while (slot.state.load(std::memory_order_acquire) == kSlotFilling)
+            ::sched_yield();
         int expected = kSlotReady;
         if (slot.state.compare_exchange_strong(expected, kSlotRemoving))
             ::unlink(slot.name);

@@ -97,9 +97,6 @@ private:
     int LinkUnnamed(const QByteArray& name) const;
     /// Gives the unnamed file a temporary name, for a rename over the target.
     void NameUnnamed();
-    /// Takes m_nativeTemporary as the name of the temporary file, listed for
-    /// RemoveTemporaryFilesNow until the file is renamed or removed.
-    void SetTemporaryName(const QByteArray& name);
     static bool CanLinkUnnamedFiles();
     /// Throws when the target may not be written; true when it exists (and will be replaced),
     /// its details then in *existing.

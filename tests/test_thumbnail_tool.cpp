@@ -191,7 +191,10 @@ TEST(ThumbnailTool, ALargeSampleIsDrawnInLittleMemoryAndNothingIsWrittenWithoutI
         const QImage image(QString::fromUtf8(png));
         if (c.drawn) {
             EXPECT_EQ(run.status, 0) << c.limit << " " << run.err.toStdString();
-            ASSERT_EQ(image.size(), QSize(128, 128)) << c.limit;
+            if (image.size() != QSize(128, 128)) {
+                ADD_FAILURE() << "no thumbnail under " << c.limit;
+                continue;
+            }
             // The square is the sample's, black, up to the frame.
             EXPECT_EQ(image.pixel(64, 64), qRgb(0, 0, 0)) << c.limit;
             EXPECT_EQ(image.pixel(3, 120), qRgb(0, 0, 0)) << c.limit;

@@ -10,10 +10,12 @@
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// The level of the project's other PNG files (the encoder's libdeflate level 2 after the Sub
-// filter): fast on the gigabytes of a large page, and as small as the slower levels on pictures of
-// handwriting.
-constexpr int kCompressionLevel = 2;
+// zlib's usual level for pictures of ordinary size, whose files come out as small as Qt's PNG
+// writer makes them; a fast level for pictures of gigabytes (a page of samples of the largest
+// size), where the usual one would take minutes.
+constexpr int kUsualLevel = Z_DEFAULT_COMPRESSION;
+constexpr int kFastLevel = 2;
+constexpr int64_t kUsualLevelUpTo = int64_t{256} << 20;
 constexpr size_t kChunkBytes = 1 << 20;
 constexpr uint8_t kFilterSub = 1;
 constexpr uint8_t kColorRgb = 2;
@@ -36,7 +38,8 @@ CPngStream::CPngStream(CSafeFile& file, int width, int height)
     : m_file(file), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
       m_row(1 + 3 * static_cast<size_t>(width)), m_out(kChunkBytes)
 {
-    if (deflateInit(&m_stream->z, kCompressionLevel) != Z_OK)
+    const int64_t bytes = 3 * static_cast<int64_t>(width) * height;
+    if (deflateInit(&m_stream->z, bytes <= kUsualLevelUpTo ? kUsualLevel : kFastLevel) != Z_OK)
         throw std::bad_alloc();
     m_file.Write(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
     uint8_t header[13];
@@ -76,8 +79,8 @@ void CPngStream::Deflate(const uint8_t* data, size_t size, int flush)
     z.avail_in = static_cast<uInt>(size);
     for (;;) {
         const int result = deflate(&z, flush);
-        if (result == Z_STREAM_ERROR)
-            throw std::runtime_error("the PNG compressor failed");
+        if (result == Z_STREAM_ERROR) // only for a stream used wrongly
+            throw std::logic_error("the PNG compressor was used out of order");
         if (z.avail_out == 0 || (result == Z_STREAM_END && z.avail_out < m_out.size())) {
             WriteChunk("IDAT", m_out.data(), m_out.size() - z.avail_out);
             z.next_out = m_out.data();
