@@ -40,7 +40,7 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# Release build; writes its own input files once (about 1.3 GiB in $(BENCH_BUILD)/data).
+# Release build; writes its own input files once (about 2.3 GiB in $(BENCH_BUILD)/data).
 BENCH_DATA := $(BENCH_BUILD)/data
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQUORLIN_BUILD_BENCH=ON >/dev/null
@@ -52,6 +52,7 @@ bench: deps
 	@[ -s $(BENCH_DATA)/wide.tcs ] || $(BENCH_BUILD)/tests/make-tcs wide $(BENCH_DATA)/wide.tcs --pages 8
 	@[ -s $(BENCH_DATA)/small-samples.tcs ] || $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/small-samples.tcs --count 30000
 	@[ -s $(BENCH_DATA)/render.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/render.tcs --mib 128
+	@[ -s $(BENCH_DATA)/hostile.tcs ] || $(BENCH_BUILD)/tests/make-tcs hostile $(BENCH_DATA)/hostile.tcs
 	$(BENCH_BUILD)/bench/quorlin-bench $(BENCH_DATA)
 
 # Fuzzes the page reader for FUZZ_SECONDS from a seed corpus written by make-tcs.

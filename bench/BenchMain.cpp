@@ -1,4 +1,4 @@
-// quorlin-bench DATA_DIR [reader|draw|export|navigation|python]: runs every measure (or one group) on
+// quorlin-bench DATA_DIR [reader|draw|export|navigation|hostile|python]: runs every measure (or one group) on
 // the files that `make bench` wrote into DATA_DIR.
 #include "Measures.h"
 
@@ -15,12 +15,13 @@ int main(int argc, char** argv)
         if (argc == 3 && !std::strcmp(argv[1], "--memory-probe"))
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
-            std::fputs("usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|python]\n", stderr);
+            std::fputs(
+                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|hostile|python]\n", stderr);
             return 2;
         }
         const std::string dir = argv[1];
         const bench::Files files{dir, dir + "/big.tcs", dir + "/small.tcs", dir + "/pages.tcs",
-            dir + "/wide.tcs", dir + "/small-samples.tcs", 30000, dir + "/render.tcs"};
+            dir + "/wide.tcs", dir + "/small-samples.tcs", 30000, dir + "/render.tcs", dir + "/hostile.tcs"};
         // Labels need fonts, which need a GUI application; no display is needed.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
             misses += bench::ExportMeasures(files, kRepetitions);
         if (only.empty() || only == "navigation")
             misses += bench::NavigationMeasures(files, kRepetitions);
+        if (only.empty() || only == "hostile")
+            misses += bench::HostileMeasures(files);
 #ifdef QUORLIN_PYTHON
         if (only.empty() || only == "python")
             misses += bench::PythonMeasures(files);

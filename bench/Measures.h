@@ -13,6 +13,7 @@ struct Files {
     std::string smallStrings; ///< 30000 samples of about 80 x 50 pixels
     int smallSamples = 30000;
     std::string render; ///< 120 pages of realistic strings
+    std::string hostile; ///< one sample of the largest size, 32767 x 32767
 };
 
 /// Each returns the number of measures that missed their target.
@@ -20,6 +21,8 @@ int ReaderMeasures(const Files& files, int repetitions);
 int DrawMeasures(const Files& files, int repetitions);
 int ExportMeasures(const Files& files, int repetitions);
 int NavigationMeasures(const Files& files, int repetitions);
+/// What one sample of the largest size costs each tcstool command, time and peak memory.
+int HostileMeasures(const Files& files);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
 

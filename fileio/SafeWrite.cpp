@@ -4,11 +4,17 @@
 
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -30,6 +36,74 @@ QByteArray RandomPart()
 bool IsRandomCharacter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The named temporary files being written now, for a signal handler that removes them before the
+// program ends. A slot is taken for a name (free to filling) before the file is made, and marked
+// ready once it is made (or free again when it could not be); its owner gives it back (ready to
+// free) when the file is renamed or removed. A handler claims a ready slot (ready to removing)
+// before it reads the name, and waits for a slot being filled on another thread. Every move out
+// of "ready" is a compare-and-swap, so a name a handler reads is never given back and reused
+// under it, on whatever thread the signal arrives.
+constexpr int kPendingSlots = 64;
+constexpr qsizetype kPendingNameBytes = 4096;
+enum PendingState : int { kSlotFree, kSlotFilling, kSlotReady, kSlotRemoving };
+struct PendingTemporary {
+    std::atomic<int> state{kSlotFree};
+    char name[kPendingNameBytes];
+};
+PendingTemporary g_pending[kPendingSlots];
+
+/// Takes a slot for a temporary file about to be made; the slot, or -1 when the name is too long
+/// or every slot is taken (such a file is still removed by its CSafeFile, only not by a signal
+/// handler).
+int ReservePending(const QByteArray& name)
+{
+    if (name.size() >= kPendingNameBytes)
+        return -1;
+    for (int k = 0; k < kPendingSlots; ++k) {
+        int expected = kSlotFree;
+        if (!g_pending[k].state.compare_exchange_strong(expected, kSlotFilling))
+            continue;
+        std::memcpy(g_pending[k].name, name.constData(), static_cast<size_t>(name.size()) + 1);
+        return k;
+    }
+    return -1;
+}
+
+/// The file of a reserved slot was made (listed from now on), or was not (the slot is free).
+void PublishPending(int slot, bool made)
+{
+    if (slot >= 0)
+        g_pending[slot].state.store(made ? kSlotReady : kSlotFree, std::memory_order_release);
+}
+
+/// Holds back SIGINT and SIGTERM in this thread for its lifetime, so that a temporary file is
+/// never made without being listed: a handler that ran between the two would miss it.
+class CTerminationDeferred {
+public:
+    CTerminationDeferred()
+    {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGINT);
+        sigaddset(&signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
+    }
+    ~CTerminationDeferred() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    CTerminationDeferred(const CTerminationDeferred&) = delete;
+    CTerminationDeferred& operator=(const CTerminationDeferred&) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
+void UnlistPending(int slot)
+{
+    if (slot < 0)
+        return;
+    int expected = kSlotReady;
+    g_pending[slot].state.compare_exchange_strong(expected, kSlotFree); // lost only to a handler
 }
 
 } // namespace
@@ -107,11 +181,17 @@ void CSafeFile::OpenNamedTemporary()
     // A name taken by anything (a file, a planted link) is passed over, never opened.
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
         const QByteArray temporary = TemporaryName();
+        const CTerminationDeferred deferred;
+        const int slot = ReservePending(temporary);
         m_fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
+        const int error = errno;
+        PublishPending(slot, m_fd >= 0);
+        if (m_fd >= 0) {
             m_nativeTemporary = temporary;
-        else if (errno != EEXIST)
-            Fail(errno);
+            m_pendingSlot = slot;
+        } else if (error != EEXIST) {
+            Fail(error);
+        }
     }
     if (m_fd < 0)
         Fail(EEXIST);
@@ -128,15 +208,32 @@ void CSafeFile::NameUnnamed()
 {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QByteArray temporary = TemporaryName();
+        const CTerminationDeferred deferred;
+        const int slot = ReservePending(temporary);
         const int error = LinkUnnamed(temporary);
+        PublishPending(slot, error == 0);
         if (error == 0) {
             m_nativeTemporary = temporary;
+            m_pendingSlot = slot;
             return;
         }
         if (error != EEXIST)
             Fail(error);
     }
     Fail(EEXIST);
+}
+
+void CSafeFile::RemoveTemporaryFilesNow() noexcept
+{
+    for (PendingTemporary& slot : g_pending) {
+        // A slot being filled belongs to a thread that holds these signals back: it is about to
+        // make its file, or not, and then says so at once.
+        while (slot.state.load(std::memory_order_acquire) == kSlotFilling)
+            ::sched_yield();
+        int expected = kSlotReady;
+        if (slot.state.compare_exchange_strong(expected, kSlotRemoving))
+            ::unlink(slot.name);
+    }
 }
 
 CSafeFile::~CSafeFile() { Abandon(); }
@@ -240,6 +337,7 @@ void CSafeFile::Commit()
     if (::rename(m_nativeTemporary.constData(), m_nativeTarget.constData()) != 0)
         Fail(errno);
     m_done = true;
+    UnlistPending(std::exchange(m_pendingSlot, -1));
 }
 
 void CSafeFile::Abandon() noexcept
@@ -249,6 +347,7 @@ void CSafeFile::Abandon() noexcept
     m_fd = -1;
     if (!m_done && !m_nativeTemporary.isEmpty())
         ::unlink(m_nativeTemporary.constData());
+    UnlistPending(std::exchange(m_pendingSlot, -1));
     m_done = true;
     m_buffer.clear();
 }

@@ -83,6 +83,11 @@ public:
     /// then receives NAME.
     static bool IsTemporaryName(const QByteArray& name, QByteArray* finalName = nullptr);
 
+    /// Removes the named temporary file of every CSafeFile that holds one now, for a handler of
+    /// a signal that ends the program (an unnamed file goes with the program by itself). Makes
+    /// only async-signal-safe calls; the files are left as they are for the objects.
+    static void RemoveTemporaryFilesNow() noexcept;
+
 private:
     void Open();
     /// ".NAME.XXXXXX.part" beside the target, with a new random part each time.
@@ -102,6 +107,7 @@ private:
     QString m_target;
     QByteArray m_nativeTarget;
     QByteArray m_nativeTemporary;
+    int m_pendingSlot = -1; // where m_nativeTemporary is listed for RemoveTemporaryFilesNow
     CFileIdentities m_inputs;
     int m_fd = -1;
     bool m_done = false;

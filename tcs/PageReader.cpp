@@ -573,6 +573,32 @@ bool CPageReader::ReadPixels(int k)
     return true;
 }
 
+bool CPageReader::ReadPixelRows(int k, int32_t firstRow, int32_t rows, unsigned char* out)
+{
+    CheckSlot(k);
+    if (firstRow < 0 || rows < 0 || firstRow > m_nHeight[k] - rows)
+        throw std::out_of_range("rows the sample does not hold");
+    const auto width = static_cast<uint64_t>(m_nWidth[k]);
+    const uint64_t bytes = width * static_cast<uint64_t>(rows);
+    if (bytes == 0)
+        return true;
+    const uint64_t start = m_pixelOffset[k] + width * static_cast<uint64_t>(firstRow);
+    // What the file held when the page was read; only the end of a record cut short is missing.
+    const uint64_t held = start < m_nReadLimit ? std::min(bytes, m_nReadLimit - start) : 0;
+    const uint64_t resume = m_file.GetPosition();
+    // The rows as the file holds them now, not as they were read ahead: a file cut since the page
+    // was read is noticed, and its new end told.
+    m_file.DiscardBuffer();
+    m_file.Seek(start, CFile::begin);
+    const unsigned got = ReadBytes(out, static_cast<unsigned>(bytes));
+    m_file.Seek(resume, CFile::begin);
+    std::memset(out + got, kWhite, static_cast<size_t>(bytes - got));
+    if (got >= held)
+        return true;
+    TellNewEnd();
+    return false;
+}
+
 void CPageReader::NormalizeLabel(int nLength, unsigned char* pLabel)
 {
     for (int u = 0; u + 1 < nLength; u += 2) {

@@ -112,6 +112,14 @@ public:
     /// a sample with a problem, or when the file no longer holds all of its pixels (it has
     /// become shorter since the page was read). std::out_of_range as for Sample.
     bool ReadPixels(int k);
+    /// For a page read with m_bSkipPixels: reads `rows` rows of sample k from row `firstRow` on
+    /// into out (rows x nWidth bytes), as ReadPage would have read them (the missing end of the
+    /// last row of a sample cut short white), and goes back to where the page ended. A caller so
+    /// looks at a sample of any size a few rows at a time, never holding all of it. False when
+    /// the file no longer holds those rows (it has become shorter since the page was read): what
+    /// is missing is then white, and the new end is among the problems. std::out_of_range as for
+    /// Sample, and for rows the sample does not hold.
+    bool ReadPixelRows(int k, int32_t firstRow, int32_t rows, unsigned char* out);
     /// How far the file has been read, for progress.
     uint64_t Position() const { return m_file.GetPosition(); }
 

@@ -6,6 +6,7 @@
 //   make-tcs wide OUT.tcs --pages N          N full pages of 2000 x 300 strings
 //   make-tcs small OUT.tcs --count N         N strings of one to three characters, about 80 x 50 pixels
 //   make-tcs seeds DIR                       small sound and damaged files
+//   make-tcs hostile OUT.tcs                 one sample of the largest size, 32767 x 32767 (1 GiB)
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
 #include "support/TcsWriter.h"
@@ -205,6 +206,41 @@ int Small(const std::string& out, long count)
     return WritePooled(out, rng, pool, [count](long records, uint64_t) { return records < count; });
 }
 
+/// One sample of the largest size the format allows, as an attacker would send it to a file
+/// manager's thumbnailer: 32767 x 32767 pixels, a gigabyte, of pen strokes on paper noise. The
+/// rows are made and written one at a time.
+int Hostile(const std::string& out)
+{
+    constexpr int16_t kSide = INT16_MAX;
+    Random rng(19);
+    tcs::Writer w;
+    w.Header(40);
+    tcs::Record fields;
+    fields.width = kSide;
+    fields.height = kSide;
+    for (int k = 0; k < 4; ++k)
+        AddHanzi(rng, fields.label);
+    for (int k = 1; k < 4; ++k)
+        fields.lines.push_back({static_cast<uint16_t>(k * kSide / 4), 0, static_cast<uint16_t>(k * kSide / 4),
+            static_cast<uint16_t>(kSide - 1)});
+    w.Add(fields); // no pixels: they follow
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(w.bytes.data()), static_cast<std::streamsize>(w.bytes.size()));
+    std::vector<uint8_t> row(static_cast<size_t>(kSide));
+    uint32_t noise = 23;
+    for (int y = 0; y < kSide && file; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            // Diagonal strokes 24 pixels wide, one every 512, on paper that is not quite white.
+            const bool ink = (x + y) % 512 < 24 || (x - y + 32768) % 700 < 16;
+            row[static_cast<size_t>(x)] = ink ? static_cast<uint8_t>(20 + (noise >> 28))
+                                              : static_cast<uint8_t>((noise >> 24) < 8 ? 230 : 255);
+        }
+        file.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+    }
+    return file ? 0 : 1;
+}
+
 int Seeds(const std::string& dir)
 {
     Random rng(3);
@@ -253,8 +289,9 @@ int Seeds(const std::string& dir)
 
 int Usage()
 {
-    std::fputs("usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages|wide OUT.tcs "
-               "--pages N | make-tcs small OUT.tcs --count N | make-tcs seeds DIR\n",
+    std::fputs(
+        "usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages|wide OUT.tcs "
+        "--pages N | make-tcs small OUT.tcs --count N | make-tcs seeds DIR | make-tcs hostile OUT.tcs\n",
         stderr);
     return 2;
 }
@@ -271,6 +308,8 @@ int main(int argc, char** argv)
             return Demo(argv[2]);
         if (command == "seeds")
             return Seeds(argv[2]);
+        if (command == "hostile")
+            return Hostile(argv[2]);
         if (command == "bench" && argc == 5 && std::strcmp(argv[3], "--mib") == 0)
             return Bench(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "pages" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)

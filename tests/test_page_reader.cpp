@@ -241,6 +241,55 @@ TEST(PageReader, PixelsOfAPageReadWithoutThemAreReadOnTheirOwnAndPagingGoesOn)
     EXPECT_TRUE(held(0).empty());
 }
 
+// A page read without its pixels hands out the rows of a sample a few at a time, the same bytes
+// a reading with pixels holds: a record with a problem, and one cut short inside its pixels (the
+// end of its last row white). Rows the file no longer holds come white, and its new end is told.
+TEST(PageReader, RowsOfAPageReadWithoutPixelsAreTheRowsReadWithThem)
+{
+    tcs::Writer w;
+    w.Header(40);
+    w.Add(tcs::MakeRecord(300, 70)); // its pixels from byte 40 + 16 on
+    tcs::Record damaged = tcs::MakeRecord(7, 5);
+    damaged.lines.resize(CPageReader::kMaxLines + 1);
+    w.Add(damaged);
+    w.Add(tcs::MakeRecord(50, 9));
+    w.bytes.resize(w.bytes.size() - 125); // 6 rows and 25 bytes of the last record's 9 rows
+    ScratchDir dir;
+    const QString path = dir.Save(w);
+    CPageReader whole;
+    ASSERT_TRUE(whole.OpenTcsFile(path));
+    CPageReader rows;
+    rows.m_bSkipPixels = true;
+    ASSERT_TRUE(rows.OpenTcsFile(path));
+    ASSERT_EQ(rows.m_nSamples, 3);
+    for (int k = 0; k < 3; ++k) {
+        const CSampleRef sample = whole.Sample(k);
+        ASSERT_EQ(rows.Sample(k).nHeight, sample.nHeight) << k;
+        std::vector<uint8_t> read(sample.pixels.size(), 0);
+        for (int first = 0; first < sample.nHeight; first += 4) {
+            const int count = std::min(4, sample.nHeight - first);
+            EXPECT_TRUE(rows.ReadPixelRows(k, first, count, read.data() + size_t(first) * sample.nWidth));
+        }
+        EXPECT_EQ(read, std::vector<uint8_t>(sample.pixels.begin(), sample.pixels.end())) << k;
+    }
+    EXPECT_EQ(rows.Sample(2).nHeight, 7);
+    uint8_t scratch[300 * 4];
+    EXPECT_THROW(rows.ReadPixelRows(0, 68, 3, scratch), std::out_of_range);
+    EXPECT_THROW(rows.ReadPixelRows(3, 0, 1, scratch), std::out_of_range);
+    EXPECT_EQ(rows.m_problems.size(), whole.m_problems.size());
+
+    // Cut since the page was read, 5 bytes into row 10 of the first record.
+    std::filesystem::resize_file(dir.Path("sample01.tcs"), 40 + 16 + 300 * 10 + 5);
+    std::fill(std::begin(scratch), std::end(scratch), 0);
+    EXPECT_FALSE(rows.ReadPixelRows(0, 8, 4, scratch));
+    const std::span<const unsigned char> stored = whole.Sample(0).pixels.subspan(300 * 8, 300 * 2 + 5);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), scratch));
+    EXPECT_TRUE(std::all_of(scratch + stored.size(), std::end(scratch), [](uint8_t p) { return p == 255; }));
+    ASSERT_FALSE(rows.m_problems.empty());
+    EXPECT_TRUE(rows.m_problems.back().strWhat.startsWith(QLatin1String("the file now ends here")))
+        << rows.m_problems.back().strWhat.toStdString();
+}
+
 TEST(PageReader, EveryPageStartIsRecorded)
 {
     Opened f(FileOf(12));

@@ -1,5 +1,7 @@
 // tcstool render through the real binary: the PNG holds the page at its drawn extent.
 #include "support/FolderState.h"
+#include "support/Interrupting.h"
+#include "support/LargeSamples.h"
 #include "support/RunTool.h"
 #include "support/TcsWriter.h"
 #include "support/Tcstool.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -297,6 +300,87 @@ TEST(RenderTool, AnInterruptedRenderAllLeavesOnlyWholeFiles)
     EXPECT_EQ(process.exitCode(), 130);
     EXPECT_TRUE(process.readAllStandardError().contains("interrupted"));
     EXPECT_EQ(StateOf(Native(dir)), before);
+}
+
+// Ctrl+C while the pages read last are still being drawn: the run ends as an interrupted one, with
+// no PDF, however little is left to do. Here page 1 takes long to compress on a worker thread; the
+// signal comes once the whole file has been read and the reading thread waits for the drawing.
+TEST(RenderTool, AnInterruptWhileTheLastPagesAreDrawnEndsTheRun)
+{
+    ScratchDir dir;
+    tcs::Writer w = NoiseFile(1, 8000, 6000);
+    for (int k = 0; k < 5; ++k)
+        w.Add(tcs::MakeRecord(10, 10));
+    const QString path = dir.Save(w);
+    const long long length = static_cast<long long>(w.bytes.size());
+    tcs::Writer old;
+    old.U8('o');
+    dir.Save(old, "all.pdf");
+
+    const InterruptedRun run = InterruptTcstool(
+        {"render", Native(dir, "sample01.tcs"), "--all", "--jobs", "2", "-o", Native(dir, "all.pdf")}, SIGINT,
+        [&](pid_t pid) { return BytesRead(pid) >= length && MainThreadWaits(pid); }, dir.Path("err.txt"));
+    ASSERT_TRUE(run.signalled) << "the render ended before it could be interrupted";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 130) << run.status;
+    EXPECT_TRUE(ReadBytes(Native(dir, "err.txt")).contains("interrupted"));
+    EXPECT_EQ(ReadBytes(Native(dir, "all.pdf")), "o");
+    EXPECT_FALSE(HoldsTemporaryFile(dir.Path("")));
+}
+
+// Ctrl+C, or SIGTERM, while one page is drawn into a PNG that replaces an old one: the program
+// ends by the signal, the old file stays, and no temporary file is left.
+TEST(RenderTool, AnInterruptedPageLeavesNoTemporaryFile)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(SaveBlackSamples(dir.Path("slow.tcs"), 8000, 8000, 1)); // half a gigabyte as RGB
+    for (const int signal : {SIGINT, SIGTERM}) {
+        tcs::Writer old;
+        old.U8('o');
+        dir.Save(old, "page.png");
+        const InterruptedRun run = InterruptTcstool(
+            {"render", Native(dir, "slow.tcs"), "1", "-o", Native(dir, "page.png")}, signal,
+            [&](pid_t) { return HoldsTemporaryFile(dir.Path("")); }, dir.Path("err.txt"));
+        ASSERT_TRUE(run.signalled) << "the render ended before it could be interrupted";
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal) << signal << " " << run.status;
+        EXPECT_FALSE(HoldsTemporaryFile(dir.Path(""))) << signal;
+        EXPECT_EQ(ReadBytes(Native(dir, "page.png")), "o") << signal;
+    }
+}
+
+// A page of a very large sample costs a few copies of the sample, not the page as one RGB picture
+// of eight bytes a pixel (here 1 GiB); `page`, which prints no pixels, holds none.
+TEST(RenderTool, ALargeSampleCostsAFewCopiesOfItsPixels)
+{
+    if (!kAddressSpaceLimitsWork)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    ScratchDir dir;
+    ASSERT_TRUE(SaveBlackSamples(dir.Path("large.tcs"), 32767, 4000, 1)); // 125 MiB of pixels
+    struct Case {
+        QList<QByteArray> arguments;
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {{"page", Native(dir, "large.tcs"), "1", "--json"}, rlim_t{200} << 20},
+        {{"render", Native(dir, "large.tcs"), "1", "-o", Native(dir, "page.png")}, rlim_t{1200} << 20},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = TcstoolWithin(c.limit, c.arguments);
+        EXPECT_EQ(run.status, 0) << c.arguments.first().toStdString() << ": " << run.err.toStdString();
+    }
+    EXPECT_TRUE(
+        QByteArray(TcstoolWithin(RLIM_INFINITY, {"page", Native(dir, "large.tcs"), "1", "--json"}).out)
+            .contains("\"width\":32767"));
+    // The page drawn in bands is the page: the sample black from its corner, the copy beside it.
+    QImageReader reader(QString::fromUtf8(Native(dir, "page.png")));
+    reader.setAllocationLimit(0); // a gigabyte as RGB32
+    const QImage page = reader.read();
+    ASSERT_EQ(page.size(), QSize(20 + 32767 + 20 + 32767, 40 + 4000 + 40));
+    for (const QPoint p : {QPoint(20, 40), QPoint(20 + 32766, 40 + 3999), QPoint(20 + 32767 + 20, 2000),
+             QPoint(page.width() - 1, 40 + 3999)})
+        EXPECT_EQ(qGray(page.pixel(p)), 0) << p.x() << "," << p.y();
+    EXPECT_EQ(page.pixel(19, 2000), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(20 + 32767 + 10, 2000), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(20 + 32766, 39), qRgb(255, 255, 255));
 }
 
 } // namespace

@@ -183,3 +183,23 @@ TEST(SafeWrite, ANewFileTakesItsNameOnlyWhenWhole)
 }
 
 } // namespace
+
+// A signal that ends the program removes the temporary files being written, and nothing else:
+// not the old file a temporary file was to replace, not a file written whole before.
+TEST(SafeWrite, TheTemporaryFilesBeingWrittenAreRemovedAtOnceOnRequest)
+{
+    ScratchDir dir;
+    Put(dir.Path("old.png"), "old");
+    WriteWholeFile(dir.QPath("done.png"), "done");
+    const FolderState before = StateOf(Folder(dir));
+    CSafeFile replacing(dir.QPath("old.png"));
+    replacing.Write("new");
+    CSafeFile fresh(dir.QPath("new.png"));
+    fresh.Write("new");
+    ASSERT_GT(StateOf(Folder(dir)).size(), before.size()) << "the replacing file has a temporary name";
+
+    CSafeFile::RemoveTemporaryFilesNow();
+    EXPECT_EQ(StateOf(Folder(dir)), before);
+    replacing.Abandon();
+    fresh.Abandon();
+}

@@ -1,11 +1,15 @@
 // tcstool thumbnail through the real binary: the first page small on a square, nothing read past
 // the first page, and a clear failure that writes nothing.
 #include "support/FolderState.h"
+#include "support/Interrupting.h"
+#include "support/LargeSamples.h"
 #include "support/RunTool.h"
 #include "support/TcsWriter.h"
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -149,6 +153,80 @@ TEST(ThumbnailTool, FailsClearlyAndWritesNothing)
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
         EXPECT_EQ(StateOf(QByteArray::fromStdString(dir.Path(""))), before)
             << arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A sample of the largest size the format allows (a gigabyte) is scaled as its rows are read, so
+// its thumbnail is drawn in a memory that could not hold the sample once; where even the
+// thumbnail cannot be allocated, the run fails and writes nothing, never a thumbnail with a
+// sample missing.
+TEST(ThumbnailTool, ALargeSampleIsDrawnInLittleMemoryAndNothingIsWrittenWithoutIt)
+{
+    if (!kAddressSpaceLimitsWork)
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    ScratchDir dir;
+    ASSERT_TRUE(SaveBlackSamples(dir.Path("large.tcs"), 32767, 32767, 1));
+    const QString small = dir.Save(BandFile(1), "small.tcs");
+    const QByteArray large = QByteArray::fromStdString(dir.Path("large.tcs"));
+    const QByteArray png = QByteArray::fromStdString(dir.Path("thumb.png"));
+    // What a small thumbnail of a small file needs: the program itself.
+    const rlim_t program = SmallestWorkingLimit([&](rlim_t limit) {
+        ::unlink(png.constData());
+        return TcstoolWithin(limit, {"thumbnail", small.toUtf8(), "-s", "16", "-o", png}).status == 0;
+    });
+
+    struct Case {
+        rlim_t limit;
+        const char* size;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {rlim_t{1} << 30, "128", true}, // less than the sample
+        {rlim_t{3} << 30, "128", true}, // the sample and a copy, not a converted copy
+        {program + (rlim_t{32} << 20), "4096", false}, // not the 64 MiB of the thumbnail
+    };
+    for (const Case& c : cases) {
+        ::unlink(png.constData());
+        const ToolRun run = TcstoolWithin(c.limit, {"thumbnail", large, "-s", c.size, "-o", png});
+        const QImage image(QString::fromUtf8(png));
+        if (c.drawn) {
+            EXPECT_EQ(run.status, 0) << c.limit << " " << run.err.toStdString();
+            if (image.size() != QSize(128, 128)) {
+                ADD_FAILURE() << "no thumbnail under " << c.limit;
+                continue;
+            }
+            // The square is the sample's, black, up to the frame.
+            EXPECT_EQ(image.pixel(64, 64), qRgb(0, 0, 0)) << c.limit;
+            EXPECT_EQ(image.pixel(3, 120), qRgb(0, 0, 0)) << c.limit;
+        } else {
+            EXPECT_EQ(run.status, 2) << c.limit << " " << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("out of memory")) << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(png))) << c.limit;
+        }
+        EXPECT_FALSE(HoldsTemporaryFile(dir.Path(""))) << c.limit;
+    }
+}
+
+// File managers end slow thumbnailers, and Ctrl+C ends one run by hand: the thumbnail being
+// written (here under a temporary name, as it replaces an old one) goes with the program, the old
+// thumbnail stays, and the program ends by the signal, as the one who sent it expects.
+TEST(ThumbnailTool, AnInterruptedThumbnailLeavesNoTemporaryFile)
+{
+    ScratchDir dir;
+    // Five samples of a gigabyte each: reading them takes a while, and takes no disk.
+    ASSERT_TRUE(SaveBlackSamples(dir.Path("slow.tcs"), 32767, 32767, 5));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        tcs::Writer old;
+        old.U8('o');
+        dir.Save(old, "thumb.png");
+        const InterruptedRun run = InterruptTcstool(
+            {"thumbnail", QByteArray::fromStdString(dir.Path("slow.tcs")), "-o",
+                QByteArray::fromStdString(dir.Path("thumb.png"))},
+            signal, [&](pid_t) { return HoldsTemporaryFile(dir.Path("")); }, dir.Path("err.txt"));
+        ASSERT_TRUE(run.signalled) << "the thumbnail ended before it could be interrupted";
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal) << signal << " " << run.status;
+        EXPECT_FALSE(HoldsTemporaryFile(dir.Path(""))) << signal;
+        EXPECT_EQ(ReadBytes(QByteArray::fromStdString(dir.Path("thumb.png"))), "o") << signal;
     }
 }
 

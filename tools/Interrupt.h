@@ -1,6 +1,10 @@
 #pragma once
-// Ctrl+C and termination requests for the commands that write many files or one large one: the
-// command notices, finishes or drops what it is writing, and leaves only whole files behind.
+// Ctrl+C and termination requests. Commands that write many files or one large one hold a
+// CInterruptGuard: they notice, finish or drop what they are writing, and leave only whole files
+// behind. At any other time the signal ends the program at once, and the temporary file of what
+// was being written goes with it.
+
+#include <csignal>
 
 namespace tool {
 
@@ -13,12 +17,18 @@ public:
     CInterruptGuard& operator=(const CInterruptGuard&) = delete;
 
 private:
-    void (*m_previousInt)(int);
-    void (*m_previousTerm)(int);
+    struct sigaction m_previousInt { };
+    struct sigaction m_previousTerm { };
 };
 
 /// True once an interrupt arrived while a guard lived.
 bool Interrupted();
+
+/// For the whole run, from the start of main: SIGINT and SIGTERM that arrive while no guard
+/// lives remove the named temporary files being written (CSafeFile::RemoveTemporaryFilesNow),
+/// then end the program by that same signal, so that the shell or the file manager that sent it
+/// sees what it expects (a shell reports 130 or 143). A signal that is ignored stays ignored.
+void RemoveTemporaryFilesOnTermination();
 
 /// The exit status of a command that was interrupted, as a shell reports Ctrl+C.
 constexpr int kInterrupted = 130;

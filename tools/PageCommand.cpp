@@ -44,11 +44,18 @@ QString SampleTable(const CPageReader& r)
 
 } // namespace
 
-void ReadToPage(CPageReader& reader, const QString& path, long long page)
+void ReadToPage(CPageReader& reader, const QString& path, long long page, bool withPixels)
 {
+    reader.m_bSkipPixels = true;
     OpenForReading(reader, path);
     for (long long k = 1; k < page && reader.m_nSamples > 0; ++k)
         reader.ReadPage();
+    if (withPixels && reader.m_nSamples > 0) {
+        // The same page again with its pixels, through the page start table; its problems were
+        // listed on the first reading and are not listed twice.
+        reader.m_bSkipPixels = false;
+        reader.ReadPageAt(reader.m_nPage);
+    }
 }
 
 int ReportProblems(const CPageReader& reader, const QString& path)
@@ -81,7 +88,7 @@ int PageCommand(const QStringList& arguments)
     }
 
     CPageReader reader;
-    ReadToPage(reader, path, page);
+    ReadToPage(reader, path, page, false); // nothing printed here needs the pixels
 
     if (parser.isSet(json)) {
         QJsonArray samples;

@@ -160,6 +160,11 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
         reader.ReadPage();
     }
     progress.Finish();
+    // The pages still being drawn when the last one has been read may take long: an interrupt
+    // while they are finished ends the run as well, up to the moment the file takes its name.
+    while (!Interrupted() && writeOldest(true)) { }
+    if (!Interrupted() && failure.isEmpty() && !pdf.Finish())
+        device.ThrowIfFailed();
     if (Interrupted()) {
         pipeline.Cancel();
         file.Abandon();
@@ -167,13 +172,10 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
             Translate("RenderAllPages", "interrupted; %1 was not written").arg(DisplayFileName(outputPath)));
         return kInterrupted;
     }
-    while (writeOldest(true)) { }
     if (!failure.isEmpty()) {
         Error(failure);
         return kUsage;
     }
-    if (!pdf.Finish())
-        device.ThrowIfFailed();
     file.Commit();
     Print(QStringLiteral("%1: %2 page(s)\n")
               .arg(DisplayFileName(outputPath), QString::number(pdf.PageCount())));

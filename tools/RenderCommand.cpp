@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "FileSetRun.h"
 #include "InputFiles.h"
-#include "PngBytes.h"
+#include "PngStream.h"
 #include "RenderAllPages.h"
 #include "ToolCommon.h"
 
@@ -23,10 +23,13 @@ namespace tool {
 
 namespace {
 
+// The largest band of the page drawn at a time, in bytes of RGB32.
+constexpr int64_t kBandBytes = int64_t{256} << 20;
+
 /// Page K as a PNG of its drawn extent.
 int RenderPage(CPageReader& reader, const QString& path, long long page, const QString& outputPath)
 {
-    ReadToPage(reader, path, page);
+    ReadToPage(reader, path, page, true);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
         Error(Translate(
@@ -39,20 +42,31 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 
     const COffscreenApplication application;
     const QSize extent = PageExtent(reader);
-    QImage image(extent, QImage::Format_RGB32);
-    if (image.isNull()) {
+    // The page is drawn a band of rows at a time, each band compressed into the file before the
+    // next is drawn: a page of samples of the largest size is gigabytes as RGB. A page of
+    // ordinary samples is one band.
+    const int bandRows = static_cast<int>(
+        std::clamp<int64_t>(kBandBytes / (4 * static_cast<int64_t>(std::max(1, extent.width()))), 1,
+            std::max(1, extent.height())));
+    QImage band(extent.width(), bandRows, QImage::Format_RGB32);
+    if (band.isNull()) {
         Error(Translate("RenderCommand", "page %1 is too large to draw: %2 x %3")
                   .arg(QString::number(page), QString::number(extent.width()),
                       QString::number(extent.height())));
         return kUsage;
     }
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        CDC dc(painter);
-        DrawPagePass(dc, reader);
+    CPngStream png(file, extent.width(), extent.height());
+    for (int top = 0; top < extent.height(); top += bandRows) {
+        band.fill(Qt::white);
+        {
+            QPainter painter(&band);
+            painter.translate(0, -top);
+            CDC dc(painter);
+            DrawPagePass(dc, reader);
+        }
+        png.AddRows(band, std::min(bandRows, extent.height() - top));
     }
-    file.Write(EncodePng(image, outputPath));
+    png.Finish();
     file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
               .arg(DisplayFileName(outputPath), DisplayFileName(EnglishPageTitle(reader)),

@@ -1,10 +1,12 @@
 // tcstool thumbnail FILE -s SIZE -o OUT.png: the picture file managers show for a TCS file. The
 // first page's samples, their gray copies one under another as the viewer places them, with the
 // ground-truth lines in red, scaled down together onto a white SIZE x SIZE square. Only the
-// header and the first page are read, so a file of gigabytes takes no longer than a small one.
+// header and the first page are read, so a file of gigabytes takes no longer than a small one;
+// each sample is scaled a few rows at a time as they are read, so that a sample of the largest
+// size (a gigabyte) costs no more memory than the thumbnail itself.
+#include "AreaScaler.h"
 #include "Commands.h"
 #include "PngBytes.h"
-#include "SampleImage.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
@@ -18,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace tool {
 
@@ -26,6 +30,8 @@ namespace {
 constexpr int kDefaultSize = 128;
 constexpr int kLargestSize = 4096;
 const QColor kFrameColor(0xC0, 0xC0, 0xC0);
+// The rows of a sample read at a time: about this many bytes.
+constexpr int64_t kRowBatchBytes = 1 << 20;
 
 /// A rectangle of the page in page units, scaled and shifted onto the thumbnail, at least one
 /// pixel each way.
@@ -38,9 +44,32 @@ QRect ScaleRect(const RECT& r, double scale, QPoint offset)
     return QRect(QPoint(left, top) + offset, QPoint(right - 1, bottom - 1) + offset);
 }
 
+/// Sample k of a page read without its pixels, scaled to `target` as its rows are read. A null
+/// image for a sample without pixels (a side of 0).
+QImage ScaledSample(CPageReader& page, int k, QSize target)
+{
+    const CSampleRef sample = page.Sample(k);
+    if (sample.nWidth <= 0 || sample.nHeight <= 0)
+        return QImage();
+    CAreaScaler scaler(sample.nWidth, sample.nHeight, target);
+    const int32_t batch =
+        static_cast<int32_t>(std::clamp<int64_t>(kRowBatchBytes / sample.nWidth, 1, sample.nHeight));
+    std::vector<unsigned char> rows(static_cast<size_t>(batch) * static_cast<size_t>(sample.nWidth));
+    for (int32_t first = 0; first < sample.nHeight; first += batch) {
+        const int32_t count = std::min(batch, sample.nHeight - first);
+        // Rows the file no longer holds come white; the reader lists where the file now ends.
+        page.ReadPixelRows(k, first, count, rows.data());
+        for (int32_t r = 0; r < count; ++r)
+            scaler.AddRow(rows.data() + static_cast<size_t>(r) * static_cast<size_t>(sample.nWidth));
+    }
+    return scaler.Take();
+}
+
 /// The first page drawn small: its gray copies placed as the viewer places them, with the same
 /// margin on the right as on the left, scaled to fit the square (never enlarged) and centred.
-QImage DrawThumbnail(const CPageReader& page, int size)
+/// Throws std::bad_alloc when an image cannot be allocated: a thumbnail with a sample missing
+/// is never written.
+QImage DrawThumbnail(CPageReader& page, int size)
 {
     const int samples = SamplesToDraw(page);
     CPageLayout layout;
@@ -58,15 +87,15 @@ QImage DrawThumbnail(const CPageReader& page, int size)
         static_cast<int>((size - width * scale) / 2), static_cast<int>((size - height * scale) / 2));
 
     QImage thumbnail(size, size, QImage::Format_RGB32);
+    if (thumbnail.isNull())
+        throw std::bad_alloc();
     thumbnail.fill(Qt::white);
     QPainter painter(&thumbnail);
     for (int i = 0; i < samples; ++i) {
-        const QImage gray = SampleImage(page.Sample(i), CSampleImageOptions{});
-        if (gray.isNull())
-            continue;
         const QRect target = ScaleRect(grayRects[i], scale, offset);
-        painter.drawImage(
-            target.topLeft(), gray.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        const QImage gray = ScaledSample(page, i, target.size());
+        if (!gray.isNull())
+            painter.drawImage(target.topLeft(), gray);
     }
     // The lines over the scaled images, one pixel wide at any scale.
     painter.setRenderHint(QPainter::Antialiasing);
@@ -123,6 +152,7 @@ int ThumbnailCommand(const QStringList& arguments)
     }
 
     CPageReader reader;
+    reader.m_bSkipPixels = true; // read a few rows at a time while they are scaled
     OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);

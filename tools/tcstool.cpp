@@ -1,6 +1,7 @@
 // tcstool: the command-line companion of the Quorlin viewer. It reads TCS files with the
 // viewer's own reader.
 #include "Commands.h"
+#include "Interrupt.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
@@ -40,6 +41,8 @@ QString Usage() { return Translate("tcstool", kUsage); }
 
 int main(int argc, char** argv)
 {
+    // Ctrl+C, or a file manager ending a slow thumbnail, leaves no temporary file behind.
+    tool::RemoveTemporaryFilesOnTermination();
     // Help and messages in the user's language, chosen by the locale; English without a
     // translation for it.
     const CTranslation translation;
