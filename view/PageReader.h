@@ -110,8 +110,15 @@ public:
     /// where the page ended, so paging goes on as before. A reader that hands out one sample at
     /// a time so holds one sample's pixels, not a page of them. False, with no pixels held, for
     /// a sample with a problem, or when the file no longer holds all of its pixels (it has
-    /// become shorter since the page was read). std::out_of_range as for Sample.
+    /// become shorter since the page was read: the record is then listed in m_problems as cut
+    /// short by the file's new end, once). std::out_of_range as for Sample.
     bool ReadPixels(int k);
+    /// True once reading has found the file shorter than it was when it was opened; reading
+    /// then ends at ReadLimit().
+    bool FileBecameShorter() const { return m_bEndMoved; }
+    /// Where reading stops: the file's length when it was opened, or where it was found to end
+    /// since, or the start of a record that cannot be read.
+    uint64_t ReadLimit() const { return m_nReadLimit; }
     /// How far the file has been read, for progress.
     uint64_t Position() const { return m_file.GetPosition(); }
 
