@@ -444,9 +444,21 @@ PyObject* CSampleIterator::Next()
         if (!m_bStarted || ForkCount() != m_nForks) {
             // The first page, or the same place in a child after fork, through a reader of its own.
             const bool child = m_bStarted;
-            m_bStarted = true;
-            m_nForks = ForkCount();
+            m_bStarted = true; // other threads find the iterator in use from here on
+            // A file that cannot be opened leaves the iterator as it was, to be tried again.
+            struct CStartGuard {
+                bool& started;
+                bool opened = false;
+                bool before;
+                ~CStartGuard()
+                {
+                    if (!opened)
+                        started = before;
+                }
+            } guard{m_bStarted, false, child};
             pager = OpenAtPage();
+            guard.opened = true;
+            m_nForks = ForkCount();
             m_nProblemsSeen = 0;
             if (child)
                 m_nProblemsSeen = pager->m_problems.size(); // the parent has seen them

@@ -293,3 +293,15 @@ def test_a_path_that_comes_to_name_another_file_is_not_read_in_its_place(demo, s
             with pytest.raises(OSError) as raised:
                 use()
             assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+
+
+def test_an_iterator_whose_file_is_gone_raises_and_can_be_tried_again(demo, tmp_path):
+    path = tmp_path / "away.tcs"
+    shutil.copy(demo, path)
+    with quorlin.open(path) as f:
+        it = iter(f)
+        os.rename(path, tmp_path / "aside.tcs")
+        with pytest.raises(FileNotFoundError):
+            next(it)
+        os.rename(tmp_path / "aside.tcs", path)
+        assert len(list(it)) == 23
