@@ -12,7 +12,9 @@ CMAKE_GEN    := -G Ninja
 
 PREFIX       ?= /usr/local
 
-.PHONY: all deps build run test test-asan bench fuzz install deb clean
+PYTHON       ?= /usr/bin/python3
+
+.PHONY: all deps build run test test-asan bench fuzz fuzz-python install deb clean
 
 all: build
 
@@ -63,6 +65,13 @@ fuzz: deps
 	@$(FUZZ_BUILD)/tests/make-tcs seeds $(FUZZ_BUILD)/seeds
 	$(FUZZ_BUILD)/tests/fuzz/fuzz_reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 \
 	    -rss_limit_mb=4096 -print_final_stats=1 $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/seeds
+
+# Fuzzes the Python package's reading for FUZZ_SECONDS: mutated files through quorlin.open and
+# iteration, every sample compared with the file's bytes; failures are kept in
+# $(BUILD)/fuzz-python/failures.
+fuzz-python: build
+	PYTHONPATH=$(BUILD)/python $(PYTHON) tests/fuzz/fuzz_python.py --seconds $(FUZZ_SECONDS) \
+	    --make-tcs $(BUILD)/tests/make-tcs --work $(BUILD)/fuzz-python
 
 # Installs quorlin, tcstool, the desktop entry, the icons, the file type, the thumbnailer, the
 # AppStream metadata and the manual pages under PREFIX.

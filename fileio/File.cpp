@@ -157,6 +157,16 @@ uint64_t CFile::GetLength() const
     return static_cast<uint64_t>(st.st_size);
 }
 
+CFileStatus CFile::GetStatus() const
+{
+    struct stat st { };
+    if (::fstat(m_fd, &st) != 0)
+        ThrowOsError(CFileException::generic, errno);
+    return CFileStatus{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+        static_cast<uint64_t>(st.st_size),
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 uint64_t CFile::Seek(uint64_t offset, SeekPosition)
 {
     if (m_fd < 0)

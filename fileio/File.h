@@ -57,6 +57,20 @@ private:
     std::string m_what;
 };
 
+/// What the system says of an open file: which file it is (device and inode), its length and
+/// when it was last written.
+struct CFileStatus {
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
+    uint64_t nSize = 0;
+    int64_t nModifiedNs = 0; ///< nanoseconds since the epoch
+    /// The same file, whatever has been written to it since.
+    bool SameFileAs(const CFileStatus& other) const
+    {
+        return nDevice == other.nDevice && nInode == other.nInode;
+    }
+};
+
 class CFile {
 public:
     /// Open flags. modeRead: read access to an existing regular file.
@@ -80,6 +94,8 @@ public:
 
     /// The file's length in bytes now (it is asked of the system each time).
     uint64_t GetLength() const;
+    /// The open file's identity, length and time of last writing now.
+    CFileStatus GetStatus() const;
     uint64_t GetPosition() const { return m_position; }
     /// Sets the position to an absolute offset; a position past the end is allowed, reads
     /// there return nothing.

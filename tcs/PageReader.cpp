@@ -332,10 +332,8 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         line.x2 = LittleEndianU16(field + 6);
         m_nLineCount[slot] = j + 1;
     }
+    // A negative count is sound: no line records follow it, as for 0.
     m_nLineCount[slot] = lineCount;
-    if (lineCount < 0)
-        problem(CProblemText(QT_TRANSLATE_NOOP("CPageReader", "line count %1 is negative; no lines are read"))
-                    .Arg(lineCount));
     if (lineCount > kMaxLines) {
         problem(CProblemText(
             QT_TRANSLATE_NOOP("CPageReader", "line count %1 is above %2; lines %3 to %1 are skipped"))
@@ -567,6 +565,25 @@ bool CPageReader::ReadPixels(int k)
         m_spareImage[k] = std::move(pixels);
         m_spareBytes[k] = m_imageBytes[k];
         m_imageBytes[k] = 0;
+        // The read has found the file's new end (ReadBytes moved it): from here on the sample
+        // is a record cut short by that end, with its problem, listed once as paging lists it.
+        if (m_bEndMoved) {
+            CProblemText what(QT_TRANSLATE_NOOP(
+                "CPageReader", "the file ends inside the record's pixels (%1 of %2 bytes); "));
+            what.Arg(got).Arg(bytes);
+            what += CProblemText(QT_TRANSLATE_NOOP("CPageReader", "none of its %1 rows is shown"))
+                        .Arg(m_nHeight[k]);
+            //: What is wrong (%1), then where the file now ends (%2).
+            const CProblemText cut =
+                CProblemText(QT_TRANSLATE_NOOP("CPageReader", "%1 %2")).Arg(what).Arg(NewEndText());
+            m_bCutShort[k] = true;
+            m_bDamaged[k] = true;
+            m_slotProblem[k] = CTcsProblem{m_recordNumber[k], m_recordOffset[k], cut.English(), cut.Shown()};
+            if (m_recordOffset[k] != m_nCutReportedAt)
+                m_problems.push_back(m_slotProblem[k]);
+            m_nCutReportedAt = m_recordOffset[k];
+            m_bNewEndUntold = false;
+        }
         return false;
     }
     m_pImage[k] = std::move(pixels);

@@ -110,7 +110,8 @@ public:
     /// where the page ended, so paging goes on as before. A reader that hands out one sample at
     /// a time so holds one sample's pixels, not a page of them. False, with no pixels held, for
     /// a sample with a problem, or when the file no longer holds all of its pixels (it has
-    /// become shorter since the page was read). std::out_of_range as for Sample.
+    /// become shorter since the page was read: the record is then listed in m_problems as cut
+    /// short by the file's new end, once). std::out_of_range as for Sample.
     bool ReadPixels(int k);
     /// For a page read with m_bSkipPixels: reads `rows` rows of sample k from row `firstRow` on
     /// into out (rows x nWidth bytes), as ReadPage would have read them (the missing end of the
@@ -120,6 +121,12 @@ public:
     /// is missing is then white, and the new end is among the problems. std::out_of_range as for
     /// Sample, and for rows the sample does not hold.
     bool ReadPixelRows(int k, int32_t firstRow, int32_t rows, unsigned char* out);
+    /// True once reading has found the file shorter than it was when it was opened; reading
+    /// then ends at ReadLimit().
+    bool FileBecameShorter() const { return m_bEndMoved; }
+    /// Where reading stops: the file's length when it was opened, or where it was found to end
+    /// since, or the start of a record that cannot be read.
+    uint64_t ReadLimit() const { return m_nReadLimit; }
     /// How far the file has been read, for progress.
     uint64_t Position() const { return m_file.GetPosition(); }
 

@@ -9,6 +9,7 @@ bool CRecordIndex::Build(const QString& path, const PageCallback& onPage)
     CFileException error;
     if (!pass.Open(path, &error))
         throw error;
+    m_fileStatus = pass.Reader().m_file.GetStatus();
     pass.ReadHeader();
     m_nFileLength = pass.Reader().m_nFileLength;
     m_nHeaderSize = pass.Reader().m_nHeaderSize;

@@ -40,6 +40,9 @@ public:
     /// Every problem the pass met, in the order met, as tcstool info lists them.
     const std::vector<CTcsProblem>& Problems() const { return m_problems; }
     uint64_t FileLength() const { return m_nFileLength; }
+    /// The file the pass read, as the system described it when the pass opened it: for callers
+    /// that open the file again by its name and must find the same file there.
+    const CFileStatus& FileStatus() const { return m_fileStatus; }
     int32_t HeaderSize() const { return m_nHeaderSize; }
 
 private:
@@ -49,4 +52,5 @@ private:
     int64_t m_nRecords = 0;
     uint64_t m_nFileLength = 0;
     int32_t m_nHeaderSize = 0;
+    CFileStatus m_fileStatus;
 };

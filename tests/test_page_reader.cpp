@@ -237,8 +237,27 @@ TEST(PageReader, PixelsOfAPageReadWithoutThemAreReadOnTheirOwnAndPagingGoesOn)
     r.ReadPage();
     std::filesystem::resize_file(
         f.dir.Path("sample01.tcs"), w.bytes.size() - records[11].pixels.size() - 1000);
+    const size_t before = r.m_problems.size();
     EXPECT_FALSE(r.ReadPixels(0));
     EXPECT_TRUE(held(0).empty());
+    // The record is now one cut short by the file's new end, listed once however often asked.
+    EXPECT_FALSE(r.ReadPixels(0));
+    ASSERT_EQ(r.m_problems.size(), before + 1);
+    const CTcsProblem& cut = r.m_problems.back();
+    EXPECT_EQ(cut.nRecord, 11);
+    EXPECT_EQ(cut.nOffset, r.Sample(0).nOffset);
+    EXPECT_TRUE(cut.strWhat.startsWith(QLatin1String("the file ends inside the record's pixels (")))
+        << cut.strWhat.toStdString();
+    EXPECT_TRUE(cut.strWhat.contains(
+        QStringLiteral("it was %1 bytes long").arg(static_cast<qulonglong>(w.bytes.size()))))
+        << cut.strWhat.toStdString();
+    EXPECT_TRUE(r.Sample(0).bCutShort);
+    ASSERT_NE(r.Sample(0).pProblem, nullptr);
+    EXPECT_EQ(r.Sample(0).pProblem->strWhat, cut.strWhat);
+    EXPECT_TRUE(r.FileBecameShorter());
+    r.ReadPage();
+    EXPECT_EQ(r.m_nSamples, 0);
+    EXPECT_EQ(r.m_problems.size(), before + 1) << "the new end is told once";
 }
 
 // A page read without its pixels hands out the rows of a sample a few at a time, the same bytes
@@ -349,20 +368,26 @@ TEST(PageReader, LinesCountsAndCoordinates)
     for (int k = 0; k < 20; ++k)
         twenty.lines.push_back({static_cast<uint16_t>(k), 1, 2, 3});
     twenty.lines.back() = {65535, 65535, 65535, 65535};
-    w.Add(none).Add(negative).Add(twenty);
+    tcs::Record lowest = tcs::MakeRecord(3, 2);
+    lowest.overrideLineCount = true;
+    lowest.lineCount = -32768; // stored as 00 80: the top bit alone
+    w.Add(none).Add(negative).Add(twenty).Add(lowest);
     Opened f(w);
     CPageReader& r = f.reader;
-    ASSERT_EQ(r.m_nSamples, 3);
+    ASSERT_EQ(r.m_nSamples, 4);
+    EXPECT_EQ(r.m_nLineCount[3], -32768);
+    EXPECT_EQ(r.m_nWidth[3], 3);
+    EXPECT_EQ(r.Sample(3).pProblem, nullptr);
     EXPECT_EQ(r.m_nLineCount[0], 0);
     EXPECT_EQ(r.m_nLineCount[1], -1);
     EXPECT_EQ(r.m_nWidth[1], 2); // the label and size that follow were read as the next fields
     EXPECT_EQ(r.m_nLineCount[2], 20);
     EXPECT_EQ(r.m_line[2][19].x1, 65535);
     EXPECT_EQ(r.m_line[2][19].y2, 65535);
-    // A sound file never holds a negative count: read on, and say so.
-    ASSERT_EQ(r.m_problems.size(), 1u);
-    EXPECT_EQ(r.m_problems[0].nRecord, 2);
-    EXPECT_TRUE(r.m_problems[0].strWhat.contains(QLatin1String("line count -1 is negative")));
+    // A negative count means that no lines follow: a sound record, as with 0.
+    EXPECT_TRUE(r.m_problems.empty());
+    EXPECT_EQ(r.Sample(1).pProblem, nullptr);
+    EXPECT_TRUE(r.Sample(1).lines.empty());
 }
 
 TEST(PageReader, LabelSlotAndZeroSizes)
@@ -523,14 +548,6 @@ INSTANTIATE_TEST_SUITE_P(Files, Damaged,
                 return Cut(w, 16 + 4 + 2 + 4);
             },
             1, "inside the record's ground-truth lines", 1},
-        DamageCase{"LineCountMinus32768",
-            [] {
-                tcs::Record r = tcs::MakeRecord(4, 4);
-                r.overrideLineCount = true;
-                r.lineCount = -32768;
-                return WithRecord(r);
-            },
-            3, "line count -32768 is negative", 2},
         DamageCase{"LabelUnitNotGb2312",
             [] {
                 tcs::Record r = tcs::MakeRecord(4, 4);

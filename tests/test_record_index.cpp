@@ -68,7 +68,7 @@ tcs::Writer DamagedWriter()
     records[3].label = {0xB0, 0xA1, 0xFF, 0xFE}; // no GB 2312 code
     records[4].lines.clear();
     records[4].overrideLineCount = true;
-    records[4].lineCount = -3; // no lines follow
+    records[4].lineCount = -3; // no lines follow: sound, as a count of 0
     records[8].label = tcs::AsciiLabel(std::string(27, 'q')); // longer than a label holds
     tcs::Writer w = WriterOf(records);
     w.bytes.resize(w.bytes.size() - 100); // inside the last record's pixels
@@ -141,7 +141,7 @@ TEST(SampleRef, ADamagedRecordKeepsItsProblemWhenReadAgain)
         ASSERT_EQ(r.m_nPage, 1);
         for (int k = 0; k < r.m_nSamples; ++k) {
             const CSampleRef s = r.Sample(k);
-            const bool damaged = k == 1 || k == 3 || k == 4;
+            const bool damaged = k == 1 || k == 3;
             ASSERT_EQ(s.pProblem != nullptr, damaged) << k;
             if (!damaged)
                 continue;
@@ -177,7 +177,7 @@ TEST_P(IndexAgainstPaging, EverySoundRecordReadOnItsOwnIsTheSampleThatPagingShow
     for (int64_t p = 1; p <= index.Pages(); ++p)
         EXPECT_EQ(index.PageStart(p), paged.pageStarts[static_cast<size_t>(p - 1)]);
     ASSERT_EQ(index.Entries().size(), paged.sound.size());
-    EXPECT_EQ(paged.sound.size(), damaged ? 8u : 13u);
+    EXPECT_EQ(paged.sound.size(), damaged ? 9u : 13u);
     ASSERT_EQ(index.Problems().size(), paged.problems.size());
     for (size_t k = 0; k < paged.problems.size(); ++k) {
         EXPECT_EQ(index.Problems()[k].nRecord, paged.problems[k].nRecord);
@@ -202,7 +202,7 @@ TEST_P(IndexAgainstPaging, EverySoundRecordReadOnItsOwnIsTheSampleThatPagingShow
         EXPECT_EQ(reader.Sample(0).pProblem, nullptr);
         EXPECT_TRUE(Copy(reader.Sample(0)) == paged.sound[i]) << "sample " << i;
     }
-    EXPECT_EQ(reader.m_problems.size(), damaged ? 3u : 0u) << "only what the open's page 1 met";
+    EXPECT_EQ(reader.m_problems.size(), damaged ? 2u : 0u) << "only what the open's page 1 met";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IndexAgainstPaging, ::testing::Values(false, true),

@@ -5,6 +5,7 @@
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -104,25 +105,20 @@ TEST(Tcstool, WhatASoundFileNeverHoldsIsAProblemAndTheSampleIsStillShown)
 {
     struct Case {
         const char* name;
-        int16_t lineCount; // kept when 0
         std::vector<uint8_t> label;
         const char* problem;
         const char* labelHex; // of the sample as shown
     };
     const Case cases[] = {
-        {"line count -1", -1, {0x31, 0x00}, "line count -1 is negative", "a3b1"},
-        {"line count -32768", -32768, {0x31, 0x00}, "line count -32768 is negative", "a3b1"},
-        {"unit ff fe", 0, {0xB0, 0xA1, 0xFF, 0xFE},
+        {"unit ff fe", {0xB0, 0xA1, 0xFF, 0xFE},
             "label unit 2 of 2 (ff fe) is neither a GB 2312 code nor a single-byte character", "b0a1fffe"},
-        {"unit 00 01", 0, {0x31, 0x00, 0x00, 0x01}, "the label's text ends before unit 2", "a3b1"},
+        {"unit 00 01", {0x31, 0x00, 0x00, 0x01}, "the label's text ends before unit 2", "a3b1"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         tcs::Writer w = ChineseFile(1);
         tcs::Record bad = tcs::MakeRecord(5, 3);
         bad.label = c.label;
-        bad.overrideLineCount = c.lineCount != 0;
-        bad.lineCount = c.lineCount;
         w.Add(bad);
         w.Add(tcs::MakeRecord(6, 3));
         const QString path = dir.Save(w);
@@ -149,9 +145,60 @@ TEST(Tcstool, WhatASoundFileNeverHoldsIsAProblemAndTheSampleIsStillShown)
         ASSERT_EQ(samples.size(), 3) << c.name;
         const QJsonObject sample = samples.at(1).toObject();
         EXPECT_EQ(sample.value(QStringLiteral("width")).toInt(), 5) << c.name;
-        EXPECT_EQ(sample.value(QStringLiteral("line_count")).toInt(), c.lineCount) << c.name;
         EXPECT_EQ(sample.value(QStringLiteral("label")).toString(), QLatin1String(c.labelHex)) << c.name;
         EXPECT_EQ(samples.at(2).toObject().value(QStringLiteral("width")).toInt(), 6) << c.name;
+    }
+}
+
+TEST(Tcstool, ANegativeLineCountIsARecordWithoutLines)
+{
+    // A line count with its top bit set is negative: no line records follow it, and the
+    // record is as sound as one with a count of 0, in every command.
+    for (const int16_t lineCount : {int16_t{-1}, int16_t{-32768}}) {
+        SCOPED_TRACE(lineCount);
+        ScratchDir dir;
+        tcs::Writer w = ChineseFile(1);
+        tcs::Record negative = tcs::MakeRecord(5, 3, "7");
+        negative.overrideLineCount = true;
+        negative.lineCount = lineCount;
+        w.Add(negative);
+        w.Add(tcs::MakeRecord(6, 3));
+        const QString path = dir.Save(w);
+
+        const ToolRun info = Tcstool({QStringLiteral("info"), path, QStringLiteral("--json")});
+        EXPECT_EQ(info.status, 0) << info.err.toStdString();
+        const QJsonObject summary = Json(info);
+        EXPECT_EQ(summary.value(QStringLiteral("records")).toInt(), 3);
+        EXPECT_EQ(summary.value(QStringLiteral("problems")).toArray(), QJsonArray());
+
+        const ToolRun page =
+            Tcstool({QStringLiteral("page"), path, QStringLiteral("1"), QStringLiteral("--json")});
+        EXPECT_EQ(page.status, 0) << page.err.toStdString();
+        EXPECT_TRUE(page.err.isEmpty()) << page.err.toStdString();
+        const QJsonArray samples = Json(page).value(QStringLiteral("samples")).toArray();
+        ASSERT_EQ(samples.size(), 3);
+        const QJsonObject sample = samples.at(1).toObject();
+        EXPECT_EQ(sample.value(QStringLiteral("line_count")).toInt(), lineCount);
+        EXPECT_EQ(sample.value(QStringLiteral("lines")).toArray(), QJsonArray());
+        EXPECT_EQ(sample.value(QStringLiteral("label")).toString(), QLatin1String("a3b7"));
+
+        const QString png = dir.QPath("page.png");
+        const ToolRun render =
+            Tcstool({QStringLiteral("render"), path, QStringLiteral("1"), QStringLiteral("-o"), png});
+        EXPECT_EQ(render.status, 0) << render.err.toStdString();
+        EXPECT_TRUE(QFileInfo(png).size() > 0);
+
+        const QString out = dir.QPath("export");
+        const ToolRun exported = Tcstool({QStringLiteral("export"), path, QStringLiteral("-o"), out});
+        EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+        QFile jsonl(out + QStringLiteral("/samples.jsonl"));
+        ASSERT_TRUE(jsonl.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = jsonl.readAll().trimmed().split('\n');
+        ASSERT_EQ(rows.size(), 3);
+        const QJsonObject row = Json(rows.at(1));
+        EXPECT_EQ(row.value(QStringLiteral("index")).toInt(), 2);
+        EXPECT_EQ(row.value(QStringLiteral("lines")).toArray(), QJsonArray());
+        EXPECT_TRUE(QFileInfo::exists(out + QLatin1Char('/') + row.value(QStringLiteral("png")).toString()));
     }
 }
 

@@ -8,7 +8,10 @@
 
 quorlin.open(path, strict=False) gives a TcsFile: iterate it for its sound samples in file
 order, index it (len(f), f[i], f[i:j]) for random access, f.page(k) for a page as the viewer
-shows it and f.problems for what is damaged. A Sample carries image (numpy uint8, shape
+shows it and f.problems for what is damaged. Opening reads only the header; the file is opened
+again when it is used (f.release() closes what it holds between calls). Iteration over a file
+that has become shorter ends where it now ends, with a RuntimeWarning and the place in
+f.problems. A Sample carries image (numpy uint8, shape
 (height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2, y2),
 record, page, offset, width and height.
 

@@ -41,19 +41,23 @@ class Sample:
     def height(self) -> int: ...
 
 class SampleIterator(Iterator[Sample]):
-    def __iter__(self) -> SampleIterator: ...
+    def __iter__(self) -> SampleIterator:
+        """The sound samples in file order; a RuntimeWarning when the file has become shorter."""
     def __next__(self) -> Sample: ...
 
 class TcsFile:
-    """An open TCS file."""
+    """An open TCS file: opening reads its header only; readers open on need, on the same file."""
 
     def __init__(self, path: _Path, strict: bool = False) -> None: ...
     def close(self) -> None: ...
+    def release(self) -> None:
+        """Closes the descriptors the file holds; it stays usable and opens itself again on need."""
     @property
     def closed(self) -> bool: ...
     def __enter__(self) -> TcsFile: ...
     def __exit__(self, *args: object) -> None: ...
-    def __iter__(self) -> SampleIterator: ...
+    def __iter__(self) -> SampleIterator:
+        """The sound samples in file order; a RuntimeWarning when the file has become shorter."""
     def __len__(self) -> int:
         """The number of sound records (the first use reads the file's record index)."""
     @overload
@@ -64,11 +68,12 @@ class TcsFile:
         """The samples of page k (from 1) exactly as the viewer shows them."""
     @property
     def problems(self) -> List[Tuple[int, int, str]]:
-        """Every problem in the file as (record, offset, what)."""
+        """Every problem in the file as (record, offset, what), and where iteration found it shorter."""
     @property
     def header_size(self) -> int: ...
     @property
-    def file_length(self) -> int: ...
+    def file_length(self) -> int:
+        """The file's length in bytes when it was opened."""
     @property
     def path(self) -> Union[str, bytes]: ...
     @property
@@ -77,6 +82,8 @@ class TcsFile:
         """Every sound record's (record, offset), shape (n, 2)."""
     def _read_at(self, places: npt.ArrayLike) -> List[Sample]:
         """The samples at places that _places() gave."""
+    def _identity(self) -> Tuple[int, int, int, int]:
+        """(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened."""
 
 def open(path: _Path, strict: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""

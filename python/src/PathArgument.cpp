@@ -43,3 +43,13 @@ void RaiseOsError(const CFileException& error, py::handle fsPath)
     }
     throw py::error_already_set();
 }
+
+void RaiseFileChanged(const std::string& what, py::handle fsPath)
+{
+    PyObject* exception = PyObject_CallFunction(PyExc_OSError, "isO", ESTALE, what.c_str(), fsPath.ptr());
+    if (exception) {
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
+        Py_DECREF(exception);
+    }
+    throw py::error_already_set();
+}

@@ -4,6 +4,7 @@
 
 #include <pybind11/numpy.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -11,13 +12,18 @@ using namespace pybind11::literals;
 
 namespace {
 
-/// Opens the file as the viewer does: header and first page read. Needs no GIL.
-std::unique_ptr<CPageReader> OpenReader(const QString& name)
+/// Opens the file and reads its header, and no page. Needs no GIL.
+std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 {
     auto reader = std::make_unique<CPageReader>();
+    // Iteration pages forward only and reads the pixels of each sample as it hands it out.
+    reader->m_bSkipPixels = forIteration;
+    reader->m_bForwardOnly = forIteration;
     CFileException error;
-    if (!reader->OpenTcsFile(name, &error))
+    if (!reader->m_file.Open(name, CFile::modeRead, &error))
         throw error;
+    reader->m_bFileOpen = true;
+    reader->ReadHeader();
     return reader;
 }
 
@@ -48,11 +54,15 @@ PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset)
 /// passed over without reading their pixels. Stops at the end of the file. Needs no GIL.
 void MoveToPage(CPageReader& reader, int64_t page)
 {
+    // A reader that has read only its header has begun no page yet.
+    bool more = reader.m_nPage == 0 || reader.m_nSamples > 0;
     reader.m_bSkipPixels = true;
-    while (reader.m_nSamples > 0 && reader.m_nPage < page - 1)
+    while (more && reader.m_nPage < page - 1) {
         reader.ReadPage();
+        more = reader.m_nSamples > 0;
+    }
     reader.m_bSkipPixels = false;
-    if (reader.m_nSamples > 0 && reader.m_nPage < page)
+    if (more && reader.m_nPage < page)
         reader.ReadPage();
 }
 
@@ -107,14 +117,14 @@ CTcsFileObject::CTcsFileObject(py::handle path, bool strict)
     : m_path(ToPathArgument(path)), m_bStrict(strict), m_nForks(ForkCount())
 {
     Guarded([&] {
-        std::unique_ptr<CPageReader> reader;
         {
             py::gil_scoped_release unlocked;
-            reader = OpenReader(m_path.name);
+            // Closed again at the end of this block: the readers are opened when needed.
+            const std::unique_ptr<CPageReader> reader = OpenHeader(m_path.name, false);
+            m_status = reader->m_file.GetStatus();
+            m_nHeaderSize = reader->m_nHeaderSize;
+            m_nFileLength = reader->m_nFileLength;
         }
-        m_nHeaderSize = reader->m_nHeaderSize;
-        m_nFileLength = reader->m_nFileLength;
-        m_fresh = std::move(reader);
         // A strict file is checked whole before it is handed out.
         if (m_bStrict && !Index()->Problems().empty())
             throw CDamagedFile{Index()->Problems().front()};
@@ -124,10 +134,19 @@ CTcsFileObject::CTcsFileObject(py::handle path, bool strict)
 void CTcsFileObject::Close()
 {
     m_bClosed = true;
-    m_fresh.reset();
+    Release();
+    m_index.reset();
+}
+
+void CTcsFileObject::Release()
+{
     m_pageReader.reset();
     m_recordReader.reset();
-    m_index.reset();
+}
+
+py::tuple CTcsFileObject::Identity() const
+{
+    return py::make_tuple(m_status.nDevice, m_status.nInode, m_status.nSize, m_status.nModifiedNs);
 }
 
 void CTcsFileObject::CheckUsable()
@@ -137,28 +156,46 @@ void CTcsFileObject::CheckUsable()
     if (ForkCount() != m_nForks) {
         // A child after fork: the readers are the parent's. Open new ones when needed.
         m_nForks = ForkCount();
-        m_fresh.reset();
-        m_pageReader.reset();
-        m_recordReader.reset();
+        Release();
     }
 }
 
-std::unique_ptr<CPageReader> CTcsFileObject::TakeFreshReader()
+void CTcsFileObject::CheckSameFile(const CFileStatus& now) const
 {
-    std::unique_ptr<CPageReader> reader = std::move(m_fresh);
-    if (!reader) {
+    if (!now.SameFileAs(m_status))
+        RaiseFileChanged("the path names another file than the one opened", m_path.fsPath);
+}
+
+std::unique_ptr<CPageReader> CTcsFileObject::OpenReader(bool forIteration)
+{
+    std::unique_ptr<CPageReader> reader;
+    CFileStatus status;
+    {
         py::gil_scoped_release unlocked;
-        reader = OpenReader(m_path.name);
+        reader = OpenHeader(m_path.name, forIteration);
+        status = reader->m_file.GetStatus();
     }
+    CheckSameFile(status);
     return reader;
 }
 
 std::unique_ptr<CPageReader> CTcsFileObject::ReaderAtPage(int64_t page)
 {
-    std::unique_ptr<CPageReader> reader = TakeFreshReader();
+    std::unique_ptr<CPageReader> reader = OpenReader();
     py::gil_scoped_release unlocked;
     MoveToPage(*reader, page);
     return reader;
+}
+
+uint64_t CTcsFileObject::PromisedLength() const
+{
+    return std::max(m_nFileLength, m_index ? m_index->FileLength() : 0);
+}
+
+void CTcsFileObject::NoteProblem(const CTcsProblem& problem)
+{
+    if (m_metKeys.emplace(problem.nRecord, problem.nOffset, problem.strWhat).second)
+        m_metProblems.push_back(problem);
 }
 
 std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
@@ -171,6 +208,7 @@ std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
         }
         if (m_bClosed)
             throw py::value_error("I/O operation on a closed TCS file");
+        CheckSameFile(index->FileStatus());
         m_index = std::move(index);
     }
     return m_index;
@@ -186,7 +224,7 @@ py::list CTcsFileObject::Page(int64_t k)
         if (m_index && k <= m_index->Pages() && k <= INT32_MAX) {
             // The index knows where every page starts: one seek, as going back does.
             if (!reader)
-                reader = TakeFreshReader();
+                reader = OpenReader();
             const auto pages = static_cast<size_t>(m_index->Pages());
             if (reader->m_pageStart.size() < pages)
                 reader->InstallPageStarts(m_index->PageStarts());
@@ -217,9 +255,20 @@ py::list CTcsFileObject::Problems()
 {
     CheckUsable();
     return Guarded([&] {
-        py::list problems;
         const auto index = Index();
-        for (const CTcsProblem& problem : index->Problems())
+        std::vector<CTcsProblem> all = index->Problems();
+        std::set<std::tuple<int64_t, uint64_t, QString>> listed;
+        for (const CTcsProblem& problem : all)
+            listed.emplace(problem.nRecord, problem.nOffset, problem.strWhat);
+        for (const CTcsProblem& problem : m_metProblems)
+            if (!listed.count({problem.nRecord, problem.nOffset, problem.strWhat}))
+                all.push_back(problem);
+        // Those met while reading go among the index's at their place in the file.
+        if (all.size() > index->Problems().size())
+            std::stable_sort(all.begin(), all.end(),
+                [](const CTcsProblem& a, const CTcsProblem& b) { return a.nOffset < b.nOffset; });
+        py::list problems;
+        for (const CTcsProblem& problem : all)
             problems.append(ProblemTuple(problem));
         return problems;
     });
@@ -235,7 +284,7 @@ PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset)
 {
     std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
     if (!reader)
-        reader = TakeFreshReader();
+        reader = OpenReader();
     const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
     return ReadSoundRecord(*reader, record, offset);
 }
@@ -316,17 +365,63 @@ CSampleIterator::CSampleIterator(py::object file) : m_fileObject(std::move(file)
     m_file = m_fileObject.cast<CTcsFileObject*>();
     m_file->CheckUsable();
     m_nForks = ForkCount();
-    m_pager = m_file->Guarded([&] { return m_file->TakeFreshReader(); });
-    CheckProblems(*m_pager);
 }
 
 CSampleIterator::~CSampleIterator() { m_recycler->Close(); }
 
-void CSampleIterator::CheckProblems(const CPageReader& pager)
+std::unique_ptr<CPageReader> CSampleIterator::OpenAtPage()
 {
-    if (m_file->IsStrict() && m_nProblemsSeen < pager.m_problems.size())
-        throw CDamagedFile{pager.m_problems[m_nProblemsSeen]};
-    m_nProblemsSeen = pager.m_problems.size();
+    std::unique_ptr<CPageReader> pager = m_file->OpenReader(true);
+    {
+        py::gil_scoped_release unlocked;
+        do
+            pager->ReadPage();
+        while (pager->m_nSamples > 0 && pager->m_nPage < m_nPage);
+    }
+    return pager;
+}
+
+void CSampleIterator::TakeProblems(const CPageReader& pager)
+{
+    const size_t seen = std::exchange(m_nProblemsSeen, pager.m_problems.size());
+    for (size_t k = seen; k < pager.m_problems.size(); ++k)
+        m_file->NoteProblem(pager.m_problems[k]);
+    if (m_file->IsStrict() && seen < pager.m_problems.size())
+        throw CDamagedFile{pager.m_problems[seen]};
+}
+
+void CSampleIterator::CheckEnd(const CPageReader& pager)
+{
+    // Where this reading ended: the file's length when the reader opened it, or where reading
+    // met a new end since (the reader's problems have told that one).
+    const bool cut = pager.FileBecameShorter();
+    const uint64_t reached = cut ? pager.ReadLimit() : pager.m_nFileLength;
+    if (cut)
+        m_file->NoteNewEnd(reached);
+    const uint64_t promised = std::max(m_file->PromisedLength(), pager.m_nFileLength);
+    // Forward paging meets a new end only where it reads: bytes it took from its read-ahead or
+    // passed over may be gone as well.
+    const uint64_t now = std::min(reached, pager.m_file.GetLength());
+    if (now < promised && m_file->NoteNewEnd(now)) {
+        // Said once for the file, by whichever iteration finds it first. Problems are in
+        // English here, as tcstool's JSON gives them.
+        const CProblemText what =
+            CProblemText(QT_TRANSLATE_NOOP("CPageReader",
+                             "the file now ends here; it was %1 bytes long when it was opened"))
+                .Arg(promised);
+        const CTcsProblem problem{0, now, what.English(), what.English()};
+        m_file->NoteProblem(problem);
+        if (m_file->IsStrict())
+            throw CDamagedFile{problem};
+    }
+    if (!cut && reached >= promised)
+        return; // every sample that the file held when it was opened has been read
+    const py::str message =
+        py::str("{}: the file has become shorter while it was read: iteration ends at byte {}, "
+                "not at {}; the samples after it are missing (see the problems)")
+            .format(py::repr(m_file->Path()), reached, promised);
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.cast<std::string>().c_str(), 1) != 0)
+        throw py::error_already_set();
 }
 
 void CSampleIterator::Finish()
@@ -341,61 +436,81 @@ PyObject* CSampleIterator::Next()
     if (m_bFinished)
         return nullptr;
     m_file->CheckUsable();
-    if (!m_pager)
+    if (m_bStarted && !m_pager)
         throw py::value_error("the iterator is in use in another thread");
     return m_file->Guarded([&]() -> PyObject* {
         std::unique_ptr<CPageReader> pager = std::move(m_pager);
         const CReaderLoan loan(m_pager, pager);
-        if (ForkCount() != m_nForks) {
-            // A child after fork: the same place, through a reader of its own.
+        if (!m_bStarted || ForkCount() != m_nForks) {
+            // The first page, or the same place in a child after fork, through a reader of its own.
+            const bool child = m_bStarted;
+            m_bStarted = true; // other threads find the iterator in use from here on
+            // A file that cannot be opened leaves the iterator as it was, to be tried again.
+            struct CStartGuard {
+                bool& started;
+                bool opened = false;
+                bool before;
+                ~CStartGuard()
+                {
+                    if (!opened)
+                        started = before;
+                }
+            } guard{m_bStarted, false, child};
+            pager = OpenAtPage();
+            guard.opened = true;
             m_nForks = ForkCount();
-            pager = m_file->ReaderAtPage(m_nPage);
-            m_bPageHasPixels = true;
-            m_nProblemsSeen = pager->m_problems.size();
+            m_nProblemsSeen = 0;
+            if (child)
+                m_nProblemsSeen = pager->m_problems.size(); // the parent has seen them
+            else
+                TakeProblems(*pager);
         }
         for (;;) {
             while (m_nSlot < pager->m_nSamples) {
                 const int k = m_nSlot++;
-                const CSampleRef sample = pager->Sample(k);
-                if (sample.pProblem) {
+                if (pager->Sample(k).pProblem) {
                     if (m_file->IsStrict())
-                        throw CDamagedFile{*sample.pProblem};
+                        throw CDamagedFile{*pager->Sample(k).pProblem};
                     continue; // only sound records
                 }
-                if (!m_bPageHasPixels) {
-                    // Read into the buffer of the sample let go of last.
-                    m_recycler->GiveTo(*pager, k);
-                    bool read = false;
-                    {
-                        py::gil_scoped_release unlocked;
-                        read = pager->ReadPixels(k);
-                    }
-                    if (!read) { // the file has become shorter since the page was read
+                // Read into the buffer of the sample let go of last.
+                m_recycler->GiveTo(*pager, k);
+                bool read = false;
+                {
+                    py::gil_scoped_release unlocked;
+                    read = pager->ReadPixels(k);
+                }
+                if (!read) {
+                    // The file has become shorter since the page was read: the reader now
+                    // holds the record as cut short by the new end, with its problem.
+                    TakeProblems(*pager);
+                    if (!pager->Sample(k).pProblem) {
                         const QString what = QStringLiteral("the file ends inside the record's pixels");
-                        throw CDamagedFile{CTcsProblem{sample.nRecord, sample.nOffset, what, what}};
+                        const CSampleRef cut = pager->Sample(k);
+                        const CTcsProblem problem{cut.nRecord, cut.nOffset, what, what};
+                        m_file->NoteProblem(problem);
+                        if (m_file->IsStrict())
+                            throw CDamagedFile{problem};
                     }
+                    continue;
                 }
                 if (PyObject* taken = TakeSample(*pager, k, m_recycler))
                     return taken;
                 throw py::error_already_set();
             }
             if (pager->m_nSamples == 0) {
-                pager.reset();
+                const std::unique_ptr<CPageReader> ended = std::move(pager);
                 Finish();
+                CheckEnd(*ended);
                 return nullptr;
             }
-            // Only forward from here: no page start table, and no call for the file's length
-            // on every page (the pass meets the file's end by reading, as the index does).
-            pager->m_bForwardOnly = true;
-            pager->m_bSkipPixels = true;
-            m_bPageHasPixels = false;
             {
                 py::gil_scoped_release unlocked;
                 pager->ReadPage();
             }
             m_nPage = pager->m_nPage;
             m_nSlot = 0;
-            CheckProblems(*pager);
+            TakeProblems(*pager);
         }
     });
 }
@@ -466,9 +581,15 @@ void BindTcsFile(py::module_& module)
     py::class_<CTcsFileObject>(module, "TcsFile",
         "An open TCS file. Iterating gives its sound samples in file order; len(f), f[i] and "
         "f[i:j] index them; page(k) gives a page as the viewer shows it; problems lists what is "
-        "damaged. Use quorlin.open() to make one.")
+        "damaged. Use quorlin.open() to make one. Opening reads only the header; the file is "
+        "opened again for reading when it is used, and must then be the same file.")
         .def(py::init(open), "path"_a, "strict"_a = false)
         .def("close", &CTcsFileObject::Close, "Closes the file; further use raises ValueError.")
+        .def("release", &CTcsFileObject::Release,
+            "Closes the descriptors the file holds and lets go of what its readers keep between "
+            "calls; the file stays usable (its index and problems are kept) and opens itself again "
+            "on its next use, which must find the same file there (OSError otherwise). For holders "
+            "of many files, as TcsDataset is; iterators keep their own descriptor until they end.")
         .def_property_readonly("closed", &CTcsFileObject::IsClosed, "True once close() has been called.")
         .def("__enter__",
             [](py::object self) {
@@ -479,7 +600,11 @@ void BindTcsFile(py::module_& module)
         .def(
             "__iter__", [](py::object self) { return NewIterator(std::move(self)); },
             "The sound samples in file order, read page by page without the record index; damaged "
-            "records are left out (a strict file raises DamagedFileError instead).")
+            "records are left out (a strict file raises DamagedFileError instead). The file is "
+            "opened at the first sample asked for. When the file has become shorter than it was at "
+            "open() (or when the index was read), iteration ends where the file now ends, the "
+            "problems say where, and a RuntimeWarning says that the samples after it are missing "
+            "(a strict file raises DamagedFileError instead).")
         .def("__len__", &CTcsFileObject::Length,
             "The number of sound records. The first use (of len, indexing or problems) reads the "
             "file's record index: one pass that skips the pixels.")
@@ -492,15 +617,21 @@ void BindTcsFile(py::module_& module)
             "them, damaged records included. IndexError past the last page.")
         .def_property_readonly("problems", &CTcsFileObject::Problems,
             "Every problem in the file as (record, offset, what), record 0 for the header or a "
-            "place between records, as tcstool info lists them.")
+            "place between records, as tcstool info lists them; with them, in file order, what "
+            "iteration met where the file had become shorter while it was read (\"the file now "
+            "ends here\").")
         .def_property_readonly("header_size", &CTcsFileObject::HeaderSize, "The header size H in bytes.")
-        .def_property_readonly("file_length", &CTcsFileObject::FileLength, "The file's length in bytes.")
+        .def_property_readonly(
+            "file_length", &CTcsFileObject::FileLength, "The file's length in bytes when it was opened.")
         .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")
         .def_property_readonly(
             "strict", &CTcsFileObject::IsStrict, "True when opened with strict=True: problems raise.")
         .def("_places", &CTcsFileObject::Places,
             "Every sound record's (record, offset), numpy int64 (n, 2), for readers of parts of the file.")
         .def("_read_at", &CTcsFileObject::ReadAt, "places"_a, "The samples at places that _places() gave.")
+        .def("_identity", &CTcsFileObject::Identity,
+            "(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened, for readers of "
+            "parts of the file that must find it unchanged.")
         .def("__repr__", &CTcsFileObject::Repr)
         .def(py::pickle(
             [](const CTcsFileObject& file) { return py::make_tuple(file.Path(), file.IsStrict()); },
@@ -511,7 +642,8 @@ void BindTcsFile(py::module_& module)
             }));
 
     module.def("open", open, "path"_a, "strict"_a = false,
-        "Opens a TCS file for reading and returns a TcsFile. path: str, bytes or os.PathLike. "
-        "strict=True reads the whole file's record index first and raises DamagedFileError(record, "
-        "offset, what) at its first problem. OSError when the file cannot be opened.");
+        "Opens a TCS file for reading and returns a TcsFile: reads its header and no pixels, and "
+        "holds no descriptor afterwards. path: str, bytes or os.PathLike. strict=True reads the "
+        "whole file's record index first and raises DamagedFileError(record, offset, what) at its "
+        "first problem. OSError when the file cannot be opened.");
 }

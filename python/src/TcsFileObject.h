@@ -1,9 +1,10 @@
 #pragma once
-// A TCS file open from Python. Every reader it uses is taken out of the object while the GIL
-// is held and read from with the GIL released, so threads never share a reader and no lock is
-// needed; a reader that is busy in one thread is simply not there for another, which opens
-// its own. After a fork the child drops the parent's readers and opens its own; the record
-// index, which is only data, stays.
+// A TCS file open from Python. Opening reads the header and notes which file the path names;
+// readers are opened on need, by name, and must find that same file. Every reader it uses is
+// taken out of the object while the GIL is held and read from with the GIL released, so
+// threads never share a reader and no lock is needed; a reader that is busy in one thread is
+// simply not there for another, which opens its own. After a fork the child drops the
+// parent's readers and opens its own; the record index, which is only data, stays.
 
 #include "Errors.h"
 #include "PathArgument.h"
@@ -16,23 +17,34 @@
 #include <pybind11/pybind11.h>
 
 #include <memory>
+#include <set>
+#include <tuple>
+#include <vector>
 
 namespace py = pybind11;
 
 class CTcsFileObject {
 public:
+    /// Opens the file to read its header and tell which file it is, and closes it again: a
+    /// file holds no descriptor and no pixels until it is used.
     CTcsFileObject(py::handle path, bool strict);
 
     void Close();
+    /// Closes the descriptors the file holds and lets go of the readers and pixels it keeps
+    /// between calls; the record index and problems stay. The next use opens the file again.
+    void Release();
     bool IsClosed() const { return m_bClosed; }
     py::object Path() const { return m_path.fsPath; }
     bool IsStrict() const { return m_bStrict; }
     int32_t HeaderSize() const { return m_nHeaderSize; }
     uint64_t FileLength() const { return m_nFileLength; }
+    /// (st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened.
+    py::tuple Identity() const;
 
     /// The samples of page k (from 1) exactly as the viewer shows them, damaged ones included.
     py::list Page(int64_t k);
-    /// Every problem in the file, as (record, offset, what), in file order.
+    /// Every problem in the file, as (record, offset, what), in file order: those of the record
+    /// index, and those that iteration met since (where the file has become shorter).
     py::list Problems();
     /// The number of sound records.
     size_t Length();
@@ -46,10 +58,18 @@ public:
 
     /// Raises ValueError on a closed file, and drops the parent's readers in a child process.
     void CheckUsable();
-    /// A reader at page 1: the one kept since the file was opened, or a new one.
-    std::unique_ptr<CPageReader> TakeFreshReader();
+    /// A reader of this file that has read its header and no page. For iteration it passes over
+    /// pixels and only pages forward. OSError(ESTALE) when the path names another file now.
+    std::unique_ptr<CPageReader> OpenReader(bool forIteration = false);
     /// A reader showing `page`, with its pixels read; fewer pages when the file ends first.
     std::unique_ptr<CPageReader> ReaderAtPage(int64_t page);
+    /// How long the file was when it was opened, or when its record index was read if longer:
+    /// what iteration may expect to read.
+    uint64_t PromisedLength() const;
+    /// Keeps a problem that iteration met for Problems(), once.
+    void NoteProblem(const CTcsProblem& problem);
+    /// Notes that a problem has told that the file now ends at `end`; false when one had.
+    bool NoteNewEnd(uint64_t end) { return m_toldEnds.insert(end).second; }
     /// Runs fn and turns an operating-system failure into OSError with this file's path.
     template <class F> auto Guarded(F&& fn) -> decltype(fn());
 
@@ -59,6 +79,8 @@ private:
     std::shared_ptr<const CRecordIndex> Index();
     /// The sound record with this number at this offset, read on its own.
     PyObject* ReadRecord(int64_t record, uint64_t offset);
+    /// Raises OSError(ESTALE) unless `now` is the file that was opened.
+    void CheckSameFile(const CFileStatus& now) const;
 
     CPathArgument m_path;
     bool m_bStrict = false;
@@ -66,17 +88,22 @@ private:
     uint64_t m_nForks = 0;
     int32_t m_nHeaderSize = 0;
     uint64_t m_nFileLength = 0;
-    std::unique_ptr<CPageReader> m_fresh; // opened, page 1 read, not used yet
+    CFileStatus m_status; // as opened
     std::unique_ptr<CPageReader> m_pageReader; // kept between calls of Page
     std::unique_ptr<CPageReader> m_recordReader; // kept between records read on their own
     std::shared_ptr<const CRecordIndex> m_index;
+    std::vector<CTcsProblem> m_metProblems; // met by iteration, in the order met
+    std::set<std::tuple<int64_t, uint64_t, QString>> m_metKeys; // the same, to keep each once
+    std::set<uint64_t> m_toldEnds; // where those problems say that the file now ends
 };
 
 /// Iterates the sound records of a file in file order, page by page as the viewer reads them;
-/// records with a problem are passed over (a strict file raises instead). The first page comes
-/// with its pixels from the file's open; later pages are read without them, and each sound
-/// sample's pixels are read when it is handed out, so that the pixels held are those the
-/// caller keeps and the sample being read, never a page of them.
+/// records with a problem are passed over (a strict file raises instead). The file is opened
+/// at the first sample asked for; pages are read without their pixels, and each sound sample's
+/// pixels are read when it is handed out, so that the pixels held are those the caller keeps
+/// and the sample being read, never a page of them. When the file turns out shorter than it
+/// was when it was opened, the iteration says so: a problem in the file's problems and a
+/// RuntimeWarning at its end (a strict file raises DamagedFileError).
 class CSampleIterator {
 public:
     explicit CSampleIterator(py::object file);
@@ -88,17 +115,23 @@ public:
     PyObject* Next();
 
 private:
-    /// Raises, for a strict file, at a problem the pager met since the last call.
-    void CheckProblems(const CPageReader& pager);
+    /// A reader of the file showing page m_nPage (from 1), its pixels not read.
+    std::unique_ptr<CPageReader> OpenAtPage();
+    /// Keeps the problems the pager met since the last call in the file's problems; for a
+    /// strict file, raises at the first of them.
+    void TakeProblems(const CPageReader& pager);
+    /// At the end of the file: says so when the file ended before where it was expected to.
+    void CheckEnd(const CPageReader& pager);
     void Finish();
 
     py::object m_fileObject; // keeps the file alive
     CTcsFileObject* m_file = nullptr;
-    std::unique_ptr<CPageReader> m_pager; // null while another thread reads with it
+    std::unique_ptr<CPageReader>
+        m_pager; // null before the first page, and while another thread reads with it
+    bool m_bStarted = false; // the first page has been read
     std::shared_ptr<CPixelRecycler> m_recycler = std::make_shared<CPixelRecycler>();
     uint64_t m_nForks = 0;
     int64_t m_nPage = 1; // the page the pager holds
-    bool m_bPageHasPixels = true; // the pager read that page with its pixels
     int m_nSlot = 0; // the next sample of that page
     size_t m_nProblemsSeen = 0;
     bool m_bFinished = false;

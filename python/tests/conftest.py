@@ -9,6 +9,8 @@ import numpy as np
 import pytest
 from PIL import Image
 
+import tcsbytes
+
 MAKE_TCS = os.environ.get("QUORLIN_MAKE_TCS", "make-tcs")
 TCSTOOL = os.environ.get("QUORLIN_TCSTOOL", "tcstool")
 
@@ -61,3 +63,16 @@ def seeds(tmp_path_factory) -> pathlib.Path:
     folder = tmp_path_factory.mktemp("seeds")
     make_tcs("seeds", folder)
     return folder
+
+
+@pytest.fixture(scope="session")
+def negative_lines(tmp_path_factory) -> pathlib.Path:
+    """Four sound records, the second and the fourth with negative line counts (no lines follow)."""
+    path = tmp_path_factory.mktemp("negative") / "negative-lines.tcs"
+    tcsbytes.write(path, [
+        tcsbytes.record(4, 3, b"1\0"),
+        tcsbytes.record(5, 3, b"2\0", line_count=-1),
+        tcsbytes.record(6, 2, b"3\0", lines=[(1, 2, 3, 4)]),
+        tcsbytes.record(3, 3, b"4\0", line_count=-32768),
+    ])
+    return path

@@ -1,10 +1,12 @@
 """Damaged files: the sound records only, the damage as tcstool info reports it, strict mode."""
 
+import os
 import shutil
 
 import pytest
 
 import quorlin
+import tcsbytes
 from conftest import tool_export, tool_info, tool_page
 
 SEEDS = ["sound.tcs", "many-lines.tcs", "negative-label.tcs", "cut.tcs", "bad-header.tcs",
@@ -79,3 +81,78 @@ def test_damaged_records_are_shown_on_their_page_and_left_out_of_iteration(seeds
         assert [len(s.lines) for s in page2] == [len(e["lines"]) for e in tool_page(path, 2)["samples"]]
         assert len(page2[1].lines) == 20  # the lines a sample holds
         assert f.problems[0][:2] == (7, page2[1].offset)
+
+
+def test_a_negative_line_count_is_a_sound_record_without_lines(negative_lines):
+    rows = [(1, 4, "１", 0), (2, 5, "２", 0), (3, 6, "３", 1), (4, 3, "４", 0)]
+    with quorlin.open(negative_lines, strict=True) as f:
+        assert f.problems == []
+        assert len(f) == 4
+        for read in [list(f), [f[i] for i in range(4)], f[:], f.page(1)]:
+            assert [(s.record, s.width, s.label, len(s.lines)) for s in read] == rows
+            assert all(s.lines.shape[1] == 4 and s.image.shape == (s.height, s.width) for s in read)
+
+
+def cut_while_read(tmp_path):
+    """30 records of 20,000 pixels, so that paging meets a cut where it reads (no read-ahead
+    holds the bytes past it), two lines and a two-unit label each; the offsets of the records."""
+    path = tmp_path / "shrinking.tcs"
+    records = [tcsbytes.record(200, 100, b"%c\0%c\0" % (0x30 + k // 10, 0x30 + k % 10), lines=[(k, 1, 2, 3)] * 2)
+               for k in range(1, 31)]
+    return path, tcsbytes.write(path, records)
+
+
+# Where the file is cut, given the offset of record 16; "open" cuts it after open() and before
+# iteration begins, the others after seven samples.
+CUTS_WHILE_READ = {
+    "record-boundary": lambda at: at,
+    "line-count": lambda at: at + 5,
+    "lines": lambda at: at + 9,
+    "pixels": lambda at: at + 32 + 5000,
+    "open": lambda at: at,
+}
+
+
+@pytest.mark.parametrize("where", CUTS_WHILE_READ)
+def test_iteration_of_a_file_cut_while_read_says_so(tmp_path, where):
+    path, offsets = cut_while_read(tmp_path)
+    length = path.stat().st_size
+    cut = CUTS_WHILE_READ[where](offsets[15])
+    with quorlin.open(path) as f:
+        if where == "open":
+            os.truncate(path, cut)
+        it = iter(f)
+        first = [next(it) for _ in range(7)]
+        os.truncate(path, cut)
+        with pytest.warns(RuntimeWarning, match="has become shorter while it was read") as warned:
+            rest = list(it)
+        assert len(warned) == 1 and str(path) in str(warned[0].message)
+        assert [s.record for s in first + rest] == list(range(1, 16))
+        problems = f.problems
+        said = [p for p in problems if "now ends" in p[2]]
+        assert said and all(p[:2] in [(0, cut), (16, offsets[15])] for p in said), problems
+        assert all(f"it was {length} bytes long when it was opened" in p[2] for p in said)
+        assert len(set(problems)) == len(problems)
+        # Iterating again warns again, and adds no problem.
+        with pytest.warns(RuntimeWarning, match="has become shorter while it was read"):
+            assert len(list(f)) == 15
+        assert f.problems == problems
+
+
+@pytest.mark.parametrize("where", CUTS_WHILE_READ)
+def test_strict_iteration_of_a_file_cut_while_read_raises(tmp_path, where):
+    path, offsets = cut_while_read(tmp_path)
+    length = path.stat().st_size
+    cut = CUTS_WHILE_READ[where](offsets[15])
+    with quorlin.open(path, strict=True) as f:
+        if where == "open":
+            os.truncate(path, cut)
+        it = iter(f)
+        first = [next(it) for _ in range(7)]
+        os.truncate(path, cut)
+        rest = []
+        with pytest.raises(quorlin.DamagedFileError) as raised:
+            for sample in it:
+                rest.append(sample)
+        assert [s.record for s in first + rest] == list(range(1, 16))
+        assert f"it was {length} bytes long when it was opened" in raised.value.what

@@ -1,8 +1,10 @@
 """quorlin.dask.read_tcs: a bag partitioned by file and record range, on a real cluster."""
 
 import collections
+import errno
 import logging
 import os
+import shutil
 
 import distributed
 import pytest
@@ -66,3 +68,47 @@ def test_label_histogram_on_a_local_cluster(files):
         readers = bag.map_partitions(lambda part: [os.getpid()]).compute()
         workers = set(client.run(os.getpid).values())
         assert len(workers) == 2 and set(readers) <= workers and os.getpid() not in workers
+
+
+def test_negative_line_counts_are_samples_like_any_other(negative_lines):
+    records = quorlin.dask.read_tcs(str(negative_lines)).compute(scheduler="sync")
+    assert [(r["record"], r["label"], r["lines"].shape) for r in records] == [
+        (1, "１", (0, 4)), (2, "２", (0, 4)), (3, "３", (1, 4)), (4, "４", (0, 4))]
+
+
+def test_an_existing_name_is_taken_as_it_is_not_as_a_pattern(demo, seeds, tmp_path):
+    literal = tmp_path / "g[1].tcs"
+    shutil.copy(demo, literal)
+    shutil.copy(seeds / "sound.tcs", tmp_path / "g1.tcs")
+    records = quorlin.dask.read_tcs(str(literal)).compute(scheduler="sync")
+    assert {r["path"] for r in records} == {str(literal)} and len(records) == 23
+    # A pattern that names no file is still a pattern.
+    records = quorlin.dask.read_tcs(str(tmp_path / "g[1].*")).compute(scheduler="sync")
+    assert {r["path"] for r in records} == {str(tmp_path / "g1.tcs")}
+
+
+def overwrite_in_place(path, other):
+    path.write_bytes(other.read_bytes())
+
+
+def replace_with_a_copy(path, other):
+    os.replace(shutil.copy(path, path.with_name("copy.tcs")), path)  # the same bytes, another file
+
+
+def rewrite_the_same_length(path, other):
+    data = bytearray(path.read_bytes())
+    data[-1] ^= 0xFF
+    path.write_bytes(bytes(data))
+    os.utime(path, ns=(0, 10**18))
+
+
+@pytest.mark.parametrize("change", [overwrite_in_place, replace_with_a_copy, rewrite_the_same_length])
+def test_a_file_changed_after_planning_fails_its_partitions(demo, seeds, tmp_path, change):
+    path = tmp_path / "changing.tcs"
+    shutil.copy(demo, path)
+    bag = quorlin.dask.read_tcs(str(path), samples_per_partition=10)
+    change(path, seeds / "damaged-middle.tcs")
+    with pytest.raises(OSError) as raised:
+        bag.compute(scheduler="sync")
+    assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+    assert str(path) in str(raised.value)

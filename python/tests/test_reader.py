@@ -16,6 +16,7 @@ import numpy as np
 import pytest
 
 import quorlin
+import tcsbytes
 from conftest import TCSTOOL, tool_export, tool_info, tool_page
 
 
@@ -232,3 +233,75 @@ def test_help_and_stubs_describe_every_public_name():
         for member in public:
             assert getattr(runtime, member).__doc__, f"{name}.{member}"
     assert (pathlib.Path(quorlin.__file__).parent / "py.typed").exists()
+
+
+def open_descriptors():
+    return len(os.listdir("/proc/self/fd"))
+
+
+def test_a_file_holds_a_descriptor_only_while_it_is_read(demo):
+    before = open_descriptors()
+    files = [quorlin.open(demo) for _ in range(20)]
+    assert open_descriptors() == before
+    assert [len(f) for f in files] == [23] * 20  # the index pass closes its file again
+    assert open_descriptors() == before
+    samples = [f[3] for f in files]
+    assert open_descriptors() == before + 20  # each keeps its reader for the next f[i]
+    for f in files:
+        f.release()
+    assert open_descriptors() == before
+    assert [fields(f[3]) for f in files] == [fields(s) for s in samples]  # opened again on need
+    for f in files:
+        f.close()
+    assert open_descriptors() == before
+
+
+RSS_SCRIPT = """
+import sys, quorlin
+
+def rss():
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) * 1024 for line in status if line.startswith("VmRSS:"))
+
+base = rss()
+f = quorlin.open(sys.argv[1])
+opened = rss() - base
+sample = next(iter(f))
+print(opened, rss() - base, sample.image.nbytes)
+"""
+
+
+def test_opening_reads_no_pixels_and_iterating_one_sample_at_a_time(tmp_path):
+    # Five samples of 6 MB on the first page: open() reads none of them, the first sample only its own.
+    path = tmp_path / "large.tcs"
+    pixels = (np.arange(3000 * 2000) % 251).astype(np.uint8).tobytes()
+    tcsbytes.write(path, [tcsbytes.record(3000, 2000, pixels=pixels)] * 5)
+    done = subprocess.run([sys.executable, "-c", RSS_SCRIPT, str(path)], capture_output=True, text=True, check=True)
+    opened, first, size = map(int, done.stdout.split())
+    assert size == len(pixels)
+    assert opened < size // 4, done.stdout
+    assert first < 2 * size, done.stdout
+
+
+def test_a_path_that_comes_to_name_another_file_is_not_read_in_its_place(demo, seeds, tmp_path):
+    path = tmp_path / "moved.tcs"
+    shutil.copy(demo, path)
+    with quorlin.open(path) as f:
+        assert len(f) == 23
+        os.replace(shutil.copy(seeds / "sound.tcs", tmp_path / "new.tcs"), path)
+        for use in [lambda: f[0], lambda: list(f), lambda: f.page(1)]:
+            with pytest.raises(OSError) as raised:
+                use()
+            assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+
+
+def test_an_iterator_whose_file_is_gone_raises_and_can_be_tried_again(demo, tmp_path):
+    path = tmp_path / "away.tcs"
+    shutil.copy(demo, path)
+    with quorlin.open(path) as f:
+        it = iter(f)
+        os.rename(path, tmp_path / "aside.tcs")
+        with pytest.raises(FileNotFoundError):
+            next(it)
+        os.rename(tmp_path / "aside.tcs", path)
+        assert len(list(it)) == 23

@@ -207,10 +207,6 @@
         <translation>文件在记录的真值线中结束</translation>
     </message>
     <message>
-        <source>line count %1 is negative; no lines are read</source>
-        <translation>真值线数 %1 为负数；不读取任何真值线</translation>
-    </message>
-    <message>
         <source>line count %1 is above %2; lines %3 to %1 are skipped</source>
         <translation>真值线数 %1 超过 %2；跳过第 %3 至 %1 条真值线</translation>
     </message>
