@@ -222,7 +222,8 @@ TEST(DataSet, AFileThatCannotBeOpenedLeavesTheOthersDone)
 }
 
 // render FILES... --all -o DIR never replaces an input, also one read after the PDF that
-// would take its name is written: here out/a.pdf is a TCS file, the second of the set.
+// would take its name is written: here out/a.pdf is a TCS file, the second of the set, and
+// b/a.tcs, the first, would be drawn into it.
 TEST(DataSet, RenderAllNeverReplacesALaterInput)
 {
     const DataSet set;
@@ -233,8 +234,10 @@ TEST(DataSet, RenderAllNeverReplacesALaterInput)
     later.Save(set.scratch.Path("out/a.pdf"));
     const QByteArray before = ReadBytes(set.scratch.Path("out/a.pdf").c_str());
 
+    QDir().mkpath(set.scratch.QPath("b"));
+    ASSERT_TRUE(QFile::copy(set.File("a-sound.tcs"), set.scratch.QPath("b/a.tcs")));
     const QString laterInput = set.scratch.QPath("out/a.pdf");
-    const ToolRun run = Tcstool({QStringLiteral("render"), set.File("a-sound.tcs"), laterInput,
+    const ToolRun run = Tcstool({QStringLiteral("render"), set.scratch.QPath("b/a.tcs"), laterInput,
         QStringLiteral("--all"), QStringLiteral("-o"), set.scratch.QPath("out")});
     EXPECT_EQ(run.status, 2) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(laterInput.toUtf8() + ": the input file")) << run.err.toStdString();
