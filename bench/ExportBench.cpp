@@ -113,8 +113,8 @@ bool ReportNamingScales(const std::string& dir, const QString& output, int repet
             seconds[same][times == 4] = TimeMedian(
                 [&] {
                     RunInEmptyFolder(QStringLiteral(TCSTOOL_PATH),
-                        {QStringLiteral("export"), set, QStringLiteral("--recursive"), QStringLiteral("-o"),
-                            output},
+                        {QStringLiteral("export"), set, QStringLiteral("--recursive"),
+                            QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("-o"), output},
                         output);
                 },
                 repetitions);
