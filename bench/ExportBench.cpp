@@ -107,17 +107,26 @@ bool ReportNamingScales(const std::string& dir, const QString& output, int repet
 {
     constexpr int kFiles = 2000;
     double seconds[2][2] = {}; // [same name][4N]
+    // Each run into a folder of its own, removed after the timed runs: removing thousands of
+    // folders takes longer than naming them, and is no part of the measure.
+    int run = 0;
+    const auto removeOutputs = [&] {
+        for (; run > 0; --run)
+            QDir(output + QStringLiteral("-%1").arg(run)).removeRecursively();
+    };
     for (const bool same : {true, false})
         for (const int times : {1, 4}) {
             const QString set = MakeDataSet(dir, kFiles * times, same);
             seconds[same][times == 4] = TimeMedian(
                 [&] {
+                    const QString folder = output + QStringLiteral("-%1").arg(++run);
                     RunInEmptyFolder(QStringLiteral(TCSTOOL_PATH),
                         {QStringLiteral("export"), set, QStringLiteral("--recursive"),
-                            QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("-o"), output},
-                        output);
+                            QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("-o"), folder},
+                        folder);
                 },
                 repetitions);
+            removeOutputs();
         }
     const double sameGrowth = seconds[1][0] > 0 ? seconds[1][1] / seconds[1][0] : 0;
     const double distinctGrowth = seconds[0][0] > 0 ? seconds[0][1] / seconds[0][0] : 0;
