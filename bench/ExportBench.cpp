@@ -1,10 +1,13 @@
 // tcstool export against the plain one-process numpy + PIL script that writes the same files, on
-// large samples and on small ones; and tcstool render --all against tcstool export of the same
-// file.
+// large samples and on small ones; tcstool render --all against tcstool export of the same
+// file; and how the export of a data set grows with the number of files that share one name.
 #include "Harness.h"
 #include "Measures.h"
+#include "support/TcsWriter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
@@ -72,6 +75,75 @@ void ReportCpuPerSample(
     ReportFigure(name, figure);
 }
 
+/// A data set of `count` one-sample files, each in a folder of its own: all named data.tcs, or
+/// each by a name of its own.
+QString MakeDataSet(const std::string& dir, int count, bool sameName)
+{
+    const QString root = QString::fromStdString(dir) +
+        QStringLiteral("/naming-%1-%2")
+            .arg(sameName ? QStringLiteral("same") : QStringLiteral("distinct"))
+            .arg(count);
+    if (QFileInfo::exists(root + QStringLiteral("/done")))
+        return root;
+    QDir(root).removeRecursively();
+    tcs::Writer w;
+    w.Header(40);
+    w.Add(tcs::MakeRecord(6, 4, "1"));
+    for (int k = 0; k < count; ++k) {
+        const QString folder = root + QStringLiteral("/%1").arg(k, 5, 10, QLatin1Char('0'));
+        QDir().mkpath(folder);
+        const QString name = sameName ? QStringLiteral("data.tcs") : QStringLiteral("data%1.tcs").arg(k);
+        w.Save((folder + QLatin1Char('/') + name).toStdString());
+    }
+    QFile done(root + QStringLiteral("/done"));
+    if (!done.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write " + done.fileName().toStdString());
+    return root;
+}
+
+/// Naming the files' folders must take time in step with the number of files, also when all of
+/// them share one name: N and 4N files of one name against N and 4N of distinct names.
+bool ReportNamingScales(const std::string& dir, const QString& output, int repetitions)
+{
+    constexpr int kFiles = 2000;
+    double seconds[2][2] = {}; // [same name][4N]
+    // Each run into a folder of its own, removed after the timed runs: removing thousands of
+    // folders takes longer than naming them, and is no part of the measure.
+    int run = 0;
+    const auto removeOutputs = [&] {
+        for (; run > 0; --run)
+            QDir(output + QStringLiteral("-%1").arg(run)).removeRecursively();
+    };
+    for (const bool same : {true, false})
+        for (const int times : {1, 4}) {
+            const QString set = MakeDataSet(dir, kFiles * times, same);
+            seconds[same][times == 4] = TimeMedian(
+                [&] {
+                    const QString folder = output + QStringLiteral("-%1").arg(++run);
+                    RunInEmptyFolder(QStringLiteral(TCSTOOL_PATH),
+                        {QStringLiteral("export"), set, QStringLiteral("--recursive"),
+                            QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("-o"), folder},
+                        folder);
+                },
+                repetitions);
+            removeOutputs();
+        }
+    const double sameGrowth = seconds[1][0] > 0 ? seconds[1][1] / seconds[1][0] : 0;
+    const double distinctGrowth = seconds[0][0] > 0 ? seconds[0][1] / seconds[0][0] : 0;
+    const double ratio = distinctGrowth > 0 ? sameGrowth / distinctGrowth : 0;
+    // Linear: both grow about 4 times; naming that compares each file with all before it grows
+    // the first about 12 times.
+    constexpr double kTarget = 1.5;
+    const bool pass = ratio <= kTarget;
+    std::printf(
+        "%-44s %6.2f s / %6.2f s (x%5.2f) | distinct names %6.2f s / %6.2f s (x%5.2f) | ratio %5.2f | "
+        "target <= %4.2f | %s\n",
+        "export, 2000 / 8000 files all named data.tcs", seconds[1][0], seconds[1][1], sameGrowth,
+        seconds[0][0], seconds[0][1], distinctGrowth, ratio, kTarget, pass ? "PASS" : "MISS");
+    std::fflush(stdout);
+    return pass;
+}
+
 } // namespace
 
 int ExportMeasures(const Files& files, int repetitions)
@@ -106,6 +178,8 @@ int ExportMeasures(const Files& files, int repetitions)
             },
             [&] { run.Tcstool(pages, {}); }, repetitions),
         2.0);
+
+    misses += !ReportNamingScales(files.dir, run.ours, 3);
 
     QDir(run.ours).removeRecursively();
     QDir(run.theirs).removeRecursively();

@@ -28,6 +28,17 @@ public:
 
     QString Decode(const QByteArray& native) const
     {
+        // Names are decoded while an error is reported, often between the failed call and the
+        // reading of its errno; iconv sets errno (E2BIG for every name longer than `out`).
+        const int savedErrno = errno;
+        QString result = DecodeSettingErrno(native);
+        errno = savedErrno;
+        return result;
+    }
+
+private:
+    QString DecodeSettingErrno(const QByteArray& native) const
+    {
         QString result;
         if (m_cd == reinterpret_cast<iconv_t>(-1)) {
             for (const char byte : native)
@@ -59,7 +70,6 @@ public:
         return result;
     }
 
-private:
     iconv_t m_cd;
 };
 
@@ -118,10 +128,19 @@ QString DisplayFileName(const QString& name)
     QString result;
     result.reserve(name.size());
     for (const QChar c : name) {
-        if (IsEscapedByte(c.unicode()))
-            result += QString::asprintf("\\x%02X", c.unicode() & 0xFF);
-        else
+        const char16_t unit = c.unicode();
+        if (IsEscapedByte(unit)) {
+            result += QString::asprintf("\\x%02X", unit & 0xFF);
+        } else if (unit < 0x20 || unit == 0x7F) {
+            // A control character would act on the terminal (an escape sequence) or start a line
+            // of its own (a newline) that reads as another file's.
+            result += QString::asprintf("\\x%02X", unsigned(unit));
+        } else if (unit >= 0x80 && unit <= 0x9F) {
+            // C1 controls, shown as their two UTF-8 bytes, which is what the name holds.
+            result += QString::asprintf("\\xC2\\x%02X", unsigned(unit));
+        } else {
             result += c;
+        }
     }
     return result;
 }

@@ -25,6 +25,7 @@ QString CurrentFolderName();
 /// U+FFFD whenever it has to change the name, this one keeps them. No link is followed.
 QString AbsoluteFileName(const QString& name);
 
-/// The name for messages: valid text as it is, each stray byte as \xHH, so the user can tell
-/// which file is meant and copy the name into a shell ($'...').
+/// The name for messages: valid text as it is, each stray byte and each control character
+/// (C0, DEL, C1: its bytes) as \xHH, so the user can tell which file is meant, no name acts on
+/// the terminal or reads as several lines, and the name can be copied into a shell ($'...').
 QString DisplayFileName(const QString& name);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,8 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 constexpr int kRandomLength = 6;
 constexpr int kNameAttempts = 100;
 const char kTemporarySuffix[] = ".part";
+// What a temporary name adds to the target's name: "." before, "." XXXXXX ".part" after.
+constexpr qsizetype kTemporaryExtra = 1 + 1 + kRandomLength + qsizetype(sizeof kTemporarySuffix - 1);
 const char kRandomCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 QByteArray RandomPart()
@@ -50,6 +53,7 @@ constexpr qsizetype kPendingNameBytes = 4096;
 enum PendingState : int { kSlotFree, kSlotFilling, kSlotReady, kSlotRemoving };
 struct PendingTemporary {
     std::atomic<int> state{kSlotFree};
+    int folderFd; // the name is relative to this folder (AT_FDCWD: to the working folder)
     char name[kPendingNameBytes];
 };
 PendingTemporary g_pending[kPendingSlots];
@@ -57,7 +61,7 @@ PendingTemporary g_pending[kPendingSlots];
 /// Takes a slot for a temporary file about to be made; the slot, or -1 when the name is too long
 /// or every slot is taken (such a file is still removed by its CSafeFile, only not by a signal
 /// handler).
-int ReservePending(const QByteArray& name)
+int ReservePending(int folderFd, const QByteArray& name)
 {
     if (name.size() >= kPendingNameBytes)
         return -1;
@@ -65,6 +69,7 @@ int ReservePending(const QByteArray& name)
         int expected = kSlotFree;
         if (!g_pending[k].state.compare_exchange_strong(expected, kSlotFilling))
             continue;
+        g_pending[k].folderFd = folderFd;
         std::memcpy(g_pending[k].name, name.constData(), static_cast<size_t>(name.size()) + 1);
         return k;
     }
@@ -106,7 +111,44 @@ void UnlistPending(int slot)
     g_pending[slot].state.compare_exchange_strong(expected, kSlotFree); // lost only to a handler
 }
 
+/// The name cut to at most `length` bytes, never inside a UTF-8 character.
+QByteArray ShortenedName(const QByteArray& name, qsizetype length)
+{
+    if (name.size() <= length)
+        return name;
+    while (length > 0 && (static_cast<unsigned char>(name.at(length)) & 0xC0) == 0x80)
+        --length;
+    return name.left(length);
+}
+
 } // namespace
+
+CWriteFolder::CWriteFolder(const QString& path) : m_path(path)
+{
+    const QByteArray native = EncodeFileName(path);
+    m_fd = ::open(native.isEmpty() ? "." : native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw CFileWriteException(CFileException::generic, errno, path);
+}
+
+CWriteFolder::CWriteFolder(const CWriteFolder& parent, const QString& name) : m_path(parent.PathOf(name))
+{
+    m_fd = ::openat(
+        parent.Fd(), EncodeFileName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_fd < 0)
+        throw CFileWriteException(CFileException::generic, errno, m_path);
+}
+
+CWriteFolder::~CWriteFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString CWriteFolder::PathOf(const QString& name) const
+{
+    return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
+}
 
 CFileIdentities::CFileIdentities(const QStringList& files)
 {
@@ -126,14 +168,23 @@ bool CFileIdentities::Contains(const struct stat& st) const
 }
 
 CSafeFile::CSafeFile(const QString& target, const QStringList& inputs)
-    : m_target(target), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
+    : m_target(target), m_folderFd(AT_FDCWD), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
 {
     Open();
 }
 
 CSafeFile::CSafeFile(const QString& target, const CFileIdentities& inputs)
-    : m_target(target), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
+    : m_target(target), m_folderFd(AT_FDCWD), m_nativeTarget(EncodeFileName(target)), m_inputs(inputs)
 {
+    Open();
+}
+
+CSafeFile::CSafeFile(const CWriteFolder& folder, const QString& name, const CFileIdentities& inputs)
+    : m_target(folder.PathOf(name)), m_folderFd(folder.Fd()), m_nativeTarget(EncodeFileName(name)),
+      m_inputs(inputs)
+{
+    if (m_nativeTarget.contains('/'))
+        Fail(EINVAL);
     Open();
 }
 
@@ -153,7 +204,8 @@ void CSafeFile::Open()
     // program killed halfway leaves nothing behind. File systems that cannot make unnamed files
     // get a named temporary file, as does a file that replaces another.
     if (!replacing && CanLinkUnnamedFiles()) {
-        m_fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        m_fd = ::openat(
+            m_folderFd, folder.isEmpty() ? "." : folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             return;
     }
@@ -171,8 +223,10 @@ bool CSafeFile::CanLinkUnnamedFiles()
 
 QByteArray CSafeFile::TemporaryName() const
 {
+    // A target's name may be as long as a name can be, and the temporary name must fit too.
     const qsizetype slash = m_nativeTarget.lastIndexOf('/');
-    return m_nativeTarget.left(slash + 1) + '.' + m_nativeTarget.mid(slash + 1) + '.' + RandomPart() +
+    return m_nativeTarget.left(slash + 1) + '.' +
+        ShortenedName(m_nativeTarget.mid(slash + 1), NAME_MAX - kTemporaryExtra) + '.' + RandomPart() +
         kTemporarySuffix;
 }
 
@@ -182,8 +236,9 @@ void CSafeFile::OpenNamedTemporary()
     for (int attempt = 0; attempt < kNameAttempts && m_fd < 0; ++attempt) {
         const QByteArray temporary = TemporaryName();
         const CTerminationDeferred deferred;
-        const int slot = ReservePending(temporary);
-        m_fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int slot = ReservePending(m_folderFd, temporary);
+        m_fd = ::openat(
+            m_folderFd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         const int error = errno;
         PublishPending(slot, m_fd >= 0);
         if (m_fd >= 0) {
@@ -201,7 +256,7 @@ int CSafeFile::LinkUnnamed(const QByteArray& name) const
 {
     char path[48];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", m_fd);
-    return ::linkat(AT_FDCWD, path, AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return ::linkat(AT_FDCWD, path, m_folderFd, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 void CSafeFile::NameUnnamed()
@@ -209,7 +264,7 @@ void CSafeFile::NameUnnamed()
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QByteArray temporary = TemporaryName();
         const CTerminationDeferred deferred;
-        const int slot = ReservePending(temporary);
+        const int slot = ReservePending(m_folderFd, temporary);
         const int error = LinkUnnamed(temporary);
         PublishPending(slot, error == 0);
         if (error == 0) {
@@ -232,7 +287,7 @@ void CSafeFile::RemoveTemporaryFilesNow() noexcept
             ::sched_yield();
         int expected = kSlotReady;
         if (slot.state.compare_exchange_strong(expected, kSlotRemoving))
-            ::unlink(slot.name);
+            ::unlinkat(slot.folderFd, slot.name, 0);
     }
 }
 
@@ -241,7 +296,7 @@ CSafeFile::~CSafeFile() { Abandon(); }
 bool CSafeFile::CheckTarget(struct stat* existing) const
 {
     struct stat st { };
-    if (::lstat(m_nativeTarget.constData(), &st) != 0) {
+    if (::fstatat(m_folderFd, m_nativeTarget.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return false;
         throw CFileWriteException(CFileException::generic, errno, m_target);
@@ -308,7 +363,7 @@ void CSafeFile::Commit()
             m_done = true;
             if (::close(fd) != 0) {
                 const int closeError = errno;
-                ::unlink(m_nativeTarget.constData());
+                ::unlinkat(m_folderFd, m_nativeTarget.constData(), 0);
                 throw CFileWriteException(CFileException::generic, closeError, m_target);
             }
             return;
@@ -334,7 +389,7 @@ void CSafeFile::Commit()
     // Some file systems report a full disk or a failed device only at the close.
     if (::close(fd) != 0)
         Fail(errno);
-    if (::rename(m_nativeTemporary.constData(), m_nativeTarget.constData()) != 0)
+    if (::renameat(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData()) != 0)
         Fail(errno);
     m_done = true;
     UnlistPending(std::exchange(m_pendingSlot, -1));
@@ -346,7 +401,7 @@ void CSafeFile::Abandon() noexcept
         ::close(m_fd);
     m_fd = -1;
     if (!m_done && !m_nativeTemporary.isEmpty())
-        ::unlink(m_nativeTemporary.constData());
+        ::unlinkat(m_folderFd, m_nativeTemporary.constData(), 0);
     UnlistPending(std::exchange(m_pendingSlot, -1));
     m_done = true;
     m_buffer.clear();

@@ -18,6 +18,10 @@
 //    write through it could reach any file; the caller names the real file instead;
 //  - it is one of the caller's input files (the same device and inode), which would be lost.
 //
+// A file may be named within a folder opened once (CWriteFolder): every step then works on that
+// folder, so the folder being renamed, or swapped for a link, while the file is written never
+// sends the file elsewhere.
+//
 // Every failure throws CFileWriteException with the target's name and the cause. Needs no
 // QApplication. One CSafeFile is used by one thread at a time; different ones run in parallel.
 
@@ -56,6 +60,30 @@ private:
     std::vector<Identity> m_files;
 };
 
+/// A folder opened once, that files are written into by name (CSafeFile). Needs no QApplication;
+/// may be shared by threads that write into it.
+class CWriteFolder {
+public:
+    /// The folder as named; a link named here is followed, as the user chose it.
+    explicit CWriteFolder(const QString& path);
+    /// The folder `name` in `parent`; a link at that name is refused, as is anything that is no
+    /// folder (ENOTDIR, both).
+    CWriteFolder(const CWriteFolder& parent, const QString& name);
+    ~CWriteFolder();
+    CWriteFolder(const CWriteFolder&) = delete;
+    CWriteFolder& operator=(const CWriteFolder&) = delete;
+
+    int Fd() const { return m_fd; }
+    /// The folder's name, for messages.
+    const QString& Path() const { return m_path; }
+    /// path/name, for messages.
+    QString PathOf(const QString& name) const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 class CSafeFile {
 public:
     /// Checks the target and creates the temporary file beside it. inputs: the files the caller
@@ -63,6 +91,9 @@ public:
     explicit CSafeFile(const QString& target, const QStringList& inputs = {});
     /// The same with the inputs looked up already, for a caller that writes many files.
     CSafeFile(const QString& target, const CFileIdentities& inputs);
+    /// The file `name` (no slash) in a folder opened before, which must stay open until the
+    /// CSafeFile is gone.
+    CSafeFile(const CWriteFolder& folder, const QString& name, const CFileIdentities& inputs);
     ~CSafeFile();
     CSafeFile(const CSafeFile&) = delete;
     CSafeFile& operator=(const CSafeFile&) = delete;
@@ -80,7 +111,8 @@ public:
     const QString& Target() const { return m_target; }
 
     /// True for a name CSafeFile gives its temporary files (".NAME.XXXXXX.part"); *finalName
-    /// then receives NAME.
+    /// then receives NAME. A NAME too long for the temporary name to fit the system's limit on
+    /// names is shortened in it, so *finalName is then the start of the target's name.
     static bool IsTemporaryName(const QByteArray& name, QByteArray* finalName = nullptr);
 
     /// Removes the named temporary file of every CSafeFile that holds one now, for a handler of
@@ -90,7 +122,8 @@ public:
 
 private:
     void Open();
-    /// ".NAME.XXXXXX.part" beside the target, with a new random part each time.
+    /// ".NAME.XXXXXX.part" beside the target, with a new random part each time; NAME is cut
+    /// short when the whole would be longer than a name may be.
     QByteArray TemporaryName() const;
     void OpenNamedTemporary();
     /// Links the unnamed file in as `name`; 0 or the cause.
@@ -105,6 +138,9 @@ private:
     [[noreturn]] void Fail(int error);
 
     QString m_target;
+    // The names are relative to m_folderFd: the target's whole name with the current folder, its
+    // own name within an opened folder.
+    int m_folderFd;
     QByteArray m_nativeTarget;
     QByteArray m_nativeTemporary;
     int m_pendingSlot = -1; // where m_nativeTemporary is listed for RemoveTemporaryFilesNow

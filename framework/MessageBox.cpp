@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -44,6 +46,14 @@ QMessageBox* AfxCreateMessageBox(const QString& strText, unsigned nType)
 
 int AfxMessageBox(const QString& strText, unsigned nType)
 {
+    if (const CWinApp* pApp = AfxGetApp(); pApp && pApp->m_bPrintingFromCommandLine) {
+        // No window to show it over and nobody to press OK: the program would never end.
+        const QString line = QString::fromLocal8Bit(program_invocation_short_name) + QStringLiteral(": ") +
+            strText + QLatin1Char('\n');
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+        return IDOK;
+    }
     const std::unique_ptr<QMessageBox> box(AfxCreateMessageBox(strText, nType));
     box->exec();
     return IDOK;

@@ -20,7 +20,8 @@ enum : unsigned {
 
 enum : int { IDOK = 1, IDCANCEL = 2 };
 
-/// Shows the message modally over the main window and returns the button chosen (IDOK).
+/// Shows the message modally over the main window and returns the button chosen (IDOK). While
+/// the program prints from its command line (/p, /pt) the message goes to standard error instead.
 int AfxMessageBox(const QString& strText, unsigned nType = MB_OK);
 /// The same with the text of string nIDPrompt.
 int AfxMessageBox(unsigned nIDPrompt, unsigned nType = MB_OK);

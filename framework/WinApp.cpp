@@ -233,8 +233,13 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
     case CCommandLineInfo::FileOpen:
         return OpenDocumentFile(rCmdInfo.m_strFileName) ? true : failed();
     case CCommandLineInfo::FilePrint:
-    case CCommandLineInfo::FilePrintTo:
+    case CCommandLineInfo::FilePrintTo: {
         m_nCmdShow = SW_HIDE;
+        m_bPrintingFromCommandLine = true;
+        const struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{m_bPrintingFromCommandLine};
         if (!OpenDocumentFile(rCmdInfo.m_strFileName) || !m_pMainWnd)
             return failed();
         m_bPrintedDirect = false;
@@ -244,6 +249,7 @@ bool CWinApp::ProcessShellCommand(CCommandLineInfo& rCmdInfo)
         if (!m_bPrintedDirect)
             m_nExitCode = 1;
         return false;
+    }
     case CCommandLineInfo::FileDDE:
         m_nCmdShow = SW_HIDE;
         return true;

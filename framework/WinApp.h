@@ -95,6 +95,9 @@ public:
     int m_nNumPreviewPages = 0;
     CCommandLineInfo m_cmdInfo; ///< what ProcessShellCommand carried out
     bool m_bPrintedDirect = false; ///< the print job of /p or /pt went out to the printer
+    /// While /p or /pt runs: no window is shown and nobody may be there to close a box, so
+    /// messages go to standard error (AfxMessageBox).
+    bool m_bPrintingFromCommandLine = false;
     int m_nExitCode = 0;
 
 private:

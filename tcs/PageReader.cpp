@@ -133,9 +133,13 @@ void CPageReader::TellNewEnd()
     if (!m_bNewEndUntold)
         return;
     m_bNewEndUntold = false;
+    // At byte 0 the end would be told as the header's problem, as if the header ended there.
     AddProblem(0, m_nReadLimit,
-        CProblemText(QT_TRANSLATE_NOOP(
-                         "CPageReader", "the file now ends here; it was %1 bytes long when it was opened"))
+        CProblemText(m_nReadLimit == 0
+                ? QT_TRANSLATE_NOOP(
+                      "CPageReader", "the file is now empty; it was %1 bytes long when it was opened")
+                : QT_TRANSLATE_NOOP(
+                      "CPageReader", "the file now ends here; it was %1 bytes long when it was opened"))
             .Arg(m_nFileLength));
 }
 

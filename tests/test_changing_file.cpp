@@ -95,6 +95,20 @@ TEST_P(ChangingFile, CutShortBetweenTwoPageReadsEndsWhereTheFileNowEnds)
     EXPECT_EQ(r.m_problems.size(), 1u);
 }
 
+// Emptied while open: said so, not told as an end inside the header.
+TEST_P(ChangingFile, EmptiedBetweenTwoPageReadsIsSaidToBeEmpty)
+{
+    Truncate(m_path, 0);
+    r.ReadPage();
+    EXPECT_EQ(r.m_nSamples, 0);
+    ASSERT_EQ(r.m_problems.size(), 1u);
+    EXPECT_EQ(r.m_problems[0].nOffset, 0u);
+    EXPECT_EQ(r.m_problems[0].strWhat,
+        QStringLiteral("the file is now empty; it was %1 bytes long when it was opened")
+            .arg(RecordOffset(13)))
+        << r.m_problems[0].strWhat.toStdString();
+}
+
 TEST_P(ChangingFile, CutBeforeTheNextPageBeginsThenGoingBack)
 {
     r.ReadPage(); // page 2

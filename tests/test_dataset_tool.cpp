@@ -1,6 +1,7 @@
 // tcstool on whole data sets through the real binary: info, export and render --all of a folder
 // of files, one of them damaged and one without records, and files that cannot be opened.
 #include "support/DataSet.h"
+#include "support/FolderState.h"
 #include "support/RunTool.h"
 #include "support/Tcstool.h"
 
@@ -12,8 +13,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -213,6 +219,174 @@ TEST(DataSet, AFileThatCannotBeOpenedLeavesTheOthersDone)
     }
     // The manifest of the export holds the file that was read.
     EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), 7u);
+}
+
+// render FILES... --all -o DIR never replaces an input, also one read after the PDF that
+// would take its name is written: here out/a.pdf is a TCS file, the second of the set, and
+// b/a.tcs, the first, would be drawn into it.
+TEST(DataSet, RenderAllNeverReplacesALaterInput)
+{
+    const DataSet set;
+    QDir().mkpath(set.scratch.QPath("out"));
+    tcs::Writer later;
+    later.Header(40);
+    later.Add(tcs::MakeRecord(6, 3, "5"));
+    later.Save(set.scratch.Path("out/a.pdf"));
+    const QByteArray before = ReadBytes(set.scratch.Path("out/a.pdf").c_str());
+
+    QDir().mkpath(set.scratch.QPath("b"));
+    ASSERT_TRUE(QFile::copy(set.File("a-sound.tcs"), set.scratch.QPath("b/a.tcs")));
+    const QString laterInput = set.scratch.QPath("out/a.pdf");
+    const ToolRun run = Tcstool({QStringLiteral("render"), set.scratch.QPath("b/a.tcs"), laterInput,
+        QStringLiteral("--all"), QStringLiteral("-o"), set.scratch.QPath("out")});
+    EXPECT_EQ(run.status, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(laterInput.toUtf8() + ": the input file")) << run.err.toStdString();
+    EXPECT_EQ(ReadBytes(set.scratch.Path("out/a.pdf").c_str()), before);
+    EXPECT_EQ(Entries(set.scratch.QPath("out")), QStringList{QStringLiteral("a.pdf")});
+}
+
+// A file whose title is the manifest's name gets a folder of another name, and the export ends
+// with the manifest in place.
+TEST(DataSet, NoFileFolderTakesTheManifestsName)
+{
+    const DataSet set;
+    tcs::Writer one;
+    one.Header(40);
+    one.Add(tcs::MakeRecord(5, 3, "1"));
+    one.Save(set.scratch.Path("set/samples.jsonl.tcs"));
+    const QString out = set.scratch.QPath("out");
+    const ToolRun run = Tcstool({QStringLiteral("export"), set.File("a-sound.tcs"),
+        set.File("samples.jsonl.tcs"), QStringLiteral("-o"), out});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(Entries(out),
+        (QStringList{
+            QStringLiteral("a-sound"), QStringLiteral("samples.jsonl"), QStringLiteral("samples.jsonl-2")}));
+    const std::vector<QJsonObject> lines = JsonLines(out + QStringLiteral("/samples.jsonl"));
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(
+        lines.back().value(QStringLiteral("png")).toString(), QStringLiteral("samples.jsonl-2/000001.png"));
+    EXPECT_EQ(QImage(out + QStringLiteral("/samples.jsonl-2/000001.png")).size(), QSize(5, 3));
+}
+
+// A data set of one file of many small samples, exported in the background and stopped
+// (SIGSTOP) once its first PNG is there, so that something can be done while it runs.
+class StoppedExport {
+public:
+    static constexpr int kSamples = 3000;
+
+    explicit StoppedExport(const ScratchDir& scratch) : m_scratch(scratch)
+    {
+        QDir().mkpath(scratch.QPath("set"));
+        tcs::Writer big;
+        big.Header(40);
+        for (int k = 0; k < kSamples; ++k)
+            big.Add(tcs::MakeRecord(static_cast<int16_t>(5 + k % 7), 4, "1"));
+        big.Save(scratch.Path("set/big.tcs"));
+    }
+    ~StoppedExport()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    /// Starts `tcstool export set -o out --force --jobs 1`; true once it is stopped with its first
+    /// PNG written.
+    bool StartAndStop()
+    {
+        const std::string tool = TCSTOOL_PATH, set = m_scratch.Path("set"), out = m_scratch.Path("out"),
+                          log = m_scratch.Path("first.err");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const char* argv[] = {
+            tool.c_str(), "export", set.c_str(), "-o", out.c_str(), "--force", "--jobs", "1", nullptr};
+        const int spawned =
+            ::posix_spawn(&m_pid, tool.c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return false;
+        const std::string first = m_scratch.Path("out/big/000001.png");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::access(first.c_str(), F_OK) != 0) {
+            if (std::chrono::steady_clock::now() > deadline || ::waitpid(m_pid, nullptr, WNOHANG) != 0)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::kill(m_pid, SIGSTOP);
+        // Still running: not all of it was written.
+        return ::access(m_scratch.Path("out/samples.jsonl").c_str(), F_OK) != 0;
+    }
+
+    /// Lets it go on and waits (a minute at most) for its exit status.
+    int Finish()
+    {
+        ::kill(m_pid, SIGCONT);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int status = 0;
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    QByteArray Errors() const { return ReadBytes(m_scratch.Path("first.err").c_str()); }
+
+private:
+    const ScratchDir& m_scratch;
+    pid_t m_pid = -1;
+};
+
+// A per-file folder exchanged for a link to another folder while the export runs: the export
+// goes on writing into the folder it made, and nothing reaches the other one.
+TEST(DataSet, AFolderSwappedForALinkDuringAnExportMovesNoFile)
+{
+    const ScratchDir scratch;
+    StoppedExport exporting(scratch);
+    QDir().mkpath(scratch.QPath("elsewhere"));
+    ASSERT_TRUE(exporting.StartAndStop());
+    ASSERT_EQ(::symlink(scratch.Path("elsewhere").c_str(), scratch.Path("out/swap").c_str()), 0);
+    ASSERT_EQ(::renameat2(AT_FDCWD, scratch.Path("out/big").c_str(), AT_FDCWD,
+                  scratch.Path("out/swap").c_str(), RENAME_EXCHANGE),
+        0);
+    EXPECT_EQ(exporting.Finish(), 0) << exporting.Errors().toStdString();
+    EXPECT_TRUE(Entries(scratch.QPath("elsewhere")).isEmpty()) << Entries(scratch.QPath("elsewhere")).size();
+    EXPECT_EQ(Entries(scratch.QPath("out/swap")).size(), StoppedExport::kSamples);
+}
+
+// A second export into a folder while one runs there is refused and touches nothing; the first
+// ends whole. A lock file left by an export that was killed neither stops an export nor stays.
+TEST(DataSet, OneExportAtATimeIntoAFolder)
+{
+    const ScratchDir scratch;
+    StoppedExport exporting(scratch);
+    ASSERT_TRUE(exporting.StartAndStop());
+    const QString out = scratch.QPath("out");
+    const QStringList during = Entries(out + QStringLiteral("/big"));
+    const ToolRun second = Tcstool({QStringLiteral("export"), scratch.QPath("set"), QStringLiteral("-o"), out,
+        QStringLiteral("--force")});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_TRUE(second.err.contains("another export is writing into " + out.toUtf8()))
+        << second.err.toStdString();
+    EXPECT_EQ(Entries(out + QStringLiteral("/big")), during);
+
+    EXPECT_EQ(exporting.Finish(), 0) << exporting.Errors().toStdString();
+    EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("big"), QStringLiteral("samples.jsonl")}));
+    EXPECT_EQ(Entries(out + QStringLiteral("/big")).size(), StoppedExport::kSamples);
+    EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), size_t(StoppedExport::kSamples));
+
+    const QString again = scratch.QPath("again");
+    QDir().mkpath(again);
+    QFile stale(again + QStringLiteral("/.tcstool-export.lock"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    const ToolRun run =
+        Tcstool({QStringLiteral("export"), scratch.QPath("set/big.tcs"), QStringLiteral("-o"), again});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(Entries(again).size(), StoppedExport::kSamples + 1); // the PNG files and samples.jsonl
 }
 
 int g_terminal = -1;

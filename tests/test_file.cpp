@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <numeric>
 #include <vector>
@@ -126,6 +127,19 @@ TEST(FileName, AFileWhoseNameIsNotUtf8Opens)
     CFileException error;
     ASSERT_TRUE(file.Open(DecodeFileName(odd), CFile::modeRead, &error)) << error.what();
     EXPECT_EQ(file.GetLength(), 1u);
+}
+
+// Names are made while an error is reported, often between the failed call and the reading of
+// its errno: making one leaves errno as it was, whatever its length.
+TEST(FileName, MakingANameLeavesErrnoAlone)
+{
+    for (const qsizetype length : {10, 300, 5000}) {
+        const QByteArray native = QByteArray(length, 'n') + "\xff";
+        errno = ENOENT;
+        const QString name = DecodeFileName(native);
+        EXPECT_EQ(errno, ENOENT) << length;
+        EXPECT_EQ(EncodeFileName(name), native);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -118,6 +119,62 @@ TEST(RenderTool, AllPagesIntoOnePdf)
     const ToolRun text = RunProgram(
         QStringLiteral("pdftotext"), {QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.out.contains("sample01--Page 1")) << text.out.toStdString();
+}
+
+/// GB 2312 bytes as UTF-8.
+QByteArray FromGb2312(const QByteArray& gb)
+{
+    const iconv_t cd = ::iconv_open("UTF-8", "GB2312");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    QByteArray out(gb.size() * 2, '\0');
+    char* in = const_cast<char*>(gb.constData());
+    char* to = out.data();
+    size_t inLeft = static_cast<size_t>(gb.size()), outLeft = static_cast<size_t>(out.size());
+    const size_t rc = ::iconv(cd, &in, &inLeft, &to, &outLeft);
+    ::iconv_close(cd);
+    if (rc == static_cast<size_t>(-1))
+        return {};
+    out.truncate(out.size() - static_cast<qsizetype>(outLeft));
+    return out;
+}
+
+// The PDF's text is set in fonts of 256 glyphs each. Labels of characters never seen before
+// each: some label's characters fall on both sides of a font's end (for one of the lengths at
+// least, whatever the page titles add). Text extraction gives every label whole, in its order.
+TEST(RenderTool, EachLabelIsExtractedWholeFromThePdf)
+{
+    ScratchDir dir;
+    for (const int length : {7, 8, 9}) {
+        tcs::Writer w;
+        w.Header(40);
+        std::vector<QByteArray> labels;
+        int next = 0; // the next level-1 character of GB 2312, from B0A1 on
+        for (int k = 0; k < 50; ++k) {
+            tcs::Record r = tcs::MakeRecord(12, 6, "");
+            r.label.clear();
+            QByteArray gb;
+            for (int c = 0; c < length; ++c, ++next) {
+                const auto high = static_cast<uint8_t>(0xB0 + next / 94);
+                const auto low = static_cast<uint8_t>(0xA1 + next % 94);
+                r.label.insert(r.label.end(), {high, low});
+                gb += char(high);
+                gb += char(low);
+            }
+            labels.push_back(FromGb2312(gb));
+            ASSERT_EQ(labels.back().size(), length * 3);
+            w.Add(r);
+        }
+        const QString pdf = dir.QPath("labels.pdf");
+        const ToolRun run = Tcstool({QStringLiteral("render"), dir.Save(w, "labels.tcs"),
+            QStringLiteral("--all"), QStringLiteral("-o"), pdf});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const ToolRun text = RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_EQ(text.status, 0) << text.err.toStdString();
+        for (size_t k = 0; k < labels.size(); ++k)
+            EXPECT_TRUE(text.out.contains(labels[k]))
+                << length << " characters, label " << k + 1 << ": " << labels[k].toStdString();
+    }
 }
 
 TEST(RenderTool, AllPagesKeepEveryImageAsStoredAndComeInPageOrder)

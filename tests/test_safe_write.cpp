@@ -132,6 +132,59 @@ TEST(SafeWrite, TargetsThatAreRefused)
     }
 }
 
+// A name as long as a name may be (255 bytes, several characters of them Chinese) is written,
+// replaced and replaced again: the temporary file's name is cut to fit.
+TEST(SafeWrite, ANameOfTheLongestLengthCanBeReplaced)
+{
+    ScratchDir dir;
+    for (const qsizetype length : {243, 250, 255}) {
+        QByteArray name = QByteArray("\xE4\xB8\xAD\xE6\x96\x87").repeated(20); // 中文, 120 bytes
+        name += QByteArray(length - name.size() - 4, 'n') + ".png";
+        ASSERT_EQ(name.size(), length);
+        const QString target = dir.QPath(name.toStdString());
+        for (const char* bytes : {"first", "second", "third"}) {
+            WriteWholeFile(target, bytes);
+            EXPECT_EQ(ReadBytes(QByteArray::fromStdString(dir.Path(name.toStdString()))), bytes) << length;
+        }
+        EXPECT_EQ(StateOf(Folder(dir)).size(), 1u) << NamesOf(StateOf(Folder(dir)));
+        ::unlink(dir.Path(name.toStdString()).c_str());
+    }
+}
+
+// Written into a folder opened before: a folder swapped for a link meanwhile moves nothing.
+TEST(SafeWrite, IntoAnOpenedFolderThatIsSwappedForALink)
+{
+    ScratchDir dir;
+    ASSERT_EQ(::mkdir(dir.Path("out").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(dir.Path("elsewhere").c_str(), 0755), 0);
+    const CWriteFolder root(dir.QPath(""));
+    const CWriteFolder out(root, QStringLiteral("out"));
+    EXPECT_EQ(out.PathOf(QStringLiteral("a.png")), dir.QPath("out/a.png"));
+    ASSERT_EQ(::rename(dir.Path("out").c_str(), dir.Path("moved").c_str()), 0);
+    ASSERT_EQ(::symlink("elsewhere", dir.Path("out").c_str()), 0);
+    for (const char* name : {"a.png", "b.png"}) {
+        CSafeFile file(out, QString::fromLatin1(name), CFileIdentities());
+        file.Write("new");
+        file.Commit();
+    }
+    WriteWholeFile(dir.QPath("moved/b.png"), "old"); // and one replaced
+    {
+        CSafeFile file(out, QStringLiteral("b.png"), CFileIdentities());
+        file.Write("newer");
+        file.Commit();
+    }
+    EXPECT_EQ(NamesOf(StateOf(Folder(dir) + "elsewhere")), "");
+    EXPECT_EQ(NamesOf(StateOf(Folder(dir) + "moved")), "a.png b.png ");
+    EXPECT_EQ(ReadBytes(Folder(dir) + "moved/b.png"), "newer");
+    // A link where a folder is opened by name within another is refused.
+    try {
+        const CWriteFolder link(root, QStringLiteral("out"));
+        ADD_FAILURE() << "a link was opened as a folder";
+    } catch (const CFileWriteException& e) {
+        EXPECT_EQ(e.m_lOsError, ENOTDIR);
+    }
+}
+
 // A new file has no name of its own until it is whole, and what is put at its name meanwhile is
 // treated as at the start: a file is replaced, a link is refused and never written through.
 TEST(SafeWrite, ANewFileTakesItsNameOnlyWhenWhole)

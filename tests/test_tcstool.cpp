@@ -293,6 +293,41 @@ TEST(Tcstool, HelpTextsAreWhole)
 
 // A name is bytes: one that is not UTF-8 opens, outputs get exactly the name given, and
 // messages show it escaped.
+// Control characters in a name are shown as \xHH: no escape sequence reaches the terminal, and
+// a newline cannot make a name read as a line of its own (another file's).
+TEST(Tcstool, ControlCharactersInNamesAreShownEscaped)
+{
+    ScratchDir dir;
+    const QByteArray forged = QByteArray::fromStdString(
+        dir.Path("a.tcs: 9 record(s), 9 page(s), width 1 to 1, height 1 to 1 pixels, no problems\nb.tcs"));
+    const QByteArray red = QByteArray::fromStdString(dir.Path("\x1b[31mred\x7f\xc2\x9b.tcs"));
+    ChineseFile(2).Save(forged.toStdString());
+    ChineseFile(2).Save(red.toStdString());
+    const ToolRun info = RunProgramBytes(TCSTOOL_PATH, {"info", forged, red});
+    EXPECT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_EQ(info.out.count('\n'), 3) << info.out.toStdString(); // two files and the totals
+    EXPECT_FALSE(info.out.contains('\x1b')) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("no problems\\x0Ab.tcs: 2 record(s)")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("\\x1B[31mred\\x7F\\xC2\\x9B.tcs: 2 record(s)")) << info.out.toStdString();
+}
+
+// The cause of a failure is the system's, also for names longer than the converter's buffer.
+TEST(Tcstool, ALongNameGetsTheRightCause)
+{
+    ScratchDir dir;
+    const std::string deep = std::string(200, 'f') + "/" + std::string(200, 'g');
+    ASSERT_TRUE(QDir().mkpath(dir.QPath(deep)));
+    const QString path = dir.Save(ChineseFile(1), deep + "/x.tcs");
+    const ToolRun missing = Tcstool({QStringLiteral("info"), dir.QPath(deep + "/missing.tcs")});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains("missing.tcs: No such file or directory")) << missing.err.toStdString();
+    // A folder to be made below a file.
+    const ToolRun below =
+        Tcstool({QStringLiteral("export"), path, QStringLiteral("-o"), path + QStringLiteral("/out")});
+    EXPECT_EQ(below.status, 2);
+    EXPECT_TRUE(below.err.contains("x.tcs/out: Not a directory")) << below.err.toStdString();
+}
+
 TEST(Tcstool, NamesThatAreNotUtf8InAndOut)
 {
     ScratchDir dir;

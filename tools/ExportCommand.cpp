@@ -67,18 +67,6 @@ bool ExportFile(CPageReader& reader, const Range& range, const CExportTarget& ta
     return !Interrupted();
 }
 
-/// A file's own folder inside the output folder: refused when something other than a folder,
-/// or a link, holds its name (the files would land wherever the link points).
-bool PrepareFileFolder(const QString& folder, bool force, const CFileIdentities& inputs)
-{
-    struct stat st { };
-    if (::lstat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        Error(Translate("ExportCommand", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
-        return false;
-    }
-    return PrepareExportFolder(folder, force, inputs);
-}
-
 /// Ends an interrupted export: what is queued is dropped and no samples.jsonl is written, so
 /// the folder holds whole PNG files only.
 int EndInterrupted(
@@ -99,7 +87,11 @@ int ExportOneFile(const QString& path, const QString& folder, const Range& range
     CPageReader reader;
     OpenForReading(reader, path);
     const CFileIdentities inputs({path});
-    if (!PrepareExportFolder(folder, force, inputs))
+    const std::shared_ptr<const CWriteFolder> output = OpenOutputFolder(folder);
+    if (!output)
+        return kUsage;
+    const CExportLock lock(*output);
+    if (!lock.Taken() || !PrepareExportFolder(*output, force, inputs))
         return kUsage;
     // The painter that draws the lines needs fonts, and fonts a GUI application.
     std::optional<COffscreenApplication> application;
@@ -108,11 +100,11 @@ int ExportOneFile(const QString& path, const QString& folder, const Range& range
     // Any failure to write ends the export: the exception leaves through here, the workers drop
     // what is queued, and no temporary file and no samples.jsonl stay behind.
     const CInterruptGuard interruptGuard;
-    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), inputs);
+    CSafeFile json(*output, QString::fromLatin1(kManifestName), inputs);
     CSampleExporter exporter(workers, options, json, inputs);
     {
         CFileSetProgress progress(QT_TRANSLATE_NOOP("Progress", "export"), 1, reader.m_nFileLength);
-        if (!ExportFile(reader, range, CExportTarget{folder, QString(), QString()}, exporter, progress)) {
+        if (!ExportFile(reader, range, CExportTarget{output, QString(), QString()}, exporter, progress)) {
             return EndInterrupted(exporter, json, progress, folder);
         }
         exporter.Finish();
@@ -135,21 +127,26 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
         return kUsage;
     // Looked up once: every folder and file written is checked against them.
     const CFileIdentities inputs(input.files);
-    if (!PrepareExportFolder(folder, force, inputs))
+    const std::shared_ptr<const CWriteFolder> output = OpenOutputFolder(folder);
+    if (!output)
+        return kUsage;
+    const CExportLock lock(*output);
+    if (!lock.Taken() || !PrepareExportFolder(*output, force, inputs))
         return kUsage;
     // samples.jsonl names each PNG by its path under DIR, and JSON holds only text: a title with
     // bytes that are not UTF-8 names its folder as messages show it (\xHH), so that the path in
-    // the manifest is the folder's real name.
+    // the manifest is the folder's real name. No folder takes the name of a file of ours in DIR.
     QStringList shownNames;
     for (const QString& file : input.files)
         shownNames << DisplayFileName(file);
-    const QStringList titles = UniqueTitles(shownNames);
+    const QStringList titles =
+        UniqueTitles(shownNames, {QString::fromLatin1(kManifestName), QString::fromLatin1(kExportLockName)});
     // The painter that draws the lines needs fonts, and fonts a GUI application.
     std::optional<COffscreenApplication> application;
     if (options.bWithLines)
         application.emplace();
     const CInterruptGuard interruptGuard;
-    CSafeFile json(InFolder(folder, QStringLiteral("samples.jsonl")), inputs);
+    CSafeFile json(*output, QString::fromLatin1(kManifestName), inputs);
     CSampleExporter exporter(workers, options, json, inputs);
     int status = input.failures.isEmpty() ? kSound : kUsage;
     {
@@ -168,8 +165,8 @@ int ExportDataSet(const QStringList& arguments, bool recursive, const QString& f
                 progress.FileDone();
                 continue;
             }
-            const QString fileFolder = InFolder(folder, titles[k]);
-            if (!PrepareFileFolder(fileFolder, force, inputs)) {
+            const std::shared_ptr<const CWriteFolder> fileFolder = OpenFileFolder(*output, titles[k]);
+            if (!fileFolder || !PrepareExportFolder(*fileFolder, force, inputs)) {
                 status = kUsage;
                 progress.FileDone();
                 continue;

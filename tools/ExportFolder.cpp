@@ -10,16 +10,20 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace tool {
 
+const char kManifestName[] = "samples.jsonl";
+const char kExportLockName[] = ".tcstool-export.lock";
+
 namespace {
 
-const char kJsonName[] = "samples.jsonl";
 const char kLegacyTemporarySuffix[] = ".part";
+constexpr int kLockAttempts = 100;
 
 bool IsIndexName(const QByteArray& name)
 {
@@ -34,7 +38,7 @@ bool IsIndexName(const QByteArray& name)
     return digits != "000000";
 }
 
-bool IsFinalName(const QByteArray& name) { return name == kJsonName || IsIndexName(name); }
+bool IsFinalName(const QByteArray& name) { return name == kManifestName || IsIndexName(name); }
 
 [[noreturn]] void ThrowWriteError(int error, const QString& name)
 {
@@ -55,8 +59,10 @@ void MakeFolders(const QString& folder)
             continue;
         if (native.at(k - 1) == '/')
             continue;
-        if (::mkdir(native.left(k).constData(), 0777) != 0 && errno != EEXIST)
-            ThrowWriteError(errno, DecodeFileName(native.left(k)));
+        if (::mkdir(native.left(k).constData(), 0777) != 0 && errno != EEXIST) {
+            const int error = errno; // before anything that makes the name
+            ThrowWriteError(error, DecodeFileName(native.left(k)));
+        }
     }
 }
 
@@ -77,52 +83,132 @@ QString InFolder(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
-bool PrepareExportFolder(const QString& folder, bool force, const CFileIdentities& inputs)
+std::shared_ptr<const CWriteFolder> OpenOutputFolder(const QString& folder)
 {
-    const QByteArray native = EncodeFileName(folder);
     struct stat st { };
-    if (::stat(native.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
         Error(Translate("ExportFolder", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
-        return false;
+        return nullptr;
     }
     MakeFolders(folder);
+    return std::make_shared<const CWriteFolder>(folder);
+}
 
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
-    if (!dir)
-        ThrowWriteError(errno, folder);
+std::shared_ptr<const CWriteFolder> OpenFileFolder(const CWriteFolder& parent, const QString& name)
+{
+    const QByteArray native = EncodeFileName(name);
+    struct stat st { };
+    if (::fstatat(parent.Fd(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            Error(Translate("ExportFolder", "%1 exists and is not a folder")
+                      .arg(DisplayFileName(parent.PathOf(name))));
+            return nullptr;
+        }
+    } else if (errno != ENOENT) {
+        ThrowWriteError(errno, parent.PathOf(name));
+    } else if (::mkdirat(parent.Fd(), native.constData(), 0777) != 0 && errno != EEXIST) {
+        ThrowWriteError(errno, parent.PathOf(name));
+    }
+    // Opened without following a link: one put at the name since the look above is refused.
+    return std::make_shared<const CWriteFolder>(parent, name);
+}
+
+CExportLock::CExportLock(const CWriteFolder& folder) : m_folder(folder)
+{
+    const QString shown = folder.PathOf(QString::fromLatin1(kExportLockName));
+    // The export that held the lock removes its file as it ends, maybe just as it is opened here:
+    // the lock counts only when it is on the file the name still holds.
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        const int fd = ::openat(
+            folder.Fd(), kExportLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0)
+            ThrowWriteError(errno, shown);
+        struct stat held { };
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            throw CFileWriteException(CFileException::notAFile, 0, shown);
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == ENOLCK || error == EOPNOTSUPP) {
+                m_fd = fd; // a file system without locks: the export runs as it did before locks
+                return;
+            }
+            ::close(fd);
+            if (error != EWOULDBLOCK)
+                ThrowWriteError(error, shown);
+            Error(Translate("ExportFolder", "another export is writing into %1; wait for it to end")
+                      .arg(DisplayFileName(folder.Path())));
+            return;
+        }
+        struct stat named { };
+        if (::fstatat(folder.Fd(), kExportLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            m_fd = fd;
+            return;
+        }
+        ::close(fd);
+    }
+    ThrowWriteError(EAGAIN, shown);
+}
+
+CExportLock::~CExportLock()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while the lock is held, so that no other export takes a lock on a file without name.
+    ::unlinkat(m_folder.Fd(), kExportLockName, 0);
+    ::close(m_fd);
+}
+
+bool PrepareExportFolder(const CWriteFolder& folder, bool force, const CFileIdentities& inputs)
+{
+    // Listed through a descriptor of its own (readdir moves it), on the folder opened before.
+    const int listFd = ::fcntl(folder.Fd(), F_DUPFD_CLOEXEC, 0);
+    if (listFd < 0)
+        ThrowWriteError(errno, folder.Path());
+    const std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listFd));
+    if (!dir) {
+        const int error = errno;
+        ::close(listFd);
+        ThrowWriteError(error, folder.Path());
+    }
+    ::rewinddir(dir.get());
     std::vector<QByteArray> ours;
     bool holdsFiles = false;
     errno = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+        // The lock file is this export's own (or left by one that was killed, and removed at the end).
+        if (name == "." || name == ".." || name == kExportLockName)
             continue;
         holdsFiles = true;
         if (IsExportName(name))
             ours.push_back(name);
     }
     if (errno != 0)
-        ThrowWriteError(errno, folder);
+        ThrowWriteError(errno, folder.Path());
     if (holdsFiles && !force) {
         Error(Translate("ExportFolder", "%1 already holds files; use --force to write into it anyway")
-                  .arg(DisplayFileName(folder)));
+                  .arg(DisplayFileName(folder.Path())));
         return false;
     }
     // What an earlier export left would otherwise stay beside the new files, and samples.jsonl
     // would no longer describe the folder.
-    const int fd = ::dirfd(dir.get());
+    const int fd = folder.Fd();
+    struct stat st { };
     for (const QByteArray& name : ours) {
         if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT)
                 continue;
-            ThrowWriteError(errno, InFolder(folder, DecodeFileName(name)));
+            ThrowWriteError(errno, folder.PathOf(DecodeFileName(name)));
         }
         if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
             continue; // not a file we wrote; writing that name will be refused
         if (inputs.Contains(st))
             continue; // a file being exported; writing that name will be refused
         if (::unlinkat(fd, name.constData(), 0) != 0 && errno != ENOENT)
-            ThrowWriteError(errno, InFolder(folder, DecodeFileName(name)));
+            ThrowWriteError(errno, folder.PathOf(DecodeFileName(name)));
     }
     return true;
 }

@@ -4,12 +4,13 @@
 #include "Translation.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -33,8 +34,9 @@ public:
     {
         DIR* dir = ::opendir(folder.constData());
         if (!dir) {
+            const int error = errno; // before anything that makes the name
             m_out.failures << Translate("InputFiles", "cannot read the folder %1: %2")
-                                  .arg(DisplayFileName(DecodeFileName(folder)), Cause(errno));
+                                  .arg(DisplayFileName(DecodeFileName(folder)), Cause(error));
             return;
         }
         struct Entry {
@@ -97,18 +99,29 @@ private:
 
 } // namespace
 
-QStringList UniqueTitles(const QStringList& files)
+QStringList UniqueTitles(const QStringList& files, const QStringList& reserved)
 {
-    std::set<QString> used;
+    QSet<QString> taken(reserved.begin(), reserved.end());
+    // For each title, the suffix to try next: counting again from 2 for each file that shares a
+    // title would make naming n such files take n² steps.
+    QHash<QString, int> nextSuffix;
     QStringList titles;
+    titles.reserve(files.size());
     for (const QString& file : files) {
         QString title = QFileInfo(file).completeBaseName();
         if (title.isEmpty() || title == QLatin1String(".") || title == QLatin1String(".."))
             title = QStringLiteral("file");
         QString unique = title;
-        for (int n = 2; used.count(unique); ++n)
-            unique = QStringLiteral("%1-%2").arg(title).arg(n);
-        used.insert(unique);
+        if (taken.contains(unique)) {
+            auto next = nextSuffix.find(title);
+            if (next == nextSuffix.end())
+                next = nextSuffix.insert(title, 2);
+            int& n = next.value();
+            do
+                unique = QStringLiteral("%1-%2").arg(title).arg(n++);
+            while (taken.contains(unique));
+        }
+        taken.insert(unique);
         titles << unique;
     }
     return titles;

@@ -26,8 +26,10 @@ CInputFiles ExpandInputs(const QStringList& arguments, bool recursive);
 
 /// A name for each file's output: its title (the name without folder and extension), made
 /// unique with "-2", "-3", ... in the order of the files. A title that is no usable name ("",
-/// ".", "..") becomes "file".
-QStringList UniqueTitles(const QStringList& files);
+/// ".", "..") becomes "file"; one of the `reserved` names (the caller's own files beside the
+/// outputs) is made unique as if a file had taken it. Linear in the number of files, however
+/// many share a title.
+QStringList UniqueTitles(const QStringList& files, const QStringList& reserved = {});
 
 /// True when the name is a folder (or a link to one).
 bool IsFolder(const QString& path);

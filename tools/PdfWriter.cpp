@@ -135,32 +135,91 @@ bool CPdfWriter::WriteCompressed(int object, const QByteArray& data)
     return WriteStream(object, " /Filter /FlateDecode", compressed);
 }
 
-CPdfWriter::CCode CPdfWriter::CodeFor(
-    const CPdfFontKey& key, uint32_t glyph, char32_t character, double width)
+int CPdfWriter::KeyIndex(const CPdfFontKey& key)
 {
-    int keyIndex = static_cast<int>(std::find(m_keys.begin(), m_keys.end(), key) - m_keys.begin());
+    const int keyIndex = static_cast<int>(std::find(m_keys.begin(), m_keys.end(), key) - m_keys.begin());
     if (keyIndex == static_cast<int>(m_keys.size())) {
         m_keys.push_back(key);
         m_openFont.push_back(-1);
     }
+    return keyIndex;
+}
+
+int CPdfWriter::OpenNewFont(int keyIndex)
+{
+    CFont font;
+    font.object = Reserve();
+    font.key = keyIndex;
+    m_fonts.push_back(font);
+    return m_openFont[static_cast<size_t>(keyIndex)] = static_cast<int>(m_fonts.size()) - 1;
+}
+
+CPdfWriter::CCode CPdfWriter::AddCode(int font, uint32_t glyph, char32_t character, double width)
+{
+    CFont& f = m_fonts[static_cast<size_t>(font)];
+    const CCode code{font, static_cast<int>(f.glyphs.size())};
+    f.glyphs.push_back(glyph);
+    f.characters.push_back(character);
+    f.widths.push_back(width);
+    m_codes.emplace(std::make_pair(f.key, glyph), code);
+    m_codeInFont.emplace(std::make_pair(font, glyph), code.code);
+    return code;
+}
+
+CPdfWriter::CCode CPdfWriter::CodeFor(
+    const CPdfFontKey& key, uint32_t glyph, char32_t character, double width)
+{
+    const int keyIndex = KeyIndex(key);
     const auto found = m_codes.find({keyIndex, glyph});
     if (found != m_codes.end())
         return found->second;
-    int& open = m_openFont[static_cast<size_t>(keyIndex)];
-    if (open < 0 || static_cast<int>(m_fonts[static_cast<size_t>(open)].glyphs.size()) == kCodesPerFont) {
-        CFont font;
-        font.object = Reserve();
-        font.key = keyIndex;
-        m_fonts.push_back(font);
-        open = static_cast<int>(m_fonts.size()) - 1;
+    int open = m_openFont[static_cast<size_t>(keyIndex)];
+    if (open < 0 || static_cast<int>(m_fonts[static_cast<size_t>(open)].glyphs.size()) == kCodesPerFont)
+        open = OpenNewFont(keyIndex);
+    return AddCode(open, glyph, character, width);
+}
+
+std::vector<CPdfWriter::CCode> CPdfWriter::CodesFor(const CPdfGlyphRun& run)
+{
+    // A run set in two fonts comes out of text extraction (pdftotext, a viewer's copy) as two
+    // words, the second font's part often first: a label would read wrong. So a run's glyphs
+    // all get codes in one font, even when some of them have codes in an earlier font already.
+    std::vector<CCode> codes;
+    codes.reserve(run.glyphs.size());
+    std::vector<uint32_t> distinct(run.glyphs.begin(), run.glyphs.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const int keyIndex = KeyIndex(run.font);
+    const auto missingFrom = [&](int font) {
+        int missing = 0;
+        for (const uint32_t glyph : distinct)
+            missing += m_codeInFont.count({font, glyph}) == 0;
+        return missing;
+    };
+    int font = -1;
+    if (static_cast<int>(distinct.size()) > kCodesPerFont) {
+        // More glyphs than one font holds: no choice but several.
+        for (size_t k = 0; k < run.glyphs.size(); ++k)
+            codes.push_back(CodeFor(run.font, run.glyphs[k], run.characters[k], run.designAdvances[k]));
+        return codes;
     }
-    CFont& font = m_fonts[static_cast<size_t>(open)];
-    const CCode code{open, static_cast<int>(font.glyphs.size())};
-    font.glyphs.push_back(glyph);
-    font.characters.push_back(character);
-    font.widths.push_back(width);
-    m_codes.emplace(std::make_pair(keyIndex, glyph), code);
-    return code;
+    const auto first = m_codes.find({keyIndex, run.glyphs.front()});
+    const int open = m_openFont[static_cast<size_t>(keyIndex)];
+    if (first != m_codes.end() && missingFrom(first->second.font) == 0)
+        font = first->second.font; // the run as it was set before
+    else if (open >= 0 &&
+        static_cast<int>(m_fonts[static_cast<size_t>(open)].glyphs.size()) + missingFrom(open) <=
+            kCodesPerFont)
+        font = open;
+    else
+        font = OpenNewFont(keyIndex);
+    for (size_t k = 0; k < run.glyphs.size(); ++k) {
+        const auto found = m_codeInFont.find({font, run.glyphs[k]});
+        codes.push_back(found != m_codeInFont.end()
+                ? CCode{font, found->second}
+                : AddCode(font, run.glyphs[k], run.characters[k], run.designAdvances[k]));
+    }
+    return codes;
 }
 
 QByteArray CPdfWriter::TextOperators(const CPdfGlyphRun& run, std::vector<int>& fontsUsed)
@@ -180,8 +239,9 @@ QByteArray CPdfWriter::TextOperators(const CPdfGlyphRun& run, std::vector<int>& 
             out += '[' + shown + "] TJ\n";
         shown.clear();
     };
+    const std::vector<CCode> codes = CodesFor(run);
     for (size_t k = 0; k < run.glyphs.size(); ++k) {
-        const CCode code = CodeFor(run.font, run.glyphs[k], run.characters[k], run.designAdvances[k]);
+        const CCode code = codes[k];
         if (code.font != currentFont) {
             flush();
             currentFont = code.font;

@@ -44,7 +44,14 @@ private:
     bool Write(const QByteArray& bytes);
     bool WriteStream(int object, const QByteArray& dictionary, const QByteArray& data);
     bool WriteCompressed(int object, const QByteArray& data);
+    int KeyIndex(const CPdfFontKey& key);
+    /// A new font of the key, the one that now has free codes.
+    int OpenNewFont(int keyIndex);
+    /// Gives the glyph the next code of the font.
+    CCode AddCode(int font, uint32_t glyph, char32_t character, double width);
     CCode CodeFor(const CPdfFontKey& key, uint32_t glyph, char32_t character, double width);
+    /// The code of each glyph of the run, all in one font where the run's glyphs fit in one.
+    std::vector<CCode> CodesFor(const CPdfGlyphRun& run);
     QByteArray TextOperators(const CPdfGlyphRun& run, std::vector<int>& fontsUsed);
     bool WriteFont(const CFont& font);
 
@@ -62,5 +69,6 @@ private:
     std::vector<CPdfFontKey> m_keys;
     std::vector<CFont> m_fonts;
     std::vector<int> m_openFont; ///< per key: the font that still has free codes, or -1
-    std::map<std::pair<int, uint32_t>, CCode> m_codes;
+    std::map<std::pair<int, uint32_t>, CCode> m_codes; ///< (key, glyph): its first code
+    std::map<std::pair<int, uint32_t>, int> m_codeInFont; ///< (font, glyph): its code there
 };

@@ -97,7 +97,8 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
 
 } // namespace
 
-int RenderAllPages(const QString& path, const QString& outputPath, int threads, bool emptyIsError)
+int RenderAllPages(const QString& path, const QString& outputPath, int threads, const CFileIdentities& inputs,
+    bool emptyIsError)
 {
     CPageReader reader;
     OpenForReading(reader, path);
@@ -111,7 +112,7 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
     // leaves through an exception; the temporary file goes with `file`.
     // From here on an interrupt stops the work, and the file is not written.
     const CInterruptGuard interruptGuard;
-    CSafeFile file(outputPath, {path});
+    CSafeFile file(outputPath, inputs);
     CSafeFileDevice device(file);
     const COffscreenApplication application;
     const QPageLayout layout = SheetLayout();
@@ -198,12 +199,14 @@ int RenderDataSet(const QStringList& arguments, bool recursive, const QString& f
     }
     MakeFolders(folder);
     const QStringList titles = UniqueTitles(input.files);
+    // Any file of the set may be where a PDF would go, read or still to be read.
+    const CFileIdentities inputs(input.files);
     int status = input.failures.isEmpty() ? kSound : kUsage;
     for (qsizetype k = 0; k < input.files.size(); ++k) {
         int fileStatus = kSound;
         try {
             fileStatus = RenderAllPages(
-                input.files[k], InFolder(folder, titles[k] + QStringLiteral(".pdf")), threads, false);
+                input.files[k], InFolder(folder, titles[k] + QStringLiteral(".pdf")), threads, inputs, false);
         } catch (const CFileWriteException&) {
             throw;
         } catch (const CFileException& e) {

@@ -5,12 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+class CFileIdentities;
+
 namespace tool {
 
 /// Opens the file and writes every page into `outputPath`, drawing on `threads`
-/// threads. The exit status; problems and failures are reported. A file without samples gets
-/// no PDF, and is a usage error when `emptyIsError`.
-int RenderAllPages(const QString& path, const QString& outputPath, int threads, bool emptyIsError = true);
+/// threads; the output may be none of `inputs` (every file of the command, this one among them).
+/// The exit status; problems and failures are reported. A file without samples gets no PDF, and
+/// is a usage error when `emptyIsError`.
+int RenderAllPages(const QString& path, const QString& outputPath, int threads, const CFileIdentities& inputs,
+    bool emptyIsError = true);
 
 /// tcstool render FILES... --all -o DIR: each file's pages into DIR/<title>.pdf, one file after
 /// the other; a file that cannot be read is named and passed over.

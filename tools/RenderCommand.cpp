@@ -126,7 +126,7 @@ int RenderCommand(const QStringList& arguments)
         const QStringList files = parser.positionalArguments();
         if (files.size() > 1 || IsFolder(path))
             return RenderDataSet(files, parser.isSet(recursive), outputPath, workers);
-        return RenderAllPages(path, outputPath, workers);
+        return RenderAllPages(path, outputPath, workers, CFileIdentities({path}));
     }
     CPageReader reader;
 

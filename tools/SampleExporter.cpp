@@ -148,7 +148,7 @@ void CSampleExporter::ExportSample(const CBatch& batch, const CSampleRef& sample
 {
     const bool hasPng = !sample.pixels.empty();
     if (hasPng) {
-        const QString path = InFolder(batch.target.folder, IndexName(index));
+        const QString path = batch.target.folder->PathOf(IndexName(index));
         bool encoded = false;
         if (!m_options.bBlackAndWhite && !m_options.bWithLines) {
             // The pixels as stored are the image: no copy.
@@ -162,7 +162,7 @@ void CSampleExporter::ExportSample(const CBatch& batch, const CSampleRef& sample
             throw std::runtime_error(Translate("SampleExporter", "cannot write %1: the PNG encoder failed")
                                          .arg(DisplayFileName(path))
                                          .toStdString());
-        CSafeFile file(path, m_inputs);
+        CSafeFile file(*batch.target.folder, IndexName(index), m_inputs);
         file.Write(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
         file.Commit();
     }

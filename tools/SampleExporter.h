@@ -26,7 +26,8 @@ namespace tool {
 
 /// Where the samples of one TCS file go, and how its manifest lines name them.
 struct CExportTarget {
-    QString folder; ///< the folder of its PNG files
+    /// The folder of its PNG files, opened once; kept open by the batches that write into it.
+    std::shared_ptr<const CWriteFolder> folder;
     QString file; ///< the "file" field of its lines; none when empty
     QString pngPrefix; ///< put before each PNG name in its lines ("title/"), or empty
 };

@@ -254,6 +254,10 @@
         <source>, the missing end of the last one white</source>
         <translation>，最后一行缺少的部分显示为白色</translation>
     </message>
+    <message>
+        <source>the file is now empty; it was %1 bytes long when it was opened</source>
+        <translation>文件现在是空的；打开时它长 %1 字节</translation>
+    </message>
 </context>
 <context>
     <name>CPrintScale</name>
@@ -375,10 +379,6 @@ What could be read is shown.</source>
 <context>
     <name>ExportCommand</name>
     <message>
-        <source>%1 exists and is not a folder</source>
-        <translation>%1 已存在，但不是目录</translation>
-    </message>
-    <message>
         <source>interrupted; %1 holds the samples written so far, and no samples.jsonl</source>
         <translation>已中断；%1 中只有已写入的样本，没有 samples.jsonl</translation>
     </message>
@@ -488,6 +488,10 @@ file that cannot be read (the others are still exported) or a file that cannot b
     <message>
         <source>%1 already holds files; use --force to write into it anyway</source>
         <translation>%1 中已有文件；如仍要写入，请使用 --force</translation>
+    </message>
+    <message>
+        <source>another export is writing into %1; wait for it to end</source>
+        <translation>另一个导出正在写入 %1；请等它结束</translation>
     </message>
 </context>
 <context>

@@ -201,14 +201,18 @@ TEST_F(StartUpTest, PrintingFromTheCommandLineThatPrintsNothingEndsWithAFailure)
         {{QStringLiteral("/p"), m_files.QPath("missing.tcs")}, true,
             QStringLiteral("No such file or directory")},
     };
+    // Nobody may be there to close a message box: the message goes to standard error (a box
+    // would fail the test as a modal window that no step is left for).
+    const QString program = QString::fromLocal8Bit(program_invocation_short_name);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
         m_bPrintToPdf = c.bPrintToPdf;
-        ShownMessage shown;
-        m_modals.Then(AcceptMessage(&shown));
-        EXPECT_FALSE(Start(c.arguments));
-        EXPECT_EQ(shown.count, 1);
-        EXPECT_TRUE(shown.text.contains(c.message)) << shown.text.toStdString();
+        ::testing::internal::CaptureStderr();
+        const bool bStarted = Start(c.arguments);
+        const QString err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(bStarted);
+        EXPECT_TRUE(err.startsWith(program + QStringLiteral(": "))) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.message)) << err.toStdString();
         EXPECT_FALSE(QFileInfo::exists(PrintedFile()));
         EXPECT_EQ(Stop(), 1);
     }

@@ -147,11 +147,14 @@ TEST_F(PrintTest, TheCommandLinePrintsThePageOfItsFileInAHiddenFrame)
 TEST_F(PrintTest, ANamedPrinterThatIsNotInstalledIsReported)
 {
     const QString path = m_files.Save(TcsFile(3), "sample01.tcs");
-    ShownMessage shown;
-    m_modals.Then(AcceptMessage(&shown));
+    // On standard error: from the command line no box is shown that nobody may be there to close.
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(Start({QStringLiteral("/pt"), path, QStringLiteral("quorlin-test-no-such-printer"),
         QStringLiteral("driver"), QStringLiteral("port")}));
-    EXPECT_EQ(shown.text, QStringLiteral("The printer \"quorlin-test-no-such-printer\" is not installed."));
+    const QString err = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(
+        err.endsWith(QStringLiteral(": The printer \"quorlin-test-no-such-printer\" is not installed.\n")))
+        << err.toStdString();
     EXPECT_FALSE(Printed());
 }
 
