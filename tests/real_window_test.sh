@@ -189,12 +189,12 @@ ended || fail "exit status $? for -- -odd.tcs"
 grep -q "unknown switch -x ignored" "$out/notes.txt" || fail "no note on the unknown switch (see notes.txt)"
 grep -q "only the first file is opened, not sample01.tcs" "$out/notes.txt" || fail "no note on the second file (see notes.txt)"
 
-# 8. /p with no printer (a print server that is not there has none): the message, exit status 1.
-CUPS_SERVER="$work/no-cups.sock" "$quorlin" /p "$work/sample01.tcs" &
+# 8. /p with no printer (a print server that is not there has none): the message on standard
+#    error, no box waiting for OK, exit status 1.
+CUPS_SERVER="$work/no-cups.sock" "$quorlin" /p "$work/sample01.tcs" 2>"$out/print.txt" &
 app=$!
-box=$(window_named '^Quorlin$') || fail "no message for /p without a printer"
-xdotool windowfocus --sync "$box" key Return
 ended && fail "exit status 0 for /p that printed nothing"
+grep -q "No printer is installed" "$out/print.txt" || fail "no message for /p without a printer (see print.txt)"
 
 # 9. /Unregister leaves nothing of Quorlin's in the settings folder.
 "$quorlin" /Unregister &
