@@ -336,6 +336,24 @@ TEST_F(MainFrameTest, PromptsShowInTheStatusBarAndReadyComesBack)
     EXPECT_EQ(Frame()->GetMessageText(), QStringLiteral("Ready"));
 }
 
+TEST_F(MainFrameTest, ALongMessageNeverWidensTheWindow)
+{
+    Frame()->show();
+    Frame()->resize(500, 400);
+    QCoreApplication::processEvents();
+    const int narrow = Frame()->width();
+    ASSERT_LE(narrow, 500);
+    // Longer than the window is wide, as a wrapped Find or a Go To far off the end leaves it.
+    Frame()->SetMessageText(QString(300, QLatin1Char('8')));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->width(), narrow);
+    EXPECT_LE(Frame()->minimumSizeHint().width(), narrow);
+    // And the window still narrows with the message shown.
+    Frame()->resize(narrow - 100, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->width(), narrow - 100);
+}
+
 TEST_F(MainFrameTest, ViewCommandsHideAndShowTheBarsWithCheckMarks)
 {
     for (unsigned nID : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
