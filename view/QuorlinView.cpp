@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -110,6 +111,7 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
+    m_bDamageBox = true;
     const bool bOpened = OpenTcsFile(strPathName, pError);
     OnFileChanged();
     if (!bOpened)
@@ -122,6 +124,25 @@ bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
     return true;
 }
 
+bool CQuorlinView::ReadFileAgain(const QString& strPathName, bool bUserAsked)
+{
+    // The flag holds for the file as now read: a later first problem of it is not boxed either.
+    const bool bOpened = OpenTcsFile(strPathName);
+    m_bDamageBox = bUserAsked;
+    OnFileChanged();
+    if (!bOpened)
+        return false;
+    m_nProblemsReported = 0;
+    if (CDocument* pDoc = CScrollView::GetDocument())
+        pDoc->SetTitle(m_strFileName);
+    Invalidate();
+    ReportDamage();
+    // What the box says is no longer so.
+    if (m_problems.empty() && m_pDamageBox)
+        m_pDamageBox->reject();
+    return true;
+}
+
 void CQuorlinView::ReportDamage()
 {
     if (m_nProblemsReported >= m_problems.size())
@@ -131,10 +152,15 @@ void CQuorlinView::ReportDamage()
     const QString strFileName = DisplayFileName(QFileInfo(m_file.GetFilePath()).fileName());
     CFrameWnd* pFrame = GetParentFrame();
     // One read may meet several problems: the box shows the first, the status bar the last.
-    if (pFrame && (!bFirst || m_problems.size() > 1))
+    const bool bBox = bFirst && m_bDamageBox;
+    if (pFrame && (!bBox || m_problems.size() > 1))
         pFrame->SetMessageText(DamageStatusText(strFileName, m_problems.back()));
-    if (bFirst)
-        AfxMessageBox(DamageMessage(strFileName, m_problems.front()), MB_OK);
+    if (!bBox)
+        return;
+    const std::unique_ptr<QMessageBox> box(
+        AfxCreateMessageBox(DamageMessage(strFileName, m_problems.front()), MB_OK));
+    m_pDamageBox = box.get();
+    box->exec();
 }
 
 void CQuorlinView::OnFileChanged()

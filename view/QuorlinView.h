@@ -15,6 +15,9 @@
 #include "ViewHost.h"
 #include "ViewZoom.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include <cstddef>
 
 class CQuorlinDoc;
@@ -31,6 +34,7 @@ public:
     /// with the cause in *pError; the file held before is closed all the same, and its page
     /// stays.
     bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) override;
+    bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;
 
     /// The Open command: the TCS file dialog, in the folder of the file shown, then the open
     /// steps. Cancel changes nothing.
@@ -85,6 +89,8 @@ private:
     void OnFileChanged();
 
     size_t m_nProblemsReported = 0; // of m_problems, for the file open
+    bool m_bDamageBox = true; // the first problem of the file open is told in a box
+    QPointer<QMessageBox> m_pDamageBox; // while one is on the screen
 
     CViewZoom m_zoom{*this};
     CPageNavigator m_navigator{*this};
