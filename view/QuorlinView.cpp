@@ -117,6 +117,7 @@ bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
     if (!bOpened)
         return false;
     m_nProblemsReported = 0;
+    OnPageShown(true);
     if (CDocument* pDoc = CScrollView::GetDocument())
         pDoc->SetTitle(m_strFileName);
     Invalidate();
@@ -133,6 +134,7 @@ bool CQuorlinView::ReadFileAgain(const QString& strPathName, bool bUserAsked)
     if (!bOpened)
         return false;
     m_nProblemsReported = 0;
+    OnPageShown(true);
     if (CDocument* pDoc = CScrollView::GetDocument())
         pDoc->SetTitle(m_strFileName);
     Invalidate();
@@ -163,6 +165,24 @@ void CQuorlinView::ReportDamage()
     box->exec();
 }
 
+void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
+{
+    m_strSampleText = strText;
+    m_nSampleTextPage = nPage;
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->SetMessageText(strText);
+}
+
+void CQuorlinView::OnPageShown(bool bNewFile)
+{
+    if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
+        return;
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame && pFrame->GetMessageText() == m_strSampleText)
+        pFrame->SetMessageText({});
+    m_strSampleText.clear();
+}
+
 void CQuorlinView::OnFileChanged()
 {
     m_navigator.OnFileChanged();
@@ -174,6 +194,7 @@ bool CQuorlinView::GoToPage(int32_t nPage)
 {
     if (!ReadPageAt(nPage))
         return false;
+    OnPageShown();
     Invalidate();
     ReportDamage();
     return true;
@@ -219,10 +240,12 @@ void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
         return;
     if (nChar == VK_NEXT) {
         ReadPage();
+        OnPageShown();
         Invalidate();
         ReportDamage();
     } else if (nChar == VK_PRIOR) {
         ReadPreviousPage();
+        OnPageShown();
         Invalidate();
         ReportDamage();
     }

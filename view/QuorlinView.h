@@ -35,6 +35,7 @@ public:
     /// stays.
     bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) override;
     bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;
+    void SayAboutSample(const QString& strText, int32_t nPage) override;
 
     /// The Open command: the TCS file dialog, in the folder of the file shown, then the open
     /// steps. Cancel changes nothing.
@@ -87,10 +88,14 @@ private:
     void ReportDamage();
     /// The helpers follow the file held: a new one is counted and watched, none is not.
     void OnFileChanged();
+    /// Another page (or file) is shown: a status-bar text about a sample of the one before goes.
+    void OnPageShown(bool bNewFile = false);
 
     size_t m_nProblemsReported = 0; // of m_problems, for the file open
     bool m_bDamageBox = true; // the first problem of the file open is told in a box
     QPointer<QMessageBox> m_pDamageBox; // while one is on the screen
+    QString m_strSampleText; // said by SayAboutSample, about a sample of page m_nSampleTextPage
+    int32_t m_nSampleTextPage = 0;
 
     CViewZoom m_zoom{*this};
     CPageNavigator m_navigator{*this};

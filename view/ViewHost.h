@@ -35,6 +35,11 @@ public:
     /// goes away when the file now reads soundly.
     virtual bool ReadFileAgain(const QString& strPathName, bool bUserAsked) = 0;
 
+    /// Puts a text that names a sample of page nPage (its details, or where it was found) in
+    /// the status bar; it goes again when another page or file is shown, unless something
+    /// else has been said since.
+    virtual void SayAboutSample(const QString& strText, int32_t nPage) = 0;
+
 protected:
     ~CViewHost() = default;
 };
