@@ -5,14 +5,17 @@
 #include "FileDialog.h"
 #include "FileName.h"
 #include "FrameWnd.h"
+#include "Handler.h"
 #include "MessageBox.h"
 #include "PageDrawing.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"
+#include "ZoomOutImage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -71,7 +74,11 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
 
 void CQuorlinView::paintEvent(QPaintEvent* event)
 {
-    CScrollView::paintEvent(event);
+    const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
+    if (factor.nNumerator == 1 && factor.nDenominator > 1)
+        PaintZoomedOut(event->rect(), factor.nDenominator);
+    else
+        CScrollView::paintEvent(event);
     // The mark of a sample found or gone to: most paints have none, and need no second painter.
     if (m_navigator.MarkShown()) {
         QPainter painter(viewport());
@@ -80,6 +87,29 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
     }
     // The page, the zoom or the scroll position may have moved another sample under the mouse.
     m_hover.Refresh();
+}
+
+void CQuorlinView::PaintZoomedOut(QRect rect, int n)
+{
+    // The part to paint, in whole device pixels of the window.
+    const qreal ratio = viewport()->devicePixelRatio();
+    const QRect device =
+        QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect() &
+        QRect(QPoint(0, 0), viewport()->size() * ratio);
+    if (device.isEmpty())
+        return;
+    // The page under it drawn at its own size, then each block of n by n pixels averaged.
+    QImage page(device.size() * n, QImage::Format_RGB32);
+    page.fill(viewport()->palette().color(viewport()->backgroundRole()));
+    {
+        QPainter painter(&page);
+        painter.translate(-QPointF(GetDeviceScrollPosition() + device.topLeft()) * n);
+        CDC dc(painter);
+        AfxCallPaintHandler([&] { OnDraw(&dc); });
+    }
+    QPainter painter(viewport());
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(device.topLeft(), BoxAverage(page, n));
 }
 
 void CQuorlinView::wheelEvent(QWheelEvent* event)

@@ -78,6 +78,9 @@ protected:
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
     void paintEvent(QPaintEvent* event) override;
+    /// Zoomed out by 1/n: the part rect (window pixels) of the page drawn at its own size and
+    /// shown with each n by n block averaged.
+    void PaintZoomedOut(QRect rect, int n);
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
