@@ -166,6 +166,7 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::CTRL | Qt::Key_G, ID_VIEW_GOTO},
         {Qt::CTRL | Qt::Key_Home, ID_VIEW_FIRST_PAGE},
         {Qt::CTRL | Qt::Key_End, ID_VIEW_LAST_PAGE},
+        {Qt::CTRL | Qt::Key_Q, ID_APP_EXIT},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())
@@ -413,6 +414,16 @@ TEST_F(MainFrameTest, ExitClosesTheWindowWithoutAQuestion)
 {
     QPointer<CMainFrame> frame = Frame();
     Command(ID_APP_EXIT);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(MainFrameTest, CtrlQIsExit)
+{
+    QPointer<CMainFrame> frame = Frame();
+    QApplication::setActiveWindow(Frame());
+    QTest::keyClick(View(), Qt::Key_Q, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(Stop(), 0);
