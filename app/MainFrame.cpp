@@ -4,6 +4,10 @@
 #include "Resource.h"
 #include "StatusBar.h"
 #include "ToolBar.h"
+#include "WinApp.h"
+#include "WindowPlacement.h"
+
+#include <QCloseEvent>
 
 const unsigned CMainFrame::indicators[4] = {
     ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -37,4 +41,11 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
 bool CMainFrame::CanDropFile(const QString& path) const
 {
     return path.endsWith(QStringLiteral(".tcs"), Qt::CaseInsensitive);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (CWinApp* pApp = AfxGetApp())
+        SaveWindowPlacement(*pApp, *this);
+    CFrameWnd::closeEvent(event);
 }
