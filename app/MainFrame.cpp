@@ -30,6 +30,8 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
         return -1;
     // Where in the file the page shown is, left of the indicators.
     m_wndStatusBar->AddTextPane(ID_INDICATOR_LOCATION);
+    // The zoom, always in sight, left of the location.
+    m_wndStatusBar->AddTextPane(ID_INDICATOR_ZOOM);
 
     m_wndToolBar->EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);

@@ -41,6 +41,8 @@ public:
     void OnUpdateZoomIn(CCmdUI* pCmdUI);
     void OnUpdateZoomOut(CCmdUI* pCmdUI);
     void OnUpdateActualSize(CCmdUI* pCmdUI);
+    /// The status-bar pane: the zoom, as "100%".
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
 
     bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
 

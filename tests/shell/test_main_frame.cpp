@@ -83,13 +83,15 @@ TEST_F(MainFrameTest, StartsUntitledWithBothBarsAndReady)
     EXPECT_FALSE(Frame()->windowIcon().isNull());
 
     CStatusBar* status = Frame()->GetStatusBar();
-    // The four described panes, then the location pane (shown left of the indicators).
-    ASSERT_EQ(status->GetCount(), 5);
-    const unsigned panes[] = {
-        ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, ID_INDICATOR_LOCATION};
-    for (int k = 0; k < 5; ++k)
+    // The four described panes, then the location and the zoom panes (shown left of the
+    // indicators).
+    ASSERT_EQ(status->GetCount(), 6);
+    const unsigned panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
+        ID_INDICATOR_LOCATION, ID_INDICATOR_ZOOM};
+    for (int k = 0; k < 6; ++k)
         EXPECT_EQ(status->GetItemID(k), panes[k]);
     EXPECT_EQ(status->GetPaneText(4), QString()) << "no file, no location";
+    EXPECT_EQ(status->GetPaneText(5), QStringLiteral("100%"));
     EXPECT_EQ(status->GetPaneText(0), QStringLiteral("Ready"));
     // No lock key is on for the offscreen platform's keyboard: the indicators are blank.
     for (int k = 1; k < 4; ++k)

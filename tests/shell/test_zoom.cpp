@@ -203,6 +203,34 @@ TEST_F(ZoomTest, TheKeysKeepThePointAtTheTopLeftCornerInPlace)
     EXPECT_EQ(View()->GetDeviceScrollPosition(), QPoint(15, 10));
 }
 
+TEST_F(ZoomTest, TheZoomPaneAlwaysShowsTheZoom)
+{
+    const auto zoomPane = [this] {
+        m_app->OnIdle();
+        const CStatusBar* bar = Frame()->GetStatusBar();
+        for (int k = 0; k < bar->GetCount(); ++k)
+            if (bar->GetItemID(k) == ID_INDICATOR_ZOOM)
+                return bar->GetPaneText(k);
+        ADD_FAILURE() << "no zoom pane";
+        return QString();
+    };
+    EXPECT_EQ(zoomPane(), QStringLiteral("100%"));
+    Open(m_files.Save(TcsFile(7)));
+    const std::pair<QKeyCombination, const char*> steps[] = {
+        {Qt::CTRL | Qt::Key_Minus, "50%"},
+        {Qt::CTRL | Qt::Key_Minus, "33%"},
+        {Qt::CTRL | Qt::Key_Equal, "50%"},
+        {Qt::CTRL | Qt::Key_0, "100%"},
+        {Qt::CTRL | Qt::Key_Equal, "200%"},
+    };
+    for (const auto& [keys, shown] : steps) {
+        Keys(keys);
+        // Long after the passing message about it is gone.
+        Frame()->SetMessageText({});
+        EXPECT_EQ(zoomPane(), QString::fromLatin1(shown));
+    }
+}
+
 TEST_F(ZoomTest, TheSampleUnderTheMouseIsNamedInTheStatusBar)
 {
     tcs::Writer w;
