@@ -4,6 +4,10 @@
 #include "Resource.h"
 #include "StatusBar.h"
 #include "ToolBar.h"
+#include "WinApp.h"
+#include "WindowPlacement.h"
+
+#include <QCloseEvent>
 
 const unsigned CMainFrame::indicators[4] = {
     ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -26,6 +30,8 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
         return -1;
     // Where in the file the page shown is, left of the indicators.
     m_wndStatusBar->AddTextPane(ID_INDICATOR_LOCATION);
+    // The zoom, always in sight, left of the location.
+    m_wndStatusBar->AddTextPane(ID_INDICATOR_ZOOM);
 
     m_wndToolBar->EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
@@ -37,4 +43,11 @@ int CMainFrame::OnCreate(CCreateContext* pContext)
 bool CMainFrame::CanDropFile(const QString& path) const
 {
     return path.endsWith(QStringLiteral(".tcs"), Qt::CaseInsensitive);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (CWinApp* pApp = AfxGetApp())
+        SaveWindowPlacement(*pApp, *this);
+    CFrameWnd::closeEvent(event);
 }

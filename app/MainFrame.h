@@ -16,6 +16,8 @@ public:
 
 protected:
     int OnCreate(CCreateContext* pContext) override;
+    /// Keeps the window's size, place and state for the next run.
+    void closeEvent(QCloseEvent* event) override;
 
     // Owned by the window, as its children.
     CStatusBar* m_wndStatusBar = nullptr;

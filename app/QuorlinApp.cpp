@@ -9,6 +9,9 @@
 #include "QuorlinResources.h"
 #include "QuorlinView.h"
 #include "Resource.h"
+#include "WindowPlacement.h"
+
+#include <QMainWindow>
 
 namespace {
 
@@ -49,6 +52,8 @@ bool CQuorlinApp::InitInstance()
     // no window to wait for and nothing to do.
     if (!m_pMainWnd)
         return false;
+    if (auto* pWindow = qobject_cast<QMainWindow*>(m_pMainWnd.data()))
+        RestoreWindowPlacement(*this, *pWindow);
     m_pMainWnd->show();
     m_pMainWnd->update();
     return true;

@@ -158,6 +158,7 @@ CResourceTable MakeResources()
         {Qt::CTRL | Qt::Key_G, ID_VIEW_GOTO},
         {Qt::CTRL | Qt::Key_Home, ID_VIEW_FIRST_PAGE},
         {Qt::CTRL | Qt::Key_End, ID_VIEW_LAST_PAGE},
+        {Qt::CTRL | Qt::Key_Q, ID_APP_EXIT},
     };
 
     table.toolbars[IDR_MAINFRAME] = {

@@ -24,4 +24,6 @@ enum : unsigned {
 
     /// The status-bar pane that tells where in the file the page shown is.
     ID_INDICATOR_LOCATION = 32800,
+    /// The status-bar pane that always shows the zoom.
+    ID_INDICATOR_ZOOM = 32801,
 };

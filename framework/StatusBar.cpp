@@ -75,6 +75,10 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount)
         label->setTextFormat(Qt::PlainText);
         if (nID == ID_SEPARATOR) {
             label->setText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+            // The message pane takes the room there is and asks for none: a long message is
+            // cut at the window's edge rather than widening the window (and holding it wide).
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            label->setMinimumWidth(0);
             addWidget(label, 1);
             m_panes.push_back({nID, {}, label});
             continue;

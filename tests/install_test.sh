@@ -36,6 +36,12 @@ desktop-file-validate "$desktop" || problem "desktop-file-validate"
 appstreamcli validate --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
   { cat "$scratch/appstream.log"; problem "appstreamcli validate"; }
 
+# A Chinese desktop names and describes the program in Chinese.
+grep -q '^Name\[zh_CN\]=.' "$desktop" || problem "the desktop entry has no Chinese name"
+grep -q '^Comment\[zh_CN\]=.' "$desktop" || problem "the desktop entry has no Chinese comment"
+grep -q '<name xml:lang="zh-CN">.' "$metainfo" || problem "the metadata has no Chinese name"
+grep -q '<summary xml:lang="zh-CN">.' "$metainfo" || problem "the metadata has no Chinese summary"
+
 # One version everywhere.
 [ "$("$prefix/bin/quorlin" --version)" = "Quorlin $version" ] || problem "quorlin --version"
 [ "$("$prefix/bin/tcstool" --version)" = "tcstool $version" ] || problem "tcstool --version"

@@ -221,4 +221,48 @@ screen_shows_page 4 zoom2-page4 2 || fail "page 4 at zoom 2 (see zoom2-page4.log
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? after Go To and zoom"
 
+# 11. A window made narrow stays narrow: the details of a sample under the mouse, the long note
+#     of a Find that went past the end of the file, and a Go To far past the end never widen it.
+window_width() { xdotool getwindowgeometry "$1" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p'; }
+width_is() {
+    for _ in $(seq 50); do
+        [ "$(window_width "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+"$quorlin" "$work/sample01.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for the narrow window"
+caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption before narrowing: '$(xdotool getwindowname "$win")'"
+xdotool windowsize "$win" 500 400
+width_is "$win" 500 || fail "the window did not become 500 pixels wide: $(window_width "$win")"
+xdotool mousemove --window "$win" 60 110
+sleep 0.5
+width_is "$win" 500 || fail "the window widened to $(window_width "$win") for the details of a sample"
+xdotool windowfocus --sync "$win" key ctrl+f
+dialog=$(window_named '^Find$') || fail "no Find dialog for Ctrl+F"
+xdotool windowfocus --sync "$dialog" type --delay 10 "8"
+xdotool key Return
+caption_is "$win" "sample01--Page 1 - Quorlin" || true
+for _ in 1 2 3 4 5 6; do
+    xdotool windowfocus --sync "$win" key F3
+    sleep 0.5
+done
+import -window root "$out/narrow-find.png"
+width_is "$win" 500 || fail "the window widened to $(window_width "$win") for the note of Find (see narrow-find.png)"
+xdotool windowfocus --sync "$win" key ctrl+g
+dialog=$(window_named '^Go To$') || fail "no Go To dialog in the narrow window"
+xdotool windowfocus --sync "$dialog" type --delay 10 "99999999999"
+xdotool key Return
+box=$(window_named '^Quorlin$') || fail "no message for Go To far past the end"
+import -window root "$out/narrow-goto.png"
+xdotool windowfocus --sync "$box" key Return
+until_true bash -c "! xdotool search --onlyvisible --name '^Quorlin$'" || fail "the Go To message did not close"
+width_is "$win" 500 || fail "the window widened to $(window_width "$win") after Go To (see narrow-goto.png)"
+xdotool windowsize "$win" 420 400
+width_is "$win" 420 || fail "the window cannot be made narrower than $(window_width "$win")"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? after Ctrl+Q"
+
 echo "real-window test passed; screenshots in $out"

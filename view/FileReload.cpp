@@ -1,5 +1,6 @@
 #include "FileReload.h"
 
+#include "File.h"
 #include "FileName.h"
 #include "FrameWnd.h"
 #include "MessageBox.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -40,6 +42,9 @@ CFileReload::Stamp CFileReload::StampOf(const QString& path)
 
 void CFileReload::OnFileChanged()
 {
+    // A file read again that cannot be opened in that moment is still the one watched.
+    if (m_bReloading)
+        return;
     if (!m_view.Page().m_bFileOpen) {
         m_watch.Stop();
         m_strPath.clear();
@@ -51,24 +56,56 @@ void CFileReload::OnFileChanged()
         m_strPath, [this] { OnChangeSeen(); }, [this] { OnChangeSettled(); });
 }
 
-void CFileReload::OnUpdateReload(CCmdUI* pCmdUI) { pCmdUI->Enable(m_view.Page().m_bFileOpen); }
+void CFileReload::OnUpdateReload(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_strPath.isEmpty()); }
 
 void CFileReload::OnReload()
 {
     if (!m_strPath.isEmpty())
-        Reload();
+        Reload(true);
 }
 
-bool CFileReload::Reload()
+bool CFileReload::Reload(bool bUserAsked)
 {
     const int32_t nPage = m_view.Page().m_nPage;
     const QString path = m_strPath;
-    if (!m_view.OpenFile(path)) {
-        AfxMessageBox(QCoreApplication::translate("CQuorlinView", "Cannot open the TGR file"), MB_OK);
+    CFrameWnd* pFrame = m_view.Window().GetParentFrame();
+    const QString name = DisplayFileName(QFileInfo(path).fileName());
+    // Tried before the file held is let go, so that a file that cannot be read leaves the page
+    // shown as it was.
+    CFile probe;
+    CFileException error;
+    const bool bReadable = probe.Open(path, CFile::modeRead, &error);
+    probe.Close();
+    m_stamp = StampOf(path);
+    bool bRead = false;
+    if (bReadable) {
+        m_bReloading = true;
+        bRead = m_view.ReadFileAgain(path, bUserAsked);
+        m_bReloading = false;
+        if (bRead) {
+            OnFileChanged();
+        } else {
+            // The file went in the moment between: nothing is held, the name is still watched.
+            error = CFileException(CFileException::fileNotFound, ENOENT, path);
+        }
+    }
+    if (!bRead) {
+        if (bUserAsked)
+            AfxMessageBox(error.ErrorMessage(), MB_OK);
+        else if (pFrame)
+            pFrame->SetMessageText(
+                QCoreApplication::translate("CFileReload", "%1; the page shown is from the file as it was.")
+                    .arg(error.ErrorMessage()));
         return false;
     }
     if (nPage > 1)
         m_navigator.ShowPage(nPage, -1, true);
+    // Said after the page is shown: showing it may have put its own news in the status bar.
+    if (pFrame && !m_view.Page().m_problems.size())
+        pFrame->SetMessageText(bUserAsked
+                ? QCoreApplication::translate("CFileReload", "%1 was read again.").arg(name)
+                : QCoreApplication::translate("CFileReload", "%1 has changed on the disk and was read again.")
+                      .arg(name));
     return true;
 }
 
@@ -81,24 +118,19 @@ void CFileReload::OnChangeSeen()
 
 void CFileReload::OnChangeSettled()
 {
-    if (!m_view.Page().m_bFileOpen || m_strPath.isEmpty())
+    if (m_strPath.isEmpty())
         return;
     const Stamp now = StampOf(m_strPath);
     if (now == m_stamp)
         return;
-    CFrameWnd* pFrame = m_view.Window().GetParentFrame();
-    const QString name = DisplayFileName(QFileInfo(m_strPath).fileName());
     if (!now.bExists) {
         // Nothing to read again: the page shown stays, and the file is watched for its return.
         m_stamp = now;
-        if (pFrame)
+        if (CFrameWnd* pFrame = m_view.Window().GetParentFrame())
             pFrame->SetMessageText(QCoreApplication::translate(
                 "CFileReload", "%1 is no longer on the disk; the page shown is from the file as it was.")
-                                       .arg(name));
+                                       .arg(DisplayFileName(QFileInfo(m_strPath).fileName())));
         return;
     }
-    if (Reload() && pFrame)
-        pFrame->SetMessageText(
-            QCoreApplication::translate("CFileReload", "%1 has changed on the disk and was read again.")
-                .arg(name));
+    Reload(false);
 }

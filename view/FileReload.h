@@ -39,15 +39,18 @@ public:
     static Stamp StampOf(const QString& path);
 
 private:
-    /// Reads the file again and goes back to the page shown. False when it cannot be opened
-    /// (reported).
-    bool Reload();
+    /// Reads the file again and goes back to the page shown, and says so in the status bar.
+    /// When the file cannot be opened now (gone, a folder or a pipe in its place) the page
+    /// shown stays, the file is still watched and F5 still tries it: the cause is told in a
+    /// box when the user asked (bUserAsked), else in the status bar. False then.
+    bool Reload(bool bUserAsked);
     void OnChangeSeen();
     void OnChangeSettled();
 
     CViewHost& m_view;
     CPageNavigator& m_navigator;
-    QString m_strPath; // of the file open, as it was opened
+    QString m_strPath; // of the file open, as it was opened; kept while it cannot be read
+    bool m_bReloading = false; // the view's file changes under Reload
     Stamp m_stamp; // of that file when it was opened
     CFileWatch m_watch;
 };

@@ -151,8 +151,7 @@ void CPageNavigator::TryTarget()
     }
     m_mark = CSampleMark{target.nPage, target.nMarkSlot};
     m_view.Window().Invalidate();
-    if (pFrame)
-        pFrame->SetMessageText(SampleDetailsText(m_view.Page(), target.nMarkSlot));
+    m_view.SayAboutSample(SampleDetailsText(m_view.Page(), target.nMarkSlot), target.nPage);
 }
 
 std::optional<CSampleMark> CPageNavigator::MarkShown() const
@@ -190,8 +189,12 @@ void CPageNavigator::OnGoTo()
     m_nGoToWhat = dialog.m_nWhat;
     if (dialog.m_nWhat == CGoToDlg::page) {
         if (dialog.m_nNumber < 1 || dialog.m_nNumber > INT32_MAX) {
-            AfxMessageBox(QCoreApplication::translate("CPageNavigator", "There is no page %1.")
-                              .arg(CountText(dialog.m_nNumber)));
+            // With the file counted, the message says how many pages it does hold.
+            const CFileTotals now = Totals();
+            AfxMessageBox(now.bComplete
+                    ? NoSuchPageText(dialog.m_nNumber, now.nPages)
+                    : QCoreApplication::translate("CPageNavigator", "There is no page %1.")
+                          .arg(CountText(dialog.m_nNumber)));
             return;
         }
         ShowPage(static_cast<int32_t>(dialog.m_nNumber));

@@ -5,18 +5,22 @@
 #include "FileDialog.h"
 #include "FileName.h"
 #include "FrameWnd.h"
+#include "Handler.h"
 #include "MessageBox.h"
 #include "PageDrawing.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"
+#include "ZoomOutImage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -70,7 +74,11 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
 
 void CQuorlinView::paintEvent(QPaintEvent* event)
 {
-    CScrollView::paintEvent(event);
+    const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
+    if (factor.nNumerator == 1 && factor.nDenominator > 1)
+        PaintZoomedOut(event->rect(), factor.nDenominator);
+    else
+        CScrollView::paintEvent(event);
     // The mark of a sample found or gone to: most paints have none, and need no second painter.
     if (m_navigator.MarkShown()) {
         QPainter painter(viewport());
@@ -79,6 +87,29 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
     }
     // The page, the zoom or the scroll position may have moved another sample under the mouse.
     m_hover.Refresh();
+}
+
+void CQuorlinView::PaintZoomedOut(QRect rect, int n)
+{
+    // The part to paint, in whole device pixels of the window.
+    const qreal ratio = viewport()->devicePixelRatio();
+    const QRect device =
+        QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect() &
+        QRect(QPoint(0, 0), viewport()->size() * ratio);
+    if (device.isEmpty())
+        return;
+    // The page under it drawn at its own size, then each block of n by n pixels averaged.
+    QImage page(device.size() * n, QImage::Format_RGB32);
+    page.fill(viewport()->palette().color(viewport()->backgroundRole()));
+    {
+        QPainter painter(&page);
+        painter.translate(-QPointF(GetDeviceScrollPosition() + device.topLeft()) * n);
+        CDC dc(painter);
+        AfxCallPaintHandler([&] { OnDraw(&dc); });
+    }
+    QPainter painter(viewport());
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(device.topLeft(), BoxAverage(page, n));
 }
 
 void CQuorlinView::wheelEvent(QWheelEvent* event)
@@ -110,15 +141,37 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
+    m_bDamageBox = true;
     const bool bOpened = OpenTcsFile(strPathName, pError);
     OnFileChanged();
     if (!bOpened)
         return false;
     m_nProblemsReported = 0;
+    OnPageShown(true);
     if (CDocument* pDoc = CScrollView::GetDocument())
         pDoc->SetTitle(m_strFileName);
     Invalidate();
     ReportDamage();
+    return true;
+}
+
+bool CQuorlinView::ReadFileAgain(const QString& strPathName, bool bUserAsked)
+{
+    // The flag holds for the file as now read: a later first problem of it is not boxed either.
+    const bool bOpened = OpenTcsFile(strPathName);
+    m_bDamageBox = bUserAsked;
+    OnFileChanged();
+    if (!bOpened)
+        return false;
+    m_nProblemsReported = 0;
+    OnPageShown(true);
+    if (CDocument* pDoc = CScrollView::GetDocument())
+        pDoc->SetTitle(m_strFileName);
+    Invalidate();
+    ReportDamage();
+    // What the box says is no longer so.
+    if (m_problems.empty() && m_pDamageBox)
+        m_pDamageBox->reject();
     return true;
 }
 
@@ -131,10 +184,33 @@ void CQuorlinView::ReportDamage()
     const QString strFileName = DisplayFileName(QFileInfo(m_file.GetFilePath()).fileName());
     CFrameWnd* pFrame = GetParentFrame();
     // One read may meet several problems: the box shows the first, the status bar the last.
-    if (pFrame && (!bFirst || m_problems.size() > 1))
+    const bool bBox = bFirst && m_bDamageBox;
+    if (pFrame && (!bBox || m_problems.size() > 1))
         pFrame->SetMessageText(DamageStatusText(strFileName, m_problems.back()));
-    if (bFirst)
-        AfxMessageBox(DamageMessage(strFileName, m_problems.front()), MB_OK);
+    if (!bBox)
+        return;
+    const std::unique_ptr<QMessageBox> box(
+        AfxCreateMessageBox(DamageMessage(strFileName, m_problems.front()), MB_OK));
+    m_pDamageBox = box.get();
+    box->exec();
+}
+
+void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
+{
+    m_strSampleText = strText;
+    m_nSampleTextPage = nPage;
+    if (CFrameWnd* pFrame = GetParentFrame())
+        pFrame->SetMessageText(strText);
+}
+
+void CQuorlinView::OnPageShown(bool bNewFile)
+{
+    if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
+        return;
+    CFrameWnd* pFrame = GetParentFrame();
+    if (pFrame && pFrame->GetMessageText() == m_strSampleText)
+        pFrame->SetMessageText({});
+    m_strSampleText.clear();
 }
 
 void CQuorlinView::OnFileChanged()
@@ -148,6 +224,7 @@ bool CQuorlinView::GoToPage(int32_t nPage)
 {
     if (!ReadPageAt(nPage))
         return false;
+    OnPageShown();
     Invalidate();
     ReportDamage();
     return true;
@@ -193,10 +270,12 @@ void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
         return;
     if (nChar == VK_NEXT) {
         ReadPage();
+        OnPageShown();
         Invalidate();
         ReportDamage();
     } else if (nChar == VK_PRIOR) {
         ReadPreviousPage();
+        OnPageShown();
         Invalidate();
         ReportDamage();
     }

@@ -15,6 +15,9 @@
 #include "ViewHost.h"
 #include "ViewZoom.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include <cstddef>
 
 class CQuorlinDoc;
@@ -31,6 +34,8 @@ public:
     /// with the cause in *pError; the file held before is closed all the same, and its page
     /// stays.
     bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) override;
+    bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;
+    void SayAboutSample(const QString& strText, int32_t nPage) override;
 
     /// The Open command: the TCS file dialog, in the folder of the file shown, then the open
     /// steps. Cancel changes nothing.
@@ -73,6 +78,9 @@ protected:
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
     void paintEvent(QPaintEvent* event) override;
+    /// Zoomed out by 1/n: the part rect (window pixels) of the page drawn at its own size and
+    /// shown with each n by n block averaged.
+    void PaintZoomedOut(QRect rect, int n);
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -83,8 +91,14 @@ private:
     void ReportDamage();
     /// The helpers follow the file held: a new one is counted and watched, none is not.
     void OnFileChanged();
+    /// Another page (or file) is shown: a status-bar text about a sample of the one before goes.
+    void OnPageShown(bool bNewFile = false);
 
     size_t m_nProblemsReported = 0; // of m_problems, for the file open
+    bool m_bDamageBox = true; // the first problem of the file open is told in a box
+    QPointer<QMessageBox> m_pDamageBox; // while one is on the screen
+    QString m_strSampleText; // said by SayAboutSample, about a sample of page m_nSampleTextPage
+    int32_t m_nSampleTextPage = 0;
 
     CViewZoom m_zoom{*this};
     CPageNavigator m_navigator{*this};

@@ -126,6 +126,5 @@ void CSampleFinder::OnSearchDone(std::optional<CSearchHit> hit, bool bFailed, bo
                                " The search passed the end of the file and went on from its start.")
                          : QCoreApplication::translate("CSampleFinder",
                                " The search passed the start of the file and went on from its end.");
-    if (pFrame)
-        pFrame->SetMessageText(note);
+    m_view.SayAboutSample(note, hit->nPage);
 }

@@ -35,7 +35,7 @@ void CSampleHover::Show()
         return;
     if (slot >= 0) {
         m_strShown = SampleDetailsText(m_view.Page(), slot);
-        pFrame->SetMessageText(m_strShown);
+        m_view.SayAboutSample(m_strShown, m_nShownPage);
     } else if (!m_strShown.isEmpty()) {
         // "Ready" again, unless something else has been said since.
         if (pFrame->GetMessageText() == m_strShown)

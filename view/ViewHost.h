@@ -29,6 +29,16 @@ public:
     virtual bool GoToPage(int32_t nPage) = 0;
     /// The open steps of Open, the command line and the recent-file list.
     virtual bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) = 0;
+    /// The open steps for a file read again. Damage met is told in a message box when the
+    /// user asked for the reading (F5), else only in the status bar and the location pane: a
+    /// file still being written is no reason for a box. A damage box still open from before
+    /// goes away when the file now reads soundly.
+    virtual bool ReadFileAgain(const QString& strPathName, bool bUserAsked) = 0;
+
+    /// Puts a text that names a sample of page nPage (its details, or where it was found) in
+    /// the status bar; it goes again when another page or file is shown, unless something
+    /// else has been said since.
+    virtual void SayAboutSample(const QString& strText, int32_t nPage) = 0;
 
 protected:
     ~CViewHost() = default;

@@ -20,6 +20,7 @@ const Map::Entry kMessageMap[] = {
     Map::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
     Map::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
     Map::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
+    Map::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
 };
 
 } // namespace
@@ -101,5 +102,11 @@ bool CViewZoom::OnWheel(QWheelEvent* event)
 void CViewZoom::OnUpdateZoomIn(CCmdUI* pCmdUI) { pCmdUI->Enable(m_level.CanZoomIn()); }
 
 void CViewZoom::OnUpdateZoomOut(CCmdUI* pCmdUI) { pCmdUI->Enable(m_level.CanZoomOut()); }
+
+void CViewZoom::OnUpdateZoomPane(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetText(m_level.Percent());
+    pCmdUI->Enable(true);
+}
 
 void CViewZoom::OnUpdateActualSize(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_level.IsActualSize()); }

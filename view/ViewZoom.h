@@ -1,7 +1,8 @@
 #pragma once
 // The view's zoom commands: Zoom In, Zoom Out and Actual Size, and Ctrl with the mouse wheel.
-// The page is drawn as it always is and only the screen painter is scaled, so pixels stay
-// sharp (no smoothing), and lines and labels grow with the images. The scroll extent, and with
+// Zoomed in, the page is drawn as it always is and only the screen painter is scaled, so
+// pixels stay sharp (no smoothing), and lines and labels grow with the images; zoomed out, the
+// view averages each block of pixels (ZoomOutImage.h). The scroll extent, and with
 // it the scroll steps, is the zoomed page's. Printing is never zoomed.
 
 #include "CmdTarget.h"
@@ -40,6 +41,8 @@ public:
     void OnUpdateZoomIn(CCmdUI* pCmdUI);
     void OnUpdateZoomOut(CCmdUI* pCmdUI);
     void OnUpdateActualSize(CCmdUI* pCmdUI);
+    /// The status-bar pane: the zoom, as "100%".
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
 
     bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
 

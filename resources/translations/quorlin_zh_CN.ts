@@ -69,6 +69,14 @@
         <source>%1 has changed on the disk and was read again.</source>
         <translation>%1 在磁盘上已更改，已重新读取。</translation>
     </message>
+    <message>
+        <source>%1; the page shown is from the file as it was.</source>
+        <translation>%1；显示的页面来自文件原来的内容。</translation>
+    </message>
+    <message>
+        <source>%1 was read again.</source>
+        <translation>%1 已重新读取。</translation>
+    </message>
 </context>
 <context>
     <name>CFindDlg</name>

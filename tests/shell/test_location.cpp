@@ -1,9 +1,11 @@
 // Where am I, Go To, First Page and Last Page: the location pane with the totals counted beside
 // the window, and going to a page or a sample with the page start table right for paging on.
 #include "GoToDlg.h"
+#include "SampleDetails.h"
 #include "support/ShellFixture.h"
 
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 
 namespace {
@@ -159,6 +161,45 @@ TEST_F(LocationTest, GoToASampleMarksIt)
     EXPECT_EQ(View()->m_nPage, 5);
 }
 
+TEST_F(LocationTest, TheStatusBarNamesNoSampleOfAPageNoLongerShown)
+{
+    Open(m_files.Save(TcsFile(23), "sample01.tcs"));
+    WaitForTotals();
+    Frame()->show();
+    // The mark of a sample gone to, then the details of a sample under the mouse: each goes
+    // when the page does, whichever way it goes.
+    const std::function<void()> sayings[] = {
+        [&] { GoTo(12, true); },
+        [&] {
+            GoTo(11, true); // the Go To dialog stays with samples
+            const QPoint centre = SampleFrame(*View(), 1).center();
+            QMouseEvent move(QEvent::MouseMove, centre, View()->viewport()->mapToGlobal(centre), Qt::NoButton,
+                Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(View()->viewport(), &move);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(View()->viewport(), &leave);
+            Frame()->SetMessageText(SampleDetailsText(*View(), 1));
+            QCoreApplication::sendEvent(View()->viewport(), &move);
+        },
+    };
+    const std::function<void()> pagings[] = {
+        [&] { Key(Qt::Key_PageDown); },
+        [&] { Key(Qt::Key_PageUp); },
+        [&] { Keys(Qt::CTRL | Qt::Key_Home); },
+        [&] { GoTo(21, true); },
+    };
+    for (const auto& say : sayings)
+        for (const auto& page : pagings) {
+            say();
+            ASSERT_EQ(View()->m_nPage, 3);
+            ASSERT_TRUE(StatusText().startsWith(QStringLiteral("Record 12, at byte ")))
+                << StatusText().toStdString();
+            page();
+            ASSERT_NE(View()->m_nPage, 3);
+            EXPECT_FALSE(StatusText().startsWith(QStringLiteral("Record 12,"))) << StatusText().toStdString();
+        }
+}
+
 TEST_F(LocationTest, OutOfRangeIsReportedAndChangesNothing)
 {
     Open(m_files.Save(TcsFile(23), "sample01.tcs"));
@@ -171,7 +212,8 @@ TEST_F(LocationTest, OutOfRangeIsReportedAndChangesNothing)
     };
     const Case cases[] = {
         {9, false, "There is no page 9: the file holds 5 pages."},
-        {0, false, "There is no page 0."},
+        {0, false, "There is no page 0: the file holds 5 pages."},
+        {99999999999, false, "There is no page 99,999,999,999: the file holds 5 pages."},
         {24, true, "There is no sample 24: the file holds 23 samples."},
         {0, true, "There is no sample 0: the file holds 23 samples."},
     };

@@ -83,13 +83,15 @@ TEST_F(MainFrameTest, StartsUntitledWithBothBarsAndReady)
     EXPECT_FALSE(Frame()->windowIcon().isNull());
 
     CStatusBar* status = Frame()->GetStatusBar();
-    // The four described panes, then the location pane (shown left of the indicators).
-    ASSERT_EQ(status->GetCount(), 5);
-    const unsigned panes[] = {
-        ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, ID_INDICATOR_LOCATION};
-    for (int k = 0; k < 5; ++k)
+    // The four described panes, then the location and the zoom panes (shown left of the
+    // indicators).
+    ASSERT_EQ(status->GetCount(), 6);
+    const unsigned panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL,
+        ID_INDICATOR_LOCATION, ID_INDICATOR_ZOOM};
+    for (int k = 0; k < 6; ++k)
         EXPECT_EQ(status->GetItemID(k), panes[k]);
     EXPECT_EQ(status->GetPaneText(4), QString()) << "no file, no location";
+    EXPECT_EQ(status->GetPaneText(5), QStringLiteral("100%"));
     EXPECT_EQ(status->GetPaneText(0), QStringLiteral("Ready"));
     // No lock key is on for the offscreen platform's keyboard: the indicators are blank.
     for (int k = 1; k < 4; ++k)
@@ -166,6 +168,7 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::CTRL | Qt::Key_G, ID_VIEW_GOTO},
         {Qt::CTRL | Qt::Key_Home, ID_VIEW_FIRST_PAGE},
         {Qt::CTRL | Qt::Key_End, ID_VIEW_LAST_PAGE},
+        {Qt::CTRL | Qt::Key_Q, ID_APP_EXIT},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())
@@ -336,6 +339,24 @@ TEST_F(MainFrameTest, PromptsShowInTheStatusBarAndReadyComesBack)
     EXPECT_EQ(Frame()->GetMessageText(), QStringLiteral("Ready"));
 }
 
+TEST_F(MainFrameTest, ALongMessageNeverWidensTheWindow)
+{
+    Frame()->show();
+    Frame()->resize(500, 400);
+    QCoreApplication::processEvents();
+    const int narrow = Frame()->width();
+    ASSERT_LE(narrow, 500);
+    // Longer than the window is wide, as a wrapped Find or a Go To far off the end leaves it.
+    Frame()->SetMessageText(QString(300, QLatin1Char('8')));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->width(), narrow);
+    EXPECT_LE(Frame()->minimumSizeHint().width(), narrow);
+    // And the window still narrows with the message shown.
+    Frame()->resize(narrow - 100, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->width(), narrow - 100);
+}
+
 TEST_F(MainFrameTest, ViewCommandsHideAndShowTheBarsWithCheckMarks)
 {
     for (unsigned nID : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
@@ -395,6 +416,16 @@ TEST_F(MainFrameTest, ExitClosesTheWindowWithoutAQuestion)
 {
     QPointer<CMainFrame> frame = Frame();
     Command(ID_APP_EXIT);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(MainFrameTest, CtrlQIsExit)
+{
+    QPointer<CMainFrame> frame = Frame();
+    QApplication::setActiveWindow(Frame());
+    QTest::keyClick(View(), Qt::Key_Q, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(Stop(), 0);

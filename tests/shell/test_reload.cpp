@@ -4,11 +4,16 @@
 #include "RecentFileList.h"
 #include "support/ShellFixture.h"
 
+#include "FileWatch.h"
+
 #include <QDir>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <cstdio>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -104,22 +109,137 @@ TEST_F(ReloadTest, AFileThatChangesOnTheDiskIsReadAgain)
     EXPECT_EQ(Caption(), QStringLiteral("sample01--Page 2 - Quorlin"));
 }
 
-TEST_F(ReloadTest, AFileThatIsNowDamagedIsReported)
+TEST_F(ReloadTest, AFileThatIsNowDamagedIsReportedInTheStatusBarNotInABox)
 {
+    // A file changed on the disk may still be being written: no box (the script has no step
+    // for one, so a box fails the test), the status bar and the location pane tell.
     const QString path = m_files.Save(Version(12, 1), "sample01.tcs");
     Open(path);
     tcs::Writer cut = Version(3, 1);
     cut.bytes.resize(cut.bytes.size() - 5);
-    ShownMessage shown;
-    m_modals.Then(AcceptMessage(&shown));
     cut.Save(m_files.Path("sample01.tcs"));
-    QTRY_COMPARE_WITH_TIMEOUT(shown.count, 1, 10000);
-    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("The file sample01.tcs is damaged.")))
-        << shown.text.toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        StatusText().startsWith(QStringLiteral("sample01.tcs is damaged: record 3,")), 10000);
     EXPECT_TRUE(ShowsPageOfFileOnDisk(path, 1));
     WaitForTotals();
     EXPECT_TRUE(LocationPane().endsWith(QStringLiteral(" \u00b7 file damaged")))
         << LocationPane().toStdString();
+    // F5 is the user asking: the box.
+    ShownMessage shown;
+    m_modals.Then(AcceptMessage(&shown));
+    Keys(QKeyCombination(Qt::Key_F5));
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_TRUE(shown.text.startsWith(QStringLiteral("The file sample01.tcs is damaged.")))
+        << shown.text.toStdString();
+}
+
+TEST_F(ReloadTest, AFileWrittenInStepsRaisesNoBoxesAndTheBoxOfTheOpenGoesWhenItIsWhole)
+{
+    const QString path = m_files.QPath("sample01.tcs");
+    tcs::Writer whole = Version(12, 1);
+    const std::vector<char> bytes(whole.bytes.begin(), whole.bytes.end());
+    // Opened while half written: the box the user caused stays on the screen while the file
+    // is written on in steps, each seen as a change; no more boxes come, and once the file
+    // is whole the box goes by itself.
+    whole.bytes.resize(bytes.size() / 3);
+    whole.Save(m_files.Path("sample01.tcs"));
+    bool bWentByItself = false;
+    m_modals.Then(ChooseFile(path)).Then([&](QWidget* w) {
+        ModalScript::Later(w, [&](QWidget* box) {
+            QPointer<QWidget> shown(box);
+            for (size_t size : {bytes.size() / 2, bytes.size() * 3 / 4, bytes.size()}) {
+                whole.bytes.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
+                whole.Save(m_files.Path("sample01.tcs"));
+                QTest::qWait(CFileWatch::kSettleMilliseconds * 2);
+            }
+            bWentByItself = QTest::qWaitFor([&] { return shown.isNull() || !shown->isVisible(); }, 10000);
+            if (!bWentByItself)
+                shown->close();
+        });
+    });
+    Command(ID_FILE_OPEN);
+    EXPECT_TRUE(bWentByItself) << "the box about the half-written file stays";
+    EXPECT_TRUE(ShowsPageOfFileOnDisk(path, 1));
+    EXPECT_TRUE(View()->m_problems.empty());
+}
+
+TEST_F(ReloadTest, F5AfterTheFileWasRemovedKeepsTheViewerAndItsReturnIsRead)
+{
+    const QString path = m_files.Save(Version(12, 1), "sample01.tcs");
+    Open(path);
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_PageDown);
+    ASSERT_TRUE(QFile::remove(path));
+    QTRY_VERIFY_WITH_TIMEOUT(StatusText().contains(QStringLiteral("is no longer on the disk")), 10000);
+    ShownMessage shown;
+    m_modals.Then(AcceptMessage(&shown));
+    Keys(QKeyCombination(Qt::Key_F5));
+    ASSERT_EQ(shown.count, 1);
+    EXPECT_TRUE(shown.text.startsWith(path)) << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(QStringLiteral("No such file"))) << shown.text.toStdString();
+    // Still alive: the page, paging, the location pane and Reload.
+    EXPECT_EQ(View()->m_nPage, 3);
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(View()->m_nPage, 2);
+    EXPECT_TRUE(LocationPane().startsWith(QStringLiteral("Page 2 of"))) << LocationPane().toStdString();
+    m_app->OnIdle();
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_RELOAD)->isEnabled());
+    // And its return is read.
+    Version(14, 2).Save(m_files.Path("sample01.tcs"));
+    ASSERT_TRUE(ReadAgain());
+    QTRY_VERIFY(ShowsPageOfFileOnDisk(path, 2));
+}
+
+TEST_F(ReloadTest, AFolderOrAPipeInThePlaceOfTheFileIsNamedAndTheFileWatchedOn)
+{
+    const QString path = m_files.Save(Version(12, 1), "sample01.tcs");
+    Open(path);
+    Key(Qt::Key_PageDown);
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        std::function<bool()> remove;
+    } cases[] = {
+        {"folder", [&] { return QDir().mkdir(path); }, [&] { return QDir().rmdir(path); }},
+        {"pipe", [&] { return ::mkfifo(m_files.Path("sample01.tcs").c_str(), 0600) == 0; },
+            [&] { return QFile::remove(path); }},
+    };
+    int16_t version = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(c.make());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            StatusText().endsWith(QStringLiteral("the page shown is from the file as it was.")), 10000);
+        EXPECT_TRUE(StatusText().startsWith(path)) << StatusText().toStdString();
+        EXPECT_EQ(View()->m_nPage, 2);
+        m_app->OnIdle();
+        EXPECT_TRUE(Frame()->GetCommandAction(ID_FILE_RELOAD)->isEnabled());
+        ASSERT_TRUE(c.remove());
+        Version(12, version++).Save(m_files.Path("sample01.tcs"));
+        ASSERT_TRUE(ReadAgain());
+        QTRY_VERIFY(ShowsPageOfFileOnDisk(path, 2));
+        Frame()->SetMessageText({});
+    }
+}
+
+TEST_F(ReloadTest, EveryReloadSaysSo)
+{
+    const QString path = m_files.Save(Version(12, 1), "sample01.tcs");
+    Open(path);
+    Key(Qt::Key_PageDown);
+    // F5 on a file that has not changed.
+    Keys(QKeyCombination(Qt::Key_F5));
+    EXPECT_EQ(StatusText(), QStringLiteral("sample01.tcs was read again."));
+    // A larger file moved over it.
+    Frame()->SetMessageText({});
+    Version(40, 2).Save(m_files.Path("new.tcs"));
+    ASSERT_EQ(std::rename(m_files.Path("new.tcs").c_str(), m_files.Path("sample01.tcs").c_str()), 0);
+    ASSERT_TRUE(ReadAgain());
+    WaitForTotals();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(StatusText(), QStringLiteral("sample01.tcs has changed on the disk and was read again."));
+    EXPECT_TRUE(ShowsPageOfFileOnDisk(path, 2));
 }
 
 TEST_F(ReloadTest, AFileRemovedFromTheDiskLeavesThePageAndANote)

@@ -124,6 +124,31 @@ TEST_F(SettingsTest, TheFileDialogWritesNoSettingsOfItsOwnAndUnregisterLeavesNot
     EXPECT_EQ(entries(), QStringList{});
 }
 
+TEST_F(SettingsTest, TheWindowComesBackWithTheSizeAndPlaceItWasClosedWith)
+{
+    ASSERT_TRUE(Start());
+    const QSize first = Frame()->size();
+    const QSize chosen(first.width() + 37, first.height() - 23);
+    Frame()->resize(chosen);
+    Frame()->move(41, 53);
+    const QRect closed = Frame()->geometry();
+    EXPECT_EQ(Stop(), 0);
+    EXPECT_FALSE(StoredSettings().value(QStringLiteral("Settings/WindowGeometry")).toString().isEmpty());
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame()->size(), chosen);
+    EXPECT_EQ(Frame()->geometry(), closed);
+    EXPECT_EQ(Stop(), 0);
+
+    // Settings that cannot be used leave the window as it would be without them.
+    {
+        QSettings stored = StoredSettings();
+        stored.setValue(QStringLiteral("Settings/WindowGeometry"), QStringLiteral("bm90IGEgZ2VvbWV0cnk="));
+    }
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame()->size(), first);
+}
+
 TEST_F(SettingsTest, TheFileMenuShowsTheRecentFilesInPlaceOfItsPlaceholder)
 {
     ASSERT_TRUE(Start());

@@ -104,6 +104,53 @@ TEST_F(ZoomPixels, ZoomStepsScaleTheExtentAndTheStepsAndKeepPixelsSharp)
         << "the label is drawn larger";
 }
 
+TEST_F(ZoomPixels, ZoomingOutAveragesEachBlockOfPixels)
+{
+    // Fine strokes: a checkerboard of black and white pixels, which dropping pixels shows as
+    // all black or all white, and averaging as even gray.
+    tcs::Record fine = tcs::MakeRecord(96, 48);
+    for (int y = 0; y < fine.height; ++y)
+        for (int x = 0; x < fine.width; ++x)
+            fine.pixels[static_cast<size_t>(y) * fine.width + x] = (x + y) % 2 ? 0 : 255;
+    tcs::Writer w;
+    w.Header().Add(fine).Add(tcs::MakeRecord(60, 30));
+    Frame()->resize(900, 700);
+    Open(m_files.Save(w));
+    Settle();
+    const QImage actual = Paint().convertToFormat(QImage::Format_RGB32);
+    for (int n : {2, 3, 4}) {
+        SCOPED_TRACE(n);
+        Keys(Qt::CTRL | Qt::Key_Minus);
+        Settle();
+        const QImage shown = Paint().convertToFormat(QImage::Format_RGB32);
+        // The box filter of what Actual Size shows, over the part of the page both show.
+        const int width = actual.width() / n;
+        const int height = actual.height() / n;
+        int differ = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int sum[3] = {0, 0, 0};
+                for (int dy = 0; dy < n; ++dy)
+                    for (int dx = 0; dx < n; ++dx) {
+                        const QRgb p = actual.pixel(x * n + dx, y * n + dy);
+                        sum[0] += qRed(p);
+                        sum[1] += qGreen(p);
+                        sum[2] += qBlue(p);
+                    }
+                const QRgb want = qRgb((sum[0] + n * n / 2) / (n * n), (sum[1] + n * n / 2) / (n * n),
+                    (sum[2] + n * n / 2) / (n * n));
+                if (shown.pixel(x, y) != want && differ++ < 3)
+                    ADD_FAILURE() << "(" << x << ", " << y << ") shows " << qGray(shown.pixel(x, y))
+                                  << ", the mean is " << qGray(want);
+            }
+        EXPECT_EQ(differ, 0);
+        // Inside the checkerboard: gray, neither black nor white.
+        const QRgb middle = shown.pixel((20 + 48) / n, (20 + 24) / n);
+        EXPECT_GT(qGray(middle), 64);
+        EXPECT_LT(qGray(middle), 192);
+    }
+}
+
 TEST_F(ZoomTest, CtrlWheelZoomsAboutTheMouseAndTheCommandsStopAtTheEnds)
 {
     tcs::Writer w;
@@ -154,6 +201,34 @@ TEST_F(ZoomTest, TheKeysKeepThePointAtTheTopLeftCornerInPlace)
     Keys(Qt::CTRL | Qt::Key_0);
     Settle();
     EXPECT_EQ(View()->GetDeviceScrollPosition(), QPoint(15, 10));
+}
+
+TEST_F(ZoomTest, TheZoomPaneAlwaysShowsTheZoom)
+{
+    const auto zoomPane = [this] {
+        m_app->OnIdle();
+        const CStatusBar* bar = Frame()->GetStatusBar();
+        for (int k = 0; k < bar->GetCount(); ++k)
+            if (bar->GetItemID(k) == ID_INDICATOR_ZOOM)
+                return bar->GetPaneText(k);
+        ADD_FAILURE() << "no zoom pane";
+        return QString();
+    };
+    EXPECT_EQ(zoomPane(), QStringLiteral("100%"));
+    Open(m_files.Save(TcsFile(7)));
+    const std::pair<QKeyCombination, const char*> steps[] = {
+        {Qt::CTRL | Qt::Key_Minus, "50%"},
+        {Qt::CTRL | Qt::Key_Minus, "33%"},
+        {Qt::CTRL | Qt::Key_Equal, "50%"},
+        {Qt::CTRL | Qt::Key_0, "100%"},
+        {Qt::CTRL | Qt::Key_Equal, "200%"},
+    };
+    for (const auto& [keys, shown] : steps) {
+        Keys(keys);
+        // Long after the passing message about it is gone.
+        Frame()->SetMessageText({});
+        EXPECT_EQ(zoomPane(), QString::fromLatin1(shown));
+    }
 }
 
 TEST_F(ZoomTest, TheSampleUnderTheMouseIsNamedInTheStatusBar)
