@@ -1,5 +1,7 @@
 #include "PngEncoder.h"
 
+#include "PngFormat.h"
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -14,7 +16,6 @@ namespace {
 // cost more than the compression it saved.
 constexpr int kCompressionLevel = 2;
 
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kHeaderChunk = 4 + 4 + 13 + 4;
 constexpr size_t kChunkFrame = 4 + 4 + 4; // length, type, CRC
 constexpr uint8_t kColorGray = 0;
@@ -22,20 +23,12 @@ constexpr uint8_t kColorRgb = 2;
 constexpr uint8_t kFilterNone = 0;
 constexpr uint8_t kFilterSub = 1;
 
-void Put32(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
-
 /// Length, type and CRC around the `length` data bytes that follow the type at `chunk`.
 void FrameChunk(uint8_t* chunk, const char* type, size_t length)
 {
-    Put32(chunk, static_cast<uint32_t>(length));
+    PutBigEndian32(chunk, static_cast<uint32_t>(length));
     std::memcpy(chunk + 4, type, 4);
-    Put32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, 4 + length));
+    PutBigEndian32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, 4 + length));
 }
 
 } // namespace
@@ -80,7 +73,7 @@ bool CPngEncoder::Finish(int width, int height, Kind kind)
     if (!m_compressor)
         return false;
     const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
-    const size_t largest = sizeof kSignature + kHeaderChunk + kChunkFrame + bound + kChunkFrame;
+    const size_t largest = sizeof kPngSignature + kHeaderChunk + kChunkFrame + bound + kChunkFrame;
     try {
         if (m_out.size() < largest)
             m_out.resize(largest);
@@ -88,11 +81,11 @@ bool CPngEncoder::Finish(int width, int height, Kind kind)
         return false;
     }
     uint8_t* out = m_out.data();
-    std::memcpy(out, kSignature, sizeof kSignature);
+    std::memcpy(out, kPngSignature, sizeof kPngSignature);
 
-    uint8_t* header = out + sizeof kSignature;
-    Put32(header + 8, static_cast<uint32_t>(width));
-    Put32(header + 12, static_cast<uint32_t>(height));
+    uint8_t* header = out + sizeof kPngSignature;
+    PutBigEndian32(header + 8, static_cast<uint32_t>(width));
+    PutBigEndian32(header + 12, static_cast<uint32_t>(height));
     header[16] = kind == Kind::TwoLevel ? 1 : 8; // bit depth
     header[17] = kind == Kind::Rgb ? kColorRgb : kColorGray;
     header[18] = 0; // deflate

@@ -1,5 +1,7 @@
 #include "PngStream.h"
 
+#include "PngFormat.h"
+
 #include <zlib.h>
 
 #include <climits>
@@ -9,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // zlib's usual level for pictures of ordinary size, whose files come out as small as Qt's PNG
 // writer makes them; a fast level for pictures of gigabytes (a page of samples of the largest
 // size), where the usual one would take minutes.
@@ -19,14 +20,6 @@ constexpr int64_t kUsualLevelUpTo = int64_t{256} << 20;
 constexpr size_t kChunkBytes = 1 << 20;
 constexpr uint8_t kFilterSub = 1;
 constexpr uint8_t kColorRgb = 2;
-
-void Put32(uint8_t* at, uint32_t value)
-{
-    at[0] = static_cast<uint8_t>(value >> 24);
-    at[1] = static_cast<uint8_t>(value >> 16);
-    at[2] = static_cast<uint8_t>(value >> 8);
-    at[3] = static_cast<uint8_t>(value);
-}
 
 } // namespace
 
@@ -41,10 +34,10 @@ CPngStream::CPngStream(CSafeFile& file, int width, int height)
     const int64_t bytes = 3 * static_cast<int64_t>(width) * height;
     if (deflateInit(&m_stream->z, bytes <= kUsualLevelUpTo ? kUsualLevel : kFastLevel) != Z_OK)
         throw std::bad_alloc();
-    m_file.Write(reinterpret_cast<const char*>(kSignature), sizeof kSignature);
+    m_file.Write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
     uint8_t header[13];
-    Put32(header, static_cast<uint32_t>(width));
-    Put32(header + 4, static_cast<uint32_t>(height));
+    PutBigEndian32(header, static_cast<uint32_t>(width));
+    PutBigEndian32(header + 4, static_cast<uint32_t>(height));
     header[8] = 8; // bit depth
     header[9] = kColorRgb;
     header[10] = 0; // deflate
@@ -60,13 +53,13 @@ CPngStream::~CPngStream() { deflateEnd(&m_stream->z); }
 void CPngStream::WriteChunk(const char* type, const uint8_t* data, size_t size)
 {
     uint8_t head[8];
-    Put32(head, static_cast<uint32_t>(size));
+    PutBigEndian32(head, static_cast<uint32_t>(size));
     std::memcpy(head + 4, type, 4);
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
     if (size > 0)
         crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
-    Put32(tail, static_cast<uint32_t>(crc));
+    PutBigEndian32(tail, static_cast<uint32_t>(crc));
     m_file.Write(reinterpret_cast<const char*>(head), sizeof head);
     m_file.Write(reinterpret_cast<const char*>(data), size);
     m_file.Write(reinterpret_cast<const char*>(tail), sizeof tail);

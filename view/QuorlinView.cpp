@@ -142,7 +142,11 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
     m_bDamageBox = true;
-    const bool bOpened = OpenTcsFile(strPathName, pError);
+    return ShowFileRead(OpenTcsFile(strPathName, pError));
+}
+
+bool CQuorlinView::ShowFileRead(bool bOpened)
+{
     OnFileChanged();
     if (!bOpened)
         return false;
@@ -160,15 +164,8 @@ bool CQuorlinView::ReadFileAgain(const QString& strPathName, bool bUserAsked)
     // The flag holds for the file as now read: a later first problem of it is not boxed either.
     const bool bOpened = OpenTcsFile(strPathName);
     m_bDamageBox = bUserAsked;
-    OnFileChanged();
-    if (!bOpened)
+    if (!ShowFileRead(bOpened))
         return false;
-    m_nProblemsReported = 0;
-    OnPageShown(true);
-    if (CDocument* pDoc = CScrollView::GetDocument())
-        pDoc->SetTitle(m_strFileName);
-    Invalidate();
-    ReportDamage();
     // What the box says is no longer so.
     if (m_problems.empty() && m_pDamageBox)
         m_pDamageBox->reject();

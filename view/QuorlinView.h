@@ -91,6 +91,10 @@ private:
     void ReportDamage();
     /// The helpers follow the file held: a new one is counted and watched, none is not.
     void OnFileChanged();
+    /// The steps after a file was opened or read again (bOpened), or could not be: the helpers
+    /// follow, and a file read shows its page, gives the document its title and reports its
+    /// damage. Returns bOpened.
+    bool ShowFileRead(bool bOpened);
     /// Another page (or file) is shown: a status-bar text about a sample of the one before goes.
     void OnPageShown(bool bNewFile = false);
 

@@ -1,0 +1,16 @@
+#pragma once
+// What every PNG file we write shares, whether it is made in memory (CPngEncoder) or streamed
+// a band at a time (CPngStream): the signature and the big-endian numbers of its chunks.
+
+#include <cstdint>
+
+inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+/// Writes value at `at` in network byte order, as chunk lengths, sizes and CRCs are stored.
+inline void PutBigEndian32(uint8_t* at, uint32_t value)
+{
+    at[0] = static_cast<uint8_t>(value >> 24);
+    at[1] = static_cast<uint8_t>(value >> 16);
+    at[2] = static_cast<uint8_t>(value >> 8);
+    at[3] = static_cast<uint8_t>(value);
+}
