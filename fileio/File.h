@@ -5,10 +5,15 @@
 //   Opening is the one exception: CFile::Open returns false and fills in a CFileException.
 // - Damage found in a file is not a failure: the reader records it in its problems list
 //   (CTcsProblem: record, offset, what) and reads on as far as it can.
-// - Only the command handlers (AfxCallHandler, and AfxCallPaintHandler while painting) and
-//   tcstool's main catch. Nothing else catches, and a failure is never signalled another way
-//   (an empty string meaning success, an empty optional or null result standing for an
-//   exception).
+// - Only the tops catch: the window's command handlers (AfxCallHandler, and AfxCallPaintHandler
+//   while painting), tcstool's main and its command handlers, and the Python module where a call
+//   returns to the interpreter (SetPythonError, the one translation into Python's exceptions).
+// - A thread does not catch for itself: what it throws is taken as a std::exception_ptr where the
+//   thread ends and handed to the thread that waits for it or shows it (the passes beside the
+//   window give it to the window's thread, which reports it; tcstool's workers give it to the
+//   thread that writes their results, which rethrows it).
+// - Nothing else catches, and a failure is never signalled another way (an empty string meaning
+//   success, an empty optional or null result standing for an exception).
 //
 // A read-only file with the operations the page reader relies on: open, length, position,
 // absolute seek, read and close. Reads go through a buffer of our own, so that reading one small

@@ -49,7 +49,7 @@ TEST(LabelFont, ChineseLabelWithFullWidthDigitsInAnOpaqueBox)
     ASSERT_EQ(text, QString::fromUtf8("啊１２"));
 
     // A 4 x 4 image: the label runs on to the right of the drawn extent, which it does not widen.
-    CPageReader page;
+    CPageState page;
     AddSample(page, {4, 4, {}, std::vector<unsigned char>(label, label + 6), {}});
     QImage image = WhiteImage(120, 100, QColor(Gray(200)));
     CPagePass pass;

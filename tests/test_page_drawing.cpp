@@ -143,6 +143,34 @@ TEST(DrawPagePass, LinesOfASampleCutShortStopAtTheRowsItShows)
     EXPECT_GT(DarkPixels(cut.image, QRect(20, 49, 20, 20)), 0) << "the label";
 }
 
+// Samples kept apart from the reader (a page copied for another thread) draw as the page does.
+TEST(DrawPagePass, KeptSamplesDrawAsThePageHeld)
+{
+    CPageState page;
+    AddSample(page, {60, 30, GrayRamp(60, 30), {0xB0, 0xA1, 0xA3, 0xB1}, {{0, 0, 59, 29}}});
+    AddSample(page, Sample(25, 10));
+    page.m_bCutShort[1] = true;
+    page.m_strFileName = QStringLiteral("kept");
+    page.m_nPage = 2;
+    std::vector<CTcsSample> kept;
+    for (int k = 0; k < page.m_nSamples; ++k)
+        kept.emplace_back(page.Sample(k));
+    const Rendered fromPage = Render(page, QSize(200, 200));
+    page.ReleaseSamples(); // the reader goes on; the kept samples stay
+
+    std::vector<CSampleRef> views;
+    for (const CTcsSample& sample : kept)
+        views.push_back(sample.View());
+    QImage image = WhiteImage(200, 200);
+    QPainter painter(&image);
+    CDC dc(painter);
+    const CPagePass pass = DrawPagePass(dc, views, PageTitle(QStringLiteral("kept"), 2));
+    EXPECT_EQ(FirstDifference(image, fromPage.image), "");
+    EXPECT_EQ(pass.sizeTotal, fromPage.pass.sizeTotal);
+    EXPECT_EQ(pass.strTitle, fromPage.pass.strTitle);
+    EXPECT_EQ(PageExtent(views), fromPage.pass.sizeTotal);
+}
+
 TEST(DrawPagePass, NothingToDraw)
 {
     CPageState page;

@@ -9,7 +9,14 @@ _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 __version__: str  # the project version, as quorlin --version and tcstool --version give it
 
 class Sample:
-    """One record of a TCS file as the viewer reads it."""
+    """One record of a TCS file as the viewer reads it; it can be pickled and copied."""
+
+    def __reduce__(self) -> Tuple[object, Tuple[object, ...]]: ...
+    @classmethod
+    def _from_state(cls, record: int, page: int, offset: int, width: int, height: int,
+                    label_bytes: bytes, lines: Tuple[Tuple[int, int, int, int], ...],
+                    image: bytes) -> "Sample":
+        """The sample that __reduce__ describes."""
 
     @property
     def image(self) -> npt.NDArray[np.uint8]:

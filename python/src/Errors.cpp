@@ -1,10 +1,13 @@
 #include "Errors.h"
 
 #include "File.h"
+#include "FileName.h"
 
-#include <pybind11/pybind11.h>
-
+#include <cerrno>
+#include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 namespace py = pybind11;
 
@@ -31,12 +34,36 @@ void SetDamagedFileError(const CTcsProblem& problem)
     Py_DECREF(type);
 }
 
+/// OSError(errno, strerror, filename), which picks the subclass for the errno as open() does.
+void SetOsError(const CFileException& error, py::handle fsPath)
+{
+    const int code = error.m_lOsError != 0 ? error.m_lOsError : EINVAL;
+    const std::string cause = error.m_cause == CFileException::notAFile ? "not a regular file"
+        : error.m_lOsError != 0                                         ? std::strerror(error.m_lOsError)
+                                                                        : "unknown error";
+    py::object name;
+    if (fsPath) {
+        name = py::reinterpret_borrow<py::object>(fsPath);
+    } else {
+        const QByteArray bytes = EncodeFileName(error.m_strFileName);
+        PyObject* decoded = PyUnicode_DecodeFSDefaultAndSize(bytes.constData(), bytes.size());
+        if (!decoded)
+            return;
+        name = py::reinterpret_steal<py::object>(decoded);
+    }
+    PyObject* exception = PyObject_CallFunction(PyExc_OSError, "isO", code, cause.c_str(), name.ptr());
+    if (exception) {
+        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
+        Py_DECREF(exception);
+    }
+}
+
 } // namespace
 
-void SetPythonErrorFromCurrentException()
+void SetPythonError(std::exception_ptr failure, py::handle fsPath)
 {
     try {
-        throw;
+        std::rethrow_exception(failure);
     } catch (py::error_already_set& error) {
         error.restore();
     } catch (const py::builtin_exception& error) {
@@ -44,9 +71,13 @@ void SetPythonErrorFromCurrentException()
     } catch (const CDamagedFile& damaged) {
         SetDamagedFileError(damaged.problem);
     } catch (const CFileException& error) {
-        PyErr_SetString(PyExc_OSError, error.what());
+        SetOsError(error, fsPath);
     } catch (const std::bad_alloc&) {
         PyErr_NoMemory();
+    } catch (const std::length_error&) {
+        PyErr_NoMemory(); // a size beyond what can be allocated
+    } catch (const std::logic_error& error) {
+        PyErr_SetString(PyExc_ValueError, error.what()); // out_of_range, invalid_argument, ...
     } catch (const std::exception& error) {
         PyErr_SetString(PyExc_RuntimeError, error.what());
     } catch (...) {
@@ -57,13 +88,27 @@ void SetPythonErrorFromCurrentException()
 void RegisterErrorTranslator()
 {
     py::register_exception_translator([](std::exception_ptr thrown) {
-        try {
-            if (thrown)
-                std::rethrow_exception(thrown);
-        } catch (const CDamagedFile&) {
-            SetPythonErrorFromCurrentException();
-        } catch (const CFileException&) {
-            SetPythonErrorFromCurrentException();
-        }
+        if (thrown)
+            SetPythonError(thrown);
     });
+}
+
+void RaiseFailureOfKind(const std::string& kind)
+{
+    const auto fail = [](auto exception) { SetPythonError(std::make_exception_ptr(exception)); };
+    if (kind == "file")
+        fail(CFileException(CFileException::fileNotFound, ENOENT, QStringLiteral("/data/gone.tcs")));
+    else if (kind == "damaged")
+        fail(CDamagedFile{CTcsProblem{2, 64, QStringLiteral("line count 21 is above 20"), QString()}});
+    else if (kind == "argument")
+        fail(std::out_of_range("no sample in this slot of the page"));
+    else if (kind == "memory")
+        fail(std::bad_alloc());
+    else if (kind == "length")
+        fail(std::length_error("vector"));
+    else if (kind == "logic")
+        fail(std::runtime_error("a fault of the module"));
+    else
+        throw py::value_error("no such kind of failure: " + kind);
+    throw py::error_already_set();
 }

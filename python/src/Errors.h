@@ -1,9 +1,15 @@
 #pragma once
-// How failures reach Python: damage in a strict file as quorlin.DamagedFileError, an operating
-// system failure as OSError, everything else as the matching built-in exception. No C++
-// exception crosses into the interpreter.
+// How failures reach Python, one way for the whole module: an operating system failure as
+// OSError (its subclass for the errno, with errno, strerror and the file name), damage in a
+// strict file as quorlin.DamagedFileError, a bad argument or state as ValueError (IndexError,
+// TypeError and the like where the module raises them itself), a failed allocation as
+// MemoryError. A failure of the module's own logic, which should not happen, is RuntimeError.
+// No C++ exception crosses into the interpreter: every entry from Python ends in
+// SetPythonError.
 
 #include "PageReader.h"
+
+#include <pybind11/pybind11.h>
 
 #include <exception>
 #include <utility>
@@ -15,8 +21,13 @@ struct CDamagedFile : std::exception {
     CTcsProblem problem;
 };
 
-/// Sets the Python error for the exception being handled; call it inside a catch block.
-void SetPythonErrorFromCurrentException();
+/// Sets the Python error for the failure. fsPath: the path as the caller gave it (str or
+/// bytes), which an OSError names; without it, the name the failure carries.
+void SetPythonError(std::exception_ptr failure, pybind11::handle fsPath = {});
 
-/// Lets pybind11 translate CDamagedFile and CFileException wherever they escape a bound call.
+/// Lets pybind11 translate every exception that escapes a bound call through SetPythonError.
 void RegisterErrorTranslator();
+
+/// Raises in Python what SetPythonError makes of a C++ failure of this kind ("file", "damaged",
+/// "argument", "memory", "length", "logic"), so that the table can be tested.
+[[noreturn]] void RaiseFailureOfKind(const std::string& kind);

@@ -1,4 +1,5 @@
 // The compiled part of the quorlin package: the viewer's own page reader, from Python.
+#include "Errors.h"
 #include "ForkCount.h"
 #include "SampleObject.h"
 #include "TcsFileObject.h"
@@ -11,4 +12,6 @@ PYBIND11_MODULE(_quorlin, module)
     if (!AddSampleType(module.ptr()))
         throw pybind11::error_already_set();
     BindTcsFile(module);
+    module.def("_raise_as", &RaiseFailureOfKind, pybind11::arg("kind"),
+        "Raises what the module makes of a C++ failure of this kind, for its tests.");
 }

@@ -29,21 +29,6 @@ CPathArgument ToPathArgument(py::handle path)
     return argument;
 }
 
-void RaiseOsError(const CFileException& error, py::handle fsPath)
-{
-    // OSError(errno, strerror, filename) picks the subclass for the errno, as open() does.
-    const int code = error.m_lOsError != 0 ? error.m_lOsError : EINVAL;
-    const std::string cause = error.m_cause == CFileException::notAFile ? "not a regular file"
-        : error.m_lOsError != 0                                         ? std::strerror(error.m_lOsError)
-                                                                        : "unknown error";
-    PyObject* exception = PyObject_CallFunction(PyExc_OSError, "isO", code, cause.c_str(), fsPath.ptr());
-    if (exception) {
-        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
-        Py_DECREF(exception);
-    }
-    throw py::error_already_set();
-}
-
 void RaiseFileChanged(const std::string& what, py::handle fsPath)
 {
     PyObject* exception = PyObject_CallFunction(PyExc_OSError, "isO", ESTALE, what.c_str(), fsPath.ptr());

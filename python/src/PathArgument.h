@@ -23,10 +23,6 @@ struct CPathArgument {
 /// with a zero byte (the system would open a shorter name).
 CPathArgument ToPathArgument(py::handle path);
 
-/// Raises the OSError (or its subclass for the errno, such as FileNotFoundError) for a file
-/// that cannot be opened or read, with the path as given and the cause.
-[[noreturn]] void RaiseOsError(const CFileException& error, py::handle fsPath);
-
 /// Raises OSError(ESTALE) for a file whose name has come to name another file (or the same
 /// file, rewritten) since the caller found it: `what` says what changed, with the path as given.
 [[noreturn]] void RaiseFileChanged(const std::string& what, py::handle fsPath);

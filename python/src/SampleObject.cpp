@@ -1,5 +1,6 @@
 #include "SampleObject.h"
 
+#include "Errors.h"
 #include "LabelText.h"
 #include "WorkingCopy.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,8 @@ struct CSampleObject {
     CGroundTruthLine lines[CPageReader::kMaxLines];
     PyObject* image; // numpy uint8 (height, width), rows not padded
 };
+
+PyTypeObject* g_sampleType = nullptr;
 
 CSampleObject* AsSample(PyObject* self) { return reinterpret_cast<CSampleObject*>(self); }
 
@@ -98,17 +103,19 @@ PyObject* SampleBlackAndWhite(PyObject* self, void*)
     auto* image = reinterpret_cast<PyArrayObject*>(s->image);
     // The viewer's own working copy, rows padded to 4 bytes; the array skips the pad bytes.
     std::unique_ptr<unsigned char[]> copy;
-    bool noMemory = false;
+    std::exception_ptr failure; // carried out of the section without the GIL
     Py_BEGIN_ALLOW_THREADS;
     try {
         copy = MakeWorkingCopy(static_cast<const unsigned char*>(PyArray_DATA(image)), s->nWidth, s->nHeight);
         ConvertToBlackAndWhite(copy.get(), s->nWidth, s->nHeight);
-    } catch (const std::bad_alloc&) {
-        noMemory = true;
+    } catch (...) {
+        failure = std::current_exception();
     }
     Py_END_ALLOW_THREADS;
-    if (noMemory)
-        return PyErr_NoMemory();
+    if (failure) {
+        SetPythonError(failure);
+        return nullptr;
+    }
     auto owner = std::make_unique<CPixelOwner>();
     owner->buffer.nBytes =
         copy ? static_cast<size_t>(GrayRowStride(s->nWidth)) * static_cast<size_t>(s->nHeight) : 0;
@@ -159,6 +166,126 @@ PyObject* SampleRepr(PyObject* self)
     return repr;
 }
 
+/// A new Sample with the fields of `sample` and the pixels the owner holds (none: white).
+PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owner)
+{
+    CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
+    if (!s)
+        return nullptr;
+    s->image = nullptr;
+    s->nRecord = sample.nRecord;
+    s->nPage = sample.nPage;
+    s->nOffset = sample.nOffset;
+    s->nWidth = sample.nWidth;
+    s->nHeight = sample.nHeight;
+    const size_t labelBytes = std::min(sample.label.size(), sizeof s->label - 1);
+    std::memcpy(s->label, sample.label.data(), labelBytes);
+    std::memset(s->label + labelBytes, 0, sizeof s->label - labelBytes);
+    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
+    std::copy_n(sample.lines.begin(), s->nLines, s->lines);
+    s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
+    if (!s->image) {
+        Py_DECREF(s);
+        return nullptr;
+    }
+    return reinterpret_cast<PyObject*>(s);
+}
+
+/// pickle and copy: Sample._from_state with the fields, the lines as tuples and the pixels as
+/// bytes, rows top first.
+PyObject* SampleReduce(PyObject* self, PyObject*)
+{
+    const CSampleObject* s = AsSample(self);
+    PyObject* rebuild = PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(self)), "_from_state");
+    PyObject* label = PyBytes_FromStringAndSize(
+        reinterpret_cast<const char*>(s->label), static_cast<Py_ssize_t>(LabelLength(s)));
+    PyObject* lines = PyTuple_New(s->nLines);
+    PyObject* image = PyArray_ToString(reinterpret_cast<PyArrayObject*>(s->image), NPY_CORDER);
+    for (int j = 0; lines && j < s->nLines; ++j) {
+        const CGroundTruthLine& l = s->lines[j];
+        PyObject* line = Py_BuildValue("(iiii)", l.x1, l.y1, l.x2, l.y2);
+        if (!line) {
+            Py_CLEAR(lines);
+            break;
+        }
+        PyTuple_SET_ITEM(lines, j, line);
+    }
+    if (!rebuild || !label || !lines || !image) {
+        Py_XDECREF(rebuild);
+        Py_XDECREF(label);
+        Py_XDECREF(lines);
+        Py_XDECREF(image);
+        return nullptr;
+    }
+    return Py_BuildValue("(N(LLKiiNNN))", rebuild, static_cast<long long>(s->nRecord),
+        static_cast<long long>(s->nPage), s->nOffset, s->nWidth, s->nHeight, label, lines, image);
+}
+
+/// The Sample that SampleReduce describes. What a pickle holds is outside input: every size is
+/// checked against what is given, so nothing is read past it and nothing is allocated from a
+/// size alone.
+PyObject* SampleFromState(PyObject*, PyObject* args)
+{
+    long long record = 0, page = 0;
+    unsigned long long offset = 0;
+    int width = 0, height = 0;
+    PyObject* label = nullptr;
+    PyObject* lines = nullptr;
+    PyObject* image = nullptr;
+    if (!PyArg_ParseTuple(args, "LLKiiO!OO!", &record, &page, &offset, &width, &height, &PyBytes_Type, &label,
+            &lines, &PyBytes_Type, &image))
+        return nullptr;
+    const auto pixels = static_cast<size_t>(PyBytes_GET_SIZE(image));
+    if (width < 0 || height < 0 || pixels != static_cast<size_t>(width) * static_cast<size_t>(height) ||
+        PyBytes_GET_SIZE(label) >= CPageReader::kLabelBytes) {
+        PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
+        return nullptr;
+    }
+    PyObject* sequence = PySequence_Fast(lines, "the lines of a Sample must be a sequence");
+    if (!sequence)
+        return nullptr;
+    std::vector<CGroundTruthLine> held;
+    const Py_ssize_t count = PySequence_Fast_GET_SIZE(sequence);
+    bool sound = count <= CPageReader::kMaxLines;
+    for (Py_ssize_t j = 0; sound && j < count; ++j) {
+        CGroundTruthLine line;
+        sound = PyArg_ParseTuple(PySequence_Fast_GET_ITEM(sequence, j), "iiii", &line.x1, &line.y1, &line.x2,
+                    &line.y2) != 0;
+        held.push_back(line);
+    }
+    Py_DECREF(sequence);
+    if (!sound) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
+        return nullptr;
+    }
+    CSampleRef sample;
+    sample.nRecord = record;
+    sample.nPage = page;
+    sample.nOffset = offset;
+    sample.nWidth = width;
+    sample.nHeight = height;
+    sample.nLineCount = static_cast<int32_t>(held.size());
+    sample.lines = held;
+    sample.label = std::span<const unsigned char>(
+        reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)), static_cast<size_t>(PyBytes_GET_SIZE(label)));
+    auto owner = std::make_unique<CPixelOwner>();
+    if (pixels > 0) {
+        owner->buffer.data = std::make_unique_for_overwrite<unsigned char[]>(pixels);
+        owner->buffer.nBytes = pixels;
+        std::memcpy(owner->buffer.data.get(), PyBytes_AS_STRING(image), pixels);
+    }
+    return MakeSample(sample, std::move(owner));
+}
+
+PyMethodDef g_sampleMethods[] = {
+    {"__reduce__", SampleReduce, METH_NOARGS, "For pickle and copy: the sample's state, pixels included."},
+    {"_from_state", SampleFromState, METH_VARARGS | METH_CLASS,
+        "The sample that __reduce__ describes (record, page, offset, width, height, label_bytes, "
+        "lines, image bytes)."},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 PyMemberDef g_sampleMembers[] = {
     {"image", T_OBJECT_EX, offsetof(CSampleObject, image), READONLY,
         "The gray image: numpy uint8, shape (height, width), 0 black to 255 white. It owns the "
@@ -195,16 +322,16 @@ PyType_Slot g_sampleSlots[] = {
     {Py_tp_repr, reinterpret_cast<void*>(SampleRepr)},
     {Py_tp_doc,
         const_cast<char*>(
-            "One record of a TCS file as the viewer reads it. Made by TcsFile; not created directly.")},
+            "One record of a TCS file as the viewer reads it. Made by TcsFile; not created directly. "
+            "It can be pickled and copied (copy.copy, copy.deepcopy): the copy has its own pixels.")},
     {Py_tp_members, g_sampleMembers},
+    {Py_tp_methods, g_sampleMethods},
     {Py_tp_getset, g_sampleGetSet},
     {0, nullptr},
 };
 
 PyType_Spec g_sampleSpec = {"quorlin.Sample", sizeof(CSampleObject), 0,
     Py_TPFLAGS_DEFAULT | Py_TPFLAGS_DISALLOW_INSTANTIATION, g_sampleSlots};
-
-PyTypeObject* g_sampleType = nullptr;
 
 int ImportNumpy()
 {
@@ -228,26 +355,7 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     const CSampleRef sample = reader.Sample(k);
     auto owner = std::make_unique<CPixelOwner>();
     owner->recycler = recycler;
-    CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
-    if (!s)
-        return nullptr;
-    s->image = nullptr;
-    s->nRecord = sample.nRecord;
-    s->nPage = sample.nPage;
-    s->nOffset = sample.nOffset;
-    s->nWidth = sample.nWidth;
-    s->nHeight = sample.nHeight;
-    const size_t labelBytes = std::min(sample.label.size(), sizeof s->label - 1);
-    std::memcpy(s->label, sample.label.data(), labelBytes);
-    std::memset(s->label + labelBytes, 0, sizeof s->label - labelBytes);
-    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
-    std::copy_n(sample.lines.begin(), s->nLines, s->lines);
     if (!sample.pixels.empty())
         owner->buffer = reader.TakePixels(k);
-    s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
-    if (!s->image) {
-        Py_DECREF(s);
-        return nullptr;
-    }
-    return reinterpret_cast<PyObject*>(s);
+    return MakeSample(sample, std::move(owner));
 }

@@ -105,8 +105,10 @@ template <class F> auto CTcsFileObject::Guarded(F&& fn) -> decltype(fn())
 {
     try {
         return fn();
-    } catch (const CFileException& error) {
-        RaiseOsError(error, m_path.fsPath);
+    } catch (...) {
+        // The way out to Python: an OSError names the path as the caller gave it.
+        SetPythonError(std::current_exception(), m_path.fsPath);
+        throw py::error_already_set();
     }
 }
 
@@ -525,7 +527,7 @@ PyObject* IteratorNext(PyObject* self)
     try {
         return reinterpret_cast<CIteratorObject*>(self)->iterator->Next();
     } catch (...) {
-        SetPythonErrorFromCurrentException();
+        SetPythonError(std::current_exception());
         return nullptr;
     }
 }

@@ -165,11 +165,85 @@ def test_bad_path_arguments(path, error):
         quorlin.open(path)
 
 
+@pytest.mark.parametrize("kind, error", [
+    ("file", FileNotFoundError),
+    ("damaged", quorlin.DamagedFileError),
+    ("argument", ValueError),
+    ("memory", MemoryError),
+    ("length", MemoryError),
+    ("logic", RuntimeError),
+])
+def test_every_failure_reaches_python_one_way(kind, error):
+    from quorlin import _quorlin
+    with pytest.raises(error) as raised:
+        _quorlin._raise_as(kind)
+    assert type(raised.value) is error
+    if error is FileNotFoundError:
+        assert (raised.value.errno, raised.value.filename) == (errno.ENOENT, "/data/gone.tcs")
+    if error is quorlin.DamagedFileError:
+        assert (raised.value.record, raised.value.offset) == (2, 64)
+
+
+def test_a_file_error_while_reading_names_the_path_as_given(tmp_path, demo):
+    # Opened, then made unreadable: the read fails with the path the caller gave, in its type.
+    path = tmp_path / "moved.tcs"
+    shutil.copy(demo, path)
+    for given in [str(path), bytes(path)]:
+        f = quorlin.open(given)
+        path.rename(tmp_path / "elsewhere.tcs")
+        try:
+            with pytest.raises(FileNotFoundError) as raised:
+                len(f)
+            assert raised.value.filename == given
+        finally:
+            (tmp_path / "elsewhere.tcs").rename(path)
+
+
 def test_pickle_reopens_the_file(demo):
     with quorlin.open(demo, strict=True) as f:
         copy = pickle.loads(pickle.dumps(f))
         assert (copy.path, copy.strict) == (f.path, True)
         assert [fields(s) for s in copy] == [fields(s) for s in f]
+
+
+@pytest.mark.parametrize("way", ["pickle", "copy", "deepcopy"])
+def test_samples_pickle_and_copy_with_their_own_pixels(demo, way):
+    import copy
+    make = {"pickle": lambda s: pickle.loads(pickle.dumps(s)), "copy": copy.copy, "deepcopy": copy.deepcopy}[way]
+    with quorlin.open(demo) as f:
+        samples = list(f)
+    samples.append(quorlin.open(demo).page(1)[0])
+    for sample in samples:
+        twin = make(sample)
+        assert type(twin) is quorlin.Sample and twin is not sample
+        assert fields(twin) == fields(sample)
+        np.testing.assert_array_equal(twin.bw, sample.bw)
+        assert twin.image.flags.writeable and not np.shares_memory(twin.image, sample.image)
+    samples[0].image[0, 0] ^= 0xFF
+    assert fields(make(samples[0])) == fields(samples[0]), "the pixels as they are now"
+
+
+def test_samples_pickled_in_another_process_arrive_equal(demo):
+    code = ("import pickle, sys, quorlin\n"
+            "with quorlin.open(sys.argv[1]) as f:\n"
+            "    sys.stdout.buffer.write(pickle.dumps(list(f)))\n")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    sent = subprocess.run([sys.executable, "-c", code, str(demo)], capture_output=True, check=True,
+                          env=env).stdout
+    with quorlin.open(demo) as f:
+        assert [fields(s) for s in pickle.loads(sent)] == [fields(s) for s in f]
+
+
+@pytest.mark.parametrize("state", [
+    (1, 1, 40, 2, 2, b"", (), b"abc"),  # 3 pixel bytes for 2 x 2
+    (1, 1, 40, -1, 2, b"", (), b""),
+    (1, 1, 40, 1, 1, b"x" * 51, (), b"a"),  # a label longer than a record holds
+    (1, 1, 40, 1, 1, b"", ((1, 2, 3),), b"a"),
+    (1, 1, 40, 1, 1, b"", ((1, 2, 3, 4),) * 21, b"a"),
+])
+def test_a_sample_state_that_no_sample_has_is_refused(state):
+    with pytest.raises(ValueError):
+        quorlin.Sample._from_state(*state)
 
 
 def test_a_file_used_after_fork_reopens_itself(demo):
