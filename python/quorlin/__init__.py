@@ -13,7 +13,8 @@ again when it is used (f.release() closes what it holds between calls). Iteratio
 that has become shorter ends where it now ends, with a RuntimeWarning and the place in
 f.problems. A Sample carries image (numpy uint8, shape
 (height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2, y2),
-record, page, offset, width and height.
+record, page, offset, width and height; it can be pickled and copied (the copy has its own
+pixels).
 
 quorlin.torch.TcsDataset (PyTorch) and quorlin.dask.read_tcs (Dask) build on it; they are
 imported on their own, so importing quorlin needs neither library.

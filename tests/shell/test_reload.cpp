@@ -43,12 +43,13 @@ protected:
             return ::testing::AssertionFailure()
                 << "page " << View()->m_nPage << " with " << View()->m_nSamples << " samples shown, page "
                 << page << " holds " << reader.m_nSamples;
-        for (int k = 0; k < reader.m_nSamples; ++k)
+        for (int k = 0; k < reader.m_nSamples; ++k) {
             const CSampleRef shown = View()->Sample(k);
             const CSampleRef read = reader.Sample(k);
             if (shown.nWidth != read.nWidth || shown.nOffset != read.nOffset)
                 return ::testing::AssertionFailure() << "sample " << k << " is " << shown.nWidth
                                                      << " wide, the file's " << read.nWidth;
+        }
         return ::testing::AssertionSuccess();
     }
 
