@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace tool {
 
-bool CopyPage(const CPageReader& from, CPageCopy& copy)
+void CopyPage(const CPageReader& from, CPageCopy& copy)
 {
     CPageReader& to = copy.page;
     to.m_strFileName = from.m_strFileName;
@@ -20,9 +19,7 @@ bool CopyPage(const CPageReader& from, CPageCopy& copy)
             to.m_pImage[k].reset();
             copy.capacity[k] = 0;
             const size_t allocated = std::max<size_t>(bytes, 1);
-            to.m_pImage[k].reset(new (std::nothrow) unsigned char[allocated]);
-            if (!to.m_pImage[k])
-                return false;
+            to.m_pImage[k].reset(new unsigned char[allocated]);
             copy.capacity[k] = allocated;
         }
         if (bytes && from.m_pImage[k])
@@ -36,7 +33,6 @@ bool CopyPage(const CPageReader& from, CPageCopy& copy)
         std::memcpy(to.m_line[k], from.m_line[k], sizeof to.m_line[k]);
     }
     to.m_nSamples = samples;
-    return true;
 }
 
 } // namespace tool

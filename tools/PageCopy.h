@@ -15,8 +15,8 @@ struct CPageCopy {
     size_t capacity[CPageReader::kSampleSlots] = {};
 };
 
-/// Copies the samples of the page held, their pixels included. False when a pixel buffer
-/// cannot be allocated.
-bool CopyPage(const CPageReader& from, CPageCopy& to);
+/// Copies the samples of the page held, their pixels included. Throws std::bad_alloc when a
+/// pixel buffer cannot be allocated.
+void CopyPage(const CPageReader& from, CPageCopy& to);
 
 } // namespace tool
