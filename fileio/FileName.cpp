@@ -28,7 +28,8 @@ QString DecodeUtf8(const CIconv& decoder, const QByteArray& native)
     decoder.ConvertAll(
         native.constData(), static_cast<size_t>(native.size()),
         [&result](const char* units, size_t bytes) {
-            result.append(reinterpret_cast<const QChar*>(units), static_cast<qsizetype>(bytes / sizeof(char16_t)));
+            result.append(
+                reinterpret_cast<const QChar*>(units), static_cast<qsizetype>(bytes / sizeof(char16_t)));
         },
         [&result](const char* at, size_t) {
             // Not UTF-8 here (or a sequence cut off at the end): keep the byte as it is.

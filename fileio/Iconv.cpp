@@ -29,7 +29,7 @@ CIconv::CStep CIconv::Convert(const char* in, size_t length, char* out, size_t r
     step.produced = room - outLeft;
     if (result == static_cast<size_t>(-1)) {
         const int error = errno;
-        step.stop = error == E2BIG ? CStep::Stop::OutputFull
+        step.stop = error == E2BIG               ? CStep::Stop::OutputFull
             : error == EILSEQ || error == EINVAL ? CStep::Stop::Unconvertible
                                                  : CStep::Stop::Failed;
     }

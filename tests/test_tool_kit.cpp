@@ -194,8 +194,7 @@ TEST(SampleJson, TheSameTextAsQJsonDocument)
 {
     // GB 2312 characters, and the ASCII range as it is: quote, backslash, controls, DEL.
     const std::vector<unsigned char> labels[] = {
-        {},
-        {0xB0, 0xA1, 0xD6, 0xD0},
+        {}, {0xB0, 0xA1, 0xD6, 0xD0},
         {'a', '"', 'b', '\\', '\n', '\r', '\t', 0x08, 0x0C, 0x01, 0x1F, 0x7F, '/', '<'},
         {0xB0, 0xFF, 0x41}, // not GB 2312: replaced in the text
     };
@@ -292,7 +291,8 @@ TEST(DataSetRun, ExitStatusOfWhatTheFilesComeTo)
                 const bool fails = c.files[k] == Unreadable || c.files[k] == NoMemory;
                 ASSERT_EQ(results[k].failure.has_value(), fails) << k;
                 if (fails) {
-                    EXPECT_TRUE(results[k].failure->english.startsWith(set.Files()[static_cast<qsizetype>(k)]))
+                    EXPECT_TRUE(
+                        results[k].failure->english.startsWith(set.Files()[static_cast<qsizetype>(k)]))
                         << results[k].failure->english.toStdString();
                 }
             }
@@ -302,7 +302,8 @@ TEST(DataSetRun, ExitStatusOfWhatTheFilesComeTo)
 
 TEST(DataSetRun, AFailureToWriteEndsTheRun)
 {
-    const tool::CDataSet set({QStringLiteral("/nonexistent/a.tcs"), QStringLiteral("/nonexistent/b.tcs")}, false);
+    const tool::CDataSet set(
+        {QStringLiteral("/nonexistent/a.tcs"), QStringLiteral("/nonexistent/b.tcs")}, false);
     EXPECT_THROW(set.Run("test", 2, tool::CDataSet::Reporting::Later,
                      [](size_t, int, tool::CFileSetProgress&) -> int {
                          throw CFileWriteException(CFileException::generic, ENOSPC, QStringLiteral("out"));

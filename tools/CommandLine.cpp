@@ -130,13 +130,12 @@ int WorkerThreads(long long requested)
 }
 
 CCommandLine::CCommandLine(QString usage, const QString& description)
-    : m_usage(std::move(usage)),
-      m_recursive(QStringLiteral("recursive"), Translate("ToolCommon", "Take the .tcs files of sub-folders too.")),
+    : m_usage(std::move(usage)), m_recursive(QStringLiteral("recursive"),
+                                     Translate("ToolCommon", "Take the .tcs files of sub-folders too.")),
       m_output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString()),
       m_jobs(QStringLiteral("jobs")),
       m_json(QStringLiteral("json"), Translate("ToolCommon", "Print one JSON object.")),
-      m_from(QStringLiteral("from")),
-      m_to(QStringLiteral("to"))
+      m_from(QStringLiteral("from")), m_to(QStringLiteral("to"))
 {
     m_parser.setApplicationDescription(description);
 }
@@ -244,7 +243,8 @@ long long CCommandLine::PageNumber(int index) const
     const QString text = m_parser.positionalArguments().value(index);
     const long long page = PositiveNumber(text);
     if (page == 0)
-        Fail(Translate("ToolCommon", "the page number must be a whole number from 1: %1").arg(DisplayFileName(text)));
+        Fail(Translate("ToolCommon", "the page number must be a whole number from 1: %1")
+                 .arg(DisplayFileName(text)));
     return page;
 }
 

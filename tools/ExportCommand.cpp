@@ -1,8 +1,8 @@
 // tcstool export FILES... -o DIR: every sample (or a range) as a PNG named by its index, plus
 // samples.jsonl with one line per sample. One file is exported straight into DIR; several (or a
 // folder of them) each into DIR/<file title>/, with one samples.jsonl for all in DIR whose lines
-// name their file. Either way the export is set up once and the files are a data set (of one). Reading stays in this thread, in file order; PNG encoding and writing run on
-// worker threads.
+// name their file. Either way the export is set up once and the files are a data set (of one). Reading stays
+// in this thread, in file order; PNG encoding and writing run on worker threads.
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ExportFolder.h"
@@ -25,21 +25,26 @@ namespace tool {
 namespace {
 
 /// Lists a file's problems on standard error as the pages that hold them are read, so that those
-/// met before a read error are listed too.
+/// met before a read error are listed too; or, for a single file, leaves them to the end, after
+/// the count of what was exported.
 class CProblemList {
 public:
-    CProblemList(const CPageReader& reader, const QString& path) : m_reader(reader), m_path(path) { }
+    CProblemList(const CPageReader& reader, const QString& path, bool asTheyCome)
+        : m_reader(reader), m_path(path), m_asTheyCome(asTheyCome)
+    {
+    }
     /// Lists the problems met since the last call.
     void ListNew()
     {
-        for (; m_listed < m_reader.m_problems.size(); ++m_listed)
+        for (; m_asTheyCome && m_listed < m_reader.m_problems.size(); ++m_listed)
             Error(ProblemMessage(m_path, m_reader.m_problems[m_listed]));
     }
-    int Status() const { return m_listed == 0 ? kSound : kProblems; }
+    int Status() const { return m_reader.m_problems.empty() ? kSound : kProblems; }
 
 private:
     const CPageReader& m_reader;
     const QString& m_path;
+    const bool m_asTheyCome;
     size_t m_listed = 0;
 };
 
@@ -87,8 +92,11 @@ struct CExportSettings {
 /// Exports the files of the set: one file named as such straight into the folder, several each
 /// into a folder of its own with one samples.jsonl for all. A file that cannot be read is named
 /// and passed over; the others are still exported.
-int Export(const CDataSet& set, bool single, const CExportSettings& settings)
+int Export(const CDataSet& set, const CExportSettings& settings)
 {
+    // One file named as such keeps the layout of a single export; folders and several files
+    // make a data set export.
+    const bool single = set.OneFileNamed();
     // One file is opened before anything is written: when it cannot be read, no folder is made.
     std::unique_ptr<CPageReader> singleReader;
     if (single) {
@@ -137,7 +145,7 @@ int Export(const CDataSet& set, bool single, const CExportSettings& settings)
                     return int(kUsage);
                 target = CExportTarget{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/')};
             }
-            CProblemList problems(reader, path);
+            CProblemList problems(reader, path, !single);
             ExportFile(reader, settings.range, target, exporter, progress, problems);
             return problems.Status();
         });
@@ -146,19 +154,22 @@ int Export(const CDataSet& set, bool single, const CExportSettings& settings)
         // PNG files only.
         exporter.Cancel();
         json.Abandon();
-        Error(Translate("ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
+        Error(Translate(
+            "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
                   .arg(DisplayFileName(settings.folder)));
         return kInterrupted;
     }
     exporter.Finish();
     json.Commit();
-    if (single)
+    if (single) {
         Error(Translate("ExportCommand", "exported %1 sample(s) to %2")
                   .arg(QString::number(exporter.Exported()), DisplayFileName(settings.folder)));
-    else
+        ReportProblems(*singleReader, set.Files().front());
+    } else {
         Error(Translate("ExportCommand", "exported %1 sample(s) of %2 file(s) to %3")
                   .arg(QString::number(exporter.Exported()), QString::number(set.Count()),
                       DisplayFileName(settings.folder)));
+    }
     return set.ExitStatus(results);
 }
 
@@ -178,9 +189,10 @@ int ExportCommand(const QStringList& arguments)
             "DIR describes them all, each line naming its file; --from and --to count within each file.\n"
             "Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a\n"
             "file that cannot be read (the others are still exported) or a file that cannot be written."));
-    command.AddOutput(Translate("ExportCommand", "The folder to write into."), Translate("ExportCommand", "DIR"));
-    command.AddRecordRange(
-        Translate("ExportCommand", "First sample to export (from 1)."), Translate("ExportCommand", "Last sample to export."));
+    command.AddOutput(
+        Translate("ExportCommand", "The folder to write into."), Translate("ExportCommand", "DIR"));
+    command.AddRecordRange(Translate("ExportCommand", "First sample to export (from 1)."),
+        Translate("ExportCommand", "Last sample to export."));
     const QCommandLineOption bw(
         QStringLiteral("bw"), Translate("ExportCommand", "Export the black-and-white image."));
     const QCommandLineOption withLines(QStringLiteral("with-lines"),
@@ -204,14 +216,10 @@ int ExportCommand(const QStringList& arguments)
     settings.options = CSampleImageOptions{command.IsSet(bw), command.IsSet(withLines)};
     settings.force = command.IsSet(force);
 
-    // One file named as such keeps the layout of a single export; folders and several files
-    // make a data set export.
-    const QStringList positional = command.Positional();
-    const bool single = positional.size() == 1 && !IsFolder(positional.front());
-    const CDataSet set(positional, command.Recursive());
+    const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
         return kUsage;
-    return Export(set, single, settings);
+    return Export(set, settings);
 }
 
 } // namespace tool

@@ -53,6 +53,7 @@ void KeepProblems(const std::vector<CTcsProblem>& problems, std::vector<CTcsProb
 }
 
 CDataSet::CDataSet(const QStringList& arguments, bool recursive)
+    : m_oneFileNamed(arguments.size() == 1 && !IsFolder(arguments.front()))
 {
     CInputFiles input = ExpandInputs(arguments, recursive);
     for (const QString& failure : input.failures)

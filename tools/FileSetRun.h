@@ -52,6 +52,9 @@ public:
     CDataSet(const QStringList& arguments, bool recursive);
 
     const QStringList& Files() const { return m_files; }
+    /// True when the arguments name one file, not a folder: the commands then keep the layout
+    /// of their output for one file.
+    bool OneFileNamed() const { return m_oneFileNamed; }
     size_t Count() const { return static_cast<size_t>(m_files.size()); }
     /// The files, looked up once: whatever a command writes may replace none of them, read or
     /// still to be read.
@@ -75,6 +78,7 @@ public:
 
 private:
     QStringList m_files;
+    bool m_oneFileNamed = false;
     bool m_listedAll = true;
     CFileIdentities m_inputs;
 };

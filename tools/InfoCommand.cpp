@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "FileScan.h"
 #include "FileSetRun.h"
-#include "InputFiles.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
@@ -59,8 +58,8 @@ int ReadInfo(FileInfo& info, CFileSetProgress& progress)
 QJsonObject FileObject(const FileInfo& info)
 {
     if (info.failure)
-        return QJsonObject{
-            {QStringLiteral("file"), DisplayFileName(info.path)}, {QStringLiteral("error"), info.failure->english}};
+        return QJsonObject{{QStringLiteral("file"), DisplayFileName(info.path)},
+            {QStringLiteral("error"), info.failure->english}};
     const CFileScan& s = info.scan;
     const CSizes& z = info.sizes;
     const bool any = s.records > 0;
@@ -129,8 +128,8 @@ QString ProblemCount(int64_t problems)
 
 /// tcstool info FILES...: a line for each file and one for all of them; the files are read
 /// at the same time on a few threads.
-int DataSetInfo(const CDataSet& set, const std::vector<FileInfo>& infos, const std::vector<CFileResult>& results,
-    bool json)
+int DataSetInfo(const CDataSet& set, const std::vector<FileInfo>& infos,
+    const std::vector<CFileResult>& results, bool json)
 {
     CFileScan total;
     CSizes totalSizes;
@@ -192,9 +191,10 @@ int DataSetInfo(const CDataSet& set, const std::vector<FileInfo>& infos, const s
                            QString::number(info.scan.pages), Sizes(info.scan.records, info.sizes),
                            ProblemCount(info.scan.problemCount));
         }
-        out += QStringLiteral("Total: %1 file(s), %2 record(s), %3 page(s)%4, %5")
-                   .arg(QString::number(infos.size()), QString::number(total.records),
-                       QString::number(total.pages), Sizes(total.records, totalSizes), ProblemCount(problems));
+        out +=
+            QStringLiteral("Total: %1 file(s), %2 record(s), %3 page(s)%4, %5")
+                .arg(QString::number(infos.size()), QString::number(total.records),
+                    QString::number(total.pages), Sizes(total.records, totalSizes), ProblemCount(problems));
         if (troubled)
             out += QStringLiteral(" in %1 file(s)").arg(troubled);
         if (unreadable)
@@ -228,9 +228,7 @@ int InfoCommand(const QStringList& arguments)
     command.AddFiles();
     if (!command.Parse(arguments, kOneOrMore))
         return kSound;
-    const QStringList positional = command.Positional();
-    const bool single = positional.size() == 1 && !IsFolder(positional.front());
-    const CDataSet set(positional, command.Recursive());
+    const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
         return kUsage;
 
@@ -242,7 +240,7 @@ int InfoCommand(const QStringList& arguments)
         });
     for (size_t k = 0; k < infos.size(); ++k)
         infos[k].failure = results[k].failure;
-    if (!single)
+    if (!set.OneFileNamed())
         return DataSetInfo(set, infos, results, command.Json());
 
     // One file named as such: its whole report, and no totals.

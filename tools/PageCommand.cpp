@@ -9,7 +9,6 @@
 #include "PageLayout.h"
 #include "Translation.h"
 
-
 namespace tool {
 
 namespace {

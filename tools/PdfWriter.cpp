@@ -265,12 +265,12 @@ void CPdfWriter::AddPage(const CPdfPageRecord& page)
         const QByteArray bits = QByteArray::number(image.bitsPerComponent);
         const QByteArray colors = QByteArray::number(image.colors);
         WriteStream(object,
-                " /Type /XObject /Subtype /Image /Width " + columns + " /Height " +
-                    QByteArray::number(image.height) + " /ColorSpace " +
-                    (image.colors == 1 ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent " + bits +
-                    " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colors +
-                    " /BitsPerComponent " + bits + " /Columns " + columns + " >>",
-                image.data);
+            " /Type /XObject /Subtype /Image /Width " + columns + " /Height " +
+                QByteArray::number(image.height) + " /ColorSpace " +
+                (image.colors == 1 ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent " + bits +
+                " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colors +
+                " /BitsPerComponent " + bits + " /Columns " + columns + " >>",
+            image.data);
     }
 
     // Device units, y down from the paint rectangle's corner, to points, y up from the page's
@@ -309,8 +309,8 @@ void CPdfWriter::AddPage(const CPdfPageRecord& page)
     m_pages.push_back(pageObject);
     Begin(pageObject);
     Write("<< /Type /Page /Parent " + Ref(m_pageTree) + " /MediaBox [0 0 " +
-            QByteArray::number(full.width()) + ' ' + QByteArray::number(full.height()) + "] /Resources " +
-            resources + " /Contents " + Ref(contentObject) + " >>\nendobj\n");
+        QByteArray::number(full.width()) + ' ' + QByteArray::number(full.height()) + "] /Resources " +
+        resources + " /Contents " + Ref(contentObject) + " >>\nendobj\n");
 }
 
 void CPdfWriter::WriteFont(const CFont& font)
@@ -371,11 +371,11 @@ void CPdfWriter::WriteFont(const CFont& font)
     WriteCompressed(toUnicode, ToUnicodeMap(font.characters));
     Begin(font.object);
     Write("<< /Type /Font /Subtype /Type3 /FontBBox [" + Number(std::floor(box.left())) + ' ' +
-            Number(std::floor(box.top())) + ' ' + Number(std::ceil(box.right())) + ' ' +
-            Number(std::ceil(box.bottom())) + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs " + procs +
-            " >> /Encoding << /Type /Encoding /Differences " + differences + "] >> /FirstChar 0 /LastChar " +
-            QByteArray::number(static_cast<qulonglong>(font.glyphs.size() - 1)) + " /Widths " + widths +
-            "] /Resources << >> /ToUnicode " + Ref(toUnicode) + " >>\nendobj\n");
+        Number(std::floor(box.top())) + ' ' + Number(std::ceil(box.right())) + ' ' +
+        Number(std::ceil(box.bottom())) + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs " + procs +
+        " >> /Encoding << /Type /Encoding /Differences " + differences + "] >> /FirstChar 0 /LastChar " +
+        QByteArray::number(static_cast<qulonglong>(font.glyphs.size() - 1)) + " /Widths " + widths +
+        "] /Resources << >> /ToUnicode " + Ref(toUnicode) + " >>\nendobj\n");
 }
 
 void CPdfWriter::Finish()

@@ -102,7 +102,8 @@ bool CPngEncoder::EncodeGray(const uint8_t* pixels, int width, int height, size_
 {
     if (!pixels || width <= 0 || height <= 0)
         return false;
-    Filter(height, static_cast<size_t>(width), 1, [&](int y) { return pixels + static_cast<size_t>(y) * stride; });
+    Filter(height, static_cast<size_t>(width), 1,
+        [&](int y) { return pixels + static_cast<size_t>(y) * stride; });
     Finish(width, height, Kind::Gray);
     return true;
 }
@@ -114,24 +115,24 @@ bool CPngEncoder::EncodeTwoLevel(const uint8_t* pixels, int width, int height, s
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
     std::vector<uint8_t> packed(rowBytes);
     Filter(height, rowBytes, 0, [&](int y) {
-                   const uint8_t* from = pixels + static_cast<size_t>(y) * stride;
-                   // Eight pixels a byte, the first in the highest bit; the top bit of a level
-                   // is its bit.
-                   const int whole = width & ~7;
-                   for (int x = 0; x < whole; x += 8) {
-                       unsigned bits = 0;
-                       for (int i = 0; i < 8; ++i)
-                           bits = (bits << 1) | (from[x + i] >> 7);
-                       packed[static_cast<size_t>(x >> 3)] = static_cast<uint8_t>(bits);
-                   }
-                   if (whole < width) {
-                       unsigned bits = 0;
-                       for (int x = whole; x < whole + 8; ++x)
-                           bits = (bits << 1) | (x < width ? from[x] >> 7 : 0u);
-                       packed[static_cast<size_t>(whole >> 3)] = static_cast<uint8_t>(bits);
-                   }
-                   return packed.data();
-               });
+        const uint8_t* from = pixels + static_cast<size_t>(y) * stride;
+        // Eight pixels a byte, the first in the highest bit; the top bit of a level
+        // is its bit.
+        const int whole = width & ~7;
+        for (int x = 0; x < whole; x += 8) {
+            unsigned bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits = (bits << 1) | (from[x + i] >> 7);
+            packed[static_cast<size_t>(x >> 3)] = static_cast<uint8_t>(bits);
+        }
+        if (whole < width) {
+            unsigned bits = 0;
+            for (int x = whole; x < whole + 8; ++x)
+                bits = (bits << 1) | (x < width ? from[x] >> 7 : 0u);
+            packed[static_cast<size_t>(whole >> 3)] = static_cast<uint8_t>(bits);
+        }
+        return packed.data();
+    });
     Finish(width, height, Kind::TwoLevel);
     return true;
 }
@@ -151,14 +152,14 @@ bool CPngEncoder::Encode(const QImage& image)
     if (rgb.isNull())
         throw std::bad_alloc(); // the conversion could not allocate its image
     Filter(rgb.height(), width * 3, 3, [&](int y) {
-                   const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-                   for (size_t x = 0; x < width; ++x) {
-                       row[3 * x] = static_cast<uint8_t>(qRed(from[x]));
-                       row[3 * x + 1] = static_cast<uint8_t>(qGreen(from[x]));
-                       row[3 * x + 2] = static_cast<uint8_t>(qBlue(from[x]));
-                   }
-                   return row.data();
-               });
+        const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (size_t x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<uint8_t>(qRed(from[x]));
+            row[3 * x + 1] = static_cast<uint8_t>(qGreen(from[x]));
+            row[3 * x + 2] = static_cast<uint8_t>(qBlue(from[x]));
+        }
+        return row.data();
+    });
     Finish(rgb.width(), rgb.height(), Kind::Rgb);
     return true;
 }

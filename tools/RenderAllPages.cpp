@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "ExportFolder.h"
+#include "FileSetRun.h"
 #include "InputFiles.h"
 #include "Interrupt.h"
 #include "OrderedPipeline.h"
@@ -13,7 +14,6 @@
 #include "PdfPageRecorder.h"
 #include "PdfWriter.h"
 #include "PngEncoder.h"
-#include "FileSetRun.h"
 #include "ToolCommon.h"
 
 #include "Dc.h"
@@ -30,8 +30,8 @@
 #include <exception>
 #include <memory>
 #include <new>
-#include <utility>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tool {
 
@@ -171,16 +171,16 @@ int RenderAll(const QStringList& arguments, bool recursive, const QString& outpu
 {
     // One file named as such goes into the PDF file named; folders and several files each into a
     // PDF file of its own in the folder named.
-    const bool single = arguments.size() == 1 && !IsFolder(arguments.front());
     const CDataSet set(arguments, recursive);
+    const bool single = set.OneFileNamed();
     if (set.Files().isEmpty())
         return kUsage;
     QStringList outputs{output};
     if (!single) {
         struct stat st { };
         if (::stat(EncodeFileName(output).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-            Error(Translate("RenderAllPages",
-                "%1 exists and is not a folder; several files are rendered into a folder")
+            Error(Translate(
+                "RenderAllPages", "%1 exists and is not a folder; several files are rendered into a folder")
                       .arg(DisplayFileName(output)));
             return kUsage;
         }

@@ -20,6 +20,7 @@ struct CSampleExportFields {
 };
 
 /// Appends the sample's object, with the export's fields when `exported` is given.
-void AppendSampleJson(QByteArray& out, const CSampleRef& sample, const CSampleExportFields* exported = nullptr);
+void AppendSampleJson(
+    QByteArray& out, const CSampleRef& sample, const CSampleExportFields* exported = nullptr);
 
 } // namespace tool

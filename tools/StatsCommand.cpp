@@ -82,8 +82,9 @@ QString CodeHex(uint16_t code) { return QStringLiteral("%1").arg(code, 4, 16, QL
 
 int StatsCommand(const QStringList& arguments)
 {
-    CCommandLine command(Translate("StatsCommand",
-                             "tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]"),
+    CCommandLine command(
+        Translate("StatsCommand",
+            "tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]"),
         Translate("StatsCommand",
             "What a data set holds: samples, pages and files; the distributions of width, height, line\n"
             "count and label length (smallest, 5th, 25th, 50th, 75th and 95th percentile, largest); the\n"
@@ -104,7 +105,8 @@ int StatsCommand(const QStringList& arguments)
     const QString plotPath = command.Value(plot);
     const bool svg = plotPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
     if (command.IsSet(plot) && !svg && !plotPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
-        command.Fail(Translate("StatsCommand", "--plot writes a .png or .svg file: %1").arg(DisplayFileName(plotPath)));
+        command.Fail(Translate("StatsCommand", "--plot writes a .png or .svg file: %1")
+                         .arg(DisplayFileName(plotPath)));
 
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
@@ -118,10 +120,11 @@ int StatsCommand(const QStringList& arguments)
     const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "stats"), threads,
         CDataSet::Reporting::Later, [&](size_t k, int worker, CFileSetProgress& progress) {
             CSampleStats& stats = *perWorker[static_cast<size_t>(worker)];
-            ScanFile(set.Files()[static_cast<qsizetype>(k)], scans[k], progress, [&stats](const CSampleRef& sample) {
-                stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
-                    static_cast<int>(sample.label.size()));
-            });
+            ScanFile(set.Files()[static_cast<qsizetype>(k)], scans[k], progress,
+                [&stats](const CSampleRef& sample) {
+                    stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
+                        static_cast<int>(sample.label.size()));
+                });
             return scans[k].Status();
         });
     CSampleStats& stats = *perWorker.front();

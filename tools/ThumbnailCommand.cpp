@@ -129,8 +129,10 @@ int ThumbnailCommand(const QStringList& arguments)
             .arg(kDefaultSize),
         Translate("ThumbnailCommand", "SIZE"), QString::number(kDefaultSize));
     command.AddOption(sizeOption);
-    command.AddOutput(Translate("ThumbnailCommand", "The PNG file to write."), Translate("ThumbnailCommand", "OUT"));
-    command.AddPositional(Translate("ThumbnailCommand", "FILE"), Translate("ThumbnailCommand", "The TCS file."));
+    command.AddOutput(
+        Translate("ThumbnailCommand", "The PNG file to write."), Translate("ThumbnailCommand", "OUT"));
+    command.AddPositional(
+        Translate("ThumbnailCommand", "FILE"), Translate("ThumbnailCommand", "The TCS file."));
     if (!command.Parse(arguments, 1))
         return kSound;
     const QString path = command.Positional().at(0);
