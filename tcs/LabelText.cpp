@@ -44,6 +44,8 @@ private:
 
 size_t LabelLength(const unsigned char* label, size_t maxBytes)
 {
+    if (maxBytes == 0)
+        return 0; // an empty label may have no bytes at all (a null pointer), which memchr may not take
     const void* zero = std::memchr(label, 0, maxBytes);
     return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - label) : maxBytes;
 }

@@ -68,8 +68,7 @@ std::vector<CFileResult> CDataSet::Run(
 {
     std::vector<CFileResult> results(Count());
     CFileSetProgress progress(label, Count(), TotalLength(m_files));
-    const int used = std::min(std::max(1, threads), static_cast<int>(std::clamp<size_t>(Count(), 1, 64)));
-    ForEachFile(Count(), used, [&](size_t k, int worker) {
+    ForEachFile(Count(), Threads(threads), [&](size_t k, int worker) {
         CFileResult& result = results[k];
         if (Interrupted()) {
             result.status = kInterrupted;
@@ -93,6 +92,11 @@ std::vector<CFileResult> CDataSet::Run(
         progress.FileDone();
     });
     return results;
+}
+
+int CDataSet::Threads(int jobs) const
+{
+    return std::min(std::max(1, jobs), static_cast<int>(std::clamp<size_t>(Count(), 1, 64)));
 }
 
 int CDataSet::ExitStatus(const std::vector<CFileResult>& results) const

@@ -60,6 +60,9 @@ public:
     /// still to be read.
     const CFileIdentities& Inputs() const { return m_inputs; }
 
+    /// The threads a run on `jobs` threads uses: no more than there are files.
+    int Threads(int jobs) const;
+
     /// When a failure is reported: at once, or by the command after its report (Report).
     enum class Reporting { AsTheyCome, Later };
     /// One file's work; gives its status (kSound, kProblems, ...).

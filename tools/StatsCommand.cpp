@@ -112,7 +112,7 @@ int StatsCommand(const QStringList& arguments)
     if (set.Files().isEmpty())
         return kUsage;
 
-    const int threads = std::min(jobs, static_cast<int>(set.Count()));
+    const int threads = set.Threads(jobs);
     std::vector<std::unique_ptr<CSampleStats>> perWorker;
     for (int t = 0; t < threads; ++t)
         perWorker.push_back(std::make_unique<CSampleStats>());
