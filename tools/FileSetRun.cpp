@@ -82,7 +82,8 @@ std::vector<CFileResult> CDataSet::Run(
         } catch (const CFileWriteException&) {
             throw;
         } catch (const CFileException& e) {
-            result.failure = CFileFailure{e.EnglishMessage(), e.ErrorMessage()};
+            result.failure = CFileFailure{
+                e.EnglishMessage(), Translate("FileSetRun", "cannot read %1").arg(e.ErrorMessage())};
         } catch (const std::bad_alloc&) {
             result.failure = CFileFailure{QStringLiteral("%1: out of memory").arg(name),
                 Translate("FileSetRun", "%1: out of memory").arg(name)};
@@ -110,9 +111,6 @@ int CDataSet::ExitStatus(const std::vector<CFileResult>& results) const
     return status;
 }
 
-void CDataSet::Report(const CFileFailure& failure)
-{
-    Error(Translate("FileSetRun", "cannot read %1").arg(failure.shown));
-}
+void CDataSet::Report(const CFileFailure& failure) { Error(failure.shown); }
 
 } // namespace tool

@@ -36,7 +36,7 @@ void KeepProblems(const std::vector<CTcsProblem>& problems, std::vector<CTcsProb
 /// Why a file could not be read (opened, or read to its end).
 struct CFileFailure {
     QString english; ///< "NAME: cause", in English, as reports for scripts keep it
-    QString shown; ///< the same in the user's language, for the message
+    QString shown; ///< the message in the user's language: "cannot read NAME: cause", "NAME: out of memory"
 };
 
 /// What came of one file.
@@ -76,7 +76,7 @@ public:
     /// 0 sound, 1 problems found, 2 a folder not listed or a file not read, kInterrupted.
     int ExitStatus(const std::vector<CFileResult>& results) const;
 
-    /// "cannot read NAME: cause" on standard error.
+    /// The failure's message on standard error.
     static void Report(const CFileFailure& failure);
 
 private:
