@@ -243,12 +243,8 @@ int StatsCommand(const QStringList& arguments)
                 .arg(figures.level2)
                 .arg(figures.other)
                 .arg(problems ? QString::number(problems) : QStringLiteral("none"))};
-        const QByteArray picture = svg ? StatsPlotSvg(stats, text) : StatsPlotPng(stats, text);
-        if (picture.isEmpty()) {
-            Error(Translate("StatsCommand", "cannot write %1: the plot could not be drawn")
-                      .arg(DisplayFileName(plotPath)));
-            return kUsage;
-        }
+        const QByteArray picture =
+            svg ? StatsPlotSvg(stats, text, plotPath) : StatsPlotPng(stats, text, plotPath);
         CSafeFile file(plotPath, set.Inputs());
         file.Write(picture);
         file.Commit();
