@@ -1,9 +1,10 @@
 #include "FileName.h"
 
+#include "Iconv.h"
+
 #include <QDir>
 
 #include <cerrno>
-#include <iconv.h>
 #include <memory>
 #include <unistd.h>
 
@@ -15,70 +16,35 @@ bool IsEscapedByte(char16_t unit) { return unit >= 0xDC80 && unit <= 0xDCFF; }
 
 /// Converts UTF-8 to UTF-16 with glibc's iconv, which stops at the exact byte that is not
 /// UTF-8; that byte is escaped and conversion goes on behind it.
-class CUtf8Decoder {
-public:
-    CUtf8Decoder() : m_cd(iconv_open("UTF-16LE", "UTF-8")) { }
-    ~CUtf8Decoder()
-    {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
-    }
-    CUtf8Decoder(const CUtf8Decoder&) = delete;
-    CUtf8Decoder& operator=(const CUtf8Decoder&) = delete;
-
-    QString Decode(const QByteArray& native) const
-    {
-        // Names are decoded while an error is reported, often between the failed call and the
-        // reading of its errno; iconv sets errno (E2BIG for every name longer than `out`).
-        const int savedErrno = errno;
-        QString result = DecodeSettingErrno(native);
-        errno = savedErrno;
+QString DecodeUtf8(const CIconv& decoder, const QByteArray& native)
+{
+    QString result;
+    if (!decoder.IsOpen()) {
+        for (const char byte : native)
+            result += QChar(static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(byte)));
         return result;
     }
-
-private:
-    QString DecodeSettingErrno(const QByteArray& native) const
-    {
-        QString result;
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-            for (const char byte : native)
-                result += QChar(static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(byte)));
-            return result;
-        }
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        result.reserve(native.size());
-        char* in = const_cast<char*>(native.constData());
-        size_t inLeft = static_cast<size_t>(native.size());
-        char16_t out[256];
-        while (inLeft > 0) {
-            char* outPtr = reinterpret_cast<char*>(out);
-            size_t outLeft = sizeof out;
-            const size_t rc = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-            const int error = rc == static_cast<size_t>(-1) ? errno : 0;
-            result.append(reinterpret_cast<const QChar*>(out),
-                static_cast<qsizetype>((sizeof out - outLeft) / sizeof(char16_t)));
-            if (error == EILSEQ || error == EINVAL) {
-                // Not UTF-8 here (or a sequence cut off at the end): keep the byte as it is.
-                result += QChar(static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(*in)));
-                ++in;
-                --inLeft;
-                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            } else if (error != 0 && error != E2BIG) {
-                break;
-            }
-        }
-        return result;
-    }
-
-    iconv_t m_cd;
-};
+    result.reserve(native.size());
+    decoder.ConvertAll(
+        native.constData(), static_cast<size_t>(native.size()),
+        [&result](const char* units, size_t bytes) {
+            result.append(
+                reinterpret_cast<const QChar*>(units), static_cast<qsizetype>(bytes / sizeof(char16_t)));
+        },
+        [&result](const char* at, size_t) {
+            // Not UTF-8 here (or a sequence cut off at the end): keep the byte as it is.
+            result += QChar(static_cast<char16_t>(kEscapeBase | static_cast<unsigned char>(*at)));
+            return size_t{1};
+        });
+    return result;
+}
 
 } // namespace
 
 QString DecodeFileName(const QByteArray& native)
 {
-    thread_local const CUtf8Decoder decoder;
-    return decoder.Decode(native);
+    thread_local const CIconv decoder("UTF-16LE", "UTF-8");
+    return DecodeUtf8(decoder, native);
 }
 
 QString DecodeFileName(const char* native) { return DecodeFileName(QByteArray(native ? native : "")); }

@@ -437,28 +437,3 @@ void WriteWholeFile(const QString& target, const QByteArray& bytes, const QStrin
     file.Write(bytes);
     file.Commit();
 }
-
-CSafeFileDevice::CSafeFileDevice(CSafeFile& file) : m_file(file)
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
-void CSafeFileDevice::ThrowIfFailed() const
-{
-    if (m_failure)
-        throw *m_failure;
-}
-
-qint64 CSafeFileDevice::writeData(const char* data, qint64 size)
-{
-    if (m_failure)
-        return -1;
-    try {
-        m_file.Write(data, static_cast<size_t>(size));
-    } catch (const CFileWriteException& e) {
-        m_failure = e;
-        setErrorString(e.ErrorMessage());
-        return -1;
-    }
-    return size;
-}

@@ -28,11 +28,9 @@
 #include "File.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -152,22 +150,3 @@ private:
 
 /// Writes bytes as the whole of target, through a CSafeFile.
 void WriteWholeFile(const QString& target, const QByteArray& bytes, const QStringList& inputs = {});
-
-/// A write-only device over a CSafeFile for Qt's writers (QPdfWriter, QImageWriter), which
-/// neither throw nor always check what a write returns: the first failure is kept, every later
-/// write fails at once, and ThrowIfFailed raises it. Check it before Commit.
-class CSafeFileDevice : public QIODevice {
-public:
-    /// Opens the device for writing.
-    explicit CSafeFileDevice(CSafeFile& file);
-    bool Failed() const { return m_failure.has_value(); }
-    void ThrowIfFailed() const;
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override;
-
-private:
-    CSafeFile& m_file;
-    std::optional<CFileWriteException> m_failure;
-};

@@ -1,69 +1,51 @@
 #include "LabelText.h"
 
+#include "Iconv.h"
+
 #include <algorithm>
 #include <bitset>
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-/// One converter per thread: iconv descriptors keep state and must not be shared.
+/// GB 2312 in its EUC-CN form to text, an invalid or incomplete unit shown as the replacement
+/// character.
 class Gb2312Converter {
 public:
-    Gb2312Converter() : m_cd(iconv_open("UTF-32LE", "GB2312")) { }
-    ~Gb2312Converter()
-    {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
-    }
-    Gb2312Converter(const Gb2312Converter&) = delete;
-    Gb2312Converter& operator=(const Gb2312Converter&) = delete;
+    Gb2312Converter() : m_iconv("UTF-32LE", "GB2312") { }
 
-    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    bool IsOpen() const { return m_iconv.IsOpen(); }
 
-    QString Decode(const char* bytes, size_t length)
+    QString Decode(const char* bytes, size_t length) const
     {
         std::u32string text;
-        text.reserve(length);
-        while (length > 0) {
-            if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-                text.append(length, kReplacement);
-                break;
-            }
-            char32_t out[64];
-            char* in = const_cast<char*>(bytes);
-            size_t inLeft = length;
-            char* outPtr = reinterpret_cast<char*>(out);
-            size_t outLeft = sizeof out;
-            const size_t result = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-            const int error = result == static_cast<size_t>(-1) ? errno : 0;
-            text.append(out, (sizeof out - outLeft) / sizeof(char32_t));
-            const size_t consumed = length - inLeft;
-            bytes += consumed;
-            length -= consumed;
-            if (error == E2BIG || (error == 0 && length == 0))
-                continue;
-            if (error == 0)
-                break;
-            // EILSEQ or EINVAL: an invalid or incomplete unit. Replace it and go on.
-            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-            const size_t skip = static_cast<unsigned char>(*bytes) >= 0x80 ? std::min<size_t>(2, length) : 1;
-            text.push_back(kReplacement);
-            bytes += skip;
-            length -= skip;
+        if (!m_iconv.IsOpen()) {
+            text.append(length, kReplacement);
+        } else {
+            text.reserve(length);
+            m_iconv.ConvertAll(
+                bytes, length,
+                [&text](const char* units, size_t size) {
+                    text.append(reinterpret_cast<const char32_t*>(units), size / sizeof(char32_t));
+                },
+                [&text](const char* at, size_t left) {
+                    text.push_back(kReplacement);
+                    return static_cast<unsigned char>(*at) >= 0x80 ? std::min<size_t>(2, left) : size_t{1};
+                });
         }
         return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
     }
 
 private:
-    iconv_t m_cd;
+    CIconv m_iconv; // one a thread: a descriptor keeps state
 };
 
 size_t LabelLength(const unsigned char* label, size_t maxBytes)
 {
+    if (maxBytes == 0)
+        return 0; // an empty label may have no bytes at all (a null pointer), which memchr may not take
     const void* zero = std::memchr(label, 0, maxBytes);
     return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - label) : maxBytes;
 }

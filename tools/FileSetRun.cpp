@@ -1,23 +1,18 @@
 #include "FileSetRun.h"
-#include "ToolCommon.h"
+
+#include "InputFiles.h"
+#include "Interrupt.h"
 
 #include "FileName.h"
 #include "Translation.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <mutex>
-#include <sys/stat.h>
+#include <new>
 #include <thread>
-#include <unistd.h>
-#include <vector>
 
 namespace tool {
-
-namespace {
-constexpr auto kInterval = std::chrono::milliseconds(250);
-}
 
 void ForEachFile(size_t count, int threads, const std::function<void(size_t index, int worker)>& work)
 {
@@ -31,7 +26,7 @@ void ForEachFile(size_t count, int threads, const std::function<void(size_t inde
             for (size_t k = next++; k < count; k = next++)
                 work(k, worker);
         } catch (...) {
-            // What work did not handle ends every worker; the caller gets it.
+            // Handed over to the caller's thread, which raises it; every worker stops.
             next = count;
             const std::lock_guard lock(failed);
             if (!failure)
@@ -57,83 +52,65 @@ void KeepProblems(const std::vector<CTcsProblem>& problems, std::vector<CTcsProb
     }
 }
 
-int WorkerThreads(long long requested)
+CDataSet::CDataSet(const QStringList& arguments, bool recursive)
+    : m_oneFileNamed(arguments.size() == 1 && !IsFolder(arguments.front()))
 {
-    const long long cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::clamp<long long>(requested > 0 ? requested : cores, 1, 64));
+    CInputFiles input = ExpandInputs(arguments, recursive);
+    for (const QString& failure : input.failures)
+        Error(failure);
+    m_listedAll = input.failures.isEmpty();
+    m_files = std::move(input.files);
+    m_inputs = CFileIdentities(m_files);
 }
 
-int FileThreads(size_t files, long long requested)
+std::vector<CFileResult> CDataSet::Run(
+    const char* label, int threads, Reporting reporting, const Work& work) const
 {
-    return std::min(WorkerThreads(requested), static_cast<int>(std::clamp<size_t>(files, 1, 64)));
+    std::vector<CFileResult> results(Count());
+    CFileSetProgress progress(label, Count(), TotalLength(m_files));
+    ForEachFile(Count(), Threads(threads), [&](size_t k, int worker) {
+        CFileResult& result = results[k];
+        if (Interrupted()) {
+            result.status = kInterrupted;
+            return;
+        }
+        const QString name = DisplayFileName(m_files[static_cast<qsizetype>(k)]);
+        // The one place where a file's failure to be read becomes data: its result. Failures
+        // to write end the run (they are the output's, not this file's).
+        try {
+            result.status = work(k, worker, progress);
+        } catch (const CFileWriteException&) {
+            throw;
+        } catch (const CFileException& e) {
+            result.failure = CFileFailure{
+                e.EnglishMessage(), Translate("FileSetRun", "cannot read %1").arg(e.ErrorMessage())};
+        } catch (const std::bad_alloc&) {
+            result.failure = CFileFailure{QStringLiteral("%1: out of memory").arg(name),
+                Translate("FileSetRun", "%1: out of memory").arg(name)};
+        }
+        if (result.failure && reporting == Reporting::AsTheyCome)
+            Report(*result.failure);
+        progress.FileDone();
+    });
+    return results;
 }
 
-uint64_t TotalLength(const QStringList& files)
+int CDataSet::Threads(int jobs) const
 {
-    uint64_t total = 0;
-    for (const QString& file : files) {
-        struct stat st { };
-        if (::stat(EncodeFileName(file).constData(), &st) == 0 && S_ISREG(st.st_mode))
-            total += static_cast<uint64_t>(st.st_size);
+    return std::min(std::max(1, jobs), static_cast<int>(std::clamp<size_t>(Count(), 1, 64)));
+}
+
+int CDataSet::ExitStatus(const std::vector<CFileResult>& results) const
+{
+    int status = m_listedAll ? kSound : kUsage;
+    for (const CFileResult& r : results) {
+        if (r.status == kInterrupted)
+            return kInterrupted;
+        status = std::max(status, r.failure ? int(kUsage) : r.status);
     }
-    return total;
+    return status;
 }
 
-CFileSetProgress::CFileSetProgress(std::string label, size_t files, uint64_t totalBytes)
-    : m_label(Translate("Progress", label.c_str()).toStdString()), m_files(files), m_totalBytes(totalBytes),
-      m_enabled(isatty(STDERR_FILENO) == 1), m_start(Clock::now()), m_last(m_start - kInterval)
-{
-}
-
-CFileSetProgress::~CFileSetProgress() { Finish(); }
-
-void CFileSetProgress::AddBytes(uint64_t bytes)
-{
-    m_bytes += bytes;
-    Show();
-}
-
-void CFileSetProgress::AddSamples(uint64_t samples)
-{
-    m_samples += samples;
-    Show();
-}
-
-void CFileSetProgress::FileDone()
-{
-    ++m_filesDone;
-    Show();
-}
-
-void CFileSetProgress::Show()
-{
-    if (!m_enabled)
-        return;
-    const std::unique_lock lock(m_mutex, std::try_to_lock);
-    if (!lock.owns_lock())
-        return;
-    const auto now = Clock::now();
-    if (now - m_last < kInterval)
-        return;
-    m_last = now;
-    const double seconds = std::chrono::duration<double>(now - m_start).count();
-    const double done = static_cast<double>(std::min<uint64_t>(m_bytes, m_totalBytes));
-    const double share = m_totalBytes ? done / static_cast<double>(m_totalBytes) : 1.0;
-    const double left = share > 0 ? seconds * (1 - share) / share : 0;
-    const QString line = Translate("Progress", "%1: %2 of %3 file(s), %4%, %5 sample(s), %6 s left")
-                             .arg(QString::fromStdString(m_label))
-                             .arg(m_filesDone.load())
-                             .arg(m_files)
-                             .arg(static_cast<int>(100 * share), 3)
-                             .arg(static_cast<unsigned long long>(m_samples.load()))
-                             .arg(left, 0, 'f', 0);
-    ShowProgressLine(line);
-}
-
-void CFileSetProgress::Finish()
-{
-    const std::lock_guard lock(m_mutex);
-    ClearProgressLine();
-}
+void CDataSet::Report(const CFileFailure& failure) { Error(failure.shown); }
 
 } // namespace tool

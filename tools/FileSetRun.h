@@ -1,18 +1,22 @@
 #pragma once
-// Working through the files of a data set: several files at a time on worker threads, and one
-// progress line for all of them ("stats: 3 of 12 files, 41%, 120,345 samples, 6 s left").
+// Working through the files of a data set, for every command that takes FILES...: the folders
+// turned into their TCS files, each file worked on (several at a time on worker threads where
+// the command asks for them), one progress line for all, a result for each file and the exit
+// status of the whole. A file that cannot be read becomes its result's failure here and only
+// here; the other files are still worked on.
+
+#include "Progress.h"
+#include "ToolCommon.h"
 
 #include "PageReader.h"
+#include "SafeWrite.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <string>
+#include <optional>
 #include <vector>
 
 namespace tool {
@@ -29,45 +33,57 @@ constexpr size_t kListedProblems = 10000;
 /// Adds `problems` to a file's `listed` ones (up to kListedProblems) and to its `count`.
 void KeepProblems(const std::vector<CTcsProblem>& problems, std::vector<CTcsProblem>& listed, int64_t& count);
 
-/// The threads to use when the user asked for `requested` (0: one a core), 1 to 64.
-int WorkerThreads(long long requested);
-/// The threads to use for `files` files when the user asked for `requested` (0: one a core).
-int FileThreads(size_t files, long long requested);
-
-/// Progress of work on several files, shown on standard error only when it is a terminal, at
-/// most a few times a second. Safe to call from any thread.
-class CFileSetProgress {
-public:
-    /// label: an English text marked with QT_TRANSLATE_NOOP("Progress", ...), shown in the user's
-    /// language. totalBytes: the sum of the files' lengths, for the share done and the time left.
-    CFileSetProgress(std::string label, size_t files, uint64_t totalBytes);
-    ~CFileSetProgress();
-    CFileSetProgress(const CFileSetProgress&) = delete;
-    CFileSetProgress& operator=(const CFileSetProgress&) = delete;
-
-    void AddBytes(uint64_t bytes);
-    void AddSamples(uint64_t samples);
-    void FileDone();
-    /// Clears the line.
-    void Finish();
-
-private:
-    void Show();
-
-    using Clock = std::chrono::steady_clock;
-    const std::string m_label;
-    const size_t m_files;
-    const uint64_t m_totalBytes;
-    const bool m_enabled;
-    const Clock::time_point m_start;
-    std::atomic<uint64_t> m_bytes{0};
-    std::atomic<uint64_t> m_samples{0};
-    std::atomic<size_t> m_filesDone{0};
-    std::mutex m_mutex; // guards the output and the fields below
-    Clock::time_point m_last;
+/// Why a file could not be read (opened, or read to its end).
+struct CFileFailure {
+    QString english; ///< "NAME: cause", in English, as reports for scripts keep it
+    QString shown; ///< the message in the user's language: "cannot read NAME: cause", "NAME: out of memory"
 };
 
-/// The sum of the files' lengths (files that cannot be looked at count 0).
-uint64_t TotalLength(const QStringList& files);
+/// What came of one file.
+struct CFileResult {
+    std::optional<CFileFailure> failure;
+    int status = kSound; ///< what the work gave: kSound, kProblems, kUsage or kInterrupted
+};
+
+class CDataSet {
+public:
+    /// The files the arguments name, folders turned into their TCS files (with `recursive`, those
+    /// of sub-folders too); what could not be listed is reported here.
+    CDataSet(const QStringList& arguments, bool recursive);
+
+    const QStringList& Files() const { return m_files; }
+    /// True when the arguments name one file, not a folder: the commands then keep the layout
+    /// of their output for one file.
+    bool OneFileNamed() const { return m_oneFileNamed; }
+    size_t Count() const { return static_cast<size_t>(m_files.size()); }
+    /// The files, looked up once: whatever a command writes may replace none of them, read or
+    /// still to be read.
+    const CFileIdentities& Inputs() const { return m_inputs; }
+
+    /// The threads a run on `jobs` threads uses: no more than there are files.
+    int Threads(int jobs) const;
+
+    /// When a failure is reported: at once, or by the command after its report (Report).
+    enum class Reporting { AsTheyCome, Later };
+    /// One file's work; gives its status (kSound, kProblems, ...).
+    using Work = std::function<int(size_t index, int worker, CFileSetProgress& progress)>;
+    /// Works on every file, on up to `threads` threads (never more than files), under one
+    /// progress line labelled `label` (marked with QT_TRANSLATE_NOOP("Progress", ...)). A file
+    /// that cannot be read (CFileException) or does not fit in memory becomes its result's
+    /// failure; a failure to write ends the whole run. Once interrupted, no file is begun.
+    std::vector<CFileResult> Run(const char* label, int threads, Reporting reporting, const Work& work) const;
+
+    /// 0 sound, 1 problems found, 2 a folder not listed or a file not read, kInterrupted.
+    int ExitStatus(const std::vector<CFileResult>& results) const;
+
+    /// The failure's message on standard error.
+    static void Report(const CFileFailure& failure);
+
+private:
+    QStringList m_files;
+    bool m_oneFileNamed = false;
+    bool m_listedAll = true;
+    CFileIdentities m_inputs;
+};
 
 } // namespace tool

@@ -1,4 +1,5 @@
 // tcstool page FILE K [--json]: the samples of page K, as the viewer reads them.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "SampleJson.h"
 #include "ToolCommon.h"
@@ -7,10 +8,6 @@
 #include "LabelText.h"
 #include "PageLayout.h"
 #include "Translation.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace tool {
 
@@ -66,36 +63,29 @@ int ReportProblems(const CPageReader& reader, const QString& path)
 
 int PageCommand(const QStringList& arguments)
 {
-    const QString usage = Translate("PageCommand", "tcstool page FILE K [--json]");
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    CCommandLine command(Translate("PageCommand", "tcstool page FILE K [--json]"),
         Translate("PageCommand", "Show page K (counted from 1) of a TCS file as the viewer reads it."));
-    const QCommandLineOption json(QStringLiteral("json"), Translate("PageCommand", "Print one JSON object."));
-    parser.addOption(json);
-    parser.addPositionalArgument(Translate("PageCommand", "FILE"), Translate("PageCommand", "The TCS file."));
-    parser.addPositionalArgument(QStringLiteral("K"), Translate("PageCommand", "The page number, from 1."));
-    int status = kSound;
-    if (!Parse(parser, arguments, 2, usage, &status))
-        return status;
-    const QString path = parser.positionalArguments().at(0);
-    const long long page = PositiveNumber(parser.positionalArguments().at(1));
-    if (page == 0) {
-        Error(Translate("PageCommand", "the page number must be a whole number from 1: %1")
-                  .arg(DisplayFileName(parser.positionalArguments().at(1))) +
-            QLatin1Char('\n') + UsageLine(usage));
-        return kUsage;
-    }
+    command.AddJson();
+    command.AddPositional(Translate("PageCommand", "FILE"), Translate("PageCommand", "The TCS file."));
+    command.AddPositional(QStringLiteral("K"), Translate("PageCommand", "The page number, from 1."));
+    if (!command.Parse(arguments, 2))
+        return kSound;
+    const QString path = command.Positional().at(0);
+    const long long page = command.PageNumber(1);
 
     CPageReader reader(CReaderMode{.bSkipPixels = true}); // nothing printed here needs the pixels
     ReadToPage(reader, path, page);
 
-    if (parser.isSet(json)) {
-        QJsonArray samples;
-        for (int k = 0; k < reader.m_nSamples; ++k)
-            samples.append(SampleJson(reader.Sample(k)));
-        const QJsonObject object{
-            {QStringLiteral("page"), reader.m_nPage}, {QStringLiteral("samples"), samples}};
-        Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    if (command.Json()) {
+        // {"page":K,"samples":[...]}, as a compact QJsonDocument of it would be.
+        QByteArray json = "{\"page\":" + QByteArray::number(reader.m_nPage) + ",\"samples\":[";
+        for (int k = 0; k < reader.m_nSamples; ++k) {
+            if (k > 0)
+                json += ',';
+            AppendSampleJson(json, reader.Sample(k));
+        }
+        json += "]}\n";
+        Print(QString::fromUtf8(json));
     } else {
         Print(SampleTable(reader));
     }

@@ -7,7 +7,9 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -177,13 +179,16 @@ public:
         const QRect source = sr.toAlignedRect() & image.rect();
         if (source.isEmpty() || r.isEmpty())
             return;
-        std::optional<CPdfImage> compressed = Compress(source == image.rect() ? image : image.copy(source));
-        if (!compressed) {
-            m_record.failed = true;
+        if (m_failure)
+            return;
+        // QPainter, which calls here, cannot pass an exception on: it is handed over to Take.
+        try {
+            m_record.images.push_back(Compress(source == image.rect() ? image : image.copy(source)));
+        } catch (...) {
+            m_failure = std::current_exception();
             return;
         }
-        const int name = static_cast<int>(m_record.images.size());
-        m_record.images.push_back(std::move(*compressed));
+        const int name = static_cast<int>(m_record.images.size()) - 1;
         Begin(true);
         // The unit square of image space, its first row at the top, onto the target rectangle.
         Out() += Number(r.width()) + " 0 0 " + Number(-r.height()) + ' ' + Number(r.x()) + ' ' +
@@ -237,6 +242,8 @@ public:
     {
         CPdfPageRecord record = std::move(m_record);
         m_record = CPdfPageRecord();
+        if (const std::exception_ptr failure = std::exchange(m_failure, nullptr))
+            std::rethrow_exception(failure);
         return record;
     }
 
@@ -299,13 +306,12 @@ private:
     }
 
     /// The image as gray when every colour is a gray (two-level gray as one bit a pixel), as
-    /// RGB otherwise.
-    std::optional<CPdfImage> Compress(const QImage& image)
+    /// RGB otherwise. Throws std::bad_alloc when there is no memory for it.
+    CPdfImage Compress(const QImage& image)
     {
         CPdfImage out;
         out.width = image.width();
         out.height = image.height();
-        bool encoded = false;
         QImage gray;
         if (image.format() == QImage::Format_Grayscale8 || IsGrayLevels(image)) {
             gray = image; // its bytes are gray levels already
@@ -316,19 +322,16 @@ private:
             const size_t stride = static_cast<size_t>(gray.bytesPerLine());
             if (IsTwoLevel(gray.constBits(), out.width, out.height, stride)) {
                 out.bitsPerComponent = 1;
-                encoded = m_encoder.EncodeTwoLevel(gray.constBits(), out.width, out.height, stride);
+                m_encoder.EncodeTwoLevel(gray.constBits(), out.width, out.height, stride);
             } else {
-                encoded = m_encoder.EncodeGray(gray.constBits(), out.width, out.height, stride);
+                m_encoder.EncodeGray(gray.constBits(), out.width, out.height, stride);
             }
         } else {
             out.colors = 3;
-            encoded = m_encoder.Encode(image);
+            m_encoder.Encode(image);
         }
-        if (!encoded)
-            return std::nullopt;
+        // The image is not empty (drawImage passes over empty ones): the encoder gave its data.
         out.data = m_encoder.ImageData();
-        if (out.data.isEmpty())
-            return std::nullopt;
         return out;
     }
 
@@ -362,6 +365,7 @@ private:
 
     CPngEncoder& m_encoder;
     CPdfPageRecord m_record;
+    std::exception_ptr m_failure; ///< what ended the page's drawing, for Take to raise
     QTransform m_transform;
     QPen m_pen;
     QBrush m_brush;

@@ -59,7 +59,6 @@ struct CPdfPageRecord {
     std::vector<QByteArray> pieces{QByteArray()};
     std::vector<CPdfGlyphRun> runs;
     std::vector<CPdfImage> images;
-    bool failed = false; ///< an image could not be compressed (out of memory)
 };
 
 class CPdfRecordEngine;
@@ -71,7 +70,8 @@ public:
     ~CPdfPageRecorder() override;
 
     QPaintEngine* paintEngine() const override;
-    /// What was drawn since the painter began; the recorder is empty again after.
+    /// What was drawn since the painter began; the recorder is empty again after. Throws what
+    /// ended the drawing (std::bad_alloc when an image could not be compressed).
     CPdfPageRecord Take();
 
 protected:

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -42,14 +43,15 @@ QByteArray Hex8(int code)
     return text;
 }
 
-/// The data as a zlib stream (a PDF's FlateDecode), or nothing when it cannot be compressed.
+/// The data as a zlib stream (a PDF's FlateDecode). Throws std::bad_alloc when there is no
+/// memory for the compressor.
 QByteArray Deflate(const QByteArray& data)
 {
     // Content streams and glyphs are small text: the default level costs little.
     thread_local const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
         libdeflate_alloc_compressor(6), libdeflate_free_compressor);
     if (!compressor)
-        return QByteArray();
+        throw std::bad_alloc();
     const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), static_cast<size_t>(data.size()));
     QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
     const size_t size = libdeflate_zlib_compress(
@@ -81,7 +83,7 @@ QByteArray ToUnicodeMap(const std::vector<char32_t>& characters)
 
 } // namespace
 
-CPdfWriter::CPdfWriter(QIODevice& out, const QPageLayout& layout, int dpi)
+CPdfWriter::CPdfWriter(CSafeFile& out, const QPageLayout& layout, int dpi)
     : m_out(out), m_layout(layout), m_dpi(dpi)
 {
     m_catalog = Reserve();
@@ -102,37 +104,29 @@ int CPdfWriter::Reserve()
     return static_cast<int>(m_offsets.size()) - 1;
 }
 
-bool CPdfWriter::Write(const QByteArray& bytes)
+void CPdfWriter::Write(const QByteArray& bytes)
 {
-    if (m_failed)
-        return false;
-    if (m_out.write(bytes) != bytes.size()) {
-        m_failed = true;
-        return false;
-    }
+    m_out.Write(bytes);
     m_written += bytes.size();
-    return true;
 }
 
-bool CPdfWriter::Begin(int object)
+void CPdfWriter::Begin(int object)
 {
     m_offsets[static_cast<size_t>(object)] = m_written;
-    return Write(QByteArray::number(object) + " 0 obj\n");
+    Write(QByteArray::number(object) + " 0 obj\n");
 }
 
-bool CPdfWriter::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data)
+void CPdfWriter::WriteStream(int object, const QByteArray& dictionary, const QByteArray& data)
 {
-    return Begin(object) &&
-        Write("<<" + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n") &&
-        Write(data) && Write("\nendstream\nendobj\n");
+    Begin(object);
+    Write("<<" + dictionary + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n");
+    Write(data);
+    Write("\nendstream\nendobj\n");
 }
 
-bool CPdfWriter::WriteCompressed(int object, const QByteArray& data)
+void CPdfWriter::WriteCompressed(int object, const QByteArray& data)
 {
-    const QByteArray compressed = Deflate(data);
-    if (compressed.isEmpty() && !data.isEmpty())
-        return WriteStream(object, QByteArray(), data);
-    return WriteStream(object, " /Filter /FlateDecode", compressed);
+    WriteStream(object, " /Filter /FlateDecode", Deflate(data));
 }
 
 int CPdfWriter::KeyIndex(const CPdfFontKey& key)
@@ -261,7 +255,7 @@ QByteArray CPdfWriter::TextOperators(const CPdfGlyphRun& run, std::vector<int>& 
     return out + "ET\nQ\n";
 }
 
-bool CPdfWriter::AddPage(const CPdfPageRecord& page)
+void CPdfWriter::AddPage(const CPdfPageRecord& page)
 {
     std::vector<int> images;
     for (const CPdfImage& image : page.images) {
@@ -270,14 +264,13 @@ bool CPdfWriter::AddPage(const CPdfPageRecord& page)
         const QByteArray columns = QByteArray::number(image.width);
         const QByteArray bits = QByteArray::number(image.bitsPerComponent);
         const QByteArray colors = QByteArray::number(image.colors);
-        if (!WriteStream(object,
-                " /Type /XObject /Subtype /Image /Width " + columns + " /Height " +
-                    QByteArray::number(image.height) + " /ColorSpace " +
-                    (image.colors == 1 ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent " + bits +
-                    " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colors +
-                    " /BitsPerComponent " + bits + " /Columns " + columns + " >>",
-                image.data))
-            return false;
+        WriteStream(object,
+            " /Type /XObject /Subtype /Image /Width " + columns + " /Height " +
+                QByteArray::number(image.height) + " /ColorSpace " +
+                (image.colors == 1 ? "/DeviceGray" : "/DeviceRGB") + " /BitsPerComponent " + bits +
+                " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " + colors +
+                " /BitsPerComponent " + bits + " /Columns " + columns + " >>",
+            image.data);
     }
 
     // Device units, y down from the paint rectangle's corner, to points, y up from the page's
@@ -295,8 +288,7 @@ bool CPdfWriter::AddPage(const CPdfPageRecord& page)
     }
     content += "Q\n";
     const int contentObject = Reserve();
-    if (!WriteCompressed(contentObject, content))
-        return false;
+    WriteCompressed(contentObject, content);
 
     QByteArray resources = "<< /ProcSet [/PDF /Text /ImageB /ImageC]";
     if (!images.empty()) {
@@ -315,13 +307,13 @@ bool CPdfWriter::AddPage(const CPdfPageRecord& page)
     resources += " >>";
     const int pageObject = Reserve();
     m_pages.push_back(pageObject);
-    return Begin(pageObject) &&
-        Write("<< /Type /Page /Parent " + Ref(m_pageTree) + " /MediaBox [0 0 " +
-            QByteArray::number(full.width()) + ' ' + QByteArray::number(full.height()) + "] /Resources " +
-            resources + " /Contents " + Ref(contentObject) + " >>\nendobj\n");
+    Begin(pageObject);
+    Write("<< /Type /Page /Parent " + Ref(m_pageTree) + " /MediaBox [0 0 " +
+        QByteArray::number(full.width()) + ' ' + QByteArray::number(full.height()) + "] /Resources " +
+        resources + " /Contents " + Ref(contentObject) + " >>\nendobj\n");
 }
 
-bool CPdfWriter::WriteFont(const CFont& font)
+void CPdfWriter::WriteFont(const CFont& font)
 {
     const CPdfFontKey& key = m_keys[static_cast<size_t>(font.key)];
     QFont qfont(key.family);
@@ -369,42 +361,39 @@ bool CPdfWriter::WriteFont(const CFont& font)
             proc += outline.fillRule() == Qt::OddEvenFill ? "h f*\n" : "h f\n";
         }
         const int object = Reserve();
-        if (!WriteCompressed(object, proc))
-            return false;
+        WriteCompressed(object, proc);
         const QByteArray name = "/g" + QByteArray::number(static_cast<qulonglong>(code));
         procs += ' ' + name + ' ' + Ref(object);
         differences += ' ' + name;
         widths += Number(font.widths[code]) + ' ';
     }
     const int toUnicode = Reserve();
-    if (!WriteCompressed(toUnicode, ToUnicodeMap(font.characters)))
-        return false;
-    return Begin(font.object) &&
-        Write("<< /Type /Font /Subtype /Type3 /FontBBox [" + Number(std::floor(box.left())) + ' ' +
-            Number(std::floor(box.top())) + ' ' + Number(std::ceil(box.right())) + ' ' +
-            Number(std::ceil(box.bottom())) + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs " + procs +
-            " >> /Encoding << /Type /Encoding /Differences " + differences + "] >> /FirstChar 0 /LastChar " +
-            QByteArray::number(static_cast<qulonglong>(font.glyphs.size() - 1)) + " /Widths " + widths +
-            "] /Resources << >> /ToUnicode " + Ref(toUnicode) + " >>\nendobj\n");
+    WriteCompressed(toUnicode, ToUnicodeMap(font.characters));
+    Begin(font.object);
+    Write("<< /Type /Font /Subtype /Type3 /FontBBox [" + Number(std::floor(box.left())) + ' ' +
+        Number(std::floor(box.top())) + ' ' + Number(std::ceil(box.right())) + ' ' +
+        Number(std::ceil(box.bottom())) + "] /FontMatrix [0.001 0 0 0.001 0 0] /CharProcs " + procs +
+        " >> /Encoding << /Type /Encoding /Differences " + differences + "] >> /FirstChar 0 /LastChar " +
+        QByteArray::number(static_cast<qulonglong>(font.glyphs.size() - 1)) + " /Widths " + widths +
+        "] /Resources << >> /ToUnicode " + Ref(toUnicode) + " >>\nendobj\n");
 }
 
-bool CPdfWriter::Finish()
+void CPdfWriter::Finish()
 {
     for (const CFont& font : m_fonts)
-        if (!WriteFont(font))
-            return false;
+        WriteFont(font);
     QByteArray kids;
     for (const int page : m_pages)
         kids += Ref(page) + ' ';
     const int info = Reserve();
-    if (!Begin(m_pageTree) ||
-        !Write("<< /Type /Pages /Kids [" + kids + "] /Count " +
-            QByteArray::number(static_cast<qulonglong>(m_pages.size())) + " >>\nendobj\n") ||
-        !Begin(m_catalog) || !Write("<< /Type /Catalog /Pages " + Ref(m_pageTree) + " >>\nendobj\n") ||
-        !Begin(info) ||
-        !Write("<< /Title " + pdf::TextString(m_title) + " /Creator " + pdf::TextString(m_creator) +
-            " /Producer " + pdf::TextString(m_creator) + " >>\nendobj\n"))
-        return false;
+    Begin(m_pageTree);
+    Write("<< /Type /Pages /Kids [" + kids + "] /Count " +
+        QByteArray::number(static_cast<qulonglong>(m_pages.size())) + " >>\nendobj\n");
+    Begin(m_catalog);
+    Write("<< /Type /Catalog /Pages " + Ref(m_pageTree) + " >>\nendobj\n");
+    Begin(info);
+    Write("<< /Title " + pdf::TextString(m_title) + " /Creator " + pdf::TextString(m_creator) +
+        " /Producer " + pdf::TextString(m_creator) + " >>\nendobj\n");
 
     const qint64 xref = m_written;
     QByteArray table = "xref\n0 " + QByteArray::number(static_cast<qulonglong>(m_offsets.size())) +
@@ -418,5 +407,5 @@ bool CPdfWriter::Finish()
     table += "trailer\n<< /Size " + QByteArray::number(static_cast<qulonglong>(m_offsets.size())) +
         " /Root " + Ref(m_catalog) + " /Info " + Ref(info) + " >>\nstartxref\n" + QByteArray::number(xref) +
         "\n%%EOF\n";
-    return Write(table);
+    Write(table);
 }

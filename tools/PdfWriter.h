@@ -2,11 +2,13 @@
 // Puts recorded pages into one PDF file, in the order they are added, writing each page as it
 // comes so that only the pages not yet written are held in memory. Text is set in Type 3 fonts
 // whose glyphs are the outlines of the font it was drawn in, with a map back to the characters,
-// so it looks as drawn and can be searched and copied.
+// so it looks as drawn and can be searched and copied. Everything is written straight into the
+// safe file: a failure to write throws CFileWriteException from there.
 
 #include "PdfPageRecorder.h"
 
-#include <QIODevice>
+#include "SafeWrite.h"
+
 #include <QPageLayout>
 
 #include <map>
@@ -16,14 +18,14 @@
 class CPdfWriter {
 public:
     /// Pages of `layout`; the recorded pages were drawn at `dpi` into its paint rectangle.
-    CPdfWriter(QIODevice& out, const QPageLayout& layout, int dpi);
+    CPdfWriter(CSafeFile& out, const QPageLayout& layout, int dpi);
 
     /// The document's title and creating program, for its information dictionary.
     void SetInfo(const QString& title, const QString& creator);
-    /// Writes the page. False when writing fails.
-    bool AddPage(const CPdfPageRecord& page);
-    /// Writes the fonts, the page tree and the cross-reference table. False when writing fails.
-    bool Finish();
+    /// Writes the page.
+    void AddPage(const CPdfPageRecord& page);
+    /// Writes the fonts, the page tree and the cross-reference table.
+    void Finish();
     int PageCount() const { return static_cast<int>(m_pages.size()); }
 
 private:
@@ -40,10 +42,10 @@ private:
     };
 
     int Reserve();
-    bool Begin(int object);
-    bool Write(const QByteArray& bytes);
-    bool WriteStream(int object, const QByteArray& dictionary, const QByteArray& data);
-    bool WriteCompressed(int object, const QByteArray& data);
+    void Begin(int object);
+    void Write(const QByteArray& bytes);
+    void WriteStream(int object, const QByteArray& dictionary, const QByteArray& data);
+    void WriteCompressed(int object, const QByteArray& data);
     int KeyIndex(const CPdfFontKey& key);
     /// A new font of the key, the one that now has free codes.
     int OpenNewFont(int keyIndex);
@@ -53,13 +55,12 @@ private:
     /// The code of each glyph of the run, all in one font where the run's glyphs fit in one.
     std::vector<CCode> CodesFor(const CPdfGlyphRun& run);
     QByteArray TextOperators(const CPdfGlyphRun& run, std::vector<int>& fontsUsed);
-    bool WriteFont(const CFont& font);
+    void WriteFont(const CFont& font);
 
-    QIODevice& m_out;
+    CSafeFile& m_out;
     QPageLayout m_layout;
     int m_dpi;
     qint64 m_written = 0;
-    bool m_failed = false;
     QString m_title;
     QString m_creator;
     std::vector<qint64> m_offsets{0}; ///< object number -> file offset; 0 for the free entry

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -42,14 +43,10 @@ CPngEncoder::~CPngEncoder()
 }
 
 template <typename RowOf>
-bool CPngEncoder::Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row)
+void CPngEncoder::Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row)
 {
     const size_t stride = rowBytes + 1;
-    try {
-        m_filtered.resize(stride * static_cast<size_t>(height));
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    m_filtered.resize(stride * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = row(y);
         uint8_t* out = m_filtered.data() + static_cast<size_t>(y) * stride;
@@ -65,21 +62,16 @@ bool CPngEncoder::Filter(int height, size_t rowBytes, size_t bytesPerPixel, cons
         for (size_t i = first; i < rowBytes; ++i)
             out[1 + i] = static_cast<uint8_t>(in[i] - in[i - bytesPerPixel]);
     }
-    return true;
 }
 
-bool CPngEncoder::Finish(int width, int height, Kind kind)
+void CPngEncoder::Finish(int width, int height, Kind kind)
 {
     if (!m_compressor)
-        return false;
+        throw std::bad_alloc(); // libdeflate could not allocate its compressor
     const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
     const size_t largest = sizeof kPngSignature + kHeaderChunk + kChunkFrame + bound + kChunkFrame;
-    try {
-        if (m_out.size() < largest)
-            m_out.resize(largest);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    if (m_out.size() < largest)
+        m_out.resize(largest);
     uint8_t* out = m_out.data();
     std::memcpy(out, kPngSignature, sizeof kPngSignature);
 
@@ -97,23 +89,23 @@ bool CPngEncoder::Finish(int width, int height, Kind kind)
     m_dataOffset = static_cast<size_t>(data + 8 - out);
     m_dataLength =
         libdeflate_zlib_compress(m_compressor, m_filtered.data(), m_filtered.size(), data + 8, bound);
-    if (m_dataLength == 0)
-        return false;
+    if (m_dataLength == 0) // the bound leaves room for any input: never reached
+        throw std::logic_error("libdeflate output larger than its bound");
     FrameChunk(data, "IDAT", m_dataLength);
 
     uint8_t* end = data + kChunkFrame + m_dataLength;
     FrameChunk(end, "IEND", 0);
     m_size = static_cast<size_t>(end + kChunkFrame - out);
-    return true;
 }
 
 bool CPngEncoder::EncodeGray(const uint8_t* pixels, int width, int height, size_t stride)
 {
     if (!pixels || width <= 0 || height <= 0)
         return false;
-    return Filter(height, static_cast<size_t>(width), 1,
-               [&](int y) { return pixels + static_cast<size_t>(y) * stride; }) &&
-        Finish(width, height, Kind::Gray);
+    Filter(height, static_cast<size_t>(width), 1,
+        [&](int y) { return pixels + static_cast<size_t>(y) * stride; });
+    Finish(width, height, Kind::Gray);
+    return true;
 }
 
 bool CPngEncoder::EncodeTwoLevel(const uint8_t* pixels, int width, int height, size_t stride)
@@ -122,27 +114,27 @@ bool CPngEncoder::EncodeTwoLevel(const uint8_t* pixels, int width, int height, s
         return false;
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
     std::vector<uint8_t> packed(rowBytes);
-    return Filter(height, rowBytes, 0,
-               [&](int y) {
-                   const uint8_t* from = pixels + static_cast<size_t>(y) * stride;
-                   // Eight pixels a byte, the first in the highest bit; the top bit of a level
-                   // is its bit.
-                   const int whole = width & ~7;
-                   for (int x = 0; x < whole; x += 8) {
-                       unsigned bits = 0;
-                       for (int i = 0; i < 8; ++i)
-                           bits = (bits << 1) | (from[x + i] >> 7);
-                       packed[static_cast<size_t>(x >> 3)] = static_cast<uint8_t>(bits);
-                   }
-                   if (whole < width) {
-                       unsigned bits = 0;
-                       for (int x = whole; x < whole + 8; ++x)
-                           bits = (bits << 1) | (x < width ? from[x] >> 7 : 0u);
-                       packed[static_cast<size_t>(whole >> 3)] = static_cast<uint8_t>(bits);
-                   }
-                   return packed.data();
-               }) &&
-        Finish(width, height, Kind::TwoLevel);
+    Filter(height, rowBytes, 0, [&](int y) {
+        const uint8_t* from = pixels + static_cast<size_t>(y) * stride;
+        // Eight pixels a byte, the first in the highest bit; the top bit of a level
+        // is its bit.
+        const int whole = width & ~7;
+        for (int x = 0; x < whole; x += 8) {
+            unsigned bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits = (bits << 1) | (from[x + i] >> 7);
+            packed[static_cast<size_t>(x >> 3)] = static_cast<uint8_t>(bits);
+        }
+        if (whole < width) {
+            unsigned bits = 0;
+            for (int x = whole; x < whole + 8; ++x)
+                bits = (bits << 1) | (x < width ? from[x] >> 7 : 0u);
+            packed[static_cast<size_t>(whole >> 3)] = static_cast<uint8_t>(bits);
+        }
+        return packed.data();
+    });
+    Finish(width, height, Kind::TwoLevel);
+    return true;
 }
 
 bool CPngEncoder::Encode(const QImage& image)
@@ -157,17 +149,19 @@ bool CPngEncoder::Encode(const QImage& image)
         : image.convertToFormat(QImage::Format_RGB32);
     const size_t width = static_cast<size_t>(rgb.width());
     std::vector<uint8_t> row(width * 3);
-    return Filter(rgb.height(), width * 3, 3,
-               [&](int y) {
-                   const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-                   for (size_t x = 0; x < width; ++x) {
-                       row[3 * x] = static_cast<uint8_t>(qRed(from[x]));
-                       row[3 * x + 1] = static_cast<uint8_t>(qGreen(from[x]));
-                       row[3 * x + 2] = static_cast<uint8_t>(qBlue(from[x]));
-                   }
-                   return row.data();
-               }) &&
-        Finish(rgb.width(), rgb.height(), Kind::Rgb);
+    if (rgb.isNull())
+        throw std::bad_alloc(); // the conversion could not allocate its image
+    Filter(rgb.height(), width * 3, 3, [&](int y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (size_t x = 0; x < width; ++x) {
+            row[3 * x] = static_cast<uint8_t>(qRed(from[x]));
+            row[3 * x + 1] = static_cast<uint8_t>(qGreen(from[x]));
+            row[3 * x + 2] = static_cast<uint8_t>(qBlue(from[x]));
+        }
+        return row.data();
+    });
+    Finish(rgb.width(), rgb.height(), Kind::Rgb);
+    return true;
 }
 
 QByteArray CPngEncoder::ImageData() const

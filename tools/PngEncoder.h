@@ -23,7 +23,8 @@ public:
     CPngEncoder& operator=(const CPngEncoder&) = delete;
 
     /// Encodes 8-bit gray pixels, rows `stride` bytes apart. False when there is no image (a
-    /// side of 0) or no memory for it; Bytes() then holds nothing useful.
+    /// side of 0), and Data() then holds nothing useful; std::bad_alloc when there is no memory
+    /// for it. The same for the others.
     bool EncodeGray(const uint8_t* pixels, int width, int height, size_t stride);
     /// Encodes 8-bit gray pixels as one bit a pixel: 1 (white) for values from 128 up, 0 below.
     bool EncodeTwoLevel(const uint8_t* pixels, int width, int height, size_t stride);
@@ -42,8 +43,8 @@ private:
     /// Filters `height` rows of `rowBytes` bytes (`bytesPerPixel` apart for the Sub filter; 0 for
     /// no filter) into m_filtered; `row(y)` gives row y.
     template <typename RowOf>
-    bool Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row);
-    bool Finish(int width, int height, Kind kind);
+    void Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row);
+    void Finish(int width, int height, Kind kind);
 
     libdeflate_compressor* m_compressor = nullptr;
     std::vector<uint8_t> m_filtered;

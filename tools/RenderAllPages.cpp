@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "ExportFolder.h"
+#include "FileSetRun.h"
 #include "InputFiles.h"
 #include "Interrupt.h"
 #include "OrderedPipeline.h"
@@ -13,7 +14,6 @@
 #include "PdfPageRecorder.h"
 #include "PdfWriter.h"
 #include "PngEncoder.h"
-#include "Progress.h"
 #include "ToolCommon.h"
 
 #include "Dc.h"
@@ -27,9 +27,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tool {
 
@@ -48,11 +50,11 @@ QPageLayout SheetLayout()
 }
 
 /// One page on its way: a copy of the page's samples (the reader goes on to the next page), and
-/// the page as recorded by the drawing pass.
+/// the page as recorded by the drawing pass, or what ended its drawing.
 struct CPageJob {
     CPageCopy copy;
     CPdfPageRecord record;
-    bool drawn = false;
+    std::exception_ptr failure;
 };
 
 /// What each worker keeps from page to page.
@@ -62,45 +64,40 @@ struct CWorker {
 };
 
 /// The page under its title, scaled to fit the sheet and never larger than a screen shows it.
+/// Throws std::bad_alloc when a working copy or an image does not fit in memory.
 void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
 {
-    job.drawn = false;
-    QPainter painter;
-    if (!painter.begin(&recorder))
-        return;
-    QFont headerFont = CDC::DefaultFont();
-    headerFont.setPointSizeF(kHeaderPoints);
-    const QFontMetrics metrics(headerFont, &recorder);
-    const int headerHeight = 2 * metrics.height();
-    const QSizeF area(recorder.width(), recorder.height() - headerHeight);
-    const double largest = static_cast<double>(kPdfDpi) / kScreenDpi;
-    const std::vector<CSampleRef> samples = job.copy.Views();
-    const QString title = PageTitle(job.copy.strFileName, job.copy.nPage);
-    const QSize extent = PageExtent(samples);
-    const double scale = std::min(
-        {largest, area.width() / std::max(1, extent.width()), area.height() / std::max(1, extent.height())});
+    {
+        QPainter painter;
+        if (!painter.begin(&recorder))
+            throw std::bad_alloc(); // the recorder's engine begins always; a painter without memory does not
+        QFont headerFont = CDC::DefaultFont();
+        headerFont.setPointSizeF(kHeaderPoints);
+        const QFontMetrics metrics(headerFont, &recorder);
+        const int headerHeight = 2 * metrics.height();
+        const QSizeF area(recorder.width(), recorder.height() - headerHeight);
+        const double largest = static_cast<double>(kPdfDpi) / kScreenDpi;
+        const std::vector<CSampleRef> samples = job.copy.Views();
+        const QString title = PageTitle(job.copy.strFileName, job.copy.nPage);
+        const QSize extent = PageExtent(samples);
+        const double scale = std::min({largest, area.width() / std::max(1, extent.width()),
+            area.height() / std::max(1, extent.height())});
 
-    painter.setFont(headerFont);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(title));
-    painter.translate(0, headerHeight);
-    painter.scale(scale, scale);
-    bool drawn = true;
-    try {
+        painter.setFont(headerFont);
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(title));
+        painter.translate(0, headerHeight);
+        painter.scale(scale, scale);
         CDC dc(painter);
         DrawPagePass(dc, samples, title);
-    } catch (const std::bad_alloc&) {
-        drawn = false; // a working copy did not fit in memory
     }
-    painter.end();
     job.record = recorder.Take();
-    job.drawn = drawn && !job.record.failed;
 }
 
 } // namespace
 
 int RenderAllPages(const QString& path, const QString& outputPath, int threads, const CFileIdentities& inputs,
-    bool emptyIsError)
+    CFileSetProgress& progress, bool emptyIsError)
 {
     CPageReader reader;
     OpenForReading(reader, path);
@@ -112,13 +109,9 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
 
     // Refused here, before any drawing, when the output may not be written. Any failure to write
     // leaves through an exception; the temporary file goes with `file`.
-    // From here on an interrupt stops the work, and the file is not written.
-    const CInterruptGuard interruptGuard;
     CSafeFile file(outputPath, inputs);
-    CSafeFileDevice device(file);
-    const COffscreenApplication application;
     const QPageLayout layout = SheetLayout();
-    CPdfWriter pdf(device, layout, kPdfDpi);
+    CPdfWriter pdf(file, layout, kPdfDpi);
     pdf.SetInfo(DisplayFileName(reader.m_strFileName), QStringLiteral("tcstool " QUORLIN_VERSION));
 
     std::vector<CWorker> workers(static_cast<size_t>(std::max(1, threads)));
@@ -126,50 +119,43 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
         w.recorder = std::make_unique<CPdfPageRecorder>(layout, kPdfDpi, w.encoder);
     COrderedPipeline<CPageJob> pipeline(
         threads, 2 * static_cast<size_t>(threads) + 2, [&](CPageJob& job, int worker) {
+            // Handed over to the writing thread, which raises it when it takes the page.
+            job.failure = nullptr;
             try {
                 DrawSheet(job, *workers[static_cast<size_t>(worker)].recorder);
-            } catch (const std::bad_alloc&) {
-                job.drawn = false;
+            } catch (...) {
+                job.failure = std::current_exception();
             }
         });
 
-    QString failure;
     const auto writeOldest = [&](bool wait) {
         CPageJob* job = pipeline.Oldest(wait);
         if (!job)
             return false;
-        if (failure.isEmpty() && !job->drawn)
-            failure = Translate("RenderAllPages", "out of memory while drawing %1")
-                          .arg(DisplayFileName(PageTitle(job->copy.strFileName, job->copy.nPage)));
-        if (failure.isEmpty() && !pdf.AddPage(job->record))
-            device.ThrowIfFailed(); // the first failed write ends the work
+        if (job->failure)
+            std::rethrow_exception(std::exchange(job->failure, nullptr));
+        pdf.AddPage(job->record);
         job->record = CPdfPageRecord();
         pipeline.Release();
         return true;
     };
 
-    Progress progress(QT_TRANSLATE_NOOP("Progress", "render"), reader.m_nFileLength, "MiB");
-    while (reader.m_nSamples > 0 && failure.isEmpty() && !Interrupted()) {
+    CFileBytes bytes(progress);
+    while (reader.m_nSamples > 0 && !Interrupted()) {
         while (pipeline.Full())
             writeOldest(true);
-        try {
-            CopyPage(reader, pipeline.Next().copy);
-        } catch (const std::bad_alloc&) {
-            failure = Translate("RenderAllPages", "out of memory while reading %1")
-                          .arg(DisplayFileName(PageTitle(reader)));
-            break;
-        }
+        CopyPage(reader, pipeline.Next().copy);
         pipeline.Submit();
         while (writeOldest(false)) { }
-        progress.Update(reader.Position());
+        progress.AddSamples(static_cast<uint64_t>(reader.m_nSamples));
+        bytes.At(reader.Position());
         reader.ReadPage();
     }
-    progress.Finish();
     // The pages still being drawn when the last one has been read may take long: an interrupt
     // while they are finished ends the run as well, up to the moment the file takes its name.
     while (!Interrupted() && writeOldest(true)) { }
-    if (!Interrupted() && failure.isEmpty() && !pdf.Finish())
-        device.ThrowIfFailed();
+    if (!Interrupted())
+        pdf.Finish();
     if (Interrupted()) {
         pipeline.Cancel();
         file.Abandon();
@@ -177,51 +163,44 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
             Translate("RenderAllPages", "interrupted; %1 was not written").arg(DisplayFileName(outputPath)));
         return kInterrupted;
     }
-    if (!failure.isEmpty()) {
-        Error(failure);
-        return kUsage;
-    }
     file.Commit();
     Print(QStringLiteral("%1: %2 page(s)\n")
               .arg(DisplayFileName(outputPath), QString::number(pdf.PageCount())));
     return ReportProblems(reader, path);
 }
 
-int RenderDataSet(const QStringList& arguments, bool recursive, const QString& folder, int threads)
+int RenderAll(const QStringList& arguments, bool recursive, const QString& output, int threads)
 {
-    const CInputFiles input = ExpandInputs(arguments, recursive);
-    for (const QString& failure : input.failures)
-        Error(failure);
-    if (input.files.isEmpty())
+    // One file named as such goes into the PDF file named; folders and several files each into a
+    // PDF file of its own in the folder named.
+    const CDataSet set(arguments, recursive);
+    const bool single = set.OneFileNamed();
+    if (set.Files().isEmpty())
         return kUsage;
-    struct stat st { };
-    if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        Error(Translate(
-            "RenderAllPages", "%1 exists and is not a folder; several files are rendered into a folder")
-                  .arg(DisplayFileName(folder)));
-        return kUsage;
-    }
-    MakeFolders(folder);
-    const QStringList titles = UniqueTitles(input.files);
-    // Any file of the set may be where a PDF would go, read or still to be read.
-    const CFileIdentities inputs(input.files);
-    int status = input.failures.isEmpty() ? kSound : kUsage;
-    for (qsizetype k = 0; k < input.files.size(); ++k) {
-        int fileStatus = kSound;
-        try {
-            fileStatus = RenderAllPages(
-                input.files[k], InFolder(folder, titles[k] + QStringLiteral(".pdf")), threads, inputs, false);
-        } catch (const CFileWriteException&) {
-            throw;
-        } catch (const CFileException& e) {
-            Error(Translate("RenderAllPages", "cannot read %1").arg(e.ErrorMessage()));
-            fileStatus = kUsage;
+    QStringList outputs{output};
+    if (!single) {
+        struct stat st { };
+        if (::stat(EncodeFileName(output).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            Error(Translate(
+                "RenderAllPages", "%1 exists and is not a folder; several files are rendered into a folder")
+                      .arg(DisplayFileName(output)));
+            return kUsage;
         }
-        if (fileStatus == kInterrupted)
-            return kInterrupted;
-        status = std::max(status, fileStatus);
+        MakeFolders(output);
+        outputs.clear();
+        for (const QString& title : UniqueTitles(set.Files()))
+            outputs << InFolder(output, title + QStringLiteral(".pdf"));
     }
-    return status;
+    // From here on an interrupt stops the work, and the file being written is not written.
+    const CInterruptGuard interruptGuard;
+    const COffscreenApplication application;
+    const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "render"), 1,
+        CDataSet::Reporting::AsTheyCome, [&](size_t k, int, CFileSetProgress& progress) {
+            // Any file of the set may be where a PDF would go, read or still to be read.
+            return RenderAllPages(set.Files()[static_cast<qsizetype>(k)], outputs[static_cast<qsizetype>(k)],
+                threads, set.Inputs(), progress, single);
+        });
+    return set.ExitStatus(results);
 }
 
 } // namespace tool

@@ -1,5 +1,7 @@
 #pragma once
-// tcstool render FILE --all: every page of a file into one PDF file.
+// tcstool render FILES... --all: every page of a file into one PDF file.
+#include "Progress.h"
+
 #include "PageReader.h"
 
 #include <QString>
@@ -9,15 +11,15 @@ class CFileIdentities;
 
 namespace tool {
 
-/// Opens the file and writes every page into `outputPath`, drawing on `threads`
-/// threads; the output may be none of `inputs` (every file of the command, this one among them).
-/// The exit status; problems and failures are reported. A file without samples gets no PDF, and
-/// is a usage error when `emptyIsError`.
+/// Opens the file and writes every page into `outputPath`, drawing on `threads` threads; the
+/// output may be none of `inputs` (every file of the command, this one among them). The exit
+/// status; problems are reported, failures thrown. A file without samples gets no PDF, and is a
+/// usage error when `emptyIsError`.
 int RenderAllPages(const QString& path, const QString& outputPath, int threads, const CFileIdentities& inputs,
-    bool emptyIsError = true);
+    CFileSetProgress& progress, bool emptyIsError);
 
-/// tcstool render FILES... --all -o DIR: each file's pages into DIR/<title>.pdf, one file after
-/// the other; a file that cannot be read is named and passed over.
-int RenderDataSet(const QStringList& arguments, bool recursive, const QString& folder, int threads);
+/// tcstool render FILE --all -o OUT.pdf, and FILES... --all -o DIR: each file's pages into
+/// DIR/<title>.pdf, one file after the other; a file that cannot be read is named and passed over.
+int RenderAll(const QStringList& arguments, bool recursive, const QString& output, int threads);
 
 } // namespace tool

@@ -1,8 +1,7 @@
 // tcstool render: page K drawn by the viewer's own drawing pass onto a white image of the page's
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
+#include "CommandLine.h"
 #include "Commands.h"
-#include "FileSetRun.h"
-#include "InputFiles.h"
 #include "PngStream.h"
 #include "RenderAllPages.h"
 #include "ToolCommon.h"
@@ -78,66 +77,35 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 
 int RenderCommand(const QStringList& arguments)
 {
-    const QString usage = Translate("RenderCommand",
-        "tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf | "
-        "tcstool render FILES... --all -o DIR");
-    QCommandLineParser parser;
-    parser.setApplicationDescription(Translate("RenderCommand",
-        "Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image\n"
-        "of the page's drawn extent; or, with --all, every page into a PDF file, one sheet a\n"
-        "page, each under its title. With --all, several files or a folder (every .tcs file in\n"
-        "it) go into the folder DIR, one PDF file each, named after the file (made unique when\n"
-        "two files share a name); a file that cannot be read is named and passed over."));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
-        Translate("RenderCommand", "The file to write (the folder, for several files)."),
+    CCommandLine command(Translate("RenderCommand",
+                             "tcstool render FILE K -o OUT.png | tcstool render FILE --all -o OUT.pdf | "
+                             "tcstool render FILES... --all -o DIR"),
+        Translate("RenderCommand",
+            "Draw page K (counted from 1) of a TCS file as the viewer shows it, into a PNG image\n"
+            "of the page's drawn extent; or, with --all, every page into a PDF file, one sheet a\n"
+            "page, each under its title. With --all, several files or a folder (every .tcs file in\n"
+            "it) go into the folder DIR, one PDF file each, named after the file (made unique when\n"
+            "two files share a name); a file that cannot be read is named and passed over."));
+    command.AddOutput(Translate("RenderCommand", "The file to write (the folder, for several files)."),
         Translate("RenderCommand", "OUT"));
     const QCommandLineOption all(
         QStringLiteral("all"), Translate("RenderCommand", "Every page, into a PDF file."));
-    const QCommandLineOption jobs(QStringLiteral("jobs"),
-        Translate("RenderCommand", "With --all: threads that draw pages (default: one a core)."),
-        QStringLiteral("N"));
-    const QCommandLineOption recursive(QStringLiteral("recursive"),
-        Translate("RenderCommand", "With --all: take the .tcs files of sub-folders too."));
-    parser.addOptions({output, all, jobs, recursive});
-    parser.addPositionalArgument(Translate("RenderCommand", "FILE"),
+    command.AddOption(all);
+    command.AddJobs(Translate("RenderCommand", "With --all: threads that draw pages (default: one a core)."));
+    command.AddRecursive(Translate("RenderCommand", "With --all: take the .tcs files of sub-folders too."));
+    command.AddPositional(Translate("RenderCommand", "FILE"),
         Translate("RenderCommand", "The TCS file (with --all: files and folders)."));
-    parser.addPositionalArgument(
+    command.AddPositional(
         QStringLiteral("K"), Translate("RenderCommand", "The page number, from 1 (not with --all)."));
-    int status = kSound;
-    if (!Parse(
-            parser, arguments, arguments.contains(QStringLiteral("--all")) ? kOneOrMore : 2, usage, &status))
-        return status;
-    const QString path = parser.positionalArguments().at(0);
-    const QString outputPath = parser.value(output);
-    if (outputPath.isEmpty()) {
-        Error(Translate("RenderCommand", "the output file is missing or empty: -o OUT") + QLatin1Char('\n') +
-            UsageLine(usage));
-        return kUsage;
-    }
-    long long threads = 0;
-    if (parser.isSet(jobs) && (threads = PositiveNumber(parser.value(jobs))) == 0) {
-        Error(Translate("RenderCommand", "--jobs takes a whole number from 1: %1")
-                  .arg(DisplayFileName(parser.value(jobs))) +
-            QLatin1Char('\n') + UsageLine(usage));
-        return kUsage;
-    }
-    const int workers = WorkerThreads(threads);
-    if (parser.isSet(all)) {
-        const QStringList files = parser.positionalArguments();
-        if (files.size() > 1 || IsFolder(path))
-            return RenderDataSet(files, parser.isSet(recursive), outputPath, workers);
-        return RenderAllPages(path, outputPath, workers, CFileIdentities({path}));
-    }
+    if (!command.Parse(arguments, arguments.contains(QStringLiteral("--all")) ? kOneOrMore : 2))
+        return kSound;
+    const QString outputPath = command.Output();
+    const int workers = command.Jobs();
+    if (command.IsSet(all))
+        return RenderAll(command.Positional(), command.Recursive(), outputPath, workers);
+    const long long page = command.PageNumber(1);
     CPageReader reader;
-
-    const long long page = PositiveNumber(parser.positionalArguments().at(1));
-    if (page == 0) {
-        Error(Translate("RenderCommand", "the page number must be a whole number from 1: %1")
-                  .arg(DisplayFileName(parser.positionalArguments().at(1))) +
-            QLatin1Char('\n') + UsageLine(usage));
-        return kUsage;
-    }
-    return RenderPage(reader, path, page, outputPath);
+    return RenderPage(reader, command.Positional().at(0), page, outputPath);
 }
 
 } // namespace tool

@@ -1,7 +1,7 @@
 #include "SampleExporter.h"
 
 #include "ExportFolder.h"
-#include "SampleLine.h"
+#include "SampleJson.h"
 
 #include "FileName.h"
 #include "SafeWrite.h"
@@ -134,16 +134,12 @@ void CSampleExporter::ExportSample(
     const bool hasPng = !sample.pixels.empty();
     if (hasPng) {
         const QString path = batch.target.folder->PathOf(IndexName(index));
-        bool encoded = false;
-        if (!m_options.bBlackAndWhite && !m_options.bWithLines) {
-            // The pixels as stored are the image: no copy.
-            encoded = encoder.EncodeGray(
-                sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth));
-        } else {
-            const QImage image = SampleImage(sample, m_options);
-            encoded = !image.isNull() && encoder.Encode(image);
-        }
-        if (!encoded)
+        // The pixels as stored are the image, unless it is changed: no copy.
+        const bool encoded = !m_options.bBlackAndWhite && !m_options.bWithLines
+            ? encoder.EncodeGray(
+                  sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth))
+            : encoder.Encode(SampleImage(sample, m_options));
+        if (!encoded) // a sample with pixels has sides of 1 or more: never reached
             throw std::runtime_error(Translate("SampleExporter", "cannot write %1: the PNG encoder failed")
                                          .arg(DisplayFileName(path))
                                          .toStdString());
@@ -152,9 +148,10 @@ void CSampleExporter::ExportSample(
         file.Commit();
     }
 
-    AppendSampleLine(manifest, sample,
-        CSampleLineFields{
-            index, page, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file});
+    const CSampleExportFields fields{
+        index, page, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file};
+    AppendSampleJson(manifest, sample, &fields);
+    manifest += '\n';
 }
 
 } // namespace tool

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <new>
+
 QImage SampleImage(const CSampleRef& sample, const CSampleImageOptions& options)
 {
     const int32_t width = sample.nWidth;
@@ -25,6 +27,8 @@ QImage SampleImage(const CSampleRef& sample, const CSampleImageOptions& options)
         return image;
 
     QImage colour = image.convertToFormat(QImage::Format_RGB32);
+    if (colour.isNull())
+        throw std::bad_alloc();
     QPainter painter(&colour);
     CDC dc(painter);
     CPen pen = GroundTruthPen();

@@ -1,14 +1,14 @@
 // tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg]: what a data set holds. Every file is
 // read once without its pixels; sizes, line counts, labels and problems are counted as they go.
+#include "CommandLine.h"
 #include "Commands.h"
+#include "FileScan.h"
 #include "FileSetRun.h"
-#include "InputFiles.h"
 #include "SampleStats.h"
 #include "StatsPlot.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
-#include "ForwardPass.h"
 #include "SafeWrite.h"
 #include "Translation.h"
 
@@ -17,65 +17,11 @@
 #include <QJsonObject>
 
 #include <memory>
-#include <new>
-#include <optional>
 #include <vector>
 
 namespace tool {
 
 namespace {
-
-/// What one file gave, besides the samples' figures.
-struct CFileResult {
-    QString failure; ///< why it could not be opened or read to its end, in English; empty when it was
-    QString failureShown; ///< the same in the user's language, for the message
-    int64_t samples = 0;
-    int64_t pages = 0;
-    std::vector<CTcsProblem> problems; ///< the first kListedProblems
-    int64_t problemCount = 0;
-};
-
-void ScanFile(const QString& path, CSampleStats& stats, CFileResult& result, CFileSetProgress& progress)
-{
-    CForwardPass pass(CForwardPass::Mode::ForwardOnly); // sizes, lines, labels and problems need no pixels
-    uint64_t counted = 0;
-    const auto takeProblems = [&](const std::vector<CTcsProblem>& problems) {
-        KeepProblems(problems, result.problems, result.problemCount);
-    };
-    try {
-        CFileException error;
-        if (!pass.Open(path, &error)) {
-            result.failure = QStringLiteral("cannot open %1").arg(error.EnglishMessage());
-            result.failureShown = Translate("StatsCommand", "cannot open %1").arg(error.ErrorMessage());
-            return;
-        }
-        pass.Run([&](const CPageReader& page) {
-            takeProblems(page.m_problems);
-            result.pages = page.m_nPage;
-            result.samples += page.m_nSamples;
-            for (int k = 0; k < page.m_nSamples; ++k) {
-                const CSampleRef sample = page.Sample(k);
-                stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
-                    static_cast<int>(sample.label.size()));
-            }
-            progress.AddSamples(static_cast<uint64_t>(page.m_nSamples));
-            const uint64_t position = page.Position();
-            progress.AddBytes(position - counted);
-            counted = position;
-            return true;
-        });
-    } catch (const CFileException& e) {
-        result.failure = QStringLiteral("cannot read %1").arg(e.EnglishMessage());
-        result.failureShown = Translate("StatsCommand", "cannot read %1").arg(e.ErrorMessage());
-    } catch (const std::bad_alloc&) {
-        result.failure = QStringLiteral("out of memory reading %1").arg(DisplayFileName(path));
-        result.failureShown =
-            Translate("StatsCommand", "out of memory reading %1").arg(DisplayFileName(path));
-    }
-    takeProblems(pass.Reader().m_problems);
-    const uint64_t length = pass.Reader().m_nFileLength;
-    progress.AddBytes(length > counted ? length - counted : 0);
-}
 
 QString PercentileName(int percent)
 {
@@ -136,94 +82,78 @@ QString CodeHex(uint16_t code) { return QStringLiteral("%1").arg(code, 4, 16, QL
 
 int StatsCommand(const QStringList& arguments)
 {
-    const QString usage = Translate(
-        "StatsCommand", "tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]");
-    QCommandLineParser parser;
-    parser.setApplicationDescription(Translate("StatsCommand",
-        "What a data set holds: samples, pages and files; the distributions of width, height, line\n"
-        "count and label length (smallest, 5th, 25th, 50th, 75th and 95th percentile, largest); the\n"
-        "label characters with their counts (the 20 most frequent here, all of them in JSON), how\n"
-        "many are distinct and how many of those are in GB 2312 level 1 and level 2; every problem.\n"
-        "A folder stands for every .tcs file in it. Each file is read once, without its pixels.\n"
-        "Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not readable."));
-    const QCommandLineOption json(
-        QStringLiteral("json"), Translate("StatsCommand", "Print one JSON object."));
+    CCommandLine command(
+        Translate("StatsCommand",
+            "tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]"),
+        Translate("StatsCommand",
+            "What a data set holds: samples, pages and files; the distributions of width, height, line\n"
+            "count and label length (smallest, 5th, 25th, 50th, 75th and 95th percentile, largest); the\n"
+            "label characters with their counts (the 20 most frequent here, all of them in JSON), how\n"
+            "many are distinct and how many of those are in GB 2312 level 1 and level 2; every problem.\n"
+            "A folder stands for every .tcs file in it. Each file is read once, without its pixels.\n"
+            "Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not readable."));
+    command.AddJson();
     const QCommandLineOption plot(QStringLiteral("plot"),
         Translate("StatsCommand", "Also draw the figures, 1600 x 1000, into a PNG or SVG file."),
         Translate("StatsCommand", "OUT"));
-    const QCommandLineOption recursive(
-        QStringLiteral("recursive"), Translate("StatsCommand", "Take the .tcs files of sub-folders too."));
-    const QCommandLineOption jobs(QStringLiteral("jobs"),
-        Translate("StatsCommand", "Files read at the same time (default: one a core)."), QStringLiteral("N"));
-    parser.addOptions({json, plot, recursive, jobs});
-    parser.addPositionalArgument(Translate("StatsCommand", "FILES"),
-        Translate("StatsCommand", "TCS files and folders."), Translate("StatsCommand", "FILES..."));
-    int status = kSound;
-    if (!Parse(parser, arguments, kOneOrMore, usage, &status))
-        return status;
-    long long requestedJobs = 0;
-    if (parser.isSet(jobs) && (requestedJobs = PositiveNumber(parser.value(jobs))) == 0) {
-        Error(Translate("StatsCommand", "--jobs takes a whole number from 1: %1").arg(parser.value(jobs)) +
-            QLatin1Char('\n') + UsageLine(usage));
-        return kUsage;
-    }
-    const QString plotPath = parser.value(plot);
+    command.AddOption(plot);
+    command.AddFiles();
+    command.AddJobs(Translate("StatsCommand", "Files read at the same time (default: one a core)."));
+    if (!command.Parse(arguments, kOneOrMore))
+        return kSound;
+    const int jobs = command.Jobs();
+    const QString plotPath = command.Value(plot);
     const bool svg = plotPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
-    if (parser.isSet(plot) && !svg && !plotPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        Error(Translate("StatsCommand", "--plot writes a .png or .svg file: %1")
-                  .arg(DisplayFileName(plotPath)) +
-            QLatin1Char('\n') + UsageLine(usage));
-        return kUsage;
-    }
+    if (command.IsSet(plot) && !svg && !plotPath.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        command.Fail(Translate("StatsCommand", "--plot writes a .png or .svg file: %1")
+                         .arg(DisplayFileName(plotPath)));
 
-    const CInputFiles input = ExpandInputs(parser.positionalArguments(), parser.isSet(recursive));
-    for (const QString& failure : input.failures)
-        Error(failure);
-    if (input.files.isEmpty())
+    const CDataSet set(command.Positional(), command.Recursive());
+    if (set.Files().isEmpty())
         return kUsage;
 
-    const int threads = FileThreads(static_cast<size_t>(input.files.size()), requestedJobs);
+    const int threads = set.Threads(jobs);
     std::vector<std::unique_ptr<CSampleStats>> perWorker;
     for (int t = 0; t < threads; ++t)
         perWorker.push_back(std::make_unique<CSampleStats>());
-    std::vector<CFileResult> results(static_cast<size_t>(input.files.size()));
-    {
-        CFileSetProgress progress(
-            QT_TRANSLATE_NOOP("Progress", "stats"), results.size(), TotalLength(input.files));
-        ForEachFile(results.size(), threads, [&](size_t k, int worker) {
-            ScanFile(input.files[static_cast<qsizetype>(k)], *perWorker[static_cast<size_t>(worker)],
-                results[k], progress);
-            progress.FileDone();
+    std::vector<CFileScan> scans(set.Count());
+    const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "stats"), threads,
+        CDataSet::Reporting::Later, [&](size_t k, int worker, CFileSetProgress& progress) {
+            CSampleStats& stats = *perWorker[static_cast<size_t>(worker)];
+            ScanFile(set.Files()[static_cast<qsizetype>(k)], scans[k], progress,
+                [&stats](const CSampleRef& sample) {
+                    stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
+                        static_cast<int>(sample.label.size()));
+                });
+            return scans[k].Status();
         });
-    }
     CSampleStats& stats = *perWorker.front();
     for (size_t t = 1; t < perWorker.size(); ++t)
         stats.Merge(*perWorker[t]);
 
     int64_t samples = 0, pages = 0, problems = 0;
-    bool unreadable = !input.failures.isEmpty();
-    for (const CFileResult& r : results) {
-        samples += r.samples;
-        pages += r.pages;
-        problems += r.problemCount;
-        unreadable = unreadable || !r.failure.isEmpty();
+    for (const CFileScan& scan : scans) {
+        samples += scan.records;
+        pages += scan.pages;
+        problems += scan.problemCount;
     }
+    const QStringList& files = set.Files();
     const std::vector<CCharacterCount> characters = stats.Characters();
     const CCharacterFigures figures = CountLevels(characters);
 
-    if (parser.isSet(json)) {
-        QJsonArray files, problemList, characterList;
-        for (qsizetype k = 0; k < input.files.size(); ++k) {
-            const CFileResult& r = results[static_cast<size_t>(k)];
-            QJsonObject file{{QStringLiteral("file"), DisplayFileName(input.files[k])},
-                {QStringLiteral("samples"), static_cast<qint64>(r.samples)},
+    if (command.Json()) {
+        QJsonArray fileList, problemList, characterList;
+        for (qsizetype k = 0; k < files.size(); ++k) {
+            const CFileScan& r = scans[static_cast<size_t>(k)];
+            QJsonObject file{{QStringLiteral("file"), DisplayFileName(files[k])},
+                {QStringLiteral("samples"), static_cast<qint64>(r.records)},
                 {QStringLiteral("pages"), static_cast<qint64>(r.pages)},
                 {QStringLiteral("problems"), static_cast<qint64>(r.problemCount)}};
-            if (!r.failure.isEmpty())
-                file.insert(QStringLiteral("error"), r.failure);
-            files.append(file);
+            if (const auto& failure = results[static_cast<size_t>(k)].failure)
+                file.insert(QStringLiteral("error"), failure->english);
+            fileList.append(file);
             for (const CTcsProblem& p : r.problems)
-                problemList.append(QJsonObject{{QStringLiteral("file"), DisplayFileName(input.files[k])},
+                problemList.append(QJsonObject{{QStringLiteral("file"), DisplayFileName(files[k])},
                     {QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
                     {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)},
                     {QStringLiteral("what"), p.strWhat}});
@@ -233,7 +163,7 @@ int StatsCommand(const QStringList& arguments)
                 {QStringLiteral("text"), CSampleStats::CharacterText(c.code)},
                 {QStringLiteral("count"), static_cast<qint64>(c.count)}});
         const QJsonObject object{
-            {QStringLiteral("files"), files},
+            {QStringLiteral("files"), fileList},
             {QStringLiteral("samples"), static_cast<qint64>(samples)},
             {QStringLiteral("pages"), static_cast<qint64>(pages)},
             {QStringLiteral("width"), DistributionJson(stats.Width())},
@@ -252,7 +182,7 @@ int StatsCommand(const QStringList& arguments)
         Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
     } else {
         QString out;
-        out += QStringLiteral("Files:        %1\n").arg(input.files.size());
+        out += QStringLiteral("Files:        %1\n").arg(files.size());
         out += QStringLiteral("Samples:      %1\n").arg(samples);
         out += QStringLiteral("Pages:        %1\n").arg(pages);
         out += QStringLiteral("Width:        %1\n")
@@ -281,25 +211,25 @@ int StatsCommand(const QStringList& arguments)
                        .arg(characters[k].count);
         out += QStringLiteral("Problems:     %1\n")
                    .arg(problems ? QString::number(problems) : QStringLiteral("none"));
-        for (qsizetype k = 0; k < input.files.size(); ++k) {
-            const CFileResult& r = results[static_cast<size_t>(k)];
+        for (qsizetype k = 0; k < files.size(); ++k) {
+            const CFileScan& r = scans[static_cast<size_t>(k)];
             for (const CTcsProblem& p : r.problems)
-                out += QStringLiteral("  ") + ProblemLine(input.files[k], p) + QLatin1Char('\n');
+                out += QStringLiteral("  ") + ProblemLine(files[k], p) + QLatin1Char('\n');
             if (r.problemCount > static_cast<int64_t>(r.problems.size()))
                 out += QStringLiteral("  %1: ... and %2 more, not listed\n")
-                           .arg(DisplayFileName(input.files[k]))
+                           .arg(DisplayFileName(files[k]))
                            .arg(r.problemCount - static_cast<int64_t>(r.problems.size()));
         }
         Print(out);
     }
     for (const CFileResult& r : results)
-        if (!r.failure.isEmpty())
-            Error(r.failureShown);
+        if (r.failure)
+            CDataSet::Report(*r.failure);
 
-    if (parser.isSet(plot)) {
+    if (command.IsSet(plot)) {
         const COffscreenApplication application; // fonts and painting
         QStringList names;
-        for (const QString& argument : parser.positionalArguments())
+        for (const QString& argument : command.Positional())
             names << DisplayFileName(argument);
         const CStatsPlotText text{names.join(QStringLiteral(", ")),
             QStringLiteral(
@@ -307,23 +237,19 @@ int StatsCommand(const QStringList& arguments)
                 "%6 in level 2, %7 other; problems: %8")
                 .arg(samples)
                 .arg(pages)
-                .arg(input.files.size())
+                .arg(files.size())
                 .arg(characters.size())
                 .arg(figures.level1)
                 .arg(figures.level2)
                 .arg(figures.other)
                 .arg(problems ? QString::number(problems) : QStringLiteral("none"))};
-        const QByteArray picture = svg ? StatsPlotSvg(stats, text) : StatsPlotPng(stats, text);
-        if (picture.isEmpty()) {
-            Error(Translate("StatsCommand", "cannot write %1: the plot could not be drawn")
-                      .arg(DisplayFileName(plotPath)));
-            return kUsage;
-        }
-        WriteWholeFile(plotPath, picture, input.files);
+        const QByteArray picture =
+            svg ? StatsPlotSvg(stats, text, plotPath) : StatsPlotPng(stats, text, plotPath);
+        CSafeFile file(plotPath, set.Inputs());
+        file.Write(picture);
+        file.Commit();
     }
-    if (unreadable)
-        return kUsage;
-    return problems ? kProblems : kSound;
+    return set.ExitStatus(results);
 }
 
 } // namespace tool

@@ -1,6 +1,9 @@
 #include "StatsPlot.h"
+#include "PngBytes.h"
 
 #include "Dc.h"
+#include "FileName.h"
+#include "Translation.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 
 namespace tool {
 
@@ -233,24 +238,19 @@ void DrawStatsPlot(QPainter& painter, const CSampleStats& stats, const CStatsPlo
         stats);
 }
 
-QByteArray StatsPlotPng(const CSampleStats& stats, const CStatsPlotText& text)
+QByteArray StatsPlotPng(const CSampleStats& stats, const CStatsPlotText& text, const QString& path)
 {
     QImage image(kStatsPlotSize, QImage::Format_RGB32);
     if (image.isNull())
-        return QByteArray();
+        throw std::bad_alloc();
     {
         QPainter painter(&image);
         DrawStatsPlot(painter, stats, text);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return QByteArray();
-    return bytes;
+    return EncodePng(image, path);
 }
 
-QByteArray StatsPlotSvg(const CSampleStats& stats, const CStatsPlotText& text)
+QByteArray StatsPlotSvg(const CSampleStats& stats, const CStatsPlotText& text, const QString& path)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -265,7 +265,9 @@ QByteArray StatsPlotSvg(const CSampleStats& stats, const CStatsPlotText& text)
     {
         QPainter painter;
         if (!painter.begin(&svg))
-            return QByteArray();
+            throw std::runtime_error(Translate("StatsCommand", "cannot write %1: the plot could not be drawn")
+                                         .arg(DisplayFileName(path))
+                                         .toStdString());
         DrawStatsPlot(painter, stats, text);
     }
     return bytes;

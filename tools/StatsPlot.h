@@ -26,8 +26,9 @@ struct CStatsPlotText {
 /// Draws the figure on a painter whose device is kStatsPlotSize large, onto a white sheet.
 void DrawStatsPlot(QPainter& painter, const CSampleStats& stats, const CStatsPlotText& text);
 
-/// The figure as a PNG or an SVG file's bytes; an empty array if it cannot be drawn.
-QByteArray StatsPlotPng(const CSampleStats& stats, const CStatsPlotText& text);
-QByteArray StatsPlotSvg(const CSampleStats& stats, const CStatsPlotText& text);
+/// The figure as the bytes of a PNG or an SVG file to be written at `path` (named in messages).
+/// Throws std::bad_alloc, or std::runtime_error when it cannot be drawn.
+QByteArray StatsPlotPng(const CSampleStats& stats, const CStatsPlotText& text, const QString& path);
+QByteArray StatsPlotSvg(const CSampleStats& stats, const CStatsPlotText& text, const QString& path);
 
 } // namespace tool

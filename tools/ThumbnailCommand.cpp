@@ -5,6 +5,7 @@
 // each sample is scaled a few rows at a time as they are read, so that a sample of the largest
 // size (a gigabyte) costs no more memory than the thumbnail itself.
 #include "AreaScaler.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "PngBytes.h"
 #include "ToolCommon.h"
@@ -116,40 +117,30 @@ QImage DrawThumbnail(CPageReader& page, int size)
 
 int ThumbnailCommand(const QStringList& arguments)
 {
-    const QString usage = Translate("ThumbnailCommand", "tcstool thumbnail FILE [-s SIZE] -o OUT.png");
-    QCommandLineParser parser;
-    parser.setApplicationDescription(Translate("ThumbnailCommand",
-        "Draw the first page of a TCS file small, as file managers show it: the samples'\n"
-        "gray images one under another with their ground-truth lines, scaled down onto a\n"
-        "white SIZE x SIZE square, as a PNG image. Reads only the first page."));
+    CCommandLine command(Translate("ThumbnailCommand", "tcstool thumbnail FILE [-s SIZE] -o OUT.png"),
+        Translate("ThumbnailCommand",
+            "Draw the first page of a TCS file small, as file managers show it: the samples'\n"
+            "gray images one under another with their ground-truth lines, scaled down onto a\n"
+            "white SIZE x SIZE square, as a PNG image. Reads only the first page."));
     const QCommandLineOption sizeOption({QStringLiteral("s"), QStringLiteral("size")},
         Translate(
             "ThumbnailCommand", "The width and height of the thumbnail in pixels, 1 to %1 (default %2).")
             .arg(kLargestSize)
             .arg(kDefaultSize),
         Translate("ThumbnailCommand", "SIZE"), QString::number(kDefaultSize));
-    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
+    command.AddOption(sizeOption);
+    command.AddOutput(
         Translate("ThumbnailCommand", "The PNG file to write."), Translate("ThumbnailCommand", "OUT"));
-    parser.addOptions({sizeOption, output});
-    parser.addPositionalArgument(
+    command.AddPositional(
         Translate("ThumbnailCommand", "FILE"), Translate("ThumbnailCommand", "The TCS file."));
-    int status = kSound;
-    if (!Parse(parser, arguments, 1, usage, &status))
-        return status;
-    const QString path = parser.positionalArguments().at(0);
-    const QString outputPath = parser.value(output);
-    if (outputPath.isEmpty()) {
-        Error(Translate("ThumbnailCommand", "the output file is missing: -o OUT") + QLatin1Char('\n') +
-            UsageLine(usage));
-        return kUsage;
-    }
-    const long long size = PositiveNumber(parser.value(sizeOption));
-    if (size == 0 || size > kLargestSize) {
-        Error(Translate("ThumbnailCommand", "the size must be a whole number from 1 to %1: %2")
-                  .arg(QString::number(kLargestSize), parser.value(sizeOption)) +
-            QLatin1Char('\n') + UsageLine(usage));
-        return kUsage;
-    }
+    if (!command.Parse(arguments, 1))
+        return kSound;
+    const QString path = command.Positional().at(0);
+    const QString outputPath = command.Output();
+    const long long size = PositiveNumber(command.Value(sizeOption));
+    if (size == 0 || size > kLargestSize)
+        command.Fail(Translate("ThumbnailCommand", "the size must be a whole number from 1 to %1: %2")
+                         .arg(QString::number(kLargestSize), command.Value(sizeOption)));
 
     CPageReader reader(CReaderMode{.bSkipPixels = true}); // read a few rows at a time while they are scaled
     OpenForReading(reader, path);

@@ -1,10 +1,9 @@
 #pragma once
-// What every tcstool command shares: exit statuses, argument parsing, messages and opening a
-// file the way the viewer does.
+// What every tcstool command shares: exit statuses, messages and opening a file the way the
+// viewer does. The command line is CommandLine.h.
 
 #include "PageReader.h"
 
-#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QString>
 #include <QStringList>
@@ -41,17 +40,6 @@ void ClearProgressLine();
 /// Writes text to standard output (or the stream given) as UTF-8.
 void Print(const QString& text, FILE* stream = stdout);
 
-/// positionalCount for commands that take one or more files.
-constexpr int kOneOrMore = -1;
-
-/// Parses a command's arguments. Prints help and returns kSound through *exitStatus for
-/// --help, reports a usage error and returns kUsage for anything wrong; true to go on.
-bool Parse(QCommandLineParser& parser, const QStringList& arguments, int positionalCount,
-    const QString& usage, int* exitStatus);
-
-/// A whole number of at least 1 given on the command line, or 0 when it is not one.
-long long PositiveNumber(const QString& text);
-
 /// Opens a TCS file as the viewer does (header and first page read); throws CFileException
 /// when it cannot be opened or read.
 void OpenForReading(CPageReader& reader, const QString& path);
@@ -62,8 +50,5 @@ void OpenForReading(CPageReader& reader, const QString& path);
 QString ProblemLine(const QString& file, const CTcsProblem& problem);
 /// The same line in the user's language, for messages on standard error.
 QString ProblemMessage(const QString& file, const CTcsProblem& problem);
-
-/// The usage line that usage errors end with: "usage: " and `usage`, in the user's language.
-QString UsageLine(const QString& usage);
 
 } // namespace tool

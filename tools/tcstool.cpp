@@ -1,5 +1,6 @@
 // tcstool: the command-line companion of the Quorlin viewer. It reads TCS files with the
 // viewer's own reader.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "Interrupt.h"
 #include "ToolCommon.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv)
             return tool::StatsCommand(arguments);
         if (!std::strcmp(command, "thumbnail"))
             return tool::ThumbnailCommand(arguments);
+    } catch (const tool::CUsageError& e) {
+        tool::Error(e.Message());
+        return tool::kUsage;
     } catch (const CFileWriteException& e) {
         tool::Error(Translate("tcstool", "cannot write %1").arg(e.ErrorMessage()));
         return tool::kUsage;

@@ -395,10 +395,6 @@ What could be read is shown.</source>
         <translation>已将 %1 个样本导出到 %2</translation>
     </message>
     <message>
-        <source>cannot read %1</source>
-        <translation>无法读取 %1</translation>
-    </message>
-    <message>
         <source>exported %1 sample(s) of %2 file(s) to %3</source>
         <translation>已将 %2 个文件中的 %1 个样本导出到 %3</translation>
     </message>
@@ -458,34 +454,6 @@ file that cannot be read (the others are still exported) or a file that cannot b
         <source>Threads that encode and write PNG (default: one a core).</source>
         <translation>编码和写入 PNG 的线程数（默认：每个处理器核心一个）。</translation>
     </message>
-    <message>
-        <source>Take the .tcs files of sub-folders too.</source>
-        <translation>也读取子目录中的 .tcs 文件。</translation>
-    </message>
-    <message>
-        <source>FILES</source>
-        <translation>文件</translation>
-    </message>
-    <message>
-        <source>TCS files and folders.</source>
-        <translation>TCS 文件和目录。</translation>
-    </message>
-    <message>
-        <source>FILES...</source>
-        <translation>文件...</translation>
-    </message>
-    <message>
-        <source>--%1 takes a whole number from 1: %2</source>
-        <translation>--%1 需要一个不小于 1 的整数：%2</translation>
-    </message>
-    <message>
-        <source>the output folder is missing or empty: -o DIR</source>
-        <translation>缺少输出目录，或目录名为空：-o 目录</translation>
-    </message>
-    <message>
-        <source>--to %1 is before --from %2</source>
-        <translation>--to %1 小于 --from %2</translation>
-    </message>
 </context>
 <context>
     <name>ExportFolder</name>
@@ -500,6 +468,17 @@ file that cannot be read (the others are still exported) or a file that cannot b
     <message>
         <source>another export is writing into %1; wait for it to end</source>
         <translation>另一个导出正在写入 %1；请等它结束</translation>
+    </message>
+</context>
+<context>
+    <name>FileSetRun</name>
+    <message>
+        <source>%1: out of memory</source>
+        <translation>%1：内存不足</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
     </message>
 </context>
 <context>
@@ -582,14 +561,6 @@ file that cannot be read (the others are still exported) or a file that cannot b
 <context>
     <name>InfoCommand</name>
     <message>
-        <source>%1: out of memory</source>
-        <translation>%1：内存不足</translation>
-    </message>
-    <message>
-        <source>cannot read %1</source>
-        <translation>无法读取 %1</translation>
-    </message>
-    <message>
         <source>tcstool info FILES... [--json] [--recursive]</source>
         <translation>tcstool info 文件... [--json] [--recursive]</translation>
     </message>
@@ -605,26 +576,6 @@ are still read).</source>
 时输出一个对象，其 &quot;files&quot; 列表包含每个文件的对象，&quot;totals&quot; 为总计）；问题列在标准
 错误输出上。
 退出状态：0 正常，1 发现问题，2 用法错误或有文件无法读取（其他文件仍会读取）。</translation>
-    </message>
-    <message>
-        <source>Print one JSON object.</source>
-        <translation>输出一个 JSON 对象。</translation>
-    </message>
-    <message>
-        <source>Take the .tcs files of sub-folders too.</source>
-        <translation>也读取子目录中的 .tcs 文件。</translation>
-    </message>
-    <message>
-        <source>FILES</source>
-        <translation>文件</translation>
-    </message>
-    <message>
-        <source>TCS files and folders.</source>
-        <translation>TCS 文件和目录。</translation>
-    </message>
-    <message>
-        <source>FILES...</source>
-        <translation>文件...</translation>
     </message>
 </context>
 <context>
@@ -680,10 +631,6 @@ are still read).</source>
         <translation>按查看器的读法显示 TCS 文件的第 K 页（从 1 起计）。</translation>
     </message>
     <message>
-        <source>Print one JSON object.</source>
-        <translation>输出一个 JSON 对象。</translation>
-    </message>
-    <message>
         <source>FILE</source>
         <translation>文件</translation>
     </message>
@@ -694,10 +641,6 @@ are still read).</source>
     <message>
         <source>The page number, from 1.</source>
         <translation>页码，从 1 起。</translation>
-    </message>
-    <message>
-        <source>the page number must be a whole number from 1: %1</source>
-        <translation>页码必须是不小于 1 的整数：%1</translation>
     </message>
 </context>
 <context>
@@ -727,14 +670,6 @@ are still read).</source>
     <message>
         <source>info</source>
         <translation>读取</translation>
-    </message>
-    <message>
-        <source>reading</source>
-        <translation>读取</translation>
-    </message>
-    <message>
-        <source>%1: %2% (%3 of %4 %5), %6 %5/s, %7 s left</source>
-        <translation>%1：%2%（%3 / %4 %5），%6 %5/秒，还剩 %7 秒</translation>
     </message>
     <message>
         <source>render</source>
@@ -1059,24 +994,12 @@ Last Page</source>
         <translation>%1 中没有样本；未写入任何文件</translation>
     </message>
     <message>
-        <source>out of memory while drawing %1</source>
-        <translation>绘制 %1 时内存不足</translation>
-    </message>
-    <message>
-        <source>out of memory while reading %1</source>
-        <translation>读取 %1 时内存不足</translation>
-    </message>
-    <message>
         <source>interrupted; %1 was not written</source>
         <translation>已中断；未写入 %1</translation>
     </message>
     <message>
         <source>%1 exists and is not a folder; several files are rendered into a folder</source>
         <translation>%1 已存在，但不是目录；多个文件须绘制到一个目录中</translation>
-    </message>
-    <message>
-        <source>cannot read %1</source>
-        <translation>无法读取 %1</translation>
     </message>
 </context>
 <context>
@@ -1137,18 +1060,6 @@ two files share a name); a file that cannot be read is named and passed over.</s
         <source>The page number, from 1 (not with --all).</source>
         <translation>页码，从 1 起（不与 --all 一起使用）。</translation>
     </message>
-    <message>
-        <source>the output file is missing or empty: -o OUT</source>
-        <translation>缺少输出文件，或文件名为空：-o 输出</translation>
-    </message>
-    <message>
-        <source>--jobs takes a whole number from 1: %1</source>
-        <translation>--jobs 需要一个不小于 1 的整数：%1</translation>
-    </message>
-    <message>
-        <source>the page number must be a whole number from 1: %1</source>
-        <translation>页码必须是不小于 1 的整数：%1</translation>
-    </message>
 </context>
 <context>
     <name>SampleDetails</name>
@@ -1171,18 +1082,6 @@ two files share a name); a file that cannot be read is named and passed over.</s
 <context>
     <name>StatsCommand</name>
     <message>
-        <source>cannot open %1</source>
-        <translation>无法打开 %1</translation>
-    </message>
-    <message>
-        <source>cannot read %1</source>
-        <translation>无法读取 %1</translation>
-    </message>
-    <message>
-        <source>out of memory reading %1</source>
-        <translation>读取 %1 时内存不足</translation>
-    </message>
-    <message>
         <source>tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]</source>
         <translation>tcstool stats 文件... [--json] [--plot 输出.png|输出.svg] [--recursive] [--jobs N]</translation>
     </message>
@@ -1201,10 +1100,6 @@ Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not re
 退出状态：0 所有文件正常，1 发现问题，2 用法错误或有文件无法读取。</translation>
     </message>
     <message>
-        <source>Print one JSON object.</source>
-        <translation>输出一个 JSON 对象。</translation>
-    </message>
-    <message>
         <source>Also draw the figures, 1600 x 1000, into a PNG or SVG file.</source>
         <translation>同时将这些数据绘制成 1600 × 1000 的图表，写入 PNG 或 SVG 文件。</translation>
     </message>
@@ -1213,28 +1108,8 @@ Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not re
         <translation>输出</translation>
     </message>
     <message>
-        <source>Take the .tcs files of sub-folders too.</source>
-        <translation>也读取子目录中的 .tcs 文件。</translation>
-    </message>
-    <message>
         <source>Files read at the same time (default: one a core).</source>
         <translation>同时读取的文件数（默认：每个处理器核心一个）。</translation>
-    </message>
-    <message>
-        <source>FILES</source>
-        <translation>文件</translation>
-    </message>
-    <message>
-        <source>TCS files and folders.</source>
-        <translation>TCS 文件和目录。</translation>
-    </message>
-    <message>
-        <source>FILES...</source>
-        <translation>文件...</translation>
-    </message>
-    <message>
-        <source>--jobs takes a whole number from 1: %1</source>
-        <translation>--jobs 需要一个不小于 1 的整数：%1</translation>
     </message>
     <message>
         <source>--plot writes a .png or .svg file: %1</source>
@@ -1281,10 +1156,6 @@ white SIZE x SIZE square, as a PNG image. Reads only the first page.</source>
     <message>
         <source>The TCS file.</source>
         <translation>TCS 文件。</translation>
-    </message>
-    <message>
-        <source>the output file is missing: -o OUT</source>
-        <translation>缺少输出文件：-o 输出</translation>
     </message>
     <message>
         <source>the size must be a whole number from 1 to %1: %2</source>
@@ -1349,6 +1220,42 @@ white SIZE x SIZE square, as a PNG image. Reads only the first page.</source>
     <message>
         <source>%1: record %2 (offset %3): %4</source>
         <translation>%1：记录 %2（偏移量 %3）：%4</translation>
+    </message>
+    <message>
+        <source>Take the .tcs files of sub-folders too.</source>
+        <translation>也读取子目录中的 .tcs 文件。</translation>
+    </message>
+    <message>
+        <source>Print one JSON object.</source>
+        <translation>输出一个 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>FILES</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>TCS files and folders.</source>
+        <translation>TCS 文件和目录。</translation>
+    </message>
+    <message>
+        <source>FILES...</source>
+        <translation>文件...</translation>
+    </message>
+    <message>
+        <source>the output is missing or empty: -o %1</source>
+        <translation>缺少输出位置，或其名称为空：-o %1</translation>
+    </message>
+    <message>
+        <source>--%1 takes a whole number from 1: %2</source>
+        <translation>--%1 需要一个不小于 1 的整数：%2</translation>
+    </message>
+    <message>
+        <source>--to %1 is before --from %2</source>
+        <translation>--to %1 小于 --from %2</translation>
+    </message>
+    <message>
+        <source>the page number must be a whole number from 1: %1</source>
+        <translation>页码必须是不小于 1 的整数：%1</translation>
     </message>
 </context>
 <context>

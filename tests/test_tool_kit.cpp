@@ -1,0 +1,314 @@
+// The kit the tcstool commands share, in-process: the shared options with their one wording,
+// the sample JSON against what QJsonDocument gives for the same object, and the exit status a
+// data-set run gives for what its files come to.
+#include "CommandLine.h"
+#include "FileSetRun.h"
+#include "SampleJson.h"
+#include "ToolCommon.h"
+
+#include "Interrupt.h"
+#include "LabelText.h"
+#include "SafeWrite.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+// Messages shown as text when a check fails.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using tool::CCommandLine;
+using tool::CUsageError;
+
+/// What a command line with every shared option gives: its values, or the usage error.
+struct Parsed {
+    std::optional<QString> error;
+    QStringList files;
+    bool recursive = false;
+    bool json = false;
+    QString output;
+    int jobs = 0;
+    tool::CRecordRange range;
+    long long page = 0;
+};
+
+Parsed ParseShared(const QStringList& arguments, bool withPage = false)
+{
+    CCommandLine command(QStringLiteral("tcstool kit FILES... -o DIR"), QStringLiteral("The kit."));
+    command.AddOutput(QStringLiteral("The folder."), QStringLiteral("DIR"));
+    command.AddJson();
+    command.AddJobs(QStringLiteral("Threads."));
+    command.AddRecordRange(QStringLiteral("First."), QStringLiteral("Last."));
+    if (withPage) {
+        command.AddRecursive(QString());
+        command.AddPositional(QStringLiteral("FILE"), QStringLiteral("The file."));
+        command.AddPositional(QStringLiteral("K"), QStringLiteral("The page."));
+    } else {
+        command.AddFiles();
+    }
+    Parsed parsed;
+    try {
+        EXPECT_TRUE(command.Parse(arguments, withPage ? 2 : tool::kOneOrMore));
+        parsed.files = command.Positional();
+        parsed.recursive = command.Recursive();
+        parsed.json = command.Json();
+        parsed.range = command.RecordRange();
+        parsed.jobs = command.Jobs();
+        parsed.output = command.Output();
+        if (withPage)
+            parsed.page = command.PageNumber(1);
+    } catch (const CUsageError& e) {
+        parsed.error = e.Message();
+    }
+    return parsed;
+}
+
+const QString kUsageLine = QStringLiteral("\nusage: tcstool kit FILES... -o DIR");
+
+TEST(CommandLine, SharedOptionsGiveTheirValues)
+{
+    const int cores = tool::WorkerThreads(0);
+    struct Case {
+        QStringList arguments;
+        QStringList files;
+        bool recursive;
+        bool json;
+        int jobs;
+        long long from, to;
+    };
+    const Case cases[] = {
+        {{"a.tcs", "-o", "out"}, {"a.tcs"}, false, false, cores, 1, LLONG_MAX},
+        {{"a.tcs", "b", "--output", "out", "--recursive", "--json"}, {"a.tcs", "b"}, true, true, cores, 1,
+            LLONG_MAX},
+        {{"-o", "out", "--jobs", "3", "a.tcs"}, {"a.tcs"}, false, false, 3, 1, LLONG_MAX},
+        {{"-o", "out", "--jobs=1", "a.tcs"}, {"a.tcs"}, false, false, 1, 1, LLONG_MAX},
+        // More threads than make sense are as many as the most there are.
+        {{"-o", "out", "--jobs", "1000", "a.tcs"}, {"a.tcs"}, false, false, 64, 1, LLONG_MAX},
+        {{"-o", "out", "--from", "2", "--to", "9", "a.tcs"}, {"a.tcs"}, false, false, cores, 2, 9},
+        {{"-o", "out", "--from", "5", "--to", "5", "a.tcs"}, {"a.tcs"}, false, false, cores, 5, 5},
+        {{"-o", "out", "--to", "7", "a.tcs"}, {"a.tcs"}, false, false, cores, 1, 7},
+        // A single dash takes long options too.
+        {{"-o", "out", "-jobs", "2", "-recursive", "a.tcs"}, {"a.tcs"}, true, false, 2, 1, LLONG_MAX},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = ParseShared(c.arguments);
+        const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+        ASSERT_FALSE(parsed.error) << what << ": " << parsed.error->toStdString();
+        EXPECT_EQ(parsed.files, c.files) << what;
+        EXPECT_EQ(parsed.recursive, c.recursive) << what;
+        EXPECT_EQ(parsed.json, c.json) << what;
+        EXPECT_EQ(parsed.output, QStringLiteral("out")) << what;
+        EXPECT_EQ(parsed.jobs, c.jobs) << what;
+        EXPECT_EQ(parsed.range.from, c.from) << what;
+        EXPECT_EQ(parsed.range.to, c.to) << what;
+    }
+    const Parsed page = ParseShared({"a.tcs", "12", "-o", "out"}, true);
+    ASSERT_FALSE(page.error);
+    EXPECT_EQ(page.page, 12);
+}
+
+TEST(CommandLine, WrongFormsGiveOneWording)
+{
+    struct Case {
+        QStringList arguments;
+        const char* message; ///< the whole message, the usage line after it
+        bool usageLine = true;
+        bool withPage = false;
+    };
+    const Case cases[] = {
+        {{"-o", "out"}, "expected 1 or more argument(s), got 0"},
+        {{"a.tcs"}, "the output is missing or empty: -o DIR"},
+        {{"a.tcs", "-o", ""}, "the output is missing or empty: -o DIR"},
+        {{"a.tcs", "-o"}, "Missing value after '-o'."},
+        {{"a.tcs", "-o", "out", "--bogus"}, "Unknown option 'bogus'."},
+        {{"a.tcs", "-o", "out", "--json=yes"}, "Unexpected value after '--json'."},
+        {{"a.tcs", "-o", "out", "--jobs", "0"}, "--jobs takes a whole number from 1: 0"},
+        {{"a.tcs", "-o", "out", "--jobs", "-2"}, "--jobs takes a whole number from 1: -2"},
+        {{"a.tcs", "-o", "out", "--jobs", "2.5"}, "--jobs takes a whole number from 1: 2.5"},
+        {{"a.tcs", "-o", "out", "--jobs", ""}, "--jobs takes a whole number from 1: "},
+        // What the user typed is shown, a control character escaped.
+        {{"a.tcs", "-o", "out", "--jobs", "\x1b[2J"}, "--jobs takes a whole number from 1: \\x1B[2J"},
+        {{"a.tcs", "-o", "out", "--from", "x"}, "--from takes a whole number from 1: x"},
+        {{"a.tcs", "-o", "out", "--to", "0"}, "--to takes a whole number from 1: 0"},
+        {{"a.tcs", "-o", "out", "--from", "9", "--to", "3"}, "--to 3 is before --from 9", false},
+        {{"a.tcs", "0", "-o", "out"}, "the page number must be a whole number from 1: 0", true, true},
+        {{"a.tcs", "K", "-o", "out"}, "the page number must be a whole number from 1: K", true, true},
+        {{"a.tcs", "-o", "out"}, "expected 2 argument(s), got 1", true, true},
+    };
+    for (const Case& c : cases) {
+        const Parsed parsed = ParseShared(c.arguments, c.withPage);
+        const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(parsed.error) << what;
+        EXPECT_EQ(*parsed.error, QString::fromUtf8(c.message) + (c.usageLine ? kUsageLine : QString()))
+            << what;
+    }
+}
+
+/// A sample whose label and lines hold what JSON must escape or keep as it is.
+struct SampleData {
+    std::vector<CGroundTruthLine> lines;
+    std::vector<unsigned char> label;
+    CSampleRef Ref() const
+    {
+        CSampleRef s;
+        s.nRecord = 7;
+        s.nPage = 2;
+        s.nOffset = 5'000'000'000;
+        s.nWidth = 31;
+        s.nHeight = 12;
+        s.nLineCount = -3; // as read: the object keeps it
+        s.lines = lines;
+        s.label = label;
+        return s;
+    }
+};
+
+QJsonObject SampleObject(const CSampleRef& s)
+{
+    QJsonArray lines;
+    for (const CGroundTruthLine& l : s.lines)
+        lines.append(QJsonArray{l.x1, l.y1, l.x2, l.y2});
+    return QJsonObject{
+        {QStringLiteral("width"), s.nWidth},
+        {QStringLiteral("height"), s.nHeight},
+        {QStringLiteral("line_count"), s.nLineCount},
+        {QStringLiteral("lines"), lines},
+        {QStringLiteral("label"), QString::fromStdString(LabelToHex(s.label.data(), s.label.size()))},
+        {QStringLiteral("text"), LabelToText(s.label.data(), s.label.size())},
+    };
+}
+
+TEST(SampleJson, TheSameTextAsQJsonDocument)
+{
+    // GB 2312 characters, and the ASCII range as it is: quote, backslash, controls, DEL.
+    const std::vector<unsigned char> labels[] = {
+        {}, {0xB0, 0xA1, 0xD6, 0xD0},
+        {'a', '"', 'b', '\\', '\n', '\r', '\t', 0x08, 0x0C, 0x01, 0x1F, 0x7F, '/', '<'},
+        {0xB0, 0xFF, 0x41}, // not GB 2312: replaced in the text
+    };
+    const std::vector<CGroundTruthLine> lineSets[] = {
+        {},
+        {{0, 0, 30, 11}},
+        {{1, 2, 3, 4}, {65535, 0, 0, 65535}, {-1, -2147483647, 2147483647, 0}},
+    };
+    const QString names[] = {QString(), QStringLiteral("a/000001.png"),
+        QStringLiteral("字符串/\"q\"\\\x01\x7F\u00E9\u2028\U0001F600.png")};
+    for (const auto& label : labels) {
+        for (const auto& lines : lineSets) {
+            const SampleData data{lines, label};
+            const CSampleRef sample = data.Ref();
+            QByteArray plain;
+            tool::AppendSampleJson(plain, sample);
+            EXPECT_EQ(plain, QJsonDocument(SampleObject(sample)).toJson(QJsonDocument::Compact));
+            for (const QString& name : names) {
+                const tool::CSampleExportFields fields{sample.nRecord, sample.nPage, name, name};
+                QJsonObject object = SampleObject(sample);
+                object.insert(QStringLiteral("index"), static_cast<qint64>(fields.index));
+                object.insert(QStringLiteral("page"), static_cast<qint64>(fields.page));
+                object.insert(QStringLiteral("offset"), static_cast<qint64>(sample.nOffset));
+                object.insert(QStringLiteral("png"), name.isEmpty() ? QJsonValue() : QJsonValue(name));
+                if (!name.isEmpty())
+                    object.insert(QStringLiteral("file"), name);
+                QByteArray line;
+                tool::AppendSampleJson(line, sample, &fields);
+                EXPECT_EQ(line, QJsonDocument(object).toJson(QJsonDocument::Compact)) << name.toStdString();
+            }
+        }
+    }
+}
+
+/// What one file of a run comes to.
+enum class Outcome { Sound, Problems, Unreadable, NoMemory, Interrupted };
+
+int Work(Outcome outcome, const QString& path)
+{
+    switch (outcome) {
+    case Outcome::Sound:
+        return tool::kSound;
+    case Outcome::Problems:
+        return tool::kProblems;
+    case Outcome::Unreadable:
+        throw CFileException(CFileException::fileNotFound, ENOENT, path);
+    case Outcome::NoMemory:
+        throw std::bad_alloc();
+    case Outcome::Interrupted:
+        return tool::kInterrupted;
+    }
+    return tool::kSound;
+}
+
+TEST(DataSetRun, ExitStatusOfWhatTheFilesComeTo)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.QPath("empty")));
+    using enum Outcome;
+    struct Case {
+        std::vector<Outcome> files;
+        bool emptyFolder; ///< a folder without TCS files named beside them
+        int status;
+    };
+    const Case cases[] = {
+        {{Sound}, false, tool::kSound},
+        {{Sound, Sound, Sound}, false, tool::kSound},
+        {{Sound, Problems, Sound}, false, tool::kProblems},
+        {{Problems, Unreadable}, false, tool::kUsage},
+        {{Unreadable, Sound}, false, tool::kUsage},
+        {{NoMemory, Sound}, false, tool::kUsage},
+        {{Sound}, true, tool::kUsage},
+        {{Problems, Interrupted, Unreadable}, false, tool::kInterrupted},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments;
+        for (size_t k = 0; k < c.files.size(); ++k)
+            arguments << dir.QPath("file" + std::to_string(k) + ".tcs");
+        if (c.emptyFolder)
+            arguments << dir.QPath("empty");
+        for (const int threads : {1, 3}) {
+            const tool::CDataSet set(arguments, false);
+            ASSERT_EQ(set.Count(), c.files.size());
+            std::atomic<size_t> worked{0};
+            const auto results = set.Run("test", threads, tool::CDataSet::Reporting::Later,
+                [&](size_t k, int, tool::CFileSetProgress&) {
+                    ++worked;
+                    return Work(c.files[k], set.Files()[static_cast<qsizetype>(k)]);
+                });
+            EXPECT_EQ(worked, c.files.size()) << "every file is worked on";
+            EXPECT_EQ(set.ExitStatus(results), c.status) << c.files.size() << " file(s), " << threads;
+            // A file's failure is its result, naming it.
+            for (size_t k = 0; k < c.files.size(); ++k) {
+                const bool fails = c.files[k] == Unreadable || c.files[k] == NoMemory;
+                ASSERT_EQ(results[k].failure.has_value(), fails) << k;
+                if (fails) {
+                    EXPECT_TRUE(
+                        results[k].failure->english.startsWith(set.Files()[static_cast<qsizetype>(k)]))
+                        << results[k].failure->english.toStdString();
+                }
+            }
+        }
+    }
+}
+
+TEST(DataSetRun, AFailureToWriteEndsTheRun)
+{
+    const tool::CDataSet set(
+        {QStringLiteral("/nonexistent/a.tcs"), QStringLiteral("/nonexistent/b.tcs")}, false);
+    EXPECT_THROW(set.Run("test", 2, tool::CDataSet::Reporting::Later,
+                     [](size_t, int, tool::CFileSetProgress&) -> int {
+                         throw CFileWriteException(CFileException::generic, ENOSPC, QStringLiteral("out"));
+                     }),
+        CFileWriteException);
+}
+
+} // namespace
