@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QScreen>
 
 CFullScreen::CFullScreen(QMainWindow& window) : m_window(window), m_pLeave(new QAction(&window))
 {
@@ -20,7 +21,13 @@ void CFullScreen::OnFullScreen()
         return;
     }
     m_bWasMaximized = m_window.isMaximized();
+    m_normalGeometry = m_window.geometry();
     m_window.showFullScreen();
+    // A desktop with no window manager (a kiosk session, a test server) has nobody to act on
+    // the full-screen state: the window takes the screen itself. Under a window manager this
+    // is the geometry it gives the window anyway.
+    if (const QScreen* pScreen = m_window.screen())
+        m_window.setGeometry(pScreen->geometry());
     OnWindowStateChanged();
 }
 
@@ -28,10 +35,12 @@ void CFullScreen::Leave()
 {
     if (!m_window.isFullScreen())
         return;
-    if (m_bWasMaximized)
+    if (m_bWasMaximized) {
         m_window.showMaximized();
-    else
+    } else {
         m_window.showNormal();
+        m_window.setGeometry(m_normalGeometry);
+    }
     OnWindowStateChanged();
 }
 

@@ -3,6 +3,8 @@
 // (normal or maximized) with F11 again or Esc. Esc is taken only while the window is full
 // screen, so everywhere else it does what it always did (Print Preview's Close, dialogs).
 
+#include <QRect>
+
 class CCmdUI;
 class QAction;
 class QMainWindow;
@@ -24,4 +26,5 @@ private:
     QMainWindow& m_window;
     QAction* m_pLeave; // Esc; owned by the window
     bool m_bWasMaximized = false;
+    QRect m_normalGeometry; // before full screen
 };
