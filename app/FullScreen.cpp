@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWindow>
 
 CFullScreen::CFullScreen(QMainWindow& window) : m_window(window), m_pLeave(new QAction(&window))
 {
@@ -26,8 +27,10 @@ void CFullScreen::OnFullScreen()
     // A desktop with no window manager (a kiosk session, a test server) has nobody to act on
     // the full-screen state: the window takes the screen itself. Under a window manager this
     // is the geometry it gives the window anyway.
-    if (const QScreen* pScreen = m_window.screen())
-        m_window.setGeometry(pScreen->geometry());
+    // Through the window system's window: the widget's own setGeometry would end the state.
+    QWindow* pWindow = m_window.windowHandle();
+    if (const QScreen* pScreen = m_window.screen(); pWindow && pScreen)
+        pWindow->setGeometry(pScreen->geometry());
     OnWindowStateChanged();
 }
 

@@ -157,11 +157,12 @@ ended || fail "exit status $? after paging"
 [ -e "$XDG_CONFIG_HOME/QtProject.conf" ] && fail "the file dialog wrote QtProject.conf"
 
 # 5. On a screen of two device pixels to a window pixel, still one image pixel per device pixel.
+#    The file comes back at page 2, where 4. left it.
 QT_SCALE_FACTOR=2 "$quorlin" "$work/sample01.tcs" &
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared at scale 2"
-caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption at scale 2: '$(xdotool getwindowname "$win")'"
-screen_shows_page 1 scale2-page1 || fail "page 1 at scale 2 (see scale2-page1.log and scale2-page1.png)"
+caption_is "$win" "sample01--Page 2 - Quorlin" || fail "caption at scale 2: '$(xdotool getwindowname "$win")'"
+screen_shows_page 2 scale2-page2 || fail "page 2 at scale 2 (see scale2-page2.log and scale2-page2.png)"
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? at scale 2"
 
@@ -232,10 +233,12 @@ width_is() {
     done
     return 1
 }
-"$quorlin" "$work/sample01.tcs" &
+# A file of its own, so that no place is kept for it.
+cp "$work/sample01.tcs" "$work/narrow.tcs"
+"$quorlin" "$work/narrow.tcs" &
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared for the narrow window"
-caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption before narrowing: '$(xdotool getwindowname "$win")'"
+caption_is "$win" "narrow--Page 1 - Quorlin" || fail "caption before narrowing: '$(xdotool getwindowname "$win")'"
 xdotool windowsize "$win" 500 400
 width_is "$win" 500 || fail "the window did not become 500 pixels wide: $(window_width "$win")"
 xdotool mousemove --window "$win" 60 110
@@ -245,7 +248,7 @@ xdotool windowfocus --sync "$win" key ctrl+f
 dialog=$(window_named '^Find$') || fail "no Find dialog for Ctrl+F"
 xdotool windowfocus --sync "$dialog" type --delay 10 "8"
 xdotool key Return
-caption_is "$win" "sample01--Page 1 - Quorlin" || true
+caption_is "$win" "narrow--Page 1 - Quorlin" || true
 for _ in 1 2 3 4 5 6; do
     xdotool windowfocus --sync "$win" key F3
     sleep 0.5
@@ -285,8 +288,8 @@ touch -d '2026-01-02 03:04:05' "$work/places.tcs"
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared for the places"
 caption_is "$win" "places--Page 1 - Quorlin" || fail "caption before leaving: '$(xdotool getwindowname "$win")'"
-xdotool windowsize "$win" 900 700 windowmove "$win" 40 30
-geometry_is "$win" "40,30 900x700" || fail "the window did not take its new place: $(window_geometry "$win")"
+xdotool windowsize "$win" 1150 800 windowmove "$win" 40 30
+geometry_is "$win" "40,30 1150x800" || fail "the window did not take its new place: $(window_geometry "$win")"
 xdotool windowfocus --sync "$win" key Next key Next
 caption_is "$win" "places--Page 3 - Quorlin" || fail "caption after Page Down twice: '$(xdotool getwindowname "$win")'"
 xdotool key ctrl+equal key ctrl+q
@@ -295,7 +298,7 @@ ended || fail "exit status $? after leaving the file at page 3"
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared after the restart"
 caption_is "$win" "places--Page 3 - Quorlin" || fail "not back at page 3: '$(xdotool getwindowname "$win")'"
-geometry_is "$win" "40,30 900x700" || fail "not back at the size and place left: $(window_geometry "$win")"
+geometry_is "$win" "40,30 1150x800" || fail "not back at the size and place left: $(window_geometry "$win")"
 screen_shows_page 3 restart-page3 2 || fail "page 3 at zoom 2 after the restart (see restart-page3.log and .png)"
 xdotool windowfocus --sync "$win" key ctrl+q
 ended || fail "exit status $? after the restart"
@@ -338,10 +341,11 @@ xdotool windowfocus --sync "$win" key ctrl+q
 ended || fail "exit status $? after Fit Width"
 
 # 14. Full screen with F11, and back with Esc and with F11.
-"$quorlin" "$work/sample01.tcs" &
+cp "$work/sample01.tcs" "$work/full.tcs"
+"$quorlin" "$work/full.tcs" &
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared for full screen"
-caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption before full screen: '$(xdotool getwindowname "$win")'"
+caption_is "$win" "full--Page 1 - Quorlin" || fail "caption before full screen: '$(xdotool getwindowname "$win")'"
 xdotool windowsize "$win" 600 450 windowmove "$win" 20 10
 geometry_is "$win" "20,10 600x450" || fail "the window did not take its place before full screen"
 for leave in Escape F11; do

@@ -158,9 +158,14 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
     RememberPlace();
+    // A print job from the command line prints the first page and leaves no place behind.
+    const CWinApp* pApp = AfxGetApp();
+    m_bKeepPlace = !(pApp && pApp->m_bPrintingFromCommandLine);
     m_bDamageBox = true;
     if (!ShowFileRead(OpenTcsFile(strPathName, pError)))
         return false;
+    if (!m_bKeepPlace)
+        return true;
     if (const std::optional<CFilePlace> place = m_places.Recall(m_file.GetFilePath())) {
         m_zoom.Restore(place->nZoomPercent);
         if (place->nPage > 1)
@@ -171,7 +176,7 @@ bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 
 void CQuorlinView::RememberPlace()
 {
-    if (m_bFileOpen)
+    if (m_bFileOpen && m_bKeepPlace)
         m_places.Leave(m_file.GetFilePath(), m_nPage, m_zoom.Level().PercentNumber());
 }
 

@@ -126,4 +126,5 @@ private:
     CFileStepper m_stepper{*this};
     CSampleMenu m_sampleMenu{*this};
     CPlaceMemory m_places;
+    bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

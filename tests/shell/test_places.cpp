@@ -62,6 +62,23 @@ TEST_F(PlacesTest, AFileComesBackAtItsPageAndZoomOnlyWhileUnchanged)
     EXPECT_EQ(View()->m_nPage, 1);
 }
 
+TEST_F(PlacesTest, PrintingFromTheCommandLinePrintsPageOneAndLeavesThePlaceAsItWas)
+{
+    const QString path = m_files.Save(TcsFile(30), "long.tcs");
+    StartOn(path);
+    Key(Qt::Key_PageDown);
+    Key(Qt::Key_PageDown);
+    Stop();
+
+    EXPECT_FALSE(Start({QStringLiteral("/p"), path}));
+    ASSERT_NE(View(), nullptr);
+    WaitForTotals();
+    EXPECT_EQ(View()->m_nPage, 1);
+    EXPECT_EQ(Stop(), 0);
+    StartOn(path);
+    EXPECT_EQ(View()->m_nPage, 3);
+}
+
 TEST_F(PlacesTest, OpeningAnotherFileLeavesTheFirstAtItsPlace)
 {
     const QString first = m_files.Save(TcsFile(30), "a.tcs");
