@@ -77,7 +77,8 @@ CResourceTable MakeResources()
         {ID_VIEW_LAST_PAGE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Go to the last page\nLast Page"))},
         {ID_VIEW_FIT_WIDTH,
             Text(QT_TRANSLATE_NOOP("QuorlinResources",
-                "Show the page as large as the window is wide, as the window and the page change\nFit Width"))},
+                "Show the page as large as the window is wide, as the window and the page change\nFit "
+                "Width"))},
         {ID_VIEW_FIT_PAGE,
             Text(QT_TRANSLATE_NOOP("QuorlinResources",
                 "Show the whole page in the window, as the window and the page change\nFit Page"))},
@@ -88,8 +89,8 @@ CResourceTable MakeResources()
             Text(QT_TRANSLATE_NOOP(
                 "QuorlinResources", "Open the next TCS file of the folder, in name order\nNext File"))},
         {ID_FILE_PREVIOUS,
-            Text(QT_TRANSLATE_NOOP(
-                "QuorlinResources", "Open the previous TCS file of the folder, in name order\nPrevious File"))},
+            Text(QT_TRANSLATE_NOOP("QuorlinResources",
+                "Open the previous TCS file of the folder, in name order\nPrevious File"))},
     };
     for (unsigned nID = ID_FILE_MRU_FILE1; nID <= ID_FILE_MRU_FILE16; ++nID)
         table.strings[nID] = Text(QT_TRANSLATE_NOOP("QuorlinResources", "Open this document"));

@@ -33,8 +33,8 @@ void CFilePlaces::Remember(const CFilePlace& place)
 std::optional<CFilePlace> CFilePlaces::Find(const QString& strPathName, const CFileVersion& version) const
 {
     const QString path = AbsoluteFileName(strPathName);
-    const auto found = std::find_if(m_places.begin(), m_places.end(),
-        [&](const CFilePlace& kept) { return kept.strPathName == path; });
+    const auto found = std::find_if(
+        m_places.begin(), m_places.end(), [&](const CFilePlace& kept) { return kept.strPathName == path; });
     if (found == m_places.end() || !(found->version == version))
         return std::nullopt;
     return *found;

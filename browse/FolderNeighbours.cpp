@@ -10,10 +10,7 @@
 
 namespace {
 
-bool HasTcsExtension(const QByteArray& name)
-{
-    return name.size() > 4 && name.right(4).toLower() == ".tcs";
-}
+bool HasTcsExtension(const QByteArray& name) { return name.size() > 4 && name.right(4).toLower() == ".tcs"; }
 
 bool IsRegularFile(const QByteArray& path)
 {

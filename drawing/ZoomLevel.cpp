@@ -53,10 +53,7 @@ double CZoomLevel::Scale() const
     return static_cast<double>(f.nNumerator) / f.nDenominator;
 }
 
-QString CZoomLevel::Percent() const
-{
-    return QStringLiteral("%1%").arg(PercentNumber());
-}
+QString CZoomLevel::Percent() const { return QStringLiteral("%1%").arg(PercentNumber()); }
 
 QSize CZoomLevel::Extent(QSize layoutExtent) const
 {

@@ -193,7 +193,8 @@ QString CWinApp::GetProfilePathName(const QString& strSection, const QString& st
     return m_pProfile ? m_pProfile->GetPathName(strSection, strEntry) : QString();
 }
 
-void CWinApp::WriteProfilePathName(const QString& strSection, const QString& strEntry, const QString& strPathName)
+void CWinApp::WriteProfilePathName(
+    const QString& strSection, const QString& strEntry, const QString& strPathName)
 {
     if (m_pProfile)
         m_pProfile->WritePathName(strSection, strEntry, strPathName);

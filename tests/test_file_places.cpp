@@ -1,7 +1,7 @@
 // The places kept for files left (matching, the limit, the stored text) and the order of the
 // TCS files of a folder for Next File and Previous File.
-#include "FilePlaces.h"
 #include "FileName.h"
+#include "FilePlaces.h"
 #include "FolderNeighbours.h"
 #include "support/TempDir.h"
 
@@ -73,7 +73,8 @@ TEST(FilePlaces, StoredTextRoundTripsAndNonsenseIsRefused)
     EXPECT_EQ(back->version, place.version);
     EXPECT_EQ(back->nPage, 4000);
     EXPECT_EQ(back->nZoomPercent, 33);
-    for (const char* bad : {"", "1 2 3", "1 2 3 4 5", "a 2 3 4", "1 2 0 100", "1 2 -5 100", "1 2 99999999999 100"})
+    for (const char* bad :
+        {"", "1 2 3", "1 2 3 4 5", "a 2 3 4", "1 2 0 100", "1 2 -5 100", "1 2 99999999999 100"})
         EXPECT_FALSE(CFilePlaces::FromText(QStringLiteral("/d/a.tcs"), QString::fromLatin1(bad)).has_value())
             << bad;
     EXPECT_FALSE(CFilePlaces::FromText(QString(), QStringLiteral("1 2 3 4")).has_value());
@@ -129,9 +130,9 @@ TEST(FolderNeighbours, TcsFilesInTheOrderOfTheirNamesBytes)
         {"c.txt", -1, "b.tcs"},
     };
     for (const Case& c : cases) {
-        const QString found = NeighbourTcsFile(DecodeFileName(QByteArray(dir.Path(c.from).c_str())), c.direction);
-        const QString want =
-            *c.to ? DecodeFileName(QByteArray(dir.Path(c.to).c_str())) : QString();
+        const QString found =
+            NeighbourTcsFile(DecodeFileName(QByteArray(dir.Path(c.from).c_str())), c.direction);
+        const QString want = *c.to ? DecodeFileName(QByteArray(dir.Path(c.to).c_str())) : QString();
         EXPECT_EQ(EncodeFileName(found).toStdString(), EncodeFileName(want).toStdString())
             << c.from << " " << c.direction;
     }

@@ -20,9 +20,9 @@ void CPlaceMemory::Load()
         return;
     // Oldest first, so that each is remembered as newer than those after it.
     for (int k = CFilePlaces::kMaxFiles; k >= 1; --k) {
-        const std::optional<CFilePlace> place = CFilePlaces::FromText(
-            pApp->GetProfilePathName(kSection, kFileEntry.arg(k)),
-            pApp->GetProfileString(kSection, kPlaceEntry.arg(k)));
+        const std::optional<CFilePlace> place =
+            CFilePlaces::FromText(pApp->GetProfilePathName(kSection, kFileEntry.arg(k)),
+                pApp->GetProfileString(kSection, kPlaceEntry.arg(k)));
         if (place)
             m_places.Remember(*place);
     }

@@ -144,7 +144,8 @@ void CViewZoom::Restore(int nPercent)
         Refit();
         return;
     }
-    Change([nPercent](CZoomLevel& level) { return nPercent != level.PercentNumber() && level.SetPercent(nPercent); },
+    Change([nPercent](
+               CZoomLevel& level) { return nPercent != level.PercentNumber() && level.SetPercent(nPercent); },
         std::nullopt, false);
 }
 
@@ -158,8 +159,9 @@ QSize CViewZoom::WindowDeviceSize() const
 int CViewZoom::ScrollBarExtent() const
 {
     const QScrollBar* pBar = m_window.verticalScrollBar();
-    return static_cast<int>(std::ceil(m_window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pBar) *
-        m_window.viewport()->devicePixelRatio()));
+    return static_cast<int>(
+        std::ceil(m_window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pBar) *
+            m_window.viewport()->devicePixelRatio()));
 }
 
 void CViewZoom::OnUpdateFit(CCmdUI* pCmdUI)

@@ -71,7 +71,8 @@ private:
     void Change(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor = std::nullopt,
         bool bSay = true);
     /// A zoom key: the fit chosen ends, and the step is taken.
-    void ChangeByKey(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor = std::nullopt);
+    void ChangeByKey(
+        const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor = std::nullopt);
     void ChooseFit(EZoomFit fit);
     /// The window's size with no scroll bars, and a scroll bar's thickness, in device pixels.
     QSize WindowDeviceSize() const;

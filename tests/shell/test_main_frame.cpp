@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTest>
-#include <QScreen>
 #include <QToolButton>
 
 #include <functional>
@@ -106,7 +106,8 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
     const std::vector<Menu> expected = {
         {"&File",
             {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"Reloa&d\tF5", false},
-                {"Nex&t File\tCtrl+PgDown", false}, {"Previo&us File\tCtrl+PgUp", false}, {"&Save\tCtrl+S", true}, {"Save &As...", true}, {nullptr, false}, {"&Print...\tCtrl+P", true},
+                {"Nex&t File\tCtrl+PgDown", false}, {"Previo&us File\tCtrl+PgUp", false},
+                {"&Save\tCtrl+S", true}, {"Save &As...", true}, {nullptr, false}, {"&Print...\tCtrl+P", true},
                 {"Print Pre&view", true}, {"P&rint Setup...", true}, {"Print at Screen Si&ze", true},
                 {nullptr, false}, {"Recent File", false}, {nullptr, false}, {"E&xit", true}}},
         {"&Edit",
@@ -116,9 +117,8 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
         {"&View",
             {{"&Toolbar", true}, {"&Status Bar", true}, {"F&ull Screen\tF11", true}, {nullptr, false},
                 {"Zoom &In\tCtrl+=", true}, {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false},
-                {"Fit &Width", true}, {"Fit &Page", true}, {nullptr, false},
-                {"&Go To...\tCtrl+G", false}, {"&First Page\tCtrl+Home", false},
-                {"&Last Page\tCtrl+End", false}}},
+                {"Fit &Width", true}, {"Fit &Page", true}, {nullptr, false}, {"&Go To...\tCtrl+G", false},
+                {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}}},
         {"&Help", {{"&About Quorlin...", true}}},
     };
     const QList<QAction*> titles = Frame()->menuBar()->actions();

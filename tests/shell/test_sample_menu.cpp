@@ -15,7 +15,8 @@ protected:
     QMenu* RightClick(QPointF devicePoint)
     {
         const QPointF at = devicePoint / View()->viewport()->devicePixelRatio();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at.toPoint(), View()->viewport()->mapToGlobal(at.toPoint()));
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, at.toPoint(), View()->viewport()->mapToGlobal(at.toPoint()));
         QCoreApplication::sendEvent(View()->viewport(), &event);
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
@@ -50,8 +51,9 @@ TEST_F(SampleMenuTest, CopiesTheImageTheLabelAndTheDetailsOfTheSampleClicked)
     QStringList items;
     for (QAction* action : menu->actions())
         items.append(action->text());
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Copy &Image"), QStringLiteral("Copy &Label"),
-                         QStringLiteral("Copy &Details")}));
+    EXPECT_EQ(items,
+        (QStringList{
+            QStringLiteral("Copy &Image"), QStringLiteral("Copy &Label"), QStringLiteral("Copy &Details")}));
 
     Choose(menu, QStringLiteral("Copy &Image"));
     const QImage copied = QGuiApplication::clipboard()->image();
@@ -61,8 +63,8 @@ TEST_F(SampleMenuTest, CopiesTheImageTheLabelAndTheDetailsOfTheSampleClicked)
         for (int x = 0; x < 37; ++x) {
             const int level = second.pixels[static_cast<size_t>(y) * 37 + x];
             if (copied.pixel(x, y) != qRgb(level, level, level) && differ++ < 3)
-                ADD_FAILURE() << "(" << x << ", " << y << ") is " << qGray(copied.pixel(x, y)) << ", the file holds "
-                              << level;
+                ADD_FAILURE() << "(" << x << ", " << y << ") is " << qGray(copied.pixel(x, y))
+                              << ", the file holds " << level;
         }
     EXPECT_EQ(differ, 0);
 
@@ -71,7 +73,8 @@ TEST_F(SampleMenuTest, CopiesTheImageTheLabelAndTheDetailsOfTheSampleClicked)
     Choose(RightClick(QPointF(25, 135)), QStringLiteral("Copy &Details"));
     const QString details = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(details.startsWith(QStringLiteral("Record 2, at byte "))) << details.toStdString();
-    EXPECT_TRUE(details.endsWith(QStringLiteral(": 37 \u00d7 11 pixels, 1 line, label \u201c\uff21\uff18\u201d")))
+    EXPECT_TRUE(
+        details.endsWith(QStringLiteral(": 37 \u00d7 11 pixels, 1 line, label \u201c\uff21\uff18\u201d")))
         << details.toStdString();
 
     // Zoomed in, the first sample lies twice as far in; the margin has no menu.
@@ -82,9 +85,6 @@ TEST_F(SampleMenuTest, CopiesTheImageTheLabelAndTheDetailsOfTheSampleClicked)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(100, 50));
 }
 
-TEST_F(SampleMenuTest, NoMenuWithoutAFile)
-{
-    EXPECT_EQ(RightClick(QPointF(30, 50)), nullptr);
-}
+TEST_F(SampleMenuTest, NoMenuWithoutAFile) { EXPECT_EQ(RightClick(QPointF(30, 50)), nullptr); }
 
 } // namespace
