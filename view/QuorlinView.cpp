@@ -157,6 +157,9 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
+    // The file shown, chosen again, is read again from its first page: it was not left.
+    const bool bShownAgain =
+        m_bFileOpen && AbsoluteFileName(m_file.GetFilePath()) == AbsoluteFileName(strPathName);
     RememberPlace();
     // A print job from the command line prints the first page and leaves no place behind.
     const CWinApp* pApp = AfxGetApp();
@@ -164,7 +167,7 @@ bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
     m_bDamageBox = true;
     if (!ShowFileRead(OpenTcsFile(strPathName, pError)))
         return false;
-    if (!m_bKeepPlace)
+    if (!m_bKeepPlace || bShownAgain)
         return true;
     if (const std::optional<CFilePlace> place = m_places.Recall(m_file.GetFilePath())) {
         m_zoom.Restore(place->nZoomPercent);

@@ -37,7 +37,8 @@ public:
     /// the document's title, and repaint. False when the file cannot be opened for reading,
     /// with the cause in *pError; the file held before is closed all the same, and its page
     /// stays. The file held before is remembered at the place it is left at, and a file left
-    /// before, unchanged since, comes back at the page and zoom it was left at.
+    /// before, unchanged since, comes back at the page and zoom it was left at; the file shown,
+    /// opened again, shows its first page.
     bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) override;
     bool OpenChosenFile(const QString& strPathName) override;
     bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;

@@ -95,6 +95,10 @@ TEST_F(PlacesTest, OpeningAnotherFileLeavesTheFirstAtItsPlace)
     Open(second);
     WaitForTotals();
     EXPECT_EQ(View()->m_nPage, 2);
+    // The file shown, chosen again, was not left: its first page.
+    Open(second);
+    WaitForTotals();
+    EXPECT_EQ(View()->m_nPage, 1);
 }
 
 TEST_F(PlacesTest, FiftyPlacesAreKeptAndUnregisterRemovesThem)
