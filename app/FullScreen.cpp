@@ -42,7 +42,9 @@ void CFullScreen::Leave()
         m_window.showMaximized();
     } else {
         m_window.showNormal();
-        m_window.setGeometry(m_normalGeometry);
+        // None when the window came back full screen from the last run.
+        if (m_normalGeometry.isValid())
+            m_window.setGeometry(m_normalGeometry);
     }
     OnWindowStateChanged();
 }
