@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "CommandIds.h"
+#include "QuorlinView.h"
 #include "Resource.h"
 #include "StatusBar.h"
 #include "ToolBar.h"
@@ -9,8 +10,33 @@
 
 #include <QCloseEvent>
 
+namespace {
+
+using Map = CMessageMap<CFullScreen>;
+const Map::Entry kFullScreenMap[] = {
+    Map::OnCommand(ID_VIEW_FULL_SCREEN, &CFullScreen::OnFullScreen),
+    Map::OnUpdateCommandUI(ID_VIEW_FULL_SCREEN, &CFullScreen::OnUpdateFullScreen),
+};
+
+} // namespace
+
 const unsigned CMainFrame::indicators[4] = {
     ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+CMainFrame::CMainFrame() : m_fullScreen(*this) { }
+
+bool CMainFrame::OnFrameCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
+{
+    return Map::Dispatch(kFullScreenMap, &m_fullScreen, nID, kind, pCmdUI) ||
+        CFrameWnd::OnFrameCmdMsg(nID, kind, pCmdUI);
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        m_fullScreen.OnWindowStateChanged();
+    CFrameWnd::changeEvent(event);
+}
 
 int CMainFrame::OnCreate(CCreateContext* pContext)
 {
@@ -47,6 +73,8 @@ bool CMainFrame::CanDropFile(const QString& path) const
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (auto* pView = dynamic_cast<CQuorlinView*>(GetActiveView()))
+        pView->RememberPlace();
     if (CWinApp* pApp = AfxGetApp())
         SaveWindowPlacement(*pApp, *this);
     CFrameWnd::closeEvent(event);

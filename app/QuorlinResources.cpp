@@ -75,6 +75,22 @@ CResourceTable MakeResources()
             Text(QT_TRANSLATE_NOOP("QuorlinResources", "Go to a page or a sample by its number\nGo To"))},
         {ID_VIEW_FIRST_PAGE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Go to the first page\nFirst Page"))},
         {ID_VIEW_LAST_PAGE, Text(QT_TRANSLATE_NOOP("QuorlinResources", "Go to the last page\nLast Page"))},
+        {ID_VIEW_FIT_WIDTH,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources",
+                "Show the page as large as the window is wide, as the window and the page change\nFit "
+                "Width"))},
+        {ID_VIEW_FIT_PAGE,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources",
+                "Show the whole page in the window, as the window and the page change\nFit Page"))},
+        {ID_VIEW_FULL_SCREEN,
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Show the window on the whole screen, or as before (Esc)\nFull Screen"))},
+        {ID_FILE_NEXT,
+            Text(QT_TRANSLATE_NOOP(
+                "QuorlinResources", "Open the next TCS file of the folder, in name order\nNext File"))},
+        {ID_FILE_PREVIOUS,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources",
+                "Open the previous TCS file of the folder, in name order\nPrevious File"))},
     };
     for (unsigned nID = ID_FILE_MRU_FILE1; nID <= ID_FILE_MRU_FILE16; ++nID)
         table.strings[nID] = Text(QT_TRANSLATE_NOOP("QuorlinResources", "Open this document"));
@@ -89,6 +105,8 @@ CResourceTable MakeResources()
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&New\tCtrl+N"), ID_FILE_NEW),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Open...\tCtrl+O"), ID_FILE_OPEN),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "Reloa&d\tF5"), ID_FILE_RELOAD),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Nex&t File\tCtrl+PgDown"), ID_FILE_NEXT),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Previo&us File\tCtrl+PgUp"), ID_FILE_PREVIOUS),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Save\tCtrl+S"), ID_FILE_SAVE),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "Save &As..."), ID_FILE_SAVE_AS),
                 separator,
@@ -119,10 +137,13 @@ CResourceTable MakeResources()
             {
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Toolbar"), ID_VIEW_TOOLBAR),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Status Bar"), ID_VIEW_STATUS_BAR),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "F&ull Screen\tF11"), ID_VIEW_FULL_SCREEN),
                 separator,
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "Zoom &In\tCtrl+="), ID_VIEW_ZOOM_IN),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "Zoom &Out\tCtrl+-"), ID_VIEW_ZOOM_OUT),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Actual Size\tCtrl+0"), ID_VIEW_ZOOM_ACTUAL),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Fit &Width"), ID_VIEW_FIT_WIDTH),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "Fit &Page"), ID_VIEW_FIT_PAGE),
                 separator,
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Go To...\tCtrl+G"), ID_VIEW_GOTO),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&First Page\tCtrl+Home"), ID_VIEW_FIRST_PAGE),
@@ -159,6 +180,9 @@ CResourceTable MakeResources()
         {Qt::CTRL | Qt::Key_Home, ID_VIEW_FIRST_PAGE},
         {Qt::CTRL | Qt::Key_End, ID_VIEW_LAST_PAGE},
         {Qt::CTRL | Qt::Key_Q, ID_APP_EXIT},
+        {Qt::CTRL | Qt::Key_PageDown, ID_FILE_NEXT},
+        {Qt::CTRL | Qt::Key_PageUp, ID_FILE_PREVIOUS},
+        {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
     };
 
     table.toolbars[IDR_MAINFRAME] = {

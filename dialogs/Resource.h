@@ -21,6 +21,11 @@ enum : unsigned {
     ID_EDIT_FIND_PREVIOUS = 32779,
     ID_FILE_RELOAD = 32780,
     ID_FILE_PRINT_SCREEN_SIZE = 32781,
+    ID_VIEW_FIT_WIDTH = 32782,
+    ID_VIEW_FIT_PAGE = 32783,
+    ID_VIEW_FULL_SCREEN = 32784,
+    ID_FILE_NEXT = 32785,
+    ID_FILE_PREVIOUS = 32786,
 
     /// The status-bar pane that tells where in the file the page shown is.
     ID_INDICATOR_LOCATION = 32800,

@@ -25,17 +25,35 @@ bool CZoomLevel::ZoomOut()
     return true;
 }
 
+bool CZoomLevel::SetStep(int nStep)
+{
+    if (nStep < 0 || nStep >= kSteps)
+        return false;
+    m_nStep = nStep;
+    return true;
+}
+
+bool CZoomLevel::SetPercent(int nPercent)
+{
+    for (int step = 0; step < kSteps; ++step)
+        if (100 * kFactors[step].nNumerator / kFactors[step].nDenominator == nPercent)
+            return SetStep(step);
+    return false;
+}
+
+int CZoomLevel::PercentNumber() const
+{
+    const Factor f = GetFactor();
+    return 100 * f.nNumerator / f.nDenominator;
+}
+
 double CZoomLevel::Scale() const
 {
     const Factor f = GetFactor();
     return static_cast<double>(f.nNumerator) / f.nDenominator;
 }
 
-QString CZoomLevel::Percent() const
-{
-    const Factor f = GetFactor();
-    return QStringLiteral("%1%").arg(100 * f.nNumerator / f.nDenominator);
-}
+QString CZoomLevel::Percent() const { return QStringLiteral("%1%").arg(PercentNumber()); }
 
 QSize CZoomLevel::Extent(QSize layoutExtent) const
 {

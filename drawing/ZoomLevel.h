@@ -26,6 +26,14 @@ public:
     bool ZoomIn();
     bool ZoomOut();
     void ActualSize() { m_nStep = kActualSizeStep; }
+    /// The index of the step in kFactors.
+    int Step() const { return m_nStep; }
+    /// Goes to the step; false (and no change) for an index outside the list.
+    bool SetStep(int nStep);
+    /// Goes to the step shown as nPercent (as Percent() gives it); false (and no change) for a
+    /// percentage that is no step.
+    bool SetPercent(int nPercent);
+    int PercentNumber() const;
 
     Factor GetFactor() const { return kFactors[m_nStep]; }
     double Scale() const;

@@ -188,6 +188,18 @@ void CWinApp::WriteProfileString(const QString& strSection, const QString& strEn
         m_pProfile->WriteString(strSection, strEntry, strValue);
 }
 
+QString CWinApp::GetProfilePathName(const QString& strSection, const QString& strEntry) const
+{
+    return m_pProfile ? m_pProfile->GetPathName(strSection, strEntry) : QString();
+}
+
+void CWinApp::WriteProfilePathName(
+    const QString& strSection, const QString& strEntry, const QString& strPathName)
+{
+    if (m_pProfile)
+        m_pProfile->WritePathName(strSection, strEntry, strPathName);
+}
+
 bool CWinApp::Unregister(QString* pError) { return !m_pProfile || m_pProfile->DeleteAll(pError); }
 
 QString CWinApp::GetProfileFileName() const { return m_pProfile ? m_pProfile->FileName() : QString(); }

@@ -52,6 +52,9 @@ public:
         const QString& strSection, const QString& strEntry, const QString& strDefault = {}) const;
     void WriteProfileInt(const QString& strSection, const QString& strEntry, int nValue);
     void WriteProfileString(const QString& strSection, const QString& strEntry, const QString& strValue);
+    /// A file's name, its bytes kept (CProfile::GetPathName); an empty name removes the entry.
+    QString GetProfilePathName(const QString& strSection, const QString& strEntry) const;
+    void WriteProfilePathName(const QString& strSection, const QString& strEntry, const QString& strPathName);
     /// Removes all of the program's settings. False with the reason in *pError when it cannot.
     bool Unregister(QString* pError);
     QString GetProfileFileName() const;

@@ -64,11 +64,12 @@ ended() {
 
 # Takes screenshots until the page's first sample shows on the screen pixel for pixel; the
 # caption changes as the page is drawn, the screen may take a moment more.
-#   screen_shows_page PAGE NAME [ZOOM]   (NAME.png and NAME.log in the output folder)
+#   screen_shows_page PAGE NAME [ZOOM [FILE]]   (NAME.png and NAME.log in the output folder)
+# ZOOM "find": at any zoom, which the log names ("at zoom N").
 screen_shows_page() {
     for _ in $(seq 20); do
         import -window root "$out/$2.png"
-        QUORLIN_SCREENSHOT="$out/$2.png" QUORLIN_TCS="$work/sample01.tcs" QUORLIN_PAGE=$1 QUORLIN_ZOOM=${3:-1} \
+        QUORLIN_SCREENSHOT="$out/$2.png" QUORLIN_TCS="${4:-$work/sample01.tcs}" QUORLIN_PAGE=$1 QUORLIN_ZOOM=${3:-1} \
             "$checks" --gtest_filter='RealScreen.*' >"$out/$2.log" 2>&1 && return 0
         sleep 0.2
     done
@@ -156,11 +157,12 @@ ended || fail "exit status $? after paging"
 [ -e "$XDG_CONFIG_HOME/QtProject.conf" ] && fail "the file dialog wrote QtProject.conf"
 
 # 5. On a screen of two device pixels to a window pixel, still one image pixel per device pixel.
+#    The file comes back at page 2, where 4. left it.
 QT_SCALE_FACTOR=2 "$quorlin" "$work/sample01.tcs" &
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared at scale 2"
-caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption at scale 2: '$(xdotool getwindowname "$win")'"
-screen_shows_page 1 scale2-page1 || fail "page 1 at scale 2 (see scale2-page1.log and scale2-page1.png)"
+caption_is "$win" "sample01--Page 2 - Quorlin" || fail "caption at scale 2: '$(xdotool getwindowname "$win")'"
+screen_shows_page 2 scale2-page2 || fail "page 2 at scale 2 (see scale2-page2.log and scale2-page2.png)"
 xdotool windowfocus --sync "$win" key alt+f x
 ended || fail "exit status $? at scale 2"
 
@@ -231,10 +233,12 @@ width_is() {
     done
     return 1
 }
-"$quorlin" "$work/sample01.tcs" &
+# A file of its own, so that no place is kept for it.
+cp "$work/sample01.tcs" "$work/narrow.tcs"
+"$quorlin" "$work/narrow.tcs" &
 app=$!
 win=$(window_named ' - Quorlin$') || fail "the main window never appeared for the narrow window"
-caption_is "$win" "sample01--Page 1 - Quorlin" || fail "caption before narrowing: '$(xdotool getwindowname "$win")'"
+caption_is "$win" "narrow--Page 1 - Quorlin" || fail "caption before narrowing: '$(xdotool getwindowname "$win")'"
 xdotool windowsize "$win" 500 400
 width_is "$win" 500 || fail "the window did not become 500 pixels wide: $(window_width "$win")"
 xdotool mousemove --window "$win" 60 110
@@ -244,7 +248,7 @@ xdotool windowfocus --sync "$win" key ctrl+f
 dialog=$(window_named '^Find$') || fail "no Find dialog for Ctrl+F"
 xdotool windowfocus --sync "$dialog" type --delay 10 "8"
 xdotool key Return
-caption_is "$win" "sample01--Page 1 - Quorlin" || true
+caption_is "$win" "narrow--Page 1 - Quorlin" || true
 for _ in 1 2 3 4 5 6; do
     xdotool windowfocus --sync "$win" key F3
     sleep 0.5
@@ -264,5 +268,94 @@ xdotool windowsize "$win" 420 400
 width_is "$win" 420 || fail "the window cannot be made narrower than $(window_width "$win")"
 xdotool windowfocus --sync "$win" key ctrl+q
 ended || fail "exit status $? after Ctrl+Q"
+
+# 12. The window and the file come back as they were left: the size and the place, the page and
+#     the zoom; a file written since comes back at page 1.
+window_geometry() {
+    xdotool getwindowgeometry "$1" 2>/dev/null |
+        sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p; s/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' | paste -sd ' '
+}
+geometry_is() {
+    for _ in $(seq 50); do
+        [ "$(window_geometry "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+cp "$work/sample01.tcs" "$work/places.tcs"
+touch -d '2026-01-02 03:04:05' "$work/places.tcs"
+"$quorlin" "$work/places.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for the places"
+caption_is "$win" "places--Page 1 - Quorlin" || fail "caption before leaving: '$(xdotool getwindowname "$win")'"
+xdotool windowsize "$win" 1150 800 windowmove "$win" 40 30
+geometry_is "$win" "40,30 1150x800" || fail "the window did not take its new place: $(window_geometry "$win")"
+xdotool windowfocus --sync "$win" key Next key Next
+caption_is "$win" "places--Page 3 - Quorlin" || fail "caption after Page Down twice: '$(xdotool getwindowname "$win")'"
+xdotool key ctrl+equal key ctrl+q
+ended || fail "exit status $? after leaving the file at page 3"
+"$quorlin" "$work/places.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared after the restart"
+caption_is "$win" "places--Page 3 - Quorlin" || fail "not back at page 3: '$(xdotool getwindowname "$win")'"
+geometry_is "$win" "40,30 1150x800" || fail "not back at the size and place left: $(window_geometry "$win")"
+screen_shows_page 3 restart-page3 2 || fail "page 3 at zoom 2 after the restart (see restart-page3.log and .png)"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? after the restart"
+touch -d '2026-01-02 03:04:06' "$work/places.tcs"
+"$quorlin" "$work/places.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for the changed file"
+caption_is "$win" "places--Page 1 - Quorlin" || fail "a file written since not at page 1: '$(xdotool getwindowname "$win")'"
+screen_shows_page 1 changed-page1 || fail "page 1 at actual size for the changed file (see changed-page1.log)"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? for the changed file"
+
+# 13. Fit Width follows the window as it is resized, until a zoom key is pressed.
+"$make_tcs" small "$work/small.tcs" --count 20 || fail "make-tcs small"
+zoom_in_log() { sed -n 's/.* at zoom \([0-9]*\),.*/\1/p' "$out/$1.log" | head -1; }
+"$quorlin" "$work/small.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for Fit Width"
+caption_is "$win" "small--Page 1 - Quorlin" || fail "caption before Fit Width: '$(xdotool getwindowname "$win")'"
+xdotool windowsize "$win" 500 600
+width_is "$win" 500 || fail "the window did not become 500 pixels wide for Fit Width"
+xdotool windowfocus --sync "$win" key alt+v key w
+screen_shows_page 1 fit-narrow find "$work/small.tcs" || fail "page 1 fitted to 500 pixels (see fit-narrow.log)"
+narrow=$(zoom_in_log fit-narrow)
+xdotool windowsize "$win" 1200 600
+width_is "$win" 1200 || fail "the window did not become 1200 pixels wide for Fit Width"
+for _ in $(seq 20); do
+    screen_shows_page 1 fit-wide find "$work/small.tcs" || fail "page 1 fitted to 1200 pixels (see fit-wide.log)"
+    wide=$(zoom_in_log fit-wide)
+    [ "$wide" -gt "$narrow" ] && break
+    sleep 0.2
+done
+[ "$wide" -gt "$narrow" ] || fail "Fit Width shows zoom $wide in 1200 pixels, $narrow in 500"
+xdotool windowfocus --sync "$win" key ctrl+0
+xdotool windowsize "$win" 500 600
+width_is "$win" 500 || fail "the window did not become 500 pixels wide after Ctrl+0"
+sleep 0.5
+screen_shows_page 1 fit-ended 1 "$work/small.tcs" || fail "after Ctrl+0 the zoom stays at 100% (see fit-ended.log)"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? after Fit Width"
+
+# 14. Full screen with F11, and back with Esc and with F11.
+cp "$work/sample01.tcs" "$work/full.tcs"
+"$quorlin" "$work/full.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for full screen"
+caption_is "$win" "full--Page 1 - Quorlin" || fail "caption before full screen: '$(xdotool getwindowname "$win")'"
+xdotool windowsize "$win" 600 450 windowmove "$win" 20 10
+geometry_is "$win" "20,10 600x450" || fail "the window did not take its place before full screen"
+for leave in Escape F11; do
+    xdotool windowfocus --sync "$win" key F11
+    geometry_is "$win" "0,0 1280x1024" || fail "F11: the window is not on the whole screen: $(window_geometry "$win")"
+    import -window root "$out/full-screen.png"
+    xdotool windowfocus --sync "$win" key $leave
+    geometry_is "$win" "20,10 600x450" || fail "$leave: the window is not back as it was: $(window_geometry "$win")"
+done
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? after full screen"
 
 echo "real-window test passed; screenshots in $out"

@@ -1,6 +1,7 @@
 // Page layout arithmetic, the zoom steps and the working copy, without any device.
 #include "PageLayout.h"
 #include "WorkingCopy.h"
+#include "ZoomFit.h"
 #include "ZoomLevel.h"
 #include "support/PageState.h"
 
@@ -186,6 +187,55 @@ TEST(ZoomLevel, StepsAndTheZoomedExtent)
     }
     EXPECT_FALSE(zoom.ZoomOut());
     EXPECT_EQ(zoom.ToLayout(QPointF(60, 30)), QPointF(240, 120));
+}
+
+TEST(ZoomLevel, GoesToAStepByItsIndexOrItsPercentage)
+{
+    CZoomLevel zoom;
+    EXPECT_TRUE(zoom.SetPercent(33));
+    EXPECT_EQ(zoom.Percent(), QStringLiteral("33%"));
+    EXPECT_EQ(zoom.Step(), 1);
+    for (int bad : {0, 30, 150, 1000, -100}) {
+        EXPECT_FALSE(zoom.SetPercent(bad)) << bad;
+        EXPECT_EQ(zoom.Step(), 1) << "unchanged";
+    }
+    EXPECT_FALSE(zoom.SetStep(-1));
+    EXPECT_FALSE(zoom.SetStep(CZoomLevel::kSteps));
+    EXPECT_TRUE(zoom.SetStep(CZoomLevel::kSteps - 1));
+    EXPECT_EQ(zoom.PercentNumber(), 800);
+}
+
+TEST(ZoomFit, TheLargestStepAtWhichThePageFits)
+{
+    struct Case {
+        const char* name;
+        QSize page;
+        QSize window;
+        EZoomFit fit;
+        const char* percent;
+    };
+    // Scroll bars 16 pixels thick.
+    const Case cases[] = {
+        {"width: exactly twice as wide", {240, 130}, {480, 400}, EZoomFit::Width, "200%"},
+        {"width: one pixel short of twice", {240, 130}, {479, 400}, EZoomFit::Width, "100%"},
+        {"width: a taller page leaves room for the scroll bar", {240, 300}, {480, 400}, EZoomFit::Width,
+            "100%"},
+        {"width: room for it", {240, 300}, {496, 400}, EZoomFit::Width, "200%"},
+        {"width: the height does not count", {100, 5000}, {1000, 300}, EZoomFit::Width, "800%"},
+        {"width: wider than the window", {1000, 100}, {480, 400}, EZoomFit::Width, "33%"},
+        {"page: the height counts", {240, 300}, {1000, 650}, EZoomFit::Page, "200%"},
+        {"page: the width counts", {240, 30}, {1000, 1000}, EZoomFit::Page, "400%"},
+        {"page: rounded up, 601 / 3 is one too many", {601, 10}, {200, 200}, EZoomFit::Page, "25%"},
+        {"page: 600 / 3 fits", {600, 10}, {200, 200}, EZoomFit::Page, "33%"},
+        {"page: smaller than a quarter is not reached", {5000, 5000}, {100, 100}, EZoomFit::Page, "25%"},
+        {"no page yet", {0, 0}, {500, 500}, EZoomFit::Page, "100%"},
+        {"no fit", {10, 10}, {500, 500}, EZoomFit::None, "100%"},
+    };
+    for (const Case& c : cases) {
+        CZoomLevel level;
+        ASSERT_TRUE(level.SetStep(FitZoomStep(c.page, c.window, 16, c.fit))) << c.name;
+        EXPECT_EQ(level.Percent(), QString::fromLatin1(c.percent)) << c.name;
+    }
 }
 
 } // namespace

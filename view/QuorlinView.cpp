@@ -12,6 +12,7 @@
 #include "WinApp.h"
 #include "ZoomOutImage.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -124,6 +125,21 @@ void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
     m_hover.OnMouseMove(event->position() * viewport()->devicePixelRatio());
 }
 
+void CQuorlinView::resizeEvent(QResizeEvent* event)
+{
+    CScrollView::resizeEvent(event);
+    m_zoom.Refit();
+}
+
+void CQuorlinView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPointF at = QPointF(event->pos()) * viewport()->devicePixelRatio();
+    if (m_bFileOpen && m_sampleMenu.Show(at, event->globalPos()))
+        event->accept();
+    else
+        CScrollView::contextMenuEvent(event);
+}
+
 bool CQuorlinView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::Leave)
@@ -136,13 +152,46 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
     return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
-        CScrollView::OnCmdMsg(nID, kind, pCmdUI);
+        m_stepper.OnCmdMsg(nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 {
+    // The file shown, chosen again, is read again from its first page: it was not left.
+    const bool bShownAgain =
+        m_bFileOpen && AbsoluteFileName(m_file.GetFilePath()) == AbsoluteFileName(strPathName);
+    RememberPlace();
+    // A print job from the command line prints the first page and leaves no place behind.
+    const CWinApp* pApp = AfxGetApp();
+    m_bKeepPlace = !(pApp && pApp->m_bPrintingFromCommandLine);
     m_bDamageBox = true;
-    return ShowFileRead(OpenTcsFile(strPathName, pError));
+    if (!ShowFileRead(OpenTcsFile(strPathName, pError)))
+        return false;
+    if (!m_bKeepPlace || bShownAgain)
+        return true;
+    if (const std::optional<CFilePlace> place = m_places.Recall(m_file.GetFilePath())) {
+        m_zoom.Restore(place->nZoomPercent);
+        if (place->nPage > 1)
+            m_navigator.ShowPage(place->nPage, -1, true);
+    }
+    return true;
+}
+
+void CQuorlinView::RememberPlace()
+{
+    if (m_bFileOpen && m_bKeepPlace)
+        m_places.Leave(m_file.GetFilePath(), m_nPage, m_zoom.Level().PercentNumber());
+}
+
+bool CQuorlinView::OpenChosenFile(const QString& strPathName)
+{
+    if (!OpenFile(strPathName)) {
+        AfxMessageBox(QCoreApplication::translate("CQuorlinView", "Cannot open the TGR file"), MB_OK);
+        return false;
+    }
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->AddToRecentFileList(strPathName);
+    return true;
 }
 
 bool CQuorlinView::ShowFileRead(bool bOpened)
@@ -202,6 +251,7 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
 
 void CQuorlinView::OnPageShown(bool bNewFile)
 {
+    m_zoom.Refit();
     if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
         return;
     CFrameWnd* pFrame = GetParentFrame();
@@ -215,6 +265,7 @@ void CQuorlinView::OnFileChanged()
     m_navigator.OnFileChanged();
     m_finder.OnFileChanged();
     m_reload.OnFileChanged();
+    m_stepper.OnFileChanged();
 }
 
 bool CQuorlinView::GoToPage(int32_t nPage)
@@ -241,12 +292,7 @@ void CQuorlinView::OnFileOpen()
         dialog.GetOFN().lpstrInitialDir = QFileInfo(strShown).absolutePath();
     if (dialog.DoModal() != IDOK)
         return;
-    if (!OpenFile(dialog.GetPathName())) {
-        AfxMessageBox(QCoreApplication::translate("CQuorlinView", "Cannot open the TGR file"), MB_OK);
-        return;
-    }
-    if (CWinApp* pApp = AfxGetApp())
-        pApp->AddToRecentFileList(dialog.GetPathName());
+    OpenChosenFile(dialog.GetPathName());
 }
 
 void CQuorlinView::OnPrint(CDC* pDC, CPrintInfo* pInfo)

@@ -2,15 +2,19 @@
 // The viewer's one view: a scrolling window that holds the page state of the open TCS file
 // (as a CPageReader), opens files, turns the page keys into page reads, and draws the page on
 // the screen, the printer and the print preview. The commands that go beyond paging (zoom,
-// Go To, Find, reload, printing at screen size) each live in a helper of their own, which
-// takes its commands after the view's own.
+// Go To, Find, reload, printing at screen size, the next and previous file, the menu of a
+// sample, the places files were left at) each live in a helper of their own, which takes its
+// commands after the view's own.
 
 #include "FileReload.h"
+#include "FileStepper.h"
 #include "PageNavigation.h"
 #include "PageReader.h"
+#include "PlaceMemory.h"
 #include "PrintScale.h"
 #include "SampleFind.h"
 #include "SampleHover.h"
+#include "SampleMenu.h"
 #include "ScrollView.h"
 #include "ViewHost.h"
 #include "ViewZoom.h"
@@ -32,10 +36,16 @@ public:
     /// close the file held, open this one, read its header and first page, take its title as
     /// the document's title, and repaint. False when the file cannot be opened for reading,
     /// with the cause in *pError; the file held before is closed all the same, and its page
-    /// stays.
+    /// stays. The file held before is remembered at the place it is left at, and a file left
+    /// before, unchanged since, comes back at the page and zoom it was left at; the file shown,
+    /// opened again, shows its first page.
     bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) override;
+    bool OpenChosenFile(const QString& strPathName) override;
     bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;
     void SayAboutSample(const QString& strText, int32_t nPage) override;
+
+    /// Remembers the page and the zoom that the file shown is left at (the window closes).
+    void RememberPlace();
 
     /// The Open command: the TCS file dialog, in the folder of the file shown, then the open
     /// steps. Cancel changes nothing.
@@ -84,6 +94,10 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    /// A fit chosen follows the window's size.
+    void resizeEvent(QResizeEvent* event) override;
+    /// The menu of the sample under the mouse.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     /// Tells the user about the problems that reading has met since the last report: the first
@@ -110,4 +124,8 @@ private:
     CFileReload m_reload{*this, m_navigator};
     CPrintScale m_printScale{*this};
     CSampleHover m_hover{*this};
+    CFileStepper m_stepper{*this};
+    CSampleMenu m_sampleMenu{*this};
+    CPlaceMemory m_places;
+    bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

@@ -29,6 +29,9 @@ public:
     virtual bool GoToPage(int32_t nPage) = 0;
     /// The open steps of Open, the command line and the recent-file list.
     virtual bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) = 0;
+    /// The file opened as the Open command opens the file chosen in its dialog: the open
+    /// steps, then the recent-file list, or the message that it cannot be opened. False then.
+    virtual bool OpenChosenFile(const QString& strPathName) = 0;
     /// The open steps for a file read again. Damage met is told in a message box when the
     /// user asked for the reading (F5), else only in the status bar and the location pane: a
     /// file still being written is no reason for a box. A damage box still open from before

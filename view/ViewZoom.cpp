@@ -1,11 +1,15 @@
 #include "ViewZoom.h"
 
 #include "FrameWnd.h"
+#include "PageLayout.h"
 #include "Resource.h"
 #include "ScrollView.h"
+#include "ViewHost.h"
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -20,10 +24,16 @@ const Map::Entry kMessageMap[] = {
     Map::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
     Map::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
     Map::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
+    Map::OnCommand(ID_VIEW_FIT_WIDTH, &CViewZoom::OnFitWidth),
+    Map::OnCommand(ID_VIEW_FIT_PAGE, &CViewZoom::OnFitPage),
+    Map::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CViewZoom::OnUpdateFit),
+    Map::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CViewZoom::OnUpdateFit),
     Map::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
 };
 
 } // namespace
+
+CViewZoom::CViewZoom(CViewHost& view) : m_view(view), m_window(view.Window()) { }
 
 bool CViewZoom::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
@@ -47,7 +57,7 @@ QPointF CViewZoom::ToLayout(QPoint windowDevicePoint) const
     return m_level.ToLayout(QPointF(m_window.GetDeviceScrollPosition() + windowDevicePoint));
 }
 
-void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor)
+void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor, bool bSay)
 {
     const QPoint at = anchor.value_or(QPoint(0, 0));
     const QPointF layoutPoint = ToLayout(at);
@@ -59,23 +69,29 @@ void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::option
     m_window.ScrollToPosition(QPoint(static_cast<int>(std::lround(zoomed.x())) - at.x(),
         static_cast<int>(std::lround(zoomed.y())) - at.y()));
     m_window.Invalidate();
-    if (CFrameWnd* pFrame = m_window.GetParentFrame())
+    if (CFrameWnd* pFrame = m_window.GetParentFrame(); pFrame && bSay)
         pFrame->SetMessageText(QCoreApplication::translate("CViewZoom", "Zoom %1").arg(m_level.Percent()));
+}
+
+void CViewZoom::ChangeByKey(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor)
+{
+    m_fit = EZoomFit::None;
+    Change(step, anchor);
 }
 
 void CViewZoom::OnZoomIn()
 {
-    Change([](CZoomLevel& level) { return level.ZoomIn(); });
+    ChangeByKey([](CZoomLevel& level) { return level.ZoomIn(); });
 }
 
 void CViewZoom::OnZoomOut()
 {
-    Change([](CZoomLevel& level) { return level.ZoomOut(); });
+    ChangeByKey([](CZoomLevel& level) { return level.ZoomOut(); });
 }
 
 void CViewZoom::OnActualSize()
 {
-    Change([](CZoomLevel& level) {
+    ChangeByKey([](CZoomLevel& level) {
         if (level.IsActualSize())
             return false;
         level.ActualSize();
@@ -94,9 +110,64 @@ bool CViewZoom::OnWheel(QWheelEvent* event)
     while (std::abs(m_nWheelRest) >= kWheelNotch) {
         const bool in = m_nWheelRest > 0;
         m_nWheelRest -= in ? kWheelNotch : -kWheelNotch;
-        Change([in](CZoomLevel& level) { return in ? level.ZoomIn() : level.ZoomOut(); }, anchor);
+        ChangeByKey([in](CZoomLevel& level) { return in ? level.ZoomIn() : level.ZoomOut(); }, anchor);
     }
     return true;
+}
+
+void CViewZoom::OnFitWidth() { ChooseFit(EZoomFit::Width); }
+
+void CViewZoom::OnFitPage() { ChooseFit(EZoomFit::Page); }
+
+void CViewZoom::ChooseFit(EZoomFit fit)
+{
+    m_fit = fit;
+    const int step = FitZoomStep(PageExtent(m_view.Page()), WindowDeviceSize(), ScrollBarExtent(), m_fit);
+    Change([step](CZoomLevel& level) { return step != level.Step() && level.SetStep(step); });
+    // Said also when the page was already fitted, so the command is seen to have been taken.
+    if (CFrameWnd* pFrame = m_window.GetParentFrame())
+        pFrame->SetMessageText(QCoreApplication::translate("CViewZoom", "Zoom %1").arg(m_level.Percent()));
+}
+
+void CViewZoom::Refit()
+{
+    if (m_fit == EZoomFit::None)
+        return;
+    const int step = FitZoomStep(PageExtent(m_view.Page()), WindowDeviceSize(), ScrollBarExtent(), m_fit);
+    Change([step](CZoomLevel& level) { return step != level.Step() && level.SetStep(step); }, std::nullopt,
+        false);
+}
+
+void CViewZoom::Restore(int nPercent)
+{
+    if (m_fit != EZoomFit::None) {
+        Refit();
+        return;
+    }
+    Change([nPercent](
+               CZoomLevel& level) { return nPercent != level.PercentNumber() && level.SetPercent(nPercent); },
+        std::nullopt, false);
+}
+
+QSize CViewZoom::WindowDeviceSize() const
+{
+    // The room with no scroll bar in it: a fitted page needs none, or only the vertical one
+    // that FitZoomStep allows for.
+    return m_window.maximumViewportSize() * m_window.viewport()->devicePixelRatio();
+}
+
+int CViewZoom::ScrollBarExtent() const
+{
+    const QScrollBar* pBar = m_window.verticalScrollBar();
+    return static_cast<int>(
+        std::ceil(m_window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pBar) *
+            m_window.viewport()->devicePixelRatio()));
+}
+
+void CViewZoom::OnUpdateFit(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(true);
+    pCmdUI->SetCheck(m_fit == (pCmdUI->m_nID == ID_VIEW_FIT_WIDTH ? EZoomFit::Width : EZoomFit::Page));
 }
 
 void CViewZoom::OnUpdateZoomIn(CCmdUI* pCmdUI) { pCmdUI->Enable(m_level.CanZoomIn()); }

@@ -79,6 +79,17 @@
     </message>
 </context>
 <context>
+    <name>CFileStepper</name>
+    <message>
+        <source>There is no next TCS file in this folder.</source>
+        <translation>此文件夹中没有下一个 TCS 文件。</translation>
+    </message>
+    <message>
+        <source>There is no previous TCS file in this folder.</source>
+        <translation>此文件夹中没有上一个 TCS 文件。</translation>
+    </message>
+</context>
+<context>
     <name>CFindDlg</name>
     <message>
         <source>Find</source>
@@ -336,6 +347,21 @@ This file holds data. Saving would replace it with an empty document, so it is l
     <message>
         <source> The search passed the start of the file and went on from its end.</source>
         <translation>查找已越过文件开头，从文件末尾继续。</translation>
+    </message>
+</context>
+<context>
+    <name>CSampleMenu</name>
+    <message>
+        <source>Copy &amp;Image</source>
+        <translation>复制图像(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Label</source>
+        <translation>复制标签(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Details</source>
+        <translation>复制详细信息(&amp;D)</translation>
     </message>
 </context>
 <context>
@@ -985,6 +1011,56 @@ Last Page</source>
     <message>
         <source>&amp;About Quorlin...</source>
         <translation>关于 Quorlin(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>Show the page as large as the window is wide, as the window and the page change
+Fit Width</source>
+        <translation>按窗口宽度显示页面，随窗口和页面的变化而调整
+适合宽度</translation>
+    </message>
+    <message>
+        <source>Show the whole page in the window, as the window and the page change
+Fit Page</source>
+        <translation>在窗口中显示整个页面，随窗口和页面的变化而调整
+适合页面</translation>
+    </message>
+    <message>
+        <source>Show the window on the whole screen, or as before (Esc)
+Full Screen</source>
+        <translation>在整个屏幕上显示窗口，或恢复原样（Esc）
+全屏</translation>
+    </message>
+    <message>
+        <source>Open the next TCS file of the folder, in name order
+Next File</source>
+        <translation>按名称顺序打开文件夹中的下一个 TCS 文件
+下一个文件</translation>
+    </message>
+    <message>
+        <source>Open the previous TCS file of the folder, in name order
+Previous File</source>
+        <translation>按名称顺序打开文件夹中的上一个 TCS 文件
+上一个文件</translation>
+    </message>
+    <message>
+        <source>Nex&amp;t File	Ctrl+PgDown</source>
+        <translation>下一个文件(&amp;T)	Ctrl+PgDown</translation>
+    </message>
+    <message>
+        <source>Previo&amp;us File	Ctrl+PgUp</source>
+        <translation>上一个文件(&amp;U)	Ctrl+PgUp</translation>
+    </message>
+    <message>
+        <source>F&amp;ull Screen	F11</source>
+        <translation>全屏(&amp;U)	F11</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Width</source>
+        <translation>适合宽度(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Fit &amp;Page</source>
+        <translation>适合页面(&amp;P)</translation>
     </message>
 </context>
 <context>

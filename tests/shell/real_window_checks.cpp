@@ -3,7 +3,8 @@
 //   QUORLIN_EXPECT_CAPS_LOCK     0 or 1: what Caps Lock is now
 //   QUORLIN_SCREENSHOT, QUORLIN_TCS, QUORLIN_PAGE
 //                                a screenshot of the viewer showing page QUORLIN_PAGE of the file
-//   QUORLIN_ZOOM                 the zoom it shows the page at: 1 (the default), 2, 3, ...
+//   QUORLIN_ZOOM                 the zoom it shows the page at: 1 (the default), 2, 3, ...; or
+//                                "find": any of 8, 6, 4, 3, 2 and 1, the largest that matches
 #include "KeyLocks.h"
 #include "PageReader.h"
 #include "support/ShellFixture.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -66,7 +68,8 @@ TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
     const QString shot = qEnvironmentVariable("QUORLIN_SCREENSHOT");
     const QString tcs = qEnvironmentVariable("QUORLIN_TCS");
     const int page = qEnvironmentVariableIntValue("QUORLIN_PAGE");
-    const int zoom = std::max(qEnvironmentVariableIntValue("QUORLIN_ZOOM"), 1);
+    const bool bFindZoom = qEnvironmentVariable("QUORLIN_ZOOM") == QStringLiteral("find");
+    int zoom = std::max(qEnvironmentVariableIntValue("QUORLIN_ZOOM"), 1);
     if (shot.isEmpty() || tcs.isEmpty() || page < 1)
         GTEST_SKIP() << "set QUORLIN_SCREENSHOT, QUORLIN_TCS and QUORLIN_PAGE";
 
@@ -87,7 +90,13 @@ TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
 
     const QImage screen = QImage(shot).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(screen.isNull()) << shot.toStdString();
-    const std::optional<QPoint> at = FindGrayImage(screen, pixels, w, h, zoom);
+    const std::vector<int> zooms = bFindZoom ? std::vector<int>{8, 6, 4, 3, 2, 1} : std::vector<int>{zoom};
+    std::optional<QPoint> at;
+    for (int tried : zooms) {
+        zoom = tried;
+        if ((at = FindGrayImage(screen, pixels, w, h, zoom)))
+            break;
+    }
     ASSERT_TRUE(at.has_value()) << "the first sample of page " << page
                                 << " is not on the screen pixel for pixel"
                                 << " at zoom " << zoom;

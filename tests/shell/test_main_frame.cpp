@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -103,6 +106,7 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
     const std::vector<Menu> expected = {
         {"&File",
             {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"Reloa&d\tF5", false},
+                {"Nex&t File\tCtrl+PgDown", false}, {"Previo&us File\tCtrl+PgUp", false},
                 {"&Save\tCtrl+S", true}, {"Save &As...", true}, {nullptr, false}, {"&Print...\tCtrl+P", true},
                 {"Print Pre&view", true}, {"P&rint Setup...", true}, {"Print at Screen Si&ze", true},
                 {nullptr, false}, {"Recent File", false}, {nullptr, false}, {"E&xit", true}}},
@@ -111,10 +115,10 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
                 {"&Paste\tCtrl+V", false}, {nullptr, false}, {"&Find...\tCtrl+F", false},
                 {"Find &Next\tF3", false}, {"Find Pre&vious\tShift+F3", false}}},
         {"&View",
-            {{"&Toolbar", true}, {"&Status Bar", true}, {nullptr, false}, {"Zoom &In\tCtrl+=", true},
-                {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false}, {nullptr, false},
-                {"&Go To...\tCtrl+G", false}, {"&First Page\tCtrl+Home", false},
-                {"&Last Page\tCtrl+End", false}}},
+            {{"&Toolbar", true}, {"&Status Bar", true}, {"F&ull Screen\tF11", true}, {nullptr, false},
+                {"Zoom &In\tCtrl+=", true}, {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false},
+                {"Fit &Width", true}, {"Fit &Page", true}, {nullptr, false}, {"&Go To...\tCtrl+G", false},
+                {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}}},
         {"&Help", {{"&About Quorlin...", true}}},
     };
     const QList<QAction*> titles = Frame()->menuBar()->actions();
@@ -169,11 +173,15 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::CTRL | Qt::Key_Home, ID_VIEW_FIRST_PAGE},
         {Qt::CTRL | Qt::Key_End, ID_VIEW_LAST_PAGE},
         {Qt::CTRL | Qt::Key_Q, ID_APP_EXIT},
+        {Qt::CTRL | Qt::Key_PageDown, ID_FILE_NEXT},
+        {Qt::CTRL | Qt::Key_PageUp, ID_FILE_PREVIOUS},
+        {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())
         shortcuts += static_cast<int>(action->shortcuts().size());
-    EXPECT_EQ(shortcuts, static_cast<int>(std::size(table)));
+    // And Esc, which leaves full screen and is no command.
+    EXPECT_EQ(shortcuts, static_cast<int>(std::size(table)) + 1);
     for (const auto& [keys, nID] : table) {
         QAction* action = Frame()->GetCommandAction(nID);
         EXPECT_TRUE(action->shortcuts().contains(QKeySequence(keys)))
@@ -429,6 +437,43 @@ TEST_F(MainFrameTest, CtrlQIsExit)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(Stop(), 0);
+}
+
+TEST_F(MainFrameTest, FullScreenInAndOutWithF11AndEsc)
+{
+    Frame()->resize(500, 400);
+    Frame()->move(30, 20);
+    const QRect before = Frame()->geometry();
+    const QRect screen = Frame()->screen()->geometry();
+    const auto checked = [this] {
+        m_app->OnIdle();
+        return Frame()->GetCommandAction(ID_VIEW_FULL_SCREEN)->isChecked();
+    };
+    const auto key = [this](Qt::Key k) {
+        QApplication::setActiveWindow(Frame());
+        QTest::keyClick(View(), k);
+        QCoreApplication::processEvents();
+    };
+    // Esc does nothing while the window is not full screen.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(Frame()->isFullScreen());
+    const std::pair<std::function<void()>, const char*> ways[] = {
+        {[&] { key(Qt::Key_F11); }, "F11"},
+        {[&] { key(Qt::Key_Escape); }, "Esc"},
+        {[&] { Command(ID_VIEW_FULL_SCREEN); }, "the menu"},
+    };
+    for (const auto& [leave, name] : ways) {
+        SCOPED_TRACE(name);
+        key(Qt::Key_F11);
+        EXPECT_TRUE(Frame()->isFullScreen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Frame()->geometry() == screen; }, 2000))
+            << "full screen shows " << Frame()->geometry().width() << " x " << Frame()->geometry().height();
+        EXPECT_TRUE(checked());
+        leave();
+        EXPECT_FALSE(Frame()->isFullScreen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Frame()->geometry() == before; }, 2000));
+        EXPECT_FALSE(checked());
+    }
 }
 
 TEST_F(MainFrameTest, CaptionShowsTitlesAsTheyAre)

@@ -149,6 +149,22 @@ TEST_F(SettingsTest, TheWindowComesBackWithTheSizeAndPlaceItWasClosedWith)
     EXPECT_EQ(Frame()->size(), first);
 }
 
+TEST_F(SettingsTest, AWindowClosedFullScreenComesBackFullScreenAndLeavesItWhole)
+{
+    ASSERT_TRUE(Start());
+    Frame()->OnCommand(ID_VIEW_FULL_SCREEN);
+    ASSERT_TRUE(Frame()->isFullScreen());
+    EXPECT_EQ(Stop(), 0);
+
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Frame()->isFullScreen());
+    Frame()->OnCommand(ID_VIEW_FULL_SCREEN);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Frame()->isFullScreen());
+    EXPECT_GE(Frame()->width(), 200);
+    EXPECT_GE(Frame()->height(), 150);
+}
+
 TEST_F(SettingsTest, TheFileMenuShowsTheRecentFilesInPlaceOfItsPlaceholder)
 {
     ASSERT_TRUE(Start());

@@ -1,11 +1,14 @@
 // Zoom In, Zoom Out and Actual Size with their keys and Ctrl with the wheel: sharp pixels, the
-// scroll extent and steps of the zoomed page, and Actual Size exactly as before. Also the
-// sample details that the status bar shows under the mouse, at any zoom. Run again at scale
-// factor 2 (ctest's view_high_dpi).
+// scroll extent and steps of the zoomed page, and Actual Size exactly as before. Fit Width and
+// Fit Page, kept as the window and the page change. Also the sample details that the status bar
+// shows under the mouse, at any zoom. Run again at scale factor 2 (ctest's view_high_dpi).
 #include "support/Pixels.h"
 #include "support/ShellFixture.h"
 
+#include <QScrollBar>
 #include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -269,6 +272,98 @@ TEST_F(ZoomTest, TheSampleUnderTheMouseIsNamedInTheStatusBar)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(View()->viewport(), &leave);
     EXPECT_EQ(StatusText(), QStringLiteral("Ready"));
+}
+
+} // namespace
+
+namespace {
+
+/// Fit Width and Fit Page, with the window's room (no scroll bars) set in device pixels.
+class FitTest : public ZoomTest {
+protected:
+    void SetRoom(QSize device)
+    {
+        const double ratio = View()->viewport()->devicePixelRatio();
+        const QSize now = View()->maximumViewportSize();
+        const QSize want(static_cast<int>(device.width() / ratio), static_cast<int>(device.height() / ratio));
+        Frame()->resize(Frame()->size() + (want - now));
+        Settle();
+        ASSERT_EQ(View()->maximumViewportSize(), want);
+    }
+    QString Shown() const { return View()->Zoom().Level().Percent(); }
+    bool Checked(unsigned nID)
+    {
+        m_app->OnIdle();
+        return Frame()->GetCommandAction(nID)->isChecked();
+    }
+};
+
+// The rooms are large enough for the frame's bars also at scale factor 2.
+TEST_F(FitTest, FitWidthFollowsTheWindowAndThePagesUntilAZoomKey)
+{
+    // Page 1 is 640 units wide, page 2 is 1440; both 260 high.
+    tcs::Writer w;
+    w.Header();
+    for (int k = 0; k < 5; ++k)
+        w.Add(tcs::MakeRecord(300, 4));
+    for (int k = 0; k < 5; ++k)
+        w.Add(tcs::MakeRecord(700, 4));
+    Open(m_files.Save(w));
+    SetRoom(QSize(2000, 1200));
+    Command(ID_VIEW_FIT_WIDTH);
+    Settle();
+    EXPECT_EQ(Shown(), QStringLiteral("300%"));
+    EXPECT_TRUE(Checked(ID_VIEW_FIT_WIDTH));
+    EXPECT_FALSE(Checked(ID_VIEW_FIT_PAGE));
+    QSize total, page, line;
+    Sizes(total, page, line);
+    EXPECT_EQ(total, QSize(1920, 780));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* percent;
+    };
+    const Step steps[] = {
+        {"the next page is wider", [this] { Key(Qt::Key_PageDown); }, "100%"},
+        {"back to the narrower page", [this] { Key(Qt::Key_PageUp); }, "300%"},
+        {"a narrower window", [this] { SetRoom(QSize(1300, 1200)); }, "200%"},
+        {"a wider one", [this] { SetRoom(QSize(2600, 1200)); }, "400%"},
+        {"a zoom key ends the fit", [this] { Keys(Qt::CTRL | Qt::Key_0); }, "100%"},
+        {"so the window's size no longer counts", [this] { SetRoom(QSize(1300, 1200)); }, "100%"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        Settle();
+        EXPECT_EQ(Shown(), QString::fromLatin1(step.percent)) << step.name;
+    }
+    EXPECT_FALSE(Checked(ID_VIEW_FIT_WIDTH));
+}
+
+TEST_F(FitTest, FitPageShowsTheWholePageAndFollowsTheWindow)
+{
+    tcs::Writer w;
+    w.Header();
+    for (int k = 0; k < 5; ++k)
+        w.Add(tcs::MakeRecord(300, 4)); // 640 by 260
+    Open(m_files.Save(w));
+    SetRoom(QSize(2000, 600));
+    Command(ID_VIEW_FIT_PAGE);
+    Settle();
+    EXPECT_EQ(Shown(), QStringLiteral("200%")) << "300% would be 780 high";
+    EXPECT_TRUE(Checked(ID_VIEW_FIT_PAGE));
+    EXPECT_FALSE(View()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(View()->verticalScrollBar()->isVisible());
+    SetRoom(QSize(2000, 800));
+    EXPECT_EQ(Shown(), QStringLiteral("300%"));
+    SetRoom(QSize(1000, 1000));
+    EXPECT_EQ(Shown(), QStringLiteral("100%"));
+    // Ctrl with the wheel is a zoom key too.
+    CtrlWheel(1);
+    EXPECT_EQ(Shown(), QStringLiteral("200%"));
+    EXPECT_FALSE(Checked(ID_VIEW_FIT_PAGE));
+    SetRoom(QSize(2000, 800));
+    EXPECT_EQ(Shown(), QStringLiteral("200%"));
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// View > Full Screen (F11): the main window on the whole screen, and back as it was before
+// (normal or maximized) with F11 again or Esc. Esc is taken only while the window is full
+// screen, so everywhere else it does what it always did (Print Preview's Close, dialogs).
+
+#include <QRect>
+
+class CCmdUI;
+class QAction;
+class QMainWindow;
+
+class CFullScreen {
+public:
+    /// Makes the Esc key of the window, off until the window is full screen.
+    explicit CFullScreen(QMainWindow& window);
+
+    void OnFullScreen();
+    /// Checked while the window is full screen.
+    void OnUpdateFullScreen(CCmdUI* pCmdUI);
+    /// The window's state has changed (by the command or by the desktop).
+    void OnWindowStateChanged();
+
+private:
+    void Leave();
+
+    QMainWindow& m_window;
+    QAction* m_pLeave; // Esc; owned by the window
+    bool m_bWasMaximized = false;
+    QRect m_normalGeometry; // before full screen
+};
