@@ -42,6 +42,13 @@ struct CSampleRef {
     std::span<const unsigned char> label; ///< the normalized label bytes up to the first zero
     std::span<const unsigned char> pixels; ///< nWidth x nHeight, rows top first; empty when skipped
     bool bCutShort = false; ///< the file ends inside the record
+    /// The record as it stands in the file, for copying it: its two record words, its label units
+    /// before normalization (up to 25, two bytes each) and the bytes it takes in the file (for a
+    /// record cut short, the bytes the file holds of it).
+    uint16_t wRecordA = 0;
+    uint16_t wRecordB = 0;
+    std::span<const unsigned char> labelUnits;
+    uint64_t nSize = 0;
     const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
 };
 
@@ -190,6 +197,11 @@ private:
     // read (whether or not the problems list took it on this visit).
     int64_t m_recordNumber[kSampleSlots] = {};
     uint64_t m_pixelOffset[kSampleSlots] = {}; // where the record's pixels begin, for ReadPixels
+    // The record as it stands, for copying it (CSampleRef::wRecordA to nSize).
+    uint16_t m_recordWords[kSampleSlots][2] = {};
+    unsigned char m_labelUnits[kSampleSlots][2 * kMaxLabelUnits] = {};
+    int m_nLabelUnitBytes[kSampleSlots] = {};
+    uint64_t m_recordSize[kSampleSlots] = {};
     bool m_bDamaged[kSampleSlots] = {};
     CTcsProblem m_slotProblem[kSampleSlots];
 
