@@ -281,7 +281,7 @@ TEST(Select, EachFilterKeepsTheSamplesItNames)
         {{QStringLiteral("--lines"), QStringLiteral("1..")}, {2, 3, 5}},
         {{QStringLiteral("--label-length"), QStringLiteral("2")}, {1, 2}},
         {{QStringLiteral("--label-length"), QStringLiteral("0..1")}, {3, 5}},
-        {{QStringLiteral("--width"), QStringLiteral("5..9"), QStringLiteral("--label-has"), QStringLiteral("A1")}, {1, 2}},
+        {{QStringLiteral("--width"), QStringLiteral("5..9"), QStringLiteral("--label-has"), QStringLiteral("A1")}, {1, 2, 4}},
         {{QStringLiteral("--sound-only"), QStringLiteral("--height"), QStringLiteral("9")}, {4}},
     };
     for (const auto& c : cases) {

@@ -73,7 +73,8 @@ void CSampleFilter::SetLabelHas(const QString& characters)
 
 void CSampleFilter::SetLabelMatches(const QString& pattern)
 {
-    QRegularExpression expression(pattern);
+    // \d, \w and the like take in the full-width forms that labels show.
+    QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
     if (!expression.isValid())
         Refuse(Translate("SampleFilter", "--label-matches: %1 at character %2 of %3")
                    .arg(expression.errorString())

@@ -39,7 +39,7 @@ int SelectCommand(const QStringList& arguments)
         Translate("SelectCommand", "Labels holding any of these characters (ASCII stands for its full-width form)."),
         QStringLiteral("CHARS"));
     const QCommandLineOption labelMatches(QStringLiteral("label-matches"),
-        Translate("SelectCommand", "Labels as shown (full-width forms included) in which the pattern is found."),
+        Translate("SelectCommand", "Labels as shown (full-width forms included) in which the pattern is found; \\d, \\w and the like take in full-width forms."),
         QStringLiteral("REGEX"));
     const QCommandLineOption width(
         QStringLiteral("width"), Translate("SelectCommand", "Image widths, in pixels."), QStringLiteral("MIN..MAX"));
