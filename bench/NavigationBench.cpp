@@ -65,7 +65,7 @@ int64_t Find(const std::string& path, int64_t first, bool forward, const QString
     int64_t record = -1;
     CLabelSearch search;
     search.Start(
-        view.m_file, view.m_pageStart, first, forward, text, [&](std::optional<CSearchHit> hit, bool) {
+        view.m_file, view.m_pageStart, first, forward, text, [&](std::optional<CSearchHit> hit, std::exception_ptr) {
             const std::lock_guard lock(mutex);
             record = hit ? hit->nRecord : -1;
             done = true;
@@ -79,14 +79,14 @@ int64_t Find(const std::string& path, int64_t first, bool forward, const QString
 /// The label of the file's last record, and that record's number (from 0).
 std::pair<QString, int64_t> LastLabel(const std::string& path)
 {
-    CPageReader reader;
-    reader.m_bSkipPixels = true;
+    CPageReader reader(CReaderMode{.bSkipPixels = true});
     Open(reader, path);
     QString label;
     int64_t record = -1;
     for (; reader.m_nSamples > 0; reader.ReadPage()) {
         record = static_cast<int64_t>(reader.m_nPage - 1) * reader.m_nSamplesPerPage + reader.m_nSamples - 1;
-        label = LabelToText(reader.m_label[reader.m_nSamples - 1], CPageReader::kLabelBytes);
+        const CSampleRef last = reader.Sample(reader.m_nSamples - 1);
+        label = LabelToText(last.label.data(), last.label.size());
     }
     return {label, record};
 }

@@ -4,7 +4,7 @@
 
 CBackgroundPass::~CBackgroundPass() { Cancel(); }
 
-bool CBackgroundPass::Start(const CFile& file, std::vector<uint64_t> pageStarts, Job job)
+bool CBackgroundPass::Start(const CFile& file, std::vector<uint64_t> pageStarts, Job job, Ended ended)
 {
     Cancel();
     // The handle is taken here, on the caller's thread, while `file` is surely the one shown.
@@ -14,13 +14,18 @@ bool CBackgroundPass::Start(const CFile& file, std::vector<uint64_t> pageStarts,
     m_bCancelled = false;
     m_bRunning = true;
     m_thread = std::thread(
-        [this, pass = std::move(pass), starts = std::move(pageStarts), job = std::move(job)]() mutable {
+        [this, pass = std::move(pass), starts = std::move(pageStarts), job = std::move(job),
+            ended = std::move(ended)]() mutable {
+            // The thread's end: what the job throws is handed over, not lost with the thread.
+            std::exception_ptr failure;
             try {
                 pass->InstallPageStarts(starts);
                 job(*pass, m_bCancelled);
             } catch (...) {
-                // A read error or a failed allocation ends the pass; its job tells nobody.
+                failure = std::current_exception();
             }
+            if (!m_bCancelled && ended)
+                ended(*pass, std::move(failure));
             pass.reset();
             m_bRunning = false;
         });

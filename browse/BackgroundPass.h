@@ -7,6 +7,7 @@
 #include "ForwardPass.h"
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -15,6 +16,10 @@ class CBackgroundPass {
 public:
     /// The work of a pass. It should return soon after `cancelled` becomes true.
     using Job = std::function<void(CForwardPass& pass, const std::atomic<bool>& cancelled)>;
+    /// Called on the pass's thread when its job has ended, unless the pass was cancelled:
+    /// failure holds what the job threw (a read error, a failed allocation), and is null when
+    /// it returned. It is the caller's to hand to the window's thread and report there.
+    using Ended = std::function<void(const CForwardPass& pass, std::exception_ptr failure)>;
 
     CBackgroundPass() = default;
     /// Cancels the pass and waits for it.
@@ -26,9 +31,9 @@ public:
     /// file that `file` has open, keeps the page start table, has read the header, knows the
     /// page starts given (entry k is the start of page k + 1) and has read no page yet: Run
     /// begins at any page whose start it knows. False, with nothing started, when the file
-    /// cannot be opened again. The job catches its own exceptions; one that escapes ends the
-    /// pass quietly.
-    bool Start(const CFile& file, std::vector<uint64_t> pageStarts, Job job);
+    /// cannot be opened again. The job does not catch: what it throws ends the pass and goes to
+    /// `ended`.
+    bool Start(const CFile& file, std::vector<uint64_t> pageStarts, Job job, Ended ended);
     /// Asks the job to stop and waits until it has.
     void Cancel();
     /// True from Start until the job has returned.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 
 QString SearchForm(const QString& text)
 {
@@ -99,7 +100,8 @@ private:
 
     bool Holds(const CPageReader& page, int slot) const
     {
-        return LabelHolds(page.m_label[slot], CPageReader::kLabelBytes, m_needle);
+        const CSampleRef sample = page.Sample(slot);
+        return LabelHolds(sample.label.data(), sample.label.size(), m_needle);
     }
 
     CForwardPass& m_pass;
@@ -113,23 +115,22 @@ private:
 bool CLabelSearch::Start(const CFile& file, std::vector<uint64_t> pageStarts, int64_t nFirst, bool bForward,
     const QString& text, Done done)
 {
-    return m_pass.Start(file, std::move(pageStarts),
-        [needle = SearchForm(text), nFirst, bForward, done = std::move(done)](
+    // The hit travels from the job to `ended`, both on the pass's thread.
+    auto found = std::make_shared<std::optional<CSearchHit>>();
+    return m_pass.Start(
+        file, std::move(pageStarts),
+        [needle = SearchForm(text), nFirst, bForward, found](
             CForwardPass& pass, const std::atomic<bool>& cancelled) {
-            try {
-                CSearchJob job(pass, cancelled, needle, nFirst);
-                std::optional<CSearchHit> hit = bForward ? job.Forward() : job.Backward();
-                if (cancelled)
-                    return;
-                if (hit) {
-                    const std::vector<uint64_t>& starts = pass.Reader().m_pageStart;
-                    const auto pages = std::min(starts.size(), static_cast<size_t>(hit->nPage));
-                    hit->pageStarts.assign(starts.begin(), starts.begin() + static_cast<ptrdiff_t>(pages));
-                }
-                done(std::move(hit), false);
-            } catch (...) {
-                if (!cancelled)
-                    done(std::nullopt, true);
+            CSearchJob job(pass, cancelled, needle, nFirst);
+            std::optional<CSearchHit> hit = bForward ? job.Forward() : job.Backward();
+            if (hit) {
+                const std::vector<uint64_t>& starts = pass.Reader().m_pageStart;
+                const auto pages = std::min(starts.size(), static_cast<size_t>(hit->nPage));
+                hit->pageStarts.assign(starts.begin(), starts.begin() + static_cast<ptrdiff_t>(pages));
             }
+            *found = std::move(hit);
+        },
+        [found, done = std::move(done)](const CForwardPass&, std::exception_ptr failure) {
+            done(failure ? std::nullopt : std::move(*found), std::move(failure));
         });
 }

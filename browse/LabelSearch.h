@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,8 +33,9 @@ struct CSearchHit {
 class CLabelSearch {
 public:
     /// Called on the pass's thread when the search ends: the hit, or nothing when no label
-    /// holds the text or the file could not be read (bFailed). Not called when cancelled.
-    using Done = std::function<void(std::optional<CSearchHit> hit, bool bFailed)>;
+    /// holds the text; or, when the file could not be read, what stopped the search (failure,
+    /// for the window's thread to report). Not called when cancelled.
+    using Done = std::function<void(std::optional<CSearchHit> hit, std::exception_ptr failure)>;
 
     /// Searches the file that `file` has open, after cancelling any search running. Forward:
     /// records nFirst, nFirst + 1, ... to the end, then from the first record on up to nFirst.

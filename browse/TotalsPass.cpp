@@ -6,30 +6,29 @@ bool CTotalsPass::Start(const CFile& file, Notify notify)
 {
     Cancel();
     m_notify = std::move(notify);
-    return m_pass.Start(file, {}, [this](CForwardPass& pass, const std::atomic<bool>& cancelled) {
-        using Clock = std::chrono::steady_clock;
-        int64_t samples = 0;
-        bool damaged = false;
-        auto nextNote = Clock::now();
-        try {
+    m_nCounted = 0;
+    m_bMetDamage = false;
+    return m_pass.Start(
+        file, {},
+        [this](CForwardPass& pass, const std::atomic<bool>& cancelled) {
+            using Clock = std::chrono::steady_clock;
+            auto nextNote = Clock::now();
             pass.Run([&](const CPageReader& page) {
                 if (cancelled)
                     return false;
-                samples += page.m_nSamples;
-                damaged = damaged || !page.m_problems.empty();
+                m_nCounted += page.m_nSamples;
+                m_bMetDamage = m_bMetDamage || !page.m_problems.empty();
                 if (Clock::now() >= nextNote) {
-                    Publish(page, samples, damaged, false, false);
+                    Publish(page, m_nCounted, m_bMetDamage, false);
                     nextNote = Clock::now() + std::chrono::milliseconds(kNotifyMilliseconds);
                 }
                 return true;
             });
-            if (!cancelled)
-                Publish(pass.Reader(), samples, damaged, true, false);
-        } catch (...) {
-            if (!cancelled)
-                Publish(pass.Reader(), samples, damaged, false, true);
-        }
-    });
+        },
+        [this](const CForwardPass& pass, std::exception_ptr failure) {
+            const bool complete = !failure;
+            Publish(pass.Reader(), m_nCounted, m_bMetDamage, complete, std::move(failure));
+        });
 }
 
 void CTotalsPass::Cancel()
@@ -41,7 +40,7 @@ void CTotalsPass::Cancel()
 }
 
 void CTotalsPass::Publish(
-    const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete, bool bFailed)
+    const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete, std::exception_ptr failure)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -55,7 +54,8 @@ void CTotalsPass::Publish(
         m_totals.nPages = static_cast<int32_t>(pages);
         m_totals.nSamples = nSamples;
         m_totals.bComplete = bComplete;
-        m_totals.bFailed = bFailed;
+        m_totals.bFailed = failure != nullptr;
+        m_totals.failure = std::move(failure);
         m_totals.bDamaged = bDamaged || !reader.m_problems.empty();
     }
     if (m_notify)

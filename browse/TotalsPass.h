@@ -7,6 +7,7 @@
 #include "BackgroundPass.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,7 @@ struct CFileTotals {
     int64_t nSamples = 0; ///< the samples on those pages
     bool bComplete = false; ///< the pass has read to the end of the file
     bool bFailed = false; ///< a read error ended the pass before the end
+    std::exception_ptr failure; ///< what ended it then, for the window to report
     bool bDamaged = false; ///< the pass has met a problem in the file
 };
 
@@ -41,12 +43,16 @@ public:
 
 private:
     /// bDamaged: problems were met on the pages before; the reader's own are looked at too.
-    void Publish(const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete, bool bFailed);
+    void Publish(const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete,
+        std::exception_ptr failure = nullptr);
 
     // Declared before the pass, so the pass (and its thread) is gone before them.
     mutable std::mutex m_mutex;
     CFileTotals m_totals;
     std::vector<uint64_t> m_pageStarts;
     Notify m_notify;
+    // What the running pass has counted; used on its thread only.
+    int64_t m_nCounted = 0;
+    bool m_bMetDamage = false;
     CBackgroundPass m_pass;
 };

@@ -51,19 +51,21 @@ void DrawGroundTruthLines(CDC& dc, const CSampleRef& sample, int32_t left, int32
     });
 }
 
-CPagePass DrawPagePass(CDC& dc, const CPageReader& page)
+CPagePass DrawPagePass(CDC& dc, std::span<const CSampleRef> samples, const CString& title)
 {
-    const int samples = SamplesToDraw(page);
     CPageLayout layout;
-    if (samples == 0)
-        return CPagePass{PageTitle(page), QSize(0, 0)};
+    if (samples.empty())
+        return CPagePass{title, QSize(0, 0)};
 
     const HDC hDC = dc.GetSafeHdc();
     CPen linePen = GroundTruthPen();
     const CPenSelection selection(dc, &linePen);
-    for (int i = 0; i < samples; ++i) {
-        const CSampleRef sample = page.Sample(i);
+    for (const CSampleRef& sample : samples)
         DrawSample(dc, hDC, sample, layout.PlaceSample(sample.nWidth, sample.nHeight));
-    }
-    return CPagePass{PageTitle(page), layout.DrawnExtent()};
+    return CPagePass{title, layout.DrawnExtent()};
+}
+
+CPagePass DrawPagePass(CDC& dc, const CPageReader& page)
+{
+    return DrawPagePass(dc, SamplesOfPage(page), PageTitle(page));
 }

@@ -10,6 +10,8 @@
 
 #include <QSize>
 
+#include <span>
+
 /// What a complete pass hands back for the document title and the scroll sizes.
 struct CPagePass {
     CString strTitle; ///< "file--Page n"
@@ -44,3 +46,5 @@ void DrawGroundTruthLines(CDC& dc, const CSampleRef& sample, int32_t left, int32
 /// sample: the samples drawn before it stay on the device, and the pen selected before is
 /// selected again.
 CPagePass DrawPagePass(CDC& dc, const CPageReader& page);
+/// The same pass over samples kept apart from a reader (a copy of a page), under this title.
+CPagePass DrawPagePass(CDC& dc, std::span<const CSampleRef> samples, const CString& title);

@@ -38,9 +38,16 @@ int SamplesToDraw(const CPageReader& page)
     return std::clamp(page.m_nSamples, 0, CPageReader::kSampleSlots);
 }
 
-int LinesToDraw(const CPageReader& page, int i)
+int LinesToDraw(const CPageReader& page, int i) { return static_cast<int>(page.Sample(i).lines.size()); }
+
+std::vector<CSampleRef> SamplesOfPage(const CPageReader& page)
 {
-    return std::clamp(page.m_nLineCount[i], 0, CPageReader::kMaxLines);
+    std::vector<CSampleRef> samples;
+    const int count = SamplesToDraw(page);
+    samples.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        samples.push_back(page.Sample(i));
+    return samples;
 }
 
 bool ClipLineToRows(CGroundTruthLine& line, int32_t nRows)
@@ -70,26 +77,29 @@ QLine PlaceLine(int32_t left, int32_t top, const CGroundTruthLine& line)
         Saturate(static_cast<int64_t>(top) + line.y2));
 }
 
-QSize PageExtent(const CPageReader& page)
+QSize PageExtent(std::span<const CSampleRef> samples)
 {
-    const int samples = SamplesToDraw(page);
-    if (samples == 0)
+    if (samples.empty())
         return QSize(0, 0);
     CPageLayout layout;
-    for (int i = 0; i < samples; ++i)
-        layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]);
+    for (const CSampleRef& sample : samples)
+        layout.PlaceSample(sample.nWidth, sample.nHeight);
     return layout.DrawnExtent();
 }
+
+QSize PageExtent(const CPageReader& page) { return PageExtent(SamplesOfPage(page)); }
 
 namespace {
 const char kPageTitle[] = QT_TRANSLATE_NOOP("PageLayout", "%1--Page %2");
 }
 
-QString PageTitle(const CPageReader& page)
+QString PageTitle(const QString& fileTitle, int32_t nPage)
 {
     // Both filled in one pass, so a '%' in the file title is never taken for a placeholder.
-    return Translate("PageLayout", kPageTitle).arg(page.m_strFileName, QString::number(page.m_nPage));
+    return Translate("PageLayout", kPageTitle).arg(fileTitle, QString::number(nPage));
 }
+
+QString PageTitle(const CPageReader& page) { return PageTitle(page.m_strFileName, page.m_nPage); }
 
 QString EnglishPageTitle(const CPageReader& page)
 {

@@ -18,6 +18,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 /// The places of one sample's parts.
 struct CSampleLayout {
@@ -57,6 +59,9 @@ int SamplesToDraw(const CPageReader& page);
 /// sample holds.
 int LinesToDraw(const CPageReader& page, int i);
 
+/// The samples a drawing pass goes through, as the page held gives them.
+std::vector<CSampleRef> SamplesOfPage(const CPageReader& page);
+
 /// Cuts a line of a sample cut short to the rows the sample shows (y from 0 to nRows), so it
 /// never runs below them; false when no part of it lies there.
 bool ClipLineToRows(CGroundTruthLine& line, int32_t nRows);
@@ -64,10 +69,14 @@ bool ClipLineToRows(CGroundTruthLine& line, int32_t nRows);
 /// A ground-truth line over a copy whose top-left corner is (left, top).
 QLine PlaceLine(int32_t left, int32_t top, const CGroundTruthLine& line);
 
+/// The drawn extent of a page of these samples; (0, 0) when there are none.
+QSize PageExtent(std::span<const CSampleRef> samples);
 /// The drawn extent of the whole page held; (0, 0) when it holds no samples.
 QSize PageExtent(const CPageReader& page);
 
-/// "file--Page n": the title of the page held, from the file title and the page number.
+/// "file--Page n": the title of a page, from the file title and the page number.
+QString PageTitle(const QString& fileTitle, int32_t nPage);
+/// The title of the page held.
 QString PageTitle(const CPageReader& page);
 /// The same title in English, as reports for scripts keep it.
 QString EnglishPageTitle(const CPageReader& page);

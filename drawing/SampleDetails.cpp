@@ -11,7 +11,8 @@ int SampleAt(const CPageReader& page, QPointF layoutPoint)
     CPageLayout layout;
     const int samples = SamplesToDraw(page);
     for (int i = 0; i < samples; ++i) {
-        const CSampleLayout place = layout.PlaceSample(page.m_nWidth[i], page.m_nHeight[i]);
+        const CSampleRef sample = page.Sample(i);
+        const CSampleLayout place = layout.PlaceSample(sample.nWidth, sample.nHeight);
         const double bandBottom = layout.DrawnExtent().height();
         const double right = std::max(place.blackWhiteRect.right, place.grayRect.left + 1);
         if (layoutPoint.y() >= place.nTop && layoutPoint.y() < bandBottom &&
@@ -25,8 +26,10 @@ QRect SampleFrame(const CPageReader& page, int i)
 {
     CPageLayout layout;
     CSampleLayout place{};
-    for (int k = 0; k <= i && k < SamplesToDraw(page); ++k)
-        place = layout.PlaceSample(page.m_nWidth[k], page.m_nHeight[k]);
+    for (int k = 0; k <= i && k < SamplesToDraw(page); ++k) {
+        const CSampleRef sample = page.Sample(k);
+        place = layout.PlaceSample(sample.nWidth, sample.nHeight);
+    }
     // A stroked QRect covers left to left + width: here the column before the gray copy to the
     // column after the black-and-white copy, the row above both to the row below.
     const int left = place.grayRect.left - 1;
@@ -38,7 +41,7 @@ QRect SampleFrame(const CPageReader& page, int i)
 QString SampleDetailsText(const CPageReader& page, int i)
 {
     const CSampleRef sample = page.Sample(i);
-    const QString label = LabelToText(page.m_label[i], CPageReader::kLabelBytes);
+    const QString label = LabelToText(sample.label.data(), sample.label.size());
     const int lines = sample.nLineCount;
     return (lines == 1 ? Translate("SampleDetails",
                              "Record %1, at byte %2: %3 \u00d7 %4 pixels, %5 line, label \u201c%6\u201d")

@@ -4,9 +4,8 @@
 #include <climits>
 
 CForwardPass::CForwardPass(Mode mode)
+    : m_reader(CReaderMode{.bSkipPixels = true, .bForwardOnly = mode == Mode::ForwardOnly})
 {
-    m_reader.m_bSkipPixels = true;
-    m_reader.m_bForwardOnly = mode == Mode::ForwardOnly;
 }
 
 bool CForwardPass::Open(const QString& path, CFileException* pError)

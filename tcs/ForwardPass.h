@@ -1,7 +1,7 @@
 #pragma once
 // The one pass over a TCS file that passes over the pixel bytes: a page reader of its own, on a
 // file handle of its own, pages forward and reads the sizes, lines, labels and problems of every
-// record, but no pixels (m_pImage stays null). The record index and the viewer's totals and
+// record, but no pixels (its samples hold none). The record index and the viewer's totals and
 // Find are this pass with a callback for each page.
 
 #include "PageReader.h"

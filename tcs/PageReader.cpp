@@ -50,7 +50,7 @@ CProblemText LabelUnitsText(const CLabelUnitCheck& check, const unsigned char* l
 
 } // namespace
 
-CPageReader::CPageReader() = default;
+CPageReader::CPageReader(CReaderMode mode) : m_mode(mode) { }
 
 CPageReader::~CPageReader()
 {
@@ -61,6 +61,23 @@ CPageReader::~CPageReader()
 
 bool CPageReader::OpenTcsFile(const QString& path, CFileException* pError)
 {
+    if (!OpenFileAndHeader(path, pError))
+        return false;
+    ReadPage();
+    m_strFileName = QFileInfo(path).completeBaseName();
+    return true;
+}
+
+bool CPageReader::OpenTcsFileHeader(const QString& path, CFileException* pError)
+{
+    if (!OpenFileAndHeader(path, pError))
+        return false;
+    m_strFileName = QFileInfo(path).completeBaseName();
+    return true;
+}
+
+bool CPageReader::OpenFileAndHeader(const QString& path, CFileException* pError)
+{
     if (m_bFileOpen) {
         m_bFileOpen = false;
         m_file.Close();
@@ -69,8 +86,6 @@ bool CPageReader::OpenTcsFile(const QString& path, CFileException* pError)
         return false;
     m_bFileOpen = true;
     ReadHeader();
-    ReadPage();
-    m_strFileName = QFileInfo(path).completeBaseName();
     return true;
 }
 
@@ -210,7 +225,7 @@ void CPageReader::NoteShorterFile()
 {
     // Bytes read ahead may hide that the file has become shorter; a pass that only pages
     // forward meets its end by reading, and asks for no length.
-    if (m_bForwardOnly)
+    if (m_mode.bForwardOnly)
         return;
     const uint64_t length = m_file.GetLength();
     if (length < m_nReadLimit)
@@ -236,7 +251,7 @@ void CPageReader::ReadPage()
         m_nReadLimit = start;
         return;
     }
-    if (!m_bForwardOnly) {
+    if (!m_mode.bForwardOnly) {
         if (m_pageStart.size() <= static_cast<size_t>(m_nPage))
             m_pageStart.resize(static_cast<size_t>(m_nPage) + 1);
         m_pageStart[static_cast<size_t>(m_nPage)] = start;
@@ -291,7 +306,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
             // file changed.) The page tells where the file now ends.
             return done(RecordEnd::Stop);
         }
-        if (!m_pImage[slot] && !m_bSkipPixels)
+        if (!m_pImage[slot] && !SkipsPixels())
             m_pImage[slot] = TakePixelBuffer(slot, 0);
         m_bCutShort[slot] = true;
         if (m_bEndMoved) {
@@ -419,7 +434,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     int rows = declared > available ? rowsOf(available) : height;
     uint64_t got = 0;
     m_pixelOffset[slot] = position;
-    if (m_bSkipPixels) {
+    if (SkipsPixels()) {
         got = std::min(declared, available);
         m_file.Seek(position + got, CFile::begin);
     } else {
@@ -452,10 +467,21 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     return done(RecordEnd::Complete);
 }
 
+void CPageReader::PassOverPage()
+{
+    m_bPassingOver = true;
+    // Back to the mode's way of reading however the page ends, a read error included.
+    const struct CPassEnd {
+        bool& passing;
+        ~CPassEnd() { passing = false; }
+    } passEnd{m_bPassingOver};
+    ReadPage();
+}
+
 void CPageReader::ReadPreviousPage()
 {
     // Nothing to go back to before the first page of this file has been begun.
-    if (!m_bFileOpen || m_nPage <= 0 || m_bForwardOnly)
+    if (!m_bFileOpen || m_nPage <= 0 || m_mode.bForwardOnly)
         return;
     m_nPage = m_nPage >= 2 ? m_nPage - 2 : 0;
     m_file.Seek(m_pageStart[static_cast<size_t>(m_nPage)], CFile::begin);

@@ -7,49 +7,23 @@
 #include "CString.h"
 #include "File.h"
 #include "ProblemText.h"
+#include "TcsSample.h"
 
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
-/// A ground-truth line segment in pixels of its sample's image, origin at the top-left corner.
-struct CGroundTruthLine {
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    int32_t x2 = 0;
-    int32_t y2 = 0;
-};
-
-/// Something wrong that the reader met in a file, and what it did about it.
-struct CTcsProblem {
-    int64_t nRecord = 0; ///< record number counted from 1; 0 for the header or a place between records
-    uint64_t nOffset = 0; ///< byte offset of the record, or of that place (0 for the header)
-    QString strWhat; ///< what is wrong, in words: in English, as JSON and other files keep it
-    QString strWhatShown; ///< the same in the user's language, as messages show it
-};
-
-/// One sample of the page held, as everything outside the reader sees it: valid until the next
-/// read or the reader's end.
-struct CSampleRef {
-    int64_t nRecord = 0; ///< record number, counted from 1
-    int64_t nPage = 0; ///< the page of five records it belongs to, counted from 1
-    uint64_t nOffset = 0; ///< byte offset of the record in the file
-    int32_t nWidth = 0;
-    int32_t nHeight = 0; ///< the rows held: fewer than declared when the record is cut short
-    int32_t nLineCount = 0; ///< as read: may be negative, or above the lines held
-    std::span<const CGroundTruthLine> lines; ///< the lines held, at most 20
-    std::span<const unsigned char> label; ///< the normalized label bytes up to the first zero
-    std::span<const unsigned char> pixels; ///< nWidth x nHeight, rows top first; empty when skipped
-    bool bCutShort = false; ///< the file ends inside the record
-    /// The record as it stands in the file, for copying it: its two record words, its label units
-    /// before normalization (up to 25, two bytes each) and the bytes it takes in the file (for a
-    /// record cut short, the bytes the file holds of it).
-    uint16_t wRecordA = 0;
-    uint16_t wRecordB = 0;
-    std::span<const unsigned char> labelUnits;
-    uint64_t nSize = 0;
-    const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
+/// How a reader reads, fixed when it is made.
+struct CReaderMode {
+    /// For passes that need sizes, lines, labels and problems but no pixels (CForwardPass):
+    /// pixel bytes are passed over, not read, and the samples hold none until ReadPixels. The
+    /// viewer's paging never skips them.
+    bool bSkipPixels = false;
+    /// For passes that only page forward (tcstool info, the record index): no page start table
+    /// is kept, so memory stays the same however long the file is, and ReadPreviousPage does
+    /// nothing. The viewer never pages forward only.
+    bool bForwardOnly = false;
 };
 
 /// A pixel buffer and the bytes it holds: at least its image's width x height.
@@ -70,7 +44,7 @@ public:
     static constexpr int kMinHeaderSize = kHeaderFixedBytes;
     static constexpr int kMaxHeaderSize = kHeaderFixedBytes + kHeaderVarBytes;
 
-    CPageReader();
+    explicit CPageReader(CReaderMode mode = {});
     virtual ~CPageReader();
     CPageReader(const CPageReader&) = delete;
     CPageReader& operator=(const CPageReader&) = delete;
@@ -79,10 +53,19 @@ public:
     /// one for reading, read its header and first page, and take its title. False when the file
     /// cannot be opened; the file held before is closed all the same, and its page stays.
     bool OpenTcsFile(const QString& path, CFileException* pError = nullptr);
+    /// The same, but reads no page: for callers that go on to a page further on (PassOverPage)
+    /// without reading the first one.
+    bool OpenTcsFileHeader(const QString& path, CFileException* pError = nullptr);
 
     void ReadHeader();
     void ReadPage();
     void ReadPreviousPage();
+    /// Reads the next page as ReadPage does, but passes over its pixels whatever the mode: for
+    /// moving forward to a page further on without reading the pixels of the pages before it.
+    void PassOverPage();
+
+    /// What the reader was made to do.
+    CReaderMode Mode() const { return m_mode; }
 
     /// Takes page starts that a pass over this same file has found (entry k the start of page
     /// k + 1, as in m_pageStart) into the page start table, beyond the entries it holds, so
@@ -112,7 +95,7 @@ public:
     /// page is read into memory already in use rather than fresh memory: it becomes slot k's
     /// spare when it is larger than the spare the slot has, and is released otherwise.
     void ReturnPixels(int k, CPixelBuffer buffer);
-    /// For a page read with m_bSkipPixels: reads the pixels of sample k now, as ReadPage would
+    /// For a page read without its pixels: reads the pixels of sample k now, as ReadPage would
     /// have read them, into the slot's spare buffer when it is large enough, and goes back to
     /// where the page ended, so paging goes on as before. A reader that hands out one sample at
     /// a time so holds one sample's pixels, not a page of them. False, with no pixels held, for
@@ -120,7 +103,7 @@ public:
     /// become shorter since the page was read: the record is then listed in m_problems as cut
     /// short by the file's new end, once). std::out_of_range as for Sample.
     bool ReadPixels(int k);
-    /// For a page read with m_bSkipPixels: reads `rows` rows of sample k from row `firstRow` on
+    /// For a page read without its pixels: reads `rows` rows of sample k from row `firstRow` on
     /// into out (rows x nWidth bytes), as ReadPage would have read them (the missing end of the
     /// last row of a sample cut short white), and goes back to where the page ended. A caller so
     /// looks at a sample of any size a few rows at a time, never holding all of it. False when
@@ -159,20 +142,24 @@ public:
     int32_t m_nPage = 0;
     CString m_strFileName;
     int32_t m_nSamples = 0;
-    std::unique_ptr<unsigned char[]> m_pImage[kSampleSlots];
     std::vector<uint64_t> m_pageStart; // grows with the file: no limit on the number of pages
     int32_t m_nSamplesPerPage = kSamplesPerPage;
+
+    /// Problems met in the open file so far, each once, in the order met (file order, unless the
+    /// file became shorter while it was open). Emptied by ReadHeader.
+    std::vector<CTcsProblem> m_problems;
+
+protected:
+    // The samples of the page held, slot by slot (k below m_nSamples), for the reader and the
+    // view that inherits it; everyone else reads them through Sample(k).
+    std::unique_ptr<unsigned char[]> m_pImage[kSampleSlots];
     int32_t m_nLineCount[kSampleSlots] = {};
     int32_t m_nWidth[kSampleSlots] = {};
     int32_t m_nHeight[kSampleSlots] = {};
     unsigned char m_label[kSampleSlots][kLabelBytes] = {};
     CGroundTruthLine m_line[kSampleSlots][kMaxLines] = {};
 
-    /// Problems met in the open file so far, each once, in the order met (file order, unless the
-    /// file became shorter while it was open). Emptied by ReadHeader.
-    std::vector<CTcsProblem> m_problems;
-
-    /// The file offset of the record in slot k of the page held (k below m_nSamples).
+    /// The file offset of the record in slot k.
     uint64_t m_recordOffset[kSampleSlots] = {};
 
     /// True when the file ends inside the record in slot k: the sample holds what the file
@@ -180,16 +167,15 @@ public:
     /// counts them; the missing end of the last one is white).
     bool m_bCutShort[kSampleSlots] = {};
 
-    /// For passes that need sizes, lines, labels and problems but no pixels (CForwardPass): pixel
-    /// bytes are passed over, not read, and m_pImage stays null. The viewer's paging never sets it.
-    bool m_bSkipPixels = false;
-
-    /// For passes that only page forward (tcstool info, the record index): no page start table
-    /// is kept, so memory stays the same however long the file is, and ReadPreviousPage does
-    /// nothing. Set before the file is opened. The viewer never sets it.
-    bool m_bForwardOnly = false;
-
 private:
+    /// The steps of opening that OpenTcsFile and OpenTcsFileHeader share: the file and its header.
+    bool OpenFileAndHeader(const QString& path, CFileException* pError);
+
+    const CReaderMode m_mode;
+    // Set while PassOverPage reads: the pixels of that page are passed over.
+    bool m_bPassingOver = false;
+    bool SkipsPixels() const { return m_mode.bSkipPixels || m_bPassingOver; }
+
     /// A pixel buffer of at least `bytes` bytes for the slot, reusing the slot's spare one.
     std::unique_ptr<unsigned char[]> TakePixelBuffer(int slot, size_t bytes);
 

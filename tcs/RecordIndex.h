@@ -18,7 +18,7 @@ public:
     };
 
     /// Called after each page of the pass with the reader that holds it: sizes, lines, labels and
-    /// the problems met on this page (pixels are passed over, m_pImage is null); the reader's
+    /// the problems met on this page (pixels are passed over: its samples hold none); the reader's
     /// Position() and m_nFileLength give the progress. Returning false cancels the pass.
     using PageCallback = CForwardPass::PageCallback;
 

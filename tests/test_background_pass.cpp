@@ -6,12 +6,15 @@
 #include "PageReader.h"
 #include "TotalsPass.h"
 
+#include "support/PageState.h"
 #include "support/TcsWriter.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <new>
 #include <future>
 
 namespace {
@@ -31,6 +34,15 @@ tcs::Writer FileOf(int records)
     return Labelled(std::vector<std::string>(static_cast<size_t>(records), "7"));
 }
 
+/// The record offsets of the page held.
+std::vector<uint64_t> Offsets(const CPageReader& page)
+{
+    std::vector<uint64_t> offsets;
+    for (int k = 0; k < page.m_nSamples; ++k)
+        offsets.push_back(page.Sample(k).nOffset);
+    return offsets;
+}
+
 /// What a plain reader paging from the start finds: the page start table and the record
 /// offsets of every page.
 struct Sequential {
@@ -41,8 +53,7 @@ struct Sequential {
 
 Sequential ReadSequentially(const QString& path)
 {
-    CPageReader reader;
-    reader.m_bSkipPixels = true;
+    CPageState reader(CReaderMode{.bSkipPixels = true});
     EXPECT_TRUE(reader.OpenTcsFile(path));
     Sequential s;
     for (; reader.m_nSamples > 0; reader.ReadPage()) {
@@ -75,9 +86,8 @@ TEST(ForwardPass, BeginsAtAKnownPageOrTheLastKnownAndReadsOnToTheEnd)
         EXPECT_TRUE(pass.Run(
             [&](const CPageReader& page) {
                 pages.push_back(page.m_nPage);
-                EXPECT_EQ(std::vector<uint64_t>(page.m_recordOffset, page.m_recordOffset + page.m_nSamples),
-                    s.offsets.at(static_cast<size_t>(page.m_nPage - 1)));
-                EXPECT_EQ(page.m_pImage[0], nullptr) << "pixels are passed over";
+                EXPECT_EQ(Offsets(page), s.offsets.at(static_cast<size_t>(page.m_nPage - 1)));
+                EXPECT_TRUE(page.Sample(0).pixels.empty()) << "pixels are passed over";
                 return true;
             },
             c.from));
@@ -187,6 +197,54 @@ TEST(TotalsPass, CountsPagesAndSamplesAsPagingDoes)
     }
 }
 
+// What a job throws is not lost with its thread: it reaches `ended` as it was thrown.
+TEST(BackgroundPass, HandsWhatTheJobThrowsToEnded)
+{
+    ScratchDir dir;
+    CPageReader opened;
+    ASSERT_TRUE(opened.OpenTcsFile(dir.Save(FileOf(3))));
+    const CFileException thrown(CFileException::readError, 5, QStringLiteral("/data/a.tcs"));
+    struct Case {
+        const char* name;
+        std::function<void()> work;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"returns", [] {}, false},
+        {"read error", [&] { throw thrown; }, true},
+        {"no memory", [] { throw std::bad_alloc(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<std::exception_ptr> ended; // outlives the pass's thread
+        CBackgroundPass pass;
+        ASSERT_TRUE(pass.Start(
+            opened.m_file, {},
+            [&](CForwardPass& forward, const std::atomic<bool>&) {
+                forward.Run([](const CPageReader&) { return true; });
+                c.work();
+            },
+            [&](const CForwardPass& forward, std::exception_ptr failure) {
+                EXPECT_EQ(forward.Reader().m_nPage, 1) << "the pass is handed over as the job left it";
+                ended.set_value(std::move(failure));
+            }));
+        std::future<std::exception_ptr> future = ended.get_future();
+        ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        const std::exception_ptr failure = future.get();
+        ASSERT_EQ(failure != nullptr, c.fails);
+        if (!failure)
+            continue;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CFileException& e) {
+            EXPECT_EQ(e.m_lOsError, 5);
+            EXPECT_EQ(e.m_strFileName, QStringLiteral("/data/a.tcs"));
+        } catch (const std::bad_alloc&) {
+            EXPECT_STREQ(c.name, "no memory");
+        }
+    }
+}
+
 TEST(TotalsPass, CancelStopsAndForgets)
 {
     ScratchDir dir;
@@ -207,7 +265,7 @@ TEST(PageReader, ReadPageAtGoesThroughStartsFoundByAPassAndPagingGoesOnFromThere
     Count(path, &starts);
     const Sequential s = ReadSequentially(path);
 
-    CPageReader reader;
+    CPageState reader;
     ASSERT_TRUE(reader.OpenTcsFile(path));
     EXPECT_FALSE(reader.ReadPageAt(4)) << "only page 1's start is known yet";
     reader.InstallPageStarts(starts);
@@ -306,8 +364,8 @@ Found Search(const QString& path, int64_t first, bool forward, const QString& te
     std::promise<Found> result; // outlives the search's thread
     CLabelSearch search;
     EXPECT_TRUE(search.Start(opened.m_file, opened.m_pageStart, first, forward, text,
-        [&](std::optional<CSearchHit> hit, bool failed) {
-            result.set_value(Found{std::move(hit), failed});
+        [&](std::optional<CSearchHit> hit, std::exception_ptr failure) {
+            result.set_value(Found{std::move(hit), failure != nullptr});
         }));
     std::future<Found> future = result.get_future();
     EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);

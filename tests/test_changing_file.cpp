@@ -2,6 +2,7 @@
 // another file under the same name between two page reads.
 #include "PageReader.h"
 
+#include "support/PageState.h"
 #include "support/TcsWriter.h"
 #include "support/TempDir.h"
 
@@ -41,7 +42,6 @@ protected:
     void SetUp() override
     {
         m_path = m_dir.Save(BigFile(12));
-        r.m_bSkipPixels = GetParam();
         ASSERT_TRUE(r.OpenTcsFile(m_path));
     }
     /// The label's first byte names the record: 'a' for record 1, normalized to A3 E1.
@@ -50,7 +50,7 @@ protected:
 
     ScratchDir m_dir;
     QString m_path;
-    CPageReader r;
+    CPageState r{CReaderMode{.bSkipPixels = GetParam()}};
 };
 
 TEST_P(ChangingFile, CutShortBetweenTwoPageReadsEndsWhereTheFileNowEnds)
@@ -173,8 +173,7 @@ TEST_P(ChangingFile, AGrownFileReadsAsItWasWhenOpened)
     tcs::Writer cut = whole;
     cut.bytes.resize(RecordOffset(7) + 8 + 1);
     const QString path = dir.Save(cut);
-    CPageReader grown;
-    grown.m_bSkipPixels = Skipping();
+    CPageState grown(CReaderMode{.bSkipPixels = Skipping()});
     ASSERT_TRUE(grown.OpenTcsFile(path));
     whole.Save(path.toStdString());
     grown.ReadPage();

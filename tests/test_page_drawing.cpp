@@ -67,7 +67,7 @@ TEST(DrawPagePass, PixelExactPages)
             {{Sample(0, 10), {20, 40}, {40, 40}}, {Sample(10, 0), {20, 90}, {50, 90}}}, QSize(60, 130)},
     };
     for (const Case& c : cases) {
-        CPageReader page;
+        CPageState page;
         page.m_strFileName = QStringLiteral("sample01");
         page.m_nPage = 2;
         QImage expected = WhiteImage(c.extent.width() + 30, c.extent.height() + 30);
@@ -86,7 +86,7 @@ TEST(DrawPagePass, RedLinesOverBothCopies)
 {
     // A 40 x 40 mid-gray image (black in its black-and-white copy) and one line of slope 1/4
     // that runs from the gray copy into the black-and-white copy and beyond.
-    CPageReader page;
+    CPageState page;
     AddSample(page, {40, 40, std::vector<unsigned char>(1600, 128), {}, {{0, 0, 100, 25}}});
     const Rendered r = Render(page, QSize(220, 140));
 
@@ -106,7 +106,7 @@ TEST(DrawPagePass, LabelAndLinesOfAnImageWithoutPixels)
     // Width 0: the black-and-white copy's left edge is at 40. The line leaves its (empty) image
     // and runs down across the label, which is written before it.
     const std::vector<unsigned char> one = {0xA3, 0xB1}; // full-width 1
-    CPageReader page;
+    CPageState page;
     AddSample(page, {0, 10, {}, one, {{5, 2, 5, 30}}});
     AddSample(page, {10, 0, {}, one, {}});
     const Rendered r = Render(page, QSize(100, 200));
@@ -121,7 +121,7 @@ TEST(DrawPagePass, LinesOfASampleCutShortStopAtTheRowsItShows)
 {
     // 4 rows of a 10 x 20 image are shown; its lines run the full declared height and beyond.
     const std::vector<unsigned char> one = {0xA3, 0xB1};
-    CPageReader page;
+    CPageState page;
     AddSample(page, {10, 4, GrayRamp(10, 4), one, {{5, 0, 5, 20}, {0, 2, 9, 12}, {0, 30, 9, 30}}});
     const auto redPixels = [](const QImage& image, const QRect& area) {
         int count = 0;
@@ -145,7 +145,7 @@ TEST(DrawPagePass, LinesOfASampleCutShortStopAtTheRowsItShows)
 
 TEST(DrawPagePass, NothingToDraw)
 {
-    CPageReader page;
+    CPageState page;
     const Rendered r = Render(page, QSize(50, 50));
     EXPECT_EQ(r.pass.sizeTotal, QSize(0, 0));
     EXPECT_EQ(FirstDifference(r.image, WhiteImage(50, 50)), "");
@@ -154,7 +154,7 @@ TEST(DrawPagePass, NothingToDraw)
 // The view shifts the origin by the scroll position; the page moves with it, unchanged.
 TEST(DrawPagePass, ScrolledOrigin)
 {
-    CPageReader page;
+    CPageState page;
     AddSample(page, {60, 30, GrayRamp(60, 30), {0xB0, 0xA1, 0xA3, 0xB1}, {{0, 0, 59, 29}}});
     AddSample(page, Sample(25, 10));
     const Rendered whole = Render(page, QSize(200, 200));
@@ -166,7 +166,7 @@ TEST(DrawPagePass, ScrolledOrigin)
 // Whatever the page state holds, the pass reads only what it owns and draws what it can.
 TEST(DrawPagePass, PageStatesNoSoundFileGives)
 {
-    CPageReader page;
+    CPageState page;
     AddSample(page, Sample(10, 10));
     AddSample(page, Sample(10, 10));
     page.m_pImage[1].reset(); // no pixels although the size says 10 x 10
@@ -196,7 +196,7 @@ TEST(DrawPagePass, WorkingCopyThatCannotBeAllocatedEndsThePassWithTheException)
 #ifdef QUORLIN_ASAN
     GTEST_SKIP() << "AddressSanitizer reports an impossible allocation instead of throwing";
 #else
-    CPageReader page;
+    CPageState page;
     AddSample(page, {10, 10, std::vector<unsigned char>(100, 0), {}, {}});
     AddSample(page, Sample(1, 1));
     page.m_nWidth[1] = 1 << 30; // 2^60 bytes of working copy: the allocation fails first

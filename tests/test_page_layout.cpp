@@ -66,7 +66,7 @@ TEST(PageLayout, DrawnExtentOfUnusualSizes)
 
 TEST(PageLayout, PageExtentAndTitleFromThePageState)
 {
-    CPageReader page;
+    CPageState page;
     EXPECT_EQ(PageExtent(page), QSize(0, 0));
     AddSample(page, {100, 50, {}, {}, {}});
     AddSample(page, {30, 20, {}, {}, {}});

@@ -1,6 +1,7 @@
 // The page reader: header, pages, the end of the file, going back, and damaged files.
 #include "PageReader.h"
 
+#include "support/PageState.h"
 #include "support/TcsWriter.h"
 #include "support/TempDir.h"
 
@@ -24,7 +25,7 @@ tcs::Writer FileOf(int records, int headerSize = 40)
 
 struct Opened {
     ScratchDir dir;
-    CPageReader reader;
+    CPageState reader;
     explicit Opened(const tcs::Writer& w) { EXPECT_TRUE(reader.OpenTcsFile(dir.Save(w))); }
 };
 
@@ -37,7 +38,7 @@ TEST(PageReader, WorkedExampleRecord)
         0xFF, 0xFF};
     w.Raw(record);
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     ASSERT_EQ(r.m_nSamples, 1);
     EXPECT_EQ(r.m_nPage, 1);
     EXPECT_EQ(r.m_pageStart[0], 36u);
@@ -59,7 +60,7 @@ TEST(PageReader, WorkedExampleRecord)
 TEST(PageReader, HeaderBlocksAreKept)
 {
     Opened f(FileOf(1, 136));
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     EXPECT_EQ(r.m_nHeaderSize, 136);
     EXPECT_EQ(r.m_headerLead[7], 0x17);
     EXPECT_EQ(r.m_headerVar[0], 0x40);
@@ -96,7 +97,7 @@ TEST_P(Paging, FollowsThePageStartTable)
 {
     const PagingCase& c = GetParam();
     Opened f(FileOf(c.records));
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     int stepNumber = 0;
     for (const Step& s : c.steps) {
         if (s.key == 'D')
@@ -135,7 +136,7 @@ TEST(PageReader, PixelsMatchTheFileOnEveryPageForwardAndBack)
         w.Add(records.back());
     }
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     const auto check = [&](const char* when) {
         for (int k = 0; k < r.m_nSamples; ++k) {
             const tcs::Record& expected = records[static_cast<size_t>((r.m_nPage - 1) * 5 + k)];
@@ -171,7 +172,7 @@ TEST(PageReader, TakenPixelsOutliveThePageAndReturnedBuffersAreReadInto)
         w.Add(records.back());
     }
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     CPixelBuffer taken = r.TakePixels(0);
     ASSERT_TRUE(taken.data);
     EXPECT_GE(taken.nBytes, records[0].pixels.size());
@@ -209,13 +210,12 @@ TEST(PageReader, PixelsOfAPageReadWithoutThemAreReadOnTheirOwnAndPagingGoesOn)
         w.Add(records.back());
     }
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     const auto held = [&](int k) {
         const CSampleRef sample = r.Sample(k);
         return std::vector<uint8_t>(sample.pixels.begin(), sample.pixels.end());
     };
-    r.m_bSkipPixels = true;
-    r.ReadPage();
+    r.PassOverPage();
     ASSERT_EQ(r.m_nPage, 2);
     for (int k = 4; k >= 0; --k) { // any order
         EXPECT_TRUE(held(k).empty());
@@ -225,7 +225,6 @@ TEST(PageReader, PixelsOfAPageReadWithoutThemAreReadOnTheirOwnAndPagingGoesOn)
         }
     }
     EXPECT_THROW(r.ReadPixels(5), std::out_of_range);
-    r.m_bSkipPixels = false;
     r.ReadPage(); // from where page 2 ended
     ASSERT_EQ(r.m_nSamples, 2);
     EXPECT_EQ(held(0), records[10].pixels);
@@ -233,8 +232,7 @@ TEST(PageReader, PixelsOfAPageReadWithoutThemAreReadOnTheirOwnAndPagingGoesOn)
 
     // The file has become shorter, inside record 11's pixels, since the page was read.
     r.ReadPreviousPage();
-    r.m_bSkipPixels = true;
-    r.ReadPage();
+    r.PassOverPage();
     std::filesystem::resize_file(
         f.dir.Path("sample01.tcs"), w.bytes.size() - records[11].pixels.size() - 1000);
     const size_t before = r.m_problems.size();
@@ -277,8 +275,7 @@ TEST(PageReader, RowsOfAPageReadWithoutPixelsAreTheRowsReadWithThem)
     const QString path = dir.Save(w);
     CPageReader whole;
     ASSERT_TRUE(whole.OpenTcsFile(path));
-    CPageReader rows;
-    rows.m_bSkipPixels = true;
+    CPageReader rows(CReaderMode{.bSkipPixels = true});
     ASSERT_TRUE(rows.OpenTcsFile(path));
     ASSERT_EQ(rows.m_nSamples, 3);
     for (int k = 0; k < 3; ++k) {
@@ -312,7 +309,7 @@ TEST(PageReader, RowsOfAPageReadWithoutPixelsAreTheRowsReadWithThem)
 TEST(PageReader, EveryPageStartIsRecorded)
 {
     Opened f(FileOf(12));
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     r.ReadPage();
     r.ReadPage();
     ASSERT_GE(r.m_pageStart.size(), 3u);
@@ -329,7 +326,7 @@ TEST(PageReader, ManyPagesBeyondTheOldTableSize)
     for (int k = 0; k < 5 * 10001 + 1; ++k)
         w.Add(tcs::MakeRecord(0, 0, ""));
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     while (r.m_nSamples > 0)
         r.ReadPage();
     EXPECT_EQ(r.m_nPage, 10002);
@@ -373,7 +370,7 @@ TEST(PageReader, LinesCountsAndCoordinates)
     lowest.lineCount = -32768; // stored as 00 80: the top bit alone
     w.Add(none).Add(negative).Add(twenty).Add(lowest);
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     ASSERT_EQ(r.m_nSamples, 4);
     EXPECT_EQ(r.m_nLineCount[3], -32768);
     EXPECT_EQ(r.m_nWidth[3], 3);
@@ -397,7 +394,7 @@ TEST(PageReader, LabelSlotAndZeroSizes)
     w.Add(tcs::MakeRecord(0, 7, "abc"));
     w.Add(tcs::MakeRecord(6, 0, "1234567890123456789012345"));
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     ASSERT_EQ(r.m_nSamples, 2);
     for (int k = 6; k < CPageReader::kLabelBytes; ++k)
         EXPECT_EQ(r.m_label[0][k], 0) << k;
@@ -429,7 +426,7 @@ TEST(PageReader, SingleByteUnitsAndGb2312CodesAreSound)
 TEST(PageReader, ReopeningReleasesTheOldPageAndRestarts)
 {
     Opened f(FileOf(12));
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     r.ReadPage();
     ASSERT_TRUE(r.OpenTcsFile(f.dir.QPath("sample01.tcs")));
     EXPECT_EQ(r.m_nPage, 1);
@@ -465,7 +462,7 @@ TEST_P(Damaged, KeepsWhatIsSoundAndRecordsTheProblem)
 {
     const DamageCase& c = GetParam();
     Opened f(c.make());
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     EXPECT_EQ(r.m_nSamples, c.samples);
     ASSERT_FALSE(r.m_problems.empty());
     EXPECT_TRUE(r.m_problems[0].strWhat.contains(QLatin1String(c.problem)))
@@ -578,8 +575,8 @@ TEST_P(Damaged, SkippingPixelsFindsTheSameSizesAndProblems)
 {
     ScratchDir dir;
     const QString path = dir.Save(GetParam().make());
-    CPageReader reading, skipping;
-    skipping.m_bSkipPixels = true;
+    CPageState reading;
+    CPageState skipping(CReaderMode{.bSkipPixels = true});
     ASSERT_TRUE(reading.OpenTcsFile(path));
     ASSERT_TRUE(skipping.OpenTcsFile(path));
     for (;;) {
@@ -609,7 +606,7 @@ TEST(PageReader, RecordCutShortHoldsOnlyWhatTheFileHolds)
     w.Add(big);
     w.bytes.resize(w.bytes.size() - (10 * 1000 - 25)); // 2 full rows and 5 bytes of a third
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     ASSERT_EQ(r.m_nSamples, 1);
     EXPECT_EQ(r.m_nWidth[0], 10);
     EXPECT_EQ(r.m_nHeight[0], 3);
@@ -649,7 +646,7 @@ TEST(PageReader, SkippedLinesAndLabelUnitsKeepTheRecordsAligned)
     for (int k = 0; k < 21; ++k)
         many.lines.push_back({static_cast<uint16_t>(k), 0, 0, 0});
     Opened f(WithRecord(many));
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     ASSERT_EQ(r.m_nSamples, 3);
     EXPECT_EQ(r.m_nLineCount[1], 21); // as read; 20 are held
     EXPECT_EQ(r.m_line[1][19].x1, 19);
@@ -668,7 +665,7 @@ TEST(PageReader, GoingBackFromAStopShowsThePageBefore)
     w.Add(bad);
     w.Add(tcs::MakeRecord(4, 4));
     Opened f(w);
-    CPageReader& r = f.reader;
+    CPageState& r = f.reader;
     EXPECT_EQ(r.m_nSamples, 5);
     r.ReadPage();
     EXPECT_EQ(r.m_nSamples, 0);

@@ -3,6 +3,7 @@
 #include "PageReader.h"
 #include "RecordIndex.h"
 
+#include "support/PageState.h"
 #include "support/TcsWriter.h"
 #include "support/TempDir.h"
 
@@ -105,7 +106,7 @@ TEST(SampleRef, IsWhatThePageStateHolds)
 {
     const std::vector<tcs::Record> records = SoundRecords();
     ScratchDir dir;
-    CPageReader r;
+    CPageState r;
     ASSERT_TRUE(r.OpenTcsFile(dir.Save(WriterOf(records))));
     int64_t record = 0;
     for (; r.m_nSamples > 0; r.ReadPage()) {

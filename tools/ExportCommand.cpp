@@ -23,6 +23,7 @@
 #include <climits>
 #include <optional>
 #include <set>
+#include <vector>
 #include <sys/stat.h>
 
 namespace tool {
@@ -41,22 +42,19 @@ bool ExportFile(CPageReader& reader, const Range& range, const CExportTarget& ta
     uint64_t counted = 0;
     bool pastRange = false;
     while (reader.m_nSamples > 0 && !pastRange && !Interrupted()) {
-        bool take[CPageReader::kSampleSlots] = {};
-        long long index[CPageReader::kSampleSlots] = {};
-        uint64_t taken = 0;
+        std::vector<CSampleRef> taken;
         for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k) {
             const CSampleRef sample = reader.Sample(k);
-            index[k] = sample.nRecord;
-            if (index[k] > range.to) {
+            if (sample.nRecord > range.to) {
                 pastRange = true;
                 break;
             }
             // The samples of damaged records are left out (and their problems listed).
-            take[k] = index[k] >= range.from && !sample.pProblem;
-            taken += take[k];
+            if (sample.nRecord >= range.from && !sample.pProblem)
+                taken.push_back(sample);
         }
-        exporter.AddPage(reader, take, index, target);
-        progress.AddSamples(taken);
+        exporter.AddPage(taken, target);
+        progress.AddSamples(taken.size());
         const uint64_t position = reader.Position();
         progress.AddBytes(position - counted);
         counted = position;

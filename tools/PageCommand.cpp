@@ -44,18 +44,17 @@ QString SampleTable(const CPageReader& r)
 
 } // namespace
 
-void ReadToPage(CPageReader& reader, const QString& path, long long page, bool withPixels)
+void ReadToPage(CPageReader& reader, const QString& path, long long page)
 {
-    reader.m_bSkipPixels = true;
-    OpenForReading(reader, path);
-    for (long long k = 1; k < page && reader.m_nSamples > 0; ++k)
-        reader.ReadPage();
-    if (withPixels && reader.m_nSamples > 0) {
-        // The same page again with its pixels, through the page start table; its problems were
-        // listed on the first reading and are not listed twice.
-        reader.m_bSkipPixels = false;
-        reader.ReadPageAt(reader.m_nPage);
+    CFileException error;
+    if (!reader.OpenTcsFileHeader(path, &error))
+        throw error;
+    for (long long k = 1; k < page; ++k) {
+        reader.PassOverPage();
+        if (reader.m_nSamples == 0)
+            return; // the end of the file
     }
+    reader.ReadPage();
 }
 
 int ReportProblems(const CPageReader& reader, const QString& path)
@@ -87,8 +86,8 @@ int PageCommand(const QStringList& arguments)
         return kUsage;
     }
 
-    CPageReader reader;
-    ReadToPage(reader, path, page, false); // nothing printed here needs the pixels
+    CPageReader reader(CReaderMode{.bSkipPixels = true}); // nothing printed here needs the pixels
+    ReadToPage(reader, path, page);
 
     if (parser.isSet(json)) {
         QJsonArray samples;

@@ -1,22 +1,25 @@
 #pragma once
 // A copy of the page the reader holds, for work on another thread while the reader goes on to
-// the next page. The copy keeps its pixel buffers for the next page copied into it, so a run of
-// pages costs no allocations once the buffers are large enough.
+// the next page. The copy keeps its samples' buffers for the next page copied into it, so a run
+// of pages costs no allocations once the buffers are large enough.
 
 #include "PageReader.h"
+
+#include <vector>
 
 namespace tool {
 
 struct CPageCopy {
-    /// The samples, title and page number; no file is open in it. Its Sample(k) gives what the
-    /// page state holds (sizes, lines, label, pixels, offset, cut short), not the record number
-    /// and problem, which only the reader that read the page knows.
-    CPageReader page;
-    size_t capacity[CPageReader::kSampleSlots] = {};
+    CString strFileName; ///< the title of the file the page is from
+    int32_t nPage = 0;
+    std::vector<CTcsSample> samples; ///< each whole: fields, pixels, record number and problem
+
+    /// The samples as the drawing pass takes them; valid while the copy is unchanged.
+    std::vector<CSampleRef> Views() const;
 };
 
-/// Copies the samples of the page held, their pixels included. False when a pixel buffer
+/// Copies the samples of the page held, their pixels included. std::bad_alloc when a buffer
 /// cannot be allocated.
-bool CopyPage(const CPageReader& from, CPageCopy& to);
+void CopyPage(const CPageReader& from, CPageCopy& to);
 
 } // namespace tool

@@ -74,19 +74,21 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
     const int headerHeight = 2 * metrics.height();
     const QSizeF area(recorder.width(), recorder.height() - headerHeight);
     const double largest = static_cast<double>(kPdfDpi) / kScreenDpi;
-    const QSize extent = PageExtent(job.copy.page);
+    const std::vector<CSampleRef> samples = job.copy.Views();
+    const QString title = PageTitle(job.copy.strFileName, job.copy.nPage);
+    const QSize extent = PageExtent(samples);
     const double scale = std::min(
         {largest, area.width() / std::max(1, extent.width()), area.height() / std::max(1, extent.height())});
 
     painter.setFont(headerFont);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(PageTitle(job.copy.page)));
+    painter.drawText(QPointF(0, metrics.ascent()), DisplayFileName(title));
     painter.translate(0, headerHeight);
     painter.scale(scale, scale);
     bool drawn = true;
     try {
         CDC dc(painter);
-        DrawPagePass(dc, job.copy.page);
+        DrawPagePass(dc, samples, title);
     } catch (const std::bad_alloc&) {
         drawn = false; // a working copy did not fit in memory
     }
@@ -138,7 +140,7 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
             return false;
         if (failure.isEmpty() && !job->drawn)
             failure = Translate("RenderAllPages", "out of memory while drawing %1")
-                          .arg(DisplayFileName(PageTitle(job->copy.page)));
+                          .arg(DisplayFileName(PageTitle(job->copy.strFileName, job->copy.nPage)));
         if (failure.isEmpty() && !pdf.AddPage(job->record))
             device.ThrowIfFailed(); // the first failed write ends the work
         job->record = CPdfPageRecord();
@@ -150,7 +152,9 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
     while (reader.m_nSamples > 0 && failure.isEmpty() && !Interrupted()) {
         while (pipeline.Full())
             writeOldest(true);
-        if (!CopyPage(reader, pipeline.Next().copy)) {
+        try {
+            CopyPage(reader, pipeline.Next().copy);
+        } catch (const std::bad_alloc&) {
             failure = Translate("RenderAllPages", "out of memory while reading %1")
                           .arg(DisplayFileName(PageTitle(reader)));
             break;

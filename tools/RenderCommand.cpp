@@ -29,7 +29,7 @@ constexpr int64_t kBandBytes = int64_t{256} << 20;
 /// Page K as a PNG of its drawn extent.
 int RenderPage(CPageReader& reader, const QString& path, long long page, const QString& outputPath)
 {
-    ReadToPage(reader, path, page, true);
+    ReadToPage(reader, path, page);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);
         Error(Translate(

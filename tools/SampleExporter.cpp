@@ -38,13 +38,9 @@ CSampleExporter::~CSampleExporter()
     m_pipeline.reset();
 }
 
-void CSampleExporter::AddPage(
-    const CPageReader& reader, const bool take[], const long long index[], const CExportTarget& target)
+void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExportTarget& target)
 {
-    bool any = false;
-    for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k)
-        any = any || take[k];
-    if (!any)
+    if (samples.empty())
         return;
     while (m_pipeline->Full())
         Drain(true);
@@ -57,22 +53,14 @@ void CSampleExporter::AddPage(
     CBatch& current = m_pipeline->Next();
     if (current.used == 0)
         current.target = target;
-    if (current.pages.size() == current.used)
-        current.pages.push_back(std::make_unique<CPageSlots>());
-    CPageSlots& slots = *current.pages[current.used];
-    if (!CopyPage(reader, slots.copy))
-        throw std::bad_alloc();
-    for (int k = 0; k < CPageReader::kSampleSlots; ++k) {
-        slots.take[k] = k < reader.m_nSamples && take[k];
-        slots.index[k] = index[k];
-        if (!slots.take[k])
-            continue;
-        const CSampleRef sample = reader.Sample(k);
-        slots.page[k] = sample.nPage;
+    for (const CSampleRef& sample : samples) {
+        if (current.samples.size() == current.used)
+            current.samples.emplace_back();
+        current.samples[current.used++].Assign(sample);
         current.pixelBytes += sample.pixels.size();
     }
-    ++current.used;
-    if (current.used == kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
+    ++current.pages;
+    if (current.pages == kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
         Submit();
     Drain(false);
 }
@@ -102,6 +90,7 @@ void CSampleExporter::Drain(bool wait)
         m_manifest.Write(batch->manifest);
         m_exported += batch->exported;
         batch->used = 0;
+        batch->pages = 0;
         batch->pixelBytes = 0;
         m_pipeline->Release();
     }
@@ -125,17 +114,11 @@ void CSampleExporter::Work(CBatch& batch, int worker)
 {
     CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
     try {
-        for (size_t p = 0; p < batch.used; ++p) {
-            const CPageSlots& slots = *batch.pages[p];
-            for (int k = 0; k < slots.copy.page.m_nSamples; ++k) {
-                if (!slots.take[k])
-                    continue;
-                if (m_stop)
-                    return;
-                ExportSample(
-                    batch, slots.copy.page.Sample(k), slots.index[k], slots.page[k], encoder, batch.manifest);
-                ++batch.exported;
-            }
+        for (size_t k = 0; k < batch.used; ++k) {
+            if (m_stop)
+                return;
+            ExportSample(batch, batch.samples[k].View(), encoder, batch.manifest);
+            ++batch.exported;
         }
     } catch (...) {
         batch.failure = std::current_exception();
@@ -143,9 +126,11 @@ void CSampleExporter::Work(CBatch& batch, int worker)
     }
 }
 
-void CSampleExporter::ExportSample(const CBatch& batch, const CSampleRef& sample, long long index,
-    int64_t page, CPngEncoder& encoder, QByteArray& manifest)
+void CSampleExporter::ExportSample(
+    const CBatch& batch, const CSampleRef& sample, CPngEncoder& encoder, QByteArray& manifest)
 {
+    const long long index = sample.nRecord;
+    const int64_t page = sample.nPage;
     const bool hasPng = !sample.pixels.empty();
     if (hasPng) {
         const QString path = batch.target.folder->PathOf(IndexName(index));

@@ -7,9 +7,10 @@
 // compression.
 
 #include "OrderedPipeline.h"
-#include "PageCopy.h"
 #include "PngEncoder.h"
 #include "SampleImage.h"
+
+#include "PageReader.h"
 
 #include "SafeWrite.h"
 
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tool {
@@ -42,11 +44,10 @@ public:
     CSampleExporter(const CSampleExporter&) = delete;
     CSampleExporter& operator=(const CSampleExporter&) = delete;
 
-    /// Exports slot k of the page held, as sample index[k], for each k where take[k] is true.
-    /// index[k] is the record number the reader gives (and the page is counted from it).
-    /// Writes the manifest lines of the batches done so far; throws the first failure.
-    void AddPage(
-        const CPageReader& reader, const bool take[], const long long index[], const CExportTarget& target);
+    /// Exports these samples of one page (copied here: the reader may go on), each under its
+    /// record number. Writes the manifest lines of the batches done so far; throws the first
+    /// failure.
+    void AddPage(std::span<const CSampleRef> samples, const CExportTarget& target);
     /// Exports what is gathered and waits for all of it; throws the first failure.
     void Finish();
     /// Drops what has not been begun (an interrupted export) and waits for what has.
@@ -55,15 +56,10 @@ public:
     long long Exported() const { return m_exported; }
 
 private:
-    struct CPageSlots {
-        CPageCopy copy;
-        bool take[CPageReader::kSampleSlots] = {};
-        long long index[CPageReader::kSampleSlots] = {};
-        int64_t page[CPageReader::kSampleSlots] = {};
-    };
     struct CBatch {
-        std::vector<std::unique_ptr<CPageSlots>> pages; // kept with their buffers; `used` in use
+        std::vector<CTcsSample> samples; // kept with their buffers; the first `used` in use
         size_t used = 0;
+        size_t pages = 0;
         size_t pixelBytes = 0;
         CExportTarget target;
         // Made by the worker.
@@ -73,8 +69,7 @@ private:
     };
 
     void Work(CBatch& batch, int worker);
-    void ExportSample(const CBatch& batch, const CSampleRef& sample, long long index, int64_t page,
-        CPngEncoder& encoder, QByteArray& manifest);
+    void ExportSample(const CBatch& batch, const CSampleRef& sample, CPngEncoder& encoder, QByteArray& manifest);
     void Submit();
     /// Writes the lines of the oldest batches that are done (waiting for them when `wait`).
     void Drain(bool wait);

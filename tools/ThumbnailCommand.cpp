@@ -151,8 +151,7 @@ int ThumbnailCommand(const QStringList& arguments)
         return kUsage;
     }
 
-    CPageReader reader;
-    reader.m_bSkipPixels = true; // read a few rows at a time while they are scaled
+    CPageReader reader(CReaderMode{.bSkipPixels = true}); // read a few rows at a time while they are scaled
     OpenForReading(reader, path);
     if (reader.m_nSamples == 0) {
         ReportProblems(reader, path);

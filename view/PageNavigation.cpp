@@ -2,6 +2,7 @@
 
 #include "FrameWnd.h"
 #include "GoToDlg.h"
+#include "Handler.h"
 #include "LocationText.h"
 #include "MessageBox.h"
 #include "Resource.h"
@@ -55,6 +56,7 @@ bool CPageNavigator::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 void CPageNavigator::OnFileChanged()
 {
     ++m_nGeneration;
+    m_bTotalsFailureTold = false;
     m_target.reset();
     m_mark.reset();
     m_totals.Cancel();
@@ -75,6 +77,12 @@ void CPageNavigator::OnFileChanged()
 
 void CPageNavigator::OnTotalsNews()
 {
+    if (const CFileTotals totals = Totals(); totals.failure && !m_bTotalsFailureTold) {
+        // The count stopped on its own thread; the user is told here what stopped it, as a
+        // command's failure is told. Paging goes on without the totals.
+        m_bTotalsFailureTold = true;
+        AfxCallHandler([failure = totals.failure] { std::rethrow_exception(failure); });
+    }
     TryTarget();
     if (CWinApp* pApp = AfxGetApp())
         pApp->RequestIdle();

@@ -71,5 +71,6 @@ private:
     std::optional<CSampleMark> m_mark;
     int m_nGoToWhat = 0; // page or sample, as Go To was last used
     unsigned m_nGeneration = 0; // of the file held, so late news of an earlier one is dropped
+    bool m_bTotalsFailureTold = false; // the count of the file held has failed, and it was said
     CTotalsPass m_totals;
 };

@@ -84,12 +84,13 @@ void CSampleFinder::Search(bool bForward, bool bFromPageStart)
     const unsigned generation = ++m_nGeneration;
     const QString text = m_strText;
     const bool started = m_search.Start(m_view.Page().m_file, m_navigator.KnownPageStarts(), first, bForward,
-        text, [this, generation, bForward](std::optional<CSearchHit> hit, bool bFailed) {
+        text, [this, generation, bForward](std::optional<CSearchHit> hit, std::exception_ptr failure) {
+            // Hit or failure is taken to the window's thread and told there.
             QMetaObject::invokeMethod(
                 &m_view.Window(),
-                [this, generation, bForward, hit = std::move(hit), bFailed]() mutable {
+                [this, generation, bForward, hit = std::move(hit), failure = std::move(failure)]() mutable {
                     if (generation == m_nGeneration)
-                        OnSearchDone(std::move(hit), bFailed, bForward);
+                        OnSearchDone(std::move(hit), failure != nullptr, bForward);
                 },
                 Qt::QueuedConnection);
         });

@@ -15,10 +15,9 @@ namespace {
 /// Opens the file and reads its header, and no page. Needs no GIL.
 std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 {
-    auto reader = std::make_unique<CPageReader>();
     // Iteration pages forward only and reads the pixels of each sample as it hands it out.
-    reader->m_bSkipPixels = forIteration;
-    reader->m_bForwardOnly = forIteration;
+    auto reader = std::make_unique<CPageReader>(
+        CReaderMode{.bSkipPixels = forIteration, .bForwardOnly = forIteration});
     CFileException error;
     if (!reader->m_file.Open(name, CFile::modeRead, &error))
         throw error;
@@ -56,12 +55,10 @@ void MoveToPage(CPageReader& reader, int64_t page)
 {
     // A reader that has read only its header has begun no page yet.
     bool more = reader.m_nPage == 0 || reader.m_nSamples > 0;
-    reader.m_bSkipPixels = true;
     while (more && reader.m_nPage < page - 1) {
-        reader.ReadPage();
+        reader.PassOverPage();
         more = reader.m_nSamples > 0;
     }
-    reader.m_bSkipPixels = false;
     if (more && reader.m_nPage < page)
         reader.ReadPage();
 }

@@ -88,7 +88,7 @@ void CheckPage(const CPageReader& r, const Input& in)
             Check(k == r.m_nSamples - 1 && s.pProblem);
             continue;
         }
-        const uint64_t end = CheckWholeRecord(s, r.m_bSkipPixels, in);
+        const uint64_t end = CheckWholeRecord(s, r.Mode().bSkipPixels, in);
         if (k + 1 < r.m_nSamples)
             Check(r.Sample(k + 1).nOffset == end);
     }
@@ -108,8 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Input in{data, size};
 
     // Every other input is read the way tcstool info reads, passing over the pixels.
-    CPageReader reader;
-    reader.m_bSkipPixels = size % 2 == 1;
+    CPageReader reader(CReaderMode{.bSkipPixels = size % 2 == 1});
     if (!reader.OpenTcsFile(path))
         return 0;
     CheckPage(reader, in);
@@ -136,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(reader.ReadRecordAt(entry.nOffset, entry.nRecord));
         const CSampleRef s = reader.Sample(0);
         Check(!s.pProblem && s.nRecord == entry.nRecord);
-        CheckWholeRecord(s, reader.m_bSkipPixels, in);
+        CheckWholeRecord(s, reader.Mode().bSkipPixels, in);
     }
     return 0;
 }

@@ -38,7 +38,7 @@ TEST_F(DamagedFileTest, TheFirstProblemInABoxLaterOnesInTheStatusBar)
     EXPECT_TRUE(shown.text.contains(QStringLiteral("line count 25 is above 20"))) << shown.text.toStdString();
     // The page is there all the same.
     EXPECT_EQ(View()->m_nSamples, 5);
-    EXPECT_EQ(View()->m_nLineCount[1], 25);
+    EXPECT_EQ(View()->Sample(1).nLineCount, 25);
 
     // No more boxes for this file: the status bar tells.
     Key(Qt::Key_PageDown);
@@ -49,7 +49,7 @@ TEST_F(DamagedFileTest, TheFirstProblemInABoxLaterOnesInTheStatusBar)
     EXPECT_TRUE(StatusText().contains(QStringLiteral("the file ends inside the record's pixels")));
     EXPECT_EQ(View()->m_nPage, 3);
     EXPECT_EQ(View()->m_nSamples, 2); // record 12 with the rows that are there
-    EXPECT_LT(View()->m_nHeight[1], 10);
+    EXPECT_LT(View()->Sample(1).nHeight, 10);
 
     // Going back meets no new problem, and the viewer goes on.
     Key(Qt::Key_PageUp);
@@ -133,7 +133,7 @@ TEST_F(DamagedFileTest, AFileCutShortWhileOpenShowsThePagesLeftAndSaysWhereItNow
     Key(Qt::Key_PageUp);
     EXPECT_EQ(View()->m_nPage, 1);
     ASSERT_EQ(View()->m_nSamples, 3);
-    EXPECT_EQ(View()->m_nHeight[2], (5000 - 16 + 299) / 300);
+    EXPECT_EQ(View()->Sample(2).nHeight, (5000 - 16 + 299) / 300);
     EXPECT_TRUE(StatusText().contains(QStringLiteral("record 3,"))) << StatusText().toStdString();
     EXPECT_TRUE(StatusText().contains(QStringLiteral("now ends at byte %1").arg(end)));
     Paint();

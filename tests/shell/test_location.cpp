@@ -37,7 +37,10 @@ protected:
     /// The offsets of the records on the page held.
     std::vector<uint64_t> Offsets() const
     {
-        return std::vector<uint64_t>(View()->m_recordOffset, View()->m_recordOffset + View()->m_nSamples);
+        std::vector<uint64_t> offsets;
+        for (int k = 0; k < View()->m_nSamples; ++k)
+            offsets.push_back(View()->Sample(k).nOffset);
+        return offsets;
     }
 };
 
@@ -58,7 +61,10 @@ std::vector<uint64_t> OffsetsOfPage(const QString& path, int page)
     EXPECT_TRUE(reader.OpenTcsFile(path));
     while (reader.m_nPage < page && reader.m_nSamples > 0)
         reader.ReadPage();
-    return std::vector<uint64_t>(reader.m_recordOffset, reader.m_recordOffset + reader.m_nSamples);
+    std::vector<uint64_t> offsets;
+    for (int k = 0; k < reader.m_nSamples; ++k)
+        offsets.push_back(reader.Sample(k).nOffset);
+    return offsets;
 }
 
 TEST_F(LocationTest, ThePaneNamesThePageAndTheTotals)

@@ -44,10 +44,11 @@ protected:
                 << "page " << View()->m_nPage << " with " << View()->m_nSamples << " samples shown, page "
                 << page << " holds " << reader.m_nSamples;
         for (int k = 0; k < reader.m_nSamples; ++k)
-            if (View()->m_nWidth[k] != reader.m_nWidth[k] ||
-                View()->m_recordOffset[k] != reader.m_recordOffset[k])
-                return ::testing::AssertionFailure() << "sample " << k << " is " << View()->m_nWidth[k]
-                                                     << " wide, the file's " << reader.m_nWidth[k];
+            const CSampleRef shown = View()->Sample(k);
+            const CSampleRef read = reader.Sample(k);
+            if (shown.nWidth != read.nWidth || shown.nOffset != read.nOffset)
+                return ::testing::AssertionFailure() << "sample " << k << " is " << shown.nWidth
+                                                     << " wide, the file's " << read.nWidth;
         return ::testing::AssertionSuccess();
     }
 

@@ -108,7 +108,7 @@ TEST_F(ChineseShellTest, ADamagedFileIsReportedInChinese)
     EXPECT_EQ(shown.text,
         QStringLiteral("文件 broken.tcs 已损坏。\n记录 2（字节 %1 处）：真值线数 25 超过 20；"
                        "跳过第 21 至 25 条真值线。\n已显示能够读取的部分。")
-            .arg(View()->m_recordOffset[1]));
+            .arg(View()->Sample(1).nOffset));
 
     WaitForTotals();
     EXPECT_EQ(LocationPane(), QStringLiteral("第 1 页，共 1 页 · 样本 1–3，共 3 个 · 文件已损坏"));

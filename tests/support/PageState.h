@@ -7,6 +7,21 @@
 #include <cstring>
 #include <vector>
 
+/// A page reader whose slots a test sets, or looks into, directly: as the view that inherits the
+/// reader may, and nothing else does.
+class CPageState : public CPageReader {
+public:
+    using CPageReader::CPageReader;
+    using CPageReader::m_bCutShort;
+    using CPageReader::m_label;
+    using CPageReader::m_line;
+    using CPageReader::m_nHeight;
+    using CPageReader::m_nLineCount;
+    using CPageReader::m_nWidth;
+    using CPageReader::m_pImage;
+    using CPageReader::m_recordOffset;
+};
+
 struct SampleSpec {
     int32_t width = 0;
     int32_t height = 0;
@@ -16,7 +31,7 @@ struct SampleSpec {
 };
 
 /// Puts the sample into the next slot of the page.
-inline void AddSample(CPageReader& page, const SampleSpec& s)
+inline void AddSample(CPageState& page, const SampleSpec& s)
 {
     const int k = page.m_nSamples++;
     page.m_nWidth[k] = s.width;
