@@ -15,11 +15,26 @@ f.problems. A Sample carries image (numpy uint8, shape
 (height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2, y2),
 record, page, offset, width and height.
 
+quorlin.TcsWriter(path, header=None) writes a TCS file, whole or not at all: samples read
+from any file (copied as they stand) or made from an image, a str label and lines;
+quorlin.write(path, samples, header=None) writes an iterable of them.
+
 quorlin.torch.TcsDataset (PyTorch) and quorlin.dask.read_tcs (Dask) build on it; they are
 imported on their own, so importing quorlin needs neither library.
 """
 
 from ._errors import DamagedFileError
 from ._quorlin import Sample, SampleIterator, TcsFile, __version__, open
+from ._writer import TcsWriter, label_units, write
 
-__all__ = ["DamagedFileError", "Sample", "SampleIterator", "TcsFile", "__version__", "open"]
+__all__ = [
+    "DamagedFileError",
+    "Sample",
+    "SampleIterator",
+    "TcsFile",
+    "TcsWriter",
+    "__version__",
+    "label_units",
+    "open",
+    "write",
+]

@@ -2,6 +2,7 @@
 #include "ForkCount.h"
 #include "SampleObject.h"
 #include "TcsFileObject.h"
+#include "TcsWriterObject.h"
 
 PYBIND11_MODULE(_quorlin, module)
 {
@@ -11,4 +12,5 @@ PYBIND11_MODULE(_quorlin, module)
     if (!AddSampleType(module.ptr()))
         throw pybind11::error_already_set();
     BindTcsFile(module);
+    BindTcsWriter(module);
 }

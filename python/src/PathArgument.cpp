@@ -32,10 +32,23 @@ CPathArgument ToPathArgument(py::handle path)
 void RaiseOsError(const CFileException& error, py::handle fsPath)
 {
     // OSError(errno, strerror, filename) picks the subclass for the errno, as open() does.
-    const int code = error.m_lOsError != 0 ? error.m_lOsError : EINVAL;
-    const std::string cause = error.m_cause == CFileException::notAFile ? "not a regular file"
-        : error.m_lOsError != 0                                         ? std::strerror(error.m_lOsError)
-                                                                        : "unknown error";
+    // Refusals of our own carry no errno of the system: each gets the nearest one, and words.
+    int code = error.m_lOsError != 0 ? error.m_lOsError : EINVAL;
+    std::string cause = error.m_lOsError != 0 ? std::strerror(error.m_lOsError) : "unknown error";
+    switch (error.m_cause) {
+    case CFileException::notAFile:
+        cause = "not a regular file";
+        break;
+    case CFileException::symbolicLink:
+        code = ELOOP;
+        cause = "a symbolic link: name the file it points to";
+        break;
+    case CFileException::inputFile:
+        cause = "one of the files being read, which is never written over";
+        break;
+    default:
+        break;
+    }
     PyObject* exception = PyObject_CallFunction(PyExc_OSError, "isO", code, cause.c_str(), fsPath.ptr());
     if (exception) {
         PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
