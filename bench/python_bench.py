@@ -83,15 +83,22 @@ def parse(path):
         sample["image"]
 
 
+def removed_first(path):
+    # Each run makes its file new: replacing a file adds a flush to the disk to one side.
+    if os.path.exists(path):
+        os.remove(path)
+    return path
+
+
 def write_with_quorlin(samples, path):
-    quorlin.write(path, samples)
+    quorlin.write(removed_first(path), samples)
 
 
 def write_with_struct(samples, path):
     """The plain script a user would write: each record packed with struct, pixels as bytes."""
     import struct
 
-    with open(path, "wb") as out:
+    with open(removed_first(path), "wb") as out:
         out.write(struct.pack("<i", 36) + bytes(32))
         for s in samples:
             units = s.label_bytes

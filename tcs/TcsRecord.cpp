@@ -2,20 +2,23 @@
 
 #include "LabelText.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int32_t kMaxCoordinate = 0xFFFF;
 constexpr int32_t kMaxSide = 0x7FFF;
 
-[[noreturn]] void Refuse(const QString& sample, const QString& what)
+[[noreturn]] void Refuse(int64_t sample, const QString& what)
 {
-    throw CTcsValueError(QStringLiteral("%1: %2").arg(sample, what).toStdString());
+    throw CTcsValueError(QStringLiteral("sample %1: %2").arg(sample).arg(what).toStdString());
 }
 
-void PutLittleEndian16(QByteArray& out, uint32_t value)
+unsigned char* PutLittleEndian16(unsigned char* out, uint32_t value)
 {
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>((value >> 8) & 0xFF));
+    out[0] = static_cast<unsigned char>(value & 0xFF);
+    out[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+    return out + 2;
 }
 
 } // namespace
@@ -28,7 +31,7 @@ void NormalizeLabelUnit(unsigned char& first, unsigned char& second)
     second = unit[1];
 }
 
-void CheckTcsRecord(const CTcsRecordValues& record, const QString& sample)
+void CheckTcsRecord(const CTcsRecordValues& record, int64_t sample)
 {
     if (record.lines.size() > static_cast<size_t>(CPageReader::kMaxLines))
         Refuse(sample, QStringLiteral("%1 ground-truth lines; a record holds at most %2")
@@ -78,25 +81,23 @@ void CheckTcsRecord(const CTcsRecordValues& record, const QString& sample)
                            .arg(expected));
 }
 
-QByteArray EncodeTcsRecordHead(const CTcsRecordValues& record)
+size_t EncodeTcsRecordHead(const CTcsRecordValues& record, unsigned char (&out)[kMaxTcsRecordHead])
 {
-    QByteArray head;
-    head.reserve(12 + 8 * static_cast<qsizetype>(record.lines.size()) +
-        static_cast<qsizetype>(record.labelUnits.size()));
-    PutLittleEndian16(head, record.wRecordA);
-    PutLittleEndian16(head, record.wRecordB);
-    PutLittleEndian16(head, static_cast<uint32_t>(record.lines.size()));
+    unsigned char* at = out;
+    at = PutLittleEndian16(at, record.wRecordA);
+    at = PutLittleEndian16(at, record.wRecordB);
+    at = PutLittleEndian16(at, static_cast<uint32_t>(record.lines.size()));
     for (const CGroundTruthLine& line : record.lines) {
         // The file keeps each end point's vertical coordinate first.
-        PutLittleEndian16(head, static_cast<uint32_t>(line.y1));
-        PutLittleEndian16(head, static_cast<uint32_t>(line.x1));
-        PutLittleEndian16(head, static_cast<uint32_t>(line.y2));
-        PutLittleEndian16(head, static_cast<uint32_t>(line.x2));
+        at = PutLittleEndian16(at, static_cast<uint32_t>(line.y1));
+        at = PutLittleEndian16(at, static_cast<uint32_t>(line.x1));
+        at = PutLittleEndian16(at, static_cast<uint32_t>(line.y2));
+        at = PutLittleEndian16(at, static_cast<uint32_t>(line.x2));
     }
-    PutLittleEndian16(head, static_cast<uint32_t>(record.labelUnits.size() / 2));
-    head.append(reinterpret_cast<const char*>(record.labelUnits.data()),
-        static_cast<qsizetype>(record.labelUnits.size()));
-    PutLittleEndian16(head, static_cast<uint32_t>(record.nHeight));
-    PutLittleEndian16(head, static_cast<uint32_t>(record.nWidth));
-    return head;
+    at = PutLittleEndian16(at, static_cast<uint32_t>(record.labelUnits.size() / 2));
+    std::memcpy(at, record.labelUnits.data(), record.labelUnits.size());
+    at += record.labelUnits.size();
+    at = PutLittleEndian16(at, static_cast<uint32_t>(record.nHeight));
+    at = PutLittleEndian16(at, static_cast<uint32_t>(record.nWidth));
+    return static_cast<size_t>(at - out);
 }

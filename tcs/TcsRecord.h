@@ -31,13 +31,18 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-/// Throws CTcsValueError unless the record can be stored as it is; `sample` names it in the
-/// message ("sample 12").
-void CheckTcsRecord(const CTcsRecordValues& record, const QString& sample);
+/// Throws CTcsValueError unless the record can be stored as it is; the message names it as
+/// "sample N" with N = sampleNumber.
+void CheckTcsRecord(const CTcsRecordValues& record, int64_t sampleNumber);
 
-/// The bytes of the record up to its pixels (record words, lines, label, height, width), for a
-/// record that CheckTcsRecord accepts.
-QByteArray EncodeTcsRecordHead(const CTcsRecordValues& record);
+/// The most bytes a record holds before its pixels: record words, line count, 20 lines, label
+/// length, 25 units, height and width.
+constexpr size_t kMaxTcsRecordHead = 4 + 2 + 8 * 20 + 2 + 2 * 25 + 4;
+
+/// Puts the bytes of the record up to its pixels (record words, lines, label, height, width)
+/// into `out`, for a record that CheckTcsRecord accepts, and returns their number. No memory
+/// is allocated: a data set writes millions of them.
+size_t EncodeTcsRecordHead(const CTcsRecordValues& record, unsigned char (&out)[kMaxTcsRecordHead]);
 
 /// The unit as the reader shows it: a single-byte unit rewritten into its two-byte code.
 void NormalizeLabelUnit(unsigned char& first, unsigned char& second);

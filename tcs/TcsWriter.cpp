@@ -60,8 +60,9 @@ void CTcsWriter::WriteMinimalHeader()
 void CTcsWriter::WriteRecord(const CTcsRecordValues& record)
 {
     NeedHeader();
-    CheckTcsRecord(record, QStringLiteral("sample %1").arg(m_nRecords + 1));
-    m_file.Write(EncodeTcsRecordHead(record));
+    CheckTcsRecord(record, m_nRecords + 1);
+    unsigned char head[kMaxTcsRecordHead];
+    m_file.Write(reinterpret_cast<const char*>(head), EncodeTcsRecordHead(record, head));
     m_file.Write(reinterpret_cast<const char*>(record.pixels.data()), record.pixels.size());
     ++m_nRecords;
 }

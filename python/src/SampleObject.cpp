@@ -277,5 +277,10 @@ CStoredSample StoredSample(PyObject* sample)
     stored.record.nWidth = s->nWidth;
     stored.record.nHeight = s->nHeight;
     stored.image = s->image;
+    // The sample's own array: made here, (height, width) uint8, its rows one after another.
+    auto* array = reinterpret_cast<PyArrayObject*>(s->image);
+    if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
+        stored.record.pixels = std::span<const unsigned char>(
+            static_cast<const unsigned char*>(PyArray_DATA(array)), static_cast<size_t>(PyArray_NBYTES(array)));
     return stored;
 }

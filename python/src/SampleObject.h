@@ -26,8 +26,8 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
 /// True for a quorlin.Sample.
 bool IsSample(PyObject* object);
 
-/// A Sample's record as it stands in its file, for writing it again: everything but the pixels,
-/// which are in `image` (the sample's numpy array, borrowed). Valid while the sample lives.
+/// A Sample's record as it stands in its file, for writing it again, its pixels those of its
+/// numpy array `image` (borrowed). Valid while the sample lives.
 struct CStoredSample {
     bool bSound = false; ///< read whole and with no problem; only then is the form complete
     CTcsRecordValues record;

@@ -123,8 +123,6 @@ void CTcsWriterObject::WriteSample(py::handle sample)
     if (!stored.bSound)
         throw py::value_error("sample " + std::to_string(m_nWritten + 1) +
             ": a damaged record cannot be copied as it stands");
-    const CPixels pixels = PixelsOf(stored.image);
-    stored.record.pixels = pixels.bytes;
     Write(stored.record);
 }
 
