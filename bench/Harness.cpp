@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,31 @@ bool ReportMemory(const std::string& name, double peakMiB, double baseMiB, doubl
         baseMiB, limitMiB, pass ? "PASS" : "MISS");
     std::fflush(stdout);
     return pass;
+}
+
+ProgramCost MeasureProgram(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ProgramCost cost;
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        return cost;
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    return cost;
 }
 
 void WarmPageCache(const std::string& path) { ReadSequentially(path); }

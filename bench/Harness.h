@@ -31,6 +31,16 @@ void ReportFigure(const std::string& name, const std::string& figure);
 /// Prints a memory line: peak and limit in MiB, PASS or MISS. Returns true for PASS.
 bool ReportMemory(const std::string& name, double peakMiB, double baseMiB, double limitMiB);
 
+/// What one run of a program cost.
+struct ProgramCost {
+    int status = -1; ///< its exit status; -1 when it could not be run or did not exit
+    double seconds = 0;
+    double peakMiB = 0; ///< peak resident memory
+};
+
+/// Runs a program once, its standard output sent to /dev/null, and measures it.
+ProgramCost MeasureProgram(const std::string& program, const std::vector<std::string>& arguments);
+
 /// Reads a whole file once so that both sides of a measure find it in the page cache.
 void WarmPageCache(const std::string& path);
 

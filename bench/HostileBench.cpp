@@ -19,44 +19,14 @@ namespace bench {
 
 namespace {
 
-constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kSampleMiB = 1024.0; // the sample's pixels
 // What the program needs of its own (Qt, fonts, buffers) beside the pixels.
 constexpr double kProgramMiB = 256.0;
 
-struct Cost {
-    int status = -1;
-    double seconds = 0;
-    double peakMiB = 0;
-};
+/// tcstool's time and peak resident memory for one run.
+ProgramCost RunTcstool(const std::vector<std::string>& arguments) { return MeasureProgram(TCSTOOL_PATH, arguments); }
 
-/// Runs tcstool once (output to /dev/null) and measures its time and peak resident memory.
-Cost RunTcstool(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv{const_cast<char*>(TCSTOOL_PATH)};
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    Cost cost;
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int error = posix_spawn(&pid, TCSTOOL_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        return cost;
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    cost.peakMiB = static_cast<double>(usage.ru_maxrss) * 1024.0 / kMiB; // ru_maxrss is in KiB
-    return cost;
-}
-
-bool Report(const std::string& name, const Cost& cost, double limitMiB)
+bool Report(const std::string& name, const ProgramCost& cost, double limitMiB)
 {
     const bool pass = cost.status == 0 && cost.peakMiB <= limitMiB;
     std::printf("%-44s %9.2f s | peak %8.1f MiB | limit %8.1f MiB | exit %d | %s\n", name.c_str(),

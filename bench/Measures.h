@@ -23,6 +23,8 @@ int ExportMeasures(const Files& files, int repetitions);
 int NavigationMeasures(const Files& files, int repetitions);
 /// What one sample of the largest size costs each tcstool command, time and peak memory.
 int HostileMeasures(const Files& files);
+/// tcstool cat, split and select against cp, and their peak memory.
+int MakingMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
 

@@ -83,6 +83,32 @@ def parse(path):
         sample["image"]
 
 
+def removed_first(path):
+    # Each run makes its file new: replacing a file adds a flush to the disk to one side.
+    if os.path.exists(path):
+        os.remove(path)
+    return path
+
+
+def write_with_quorlin(samples, path):
+    quorlin.write(removed_first(path), samples)
+
+
+def write_with_struct(samples, path):
+    """The plain script a user would write: each record packed with struct, pixels as bytes."""
+    import struct
+
+    with open(removed_first(path), "wb") as out:
+        out.write(struct.pack("<i", 36) + bytes(32))
+        for s in samples:
+            units = s.label_bytes
+            out.write(struct.pack("<HHh", 0, 0, len(s.lines)))
+            for x1, y1, x2, y2 in s.lines.tolist():
+                out.write(struct.pack("<HHHH", y1, x1, y2, x2))
+            out.write(struct.pack("<h", len(units) // 2) + units + struct.pack("<hh", s.height, s.width))
+            out.write(s.image.tobytes())
+
+
 def status_kib(field):
     with open("/proc/self/status") as status:
         for line in status:
@@ -151,6 +177,16 @@ def main():
         pair = time_pair(lambda: parse(path), lambda: read_raw(path), 3)
         report_figure("numpy parser, %s" % name, "%s, %.1f x read() (%s)" % (
             show_time(pair[0]), pair[0] / pair[1], show_time(pair[1])))
+
+    with quorlin.open(small) as f:
+        held = list(f)
+    target = os.path.join(folder, "written.tcs")
+    pair = time_pair(lambda: write_with_quorlin(held, target), lambda: write_with_struct(held, target))
+    os.remove(target)
+    # At least 5 times faster: a ratio of at most 0.2.
+    misses += not report_ratio("quorlin.write of %d small samples" % len(held),
+                               "plain struct script, the same", pair, 0.2)
+    del held
 
     probe = subprocess.run([sys.executable, os.path.abspath(__file__), "--memory-probe", big],
                            capture_output=True, text=True, check=True).stdout.split()

@@ -96,6 +96,9 @@ public:
     bool OpenDuplicate(const CFile& other, CFileException* pError = nullptr);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    /// The system's descriptor of the open file (-1 when closed), for reads that go around the
+    /// buffer (a copy from one file to another inside the kernel).
+    int Handle() const { return m_fd; }
 
     /// The file's length in bytes now (it is asked of the system each time).
     uint64_t GetLength() const;

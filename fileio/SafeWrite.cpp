@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -328,6 +329,43 @@ void CSafeFile::Write(const char* data, size_t size)
         m_buffer.append(data, static_cast<qsizetype>(size));
     else
         WriteOut(data, size);
+}
+
+void CSafeFile::CopyFrom(int sourceFd, uint64_t offset, uint64_t length)
+{
+    if (m_done || m_fd < 0)
+        Fail(EBADF);
+    WriteOut(m_buffer.constData(), static_cast<size_t>(m_buffer.size()));
+    m_buffer.clear();
+    auto from = static_cast<off_t>(offset);
+    bool inKernel = true;
+    while (length > 0) {
+        const size_t step = static_cast<size_t>(std::min<uint64_t>(length, 1u << 30));
+        ssize_t n;
+        if (inKernel) {
+            n = ::copy_file_range(sourceFd, &from, m_fd, nullptr, step, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                // Not between these two files here: copy through a buffer instead.
+                inKernel = false;
+                continue;
+            }
+        } else {
+            char buffer[kBufferSize];
+            n = ::pread(sourceFd, buffer, std::min<size_t>(step, sizeof buffer), from);
+            if (n > 0) {
+                WriteOut(buffer, static_cast<size_t>(n));
+                from += n;
+            }
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (n == 0)
+            Fail(ENODATA); // the source ended before the bytes it was to give
+        length -= static_cast<uint64_t>(n);
+    }
 }
 
 void CSafeFile::WriteOut(const char* data, size_t size)

@@ -100,6 +100,11 @@ public:
     /// Commit. After a failure the temporary file is gone and every later call throws.
     void Write(const char* data, size_t size);
     void Write(const QByteArray& bytes) { Write(bytes.constData(), static_cast<size_t>(bytes.size())); }
+    /// Appends `length` bytes of the open file `sourceFd` from `offset` on, copied inside the
+    /// kernel where the file system can (copy_file_range), so a long run of bytes costs no pass
+    /// through our memory. Throws CFileWriteException when the source ends before `length` bytes
+    /// or cannot be read; the source's own position is not used or moved.
+    void CopyFrom(int sourceFd, uint64_t offset, uint64_t length);
     /// Writes what is buffered, flushes it to the disk when it replaces a file, closes and
     /// renames over the target.
     void Commit();

@@ -296,6 +296,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     const auto problem = [&](const CProblemText& what) { note(what, firstVisit); };
     const auto done = [&](RecordEnd end) {
         m_nCheckedUpTo = std::max(m_nCheckedUpTo, m_file.GetPosition());
+        m_recordSize[slot] = m_file.GetPosition() - offset;
         return end;
     };
     const auto cutShort = [&](const CProblemText& what) {
@@ -326,6 +327,9 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     m_recordNumber[slot] = recordNumber;
     m_bCutShort[slot] = false;
     m_bDamaged[slot] = false;
+    m_recordWords[slot][0] = m_recordWords[slot][1] = 0;
+    m_nLabelUnitBytes[slot] = 0;
+    m_recordSize[slot] = 0;
     m_nLineCount[slot] = 0;
     m_nWidth[slot] = 0;
     m_nHeight[slot] = 0;
@@ -335,6 +339,8 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     unsigned char field[8];
     if (!ReadField(field, 4))
         return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's record words"));
+    m_recordWords[slot][0] = LittleEndianU16(field);
+    m_recordWords[slot][1] = LittleEndianU16(field + 2);
 
     if (!ReadField(field, 2))
         return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's line count"));
@@ -380,6 +386,8 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     const unsigned labelRead = ReadBytes(m_label[slot], 2u * static_cast<unsigned>(unitsHeld));
     // Only whole units are kept: half a unit would be shown with a byte the file never held.
     const int labelBytes = static_cast<int>(labelRead & ~1u);
+    std::memcpy(m_labelUnits[slot], m_label[slot], static_cast<size_t>(labelBytes));
+    m_nLabelUnitBytes[slot] = labelBytes;
     std::memset(m_label[slot] + labelBytes, 0, kLabelBytes - labelBytes);
     const CLabelUnitCheck check = CheckLabelUnits(m_label[slot], labelBytes);
     if (check.nBadUnits > 0)
@@ -530,6 +538,10 @@ CSampleRef CPageReader::Sample(int k) const
         s.pixels = std::span<const unsigned char>(
             m_pImage[k].get(), static_cast<size_t>(m_nWidth[k]) * static_cast<size_t>(m_nHeight[k]));
     s.bCutShort = m_bCutShort[k];
+    s.wRecordA = m_recordWords[k][0];
+    s.wRecordB = m_recordWords[k][1];
+    s.labelUnits = std::span<const unsigned char>(m_labelUnits[k], static_cast<size_t>(m_nLabelUnitBytes[k]));
+    s.nSize = m_recordSize[k];
     s.pProblem = m_bDamaged[k] ? &m_slotProblem[k] : nullptr;
     return s;
 }

@@ -183,6 +183,11 @@ private:
     // read (whether or not the problems list took it on this visit).
     int64_t m_recordNumber[kSampleSlots] = {};
     uint64_t m_pixelOffset[kSampleSlots] = {}; // where the record's pixels begin, for ReadPixels
+    // The record as it stands, for copying it (CSampleRef::wRecordA to nSize).
+    uint16_t m_recordWords[kSampleSlots][2] = {};
+    unsigned char m_labelUnits[kSampleSlots][2 * kMaxLabelUnits] = {};
+    int m_nLabelUnitBytes[kSampleSlots] = {};
+    uint64_t m_recordSize[kSampleSlots] = {};
     bool m_bDamaged[kSampleSlots] = {};
     CTcsProblem m_slotProblem[kSampleSlots];
 

@@ -22,7 +22,7 @@ bool CRecordIndex::Build(const QString& path, const PageCallback& onPage)
         for (int k = 0; k < page.m_nSamples; ++k) {
             const CSampleRef sample = page.Sample(k);
             if (!sample.pProblem)
-                m_entries.push_back(CEntry{sample.nRecord, sample.nOffset});
+                m_entries.push_back(CEntry{sample.nRecord, sample.nOffset, sample.nSize});
         }
         m_nRecords += page.m_nSamples;
         if (onPage && !onPage(page))

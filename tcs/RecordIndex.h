@@ -14,6 +14,7 @@ public:
     struct CEntry {
         int64_t nRecord = 0; ///< record number, counted from 1 over every record of the file
         uint64_t nOffset = 0; ///< byte offset of the record
+        uint64_t nSize = 0; ///< the bytes it takes in the file
     };
 
     /// Called after each page of the pass with the reader that holds it: sizes, lines, labels and

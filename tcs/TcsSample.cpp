@@ -12,6 +12,10 @@ void CTcsSample::Assign(const CSampleRef& view)
     label.assign(view.label.begin(), view.label.end());
     pixels.assign(view.pixels.begin(), view.pixels.end());
     bCutShort = view.bCutShort;
+    wRecordA = view.wRecordA;
+    wRecordB = view.wRecordB;
+    labelUnits.assign(view.labelUnits.begin(), view.labelUnits.end());
+    nSize = view.nSize;
     if (view.pProblem)
         problem = *view.pProblem;
     else
@@ -31,6 +35,10 @@ CSampleRef CTcsSample::View() const
     view.label = label;
     view.pixels = pixels;
     view.bCutShort = bCutShort;
+    view.wRecordA = wRecordA;
+    view.wRecordB = wRecordB;
+    view.labelUnits = labelUnits;
+    view.nSize = nSize;
     view.pProblem = problem ? &*problem : nullptr;
     return view;
 }

@@ -44,6 +44,13 @@ struct CSampleRef {
     std::span<const unsigned char> label; ///< the normalized label bytes up to the first zero
     std::span<const unsigned char> pixels; ///< nWidth x nHeight, rows top first; empty when skipped
     bool bCutShort = false; ///< the file ends inside the record
+    /// The record as it stands in the file, for copying it: its two record words, its label units
+    /// before normalization (up to 25, two bytes each) and the bytes it takes in the file (for a
+    /// record cut short, the bytes the file holds of it).
+    uint16_t wRecordA = 0;
+    uint16_t wRecordB = 0;
+    std::span<const unsigned char> labelUnits;
+    uint64_t nSize = 0;
     const CTcsProblem* pProblem = nullptr; ///< the first problem met in the record; null when sound
 };
 
@@ -60,6 +67,10 @@ struct CTcsSample {
     std::vector<unsigned char> label; ///< without a terminating zero
     std::vector<unsigned char> pixels; ///< empty when the view held none
     bool bCutShort = false;
+    uint16_t wRecordA = 0;
+    uint16_t wRecordB = 0;
+    std::vector<unsigned char> labelUnits; ///< as stored, before normalization
+    uint64_t nSize = 0;
     std::optional<CTcsProblem> problem;
 
     CTcsSample() = default;

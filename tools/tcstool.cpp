@@ -29,6 +29,11 @@ const char kUsage[] = QT_TRANSLATE_NOOP("tcstool",
     "  stats FILES... [--json] [--plot OUT.png|OUT.svg]\n"
     "                             sizes, label characters and problems of a whole data set\n"
     "  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it\n"
+    "  cat FILES... -o OUT.tcs    the sound records of several files in one (saves a damaged file)\n"
+    "  split FILES... -o DIR --parts train=0.9,val=0.1\n"
+    "                             every sound record into one part, by a seeded random draw\n"
+    "  select FILES... -o OUT.tcs [FILTERS]\n"
+    "                             the sound records whose label, size or lines pass the filters\n"
     "\n"
     "FILES are TCS files and folders; a folder stands for the .tcs files in it.\n"
     "tcstool COMMAND --help shows a command's options.\n"
@@ -81,6 +86,12 @@ int main(int argc, char** argv)
             return tool::StatsCommand(arguments);
         if (!std::strcmp(command, "thumbnail"))
             return tool::ThumbnailCommand(arguments);
+        if (!std::strcmp(command, "cat"))
+            return tool::CatCommand(arguments);
+        if (!std::strcmp(command, "split"))
+            return tool::SplitCommand(arguments);
+        if (!std::strcmp(command, "select"))
+            return tool::SelectCommand(arguments);
     } catch (const tool::CUsageError& e) {
         tool::Error(e.Message());
         return tool::kUsage;

@@ -29,7 +29,8 @@ QImage CSampleMenu::SampleImage(const CPageReader& page, int i)
 
 QString CSampleMenu::SampleLabel(const CPageReader& page, int i)
 {
-    return LabelToText(page.m_label[i], CPageReader::kLabelBytes);
+    const CSampleRef sample = page.Sample(i);
+    return LabelToText(sample.label.data(), sample.label.size());
 }
 
 bool CSampleMenu::Show(QPointF windowDevicePoint, QPoint globalPos)

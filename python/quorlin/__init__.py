@@ -16,11 +16,26 @@ f.problems. A Sample carries image (numpy uint8, shape
 record, page, offset, width and height; it can be pickled and copied (the copy has its own
 pixels).
 
+quorlin.TcsWriter(path, header=None) writes a TCS file, whole or not at all: samples read
+from any file (copied as they stand) or made from an image, a str label and lines;
+quorlin.write(path, samples, header=None) writes an iterable of them.
+
 quorlin.torch.TcsDataset (PyTorch) and quorlin.dask.read_tcs (Dask) build on it; they are
 imported on their own, so importing quorlin needs neither library.
 """
 
 from ._errors import DamagedFileError
 from ._quorlin import Sample, SampleIterator, TcsFile, __version__, open
+from ._writer import TcsWriter, label_units, write
 
-__all__ = ["DamagedFileError", "Sample", "SampleIterator", "TcsFile", "__version__", "open"]
+__all__ = [
+    "DamagedFileError",
+    "Sample",
+    "SampleIterator",
+    "TcsFile",
+    "TcsWriter",
+    "__version__",
+    "label_units",
+    "open",
+    "write",
+]

@@ -37,10 +37,23 @@ void SetDamagedFileError(const CTcsProblem& problem)
 /// OSError(errno, strerror, filename), which picks the subclass for the errno as open() does.
 void SetOsError(const CFileException& error, py::handle fsPath)
 {
-    const int code = error.m_lOsError != 0 ? error.m_lOsError : EINVAL;
-    const std::string cause = error.m_cause == CFileException::notAFile ? "not a regular file"
-        : error.m_lOsError != 0                                         ? std::strerror(error.m_lOsError)
-                                                                        : "unknown error";
+    // Refusals of our own carry no errno of the system: each gets the nearest one, and words.
+    int code = error.m_lOsError != 0 ? error.m_lOsError : EINVAL;
+    std::string cause = error.m_lOsError != 0 ? std::strerror(error.m_lOsError) : "unknown error";
+    switch (error.m_cause) {
+    case CFileException::notAFile:
+        cause = "not a regular file";
+        break;
+    case CFileException::symbolicLink:
+        code = ELOOP;
+        cause = "a symbolic link: name the file it points to";
+        break;
+    case CFileException::inputFile:
+        cause = "one of the files being read, which is never written over";
+        break;
+    default:
+        break;
+    }
     py::object name;
     if (fsPath) {
         name = py::reinterpret_borrow<py::object>(fsPath);

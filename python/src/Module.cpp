@@ -3,6 +3,7 @@
 #include "ForkCount.h"
 #include "SampleObject.h"
 #include "TcsFileObject.h"
+#include "TcsWriterObject.h"
 
 PYBIND11_MODULE(_quorlin, module)
 {
@@ -12,6 +13,7 @@ PYBIND11_MODULE(_quorlin, module)
     if (!AddSampleType(module.ptr()))
         throw pybind11::error_already_set();
     BindTcsFile(module);
+    BindTcsWriter(module);
     module.def("_raise_as", &RaiseFailureOfKind, pybind11::arg("kind"),
         "Raises what the module makes of a C++ failure of this kind, for its tests.");
 }

@@ -28,6 +28,12 @@ struct CSampleObject {
     unsigned char label[CPageReader::kLabelBytes]; // normalized, zero-terminated
     CGroundTruthLine lines[CPageReader::kMaxLines];
     PyObject* image; // numpy uint8 (height, width), rows not padded
+    // The record as it stands in its file, for copying it (TcsWriter).
+    bool bSound; // read whole, with no problem: only such a record can be copied as it stands
+    uint16_t wRecordA;
+    uint16_t wRecordB;
+    int32_t nLabelUnitBytes;
+    unsigned char labelUnits[2 * CPageReader::kMaxLabelUnits];
 };
 
 PyTypeObject* g_sampleType = nullptr;
@@ -183,6 +189,11 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     std::memset(s->label + labelBytes, 0, sizeof s->label - labelBytes);
     s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
     std::copy_n(sample.lines.begin(), s->nLines, s->lines);
+    s->bSound = !sample.pProblem && !sample.bCutShort;
+    s->wRecordA = sample.wRecordA;
+    s->wRecordB = sample.wRecordB;
+    s->nLabelUnitBytes = static_cast<int32_t>(std::min(sample.labelUnits.size(), sizeof s->labelUnits));
+    std::memcpy(s->labelUnits, sample.labelUnits.data(), static_cast<size_t>(s->nLabelUnitBytes));
     s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
     if (!s->image) {
         Py_DECREF(s);
@@ -358,4 +369,26 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     if (!sample.pixels.empty())
         owner->buffer = reader.TakePixels(k);
     return MakeSample(sample, std::move(owner));
+}
+
+bool IsSample(PyObject* object) { return g_sampleType && PyObject_TypeCheck(object, g_sampleType); }
+
+CStoredSample StoredSample(PyObject* sample)
+{
+    const CSampleObject* s = AsSample(sample);
+    CStoredSample stored;
+    stored.bSound = s->bSound;
+    stored.record.wRecordA = s->wRecordA;
+    stored.record.wRecordB = s->wRecordB;
+    stored.record.lines = std::span<const CGroundTruthLine>(s->lines, static_cast<size_t>(s->nLines));
+    stored.record.labelUnits = std::span<const unsigned char>(s->labelUnits, static_cast<size_t>(s->nLabelUnitBytes));
+    stored.record.nWidth = s->nWidth;
+    stored.record.nHeight = s->nHeight;
+    stored.image = s->image;
+    // The sample's own array: made here, (height, width) uint8, its rows one after another.
+    auto* array = reinterpret_cast<PyArrayObject*>(s->image);
+    if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
+        stored.record.pixels = std::span<const unsigned char>(
+            static_cast<const unsigned char*>(PyArray_DATA(array)), static_cast<size_t>(PyArray_NBYTES(array)));
+    return stored;
 }

@@ -7,6 +7,7 @@
 #include "PixelRecycler.h"
 
 #include "PageReader.h"
+#include "TcsRecord.h"
 
 #include <Python.h>
 
@@ -21,3 +22,15 @@ bool AddSampleType(PyObject* module);
 /// the recycler, when one is given, and is released otherwise. A new reference, or null with
 /// a Python error set. Needs the GIL.
 PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler = {});
+
+/// True for a quorlin.Sample.
+bool IsSample(PyObject* object);
+
+/// A Sample's record as it stands in its file, for writing it again, its pixels those of its
+/// numpy array `image` (borrowed). Valid while the sample lives.
+struct CStoredSample {
+    bool bSound = false; ///< read whole and with no problem; only then is the form complete
+    CTcsRecordValues record;
+    PyObject* image = nullptr;
+};
+CStoredSample StoredSample(PyObject* sample);

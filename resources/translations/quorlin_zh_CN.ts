@@ -372,6 +372,38 @@ This file holds data. Saving would replace it with an empty document, so it is l
     </message>
 </context>
 <context>
+    <name>CatCommand</name>
+    <message>
+        <source>tcstool cat FILES... -o OUT.tcs [--header FILE] [--recursive]</source>
+        <translation>tcstool cat 文件... -o 输出.tcs [--header 文件] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Copy the sound records of TCS files, and of the .tcs files in folders, into one new TCS file,
+in order, each byte for byte as it stands. The header is the first file&apos;s, unless --header
+names another TCS file. A damaged record is left out and named, so
+  tcstool cat cut.tcs -o fixed.tcs
+saves the sound part of a damaged file. OUT.tcs appears only when it is whole, and may not
+be one of the inputs.
+Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that
+cannot be read or written (nothing is written).</source>
+        <translation>将 TCS 文件（以及目录中的 .tcs 文件）的完好记录按顺序复制到一个新的 TCS 文件中，每条记录逐字节
+保持原样。文件头取第一个文件的，除非 --header 指定另一个 TCS 文件。损坏的记录被略去并列出，因此
+  tcstool cat cut.tcs -o fixed.tcs
+可以保存损坏文件中完好的部分。输出.tcs 只在完整写好后才出现，且不能是输入文件之一。
+退出状态：0 全部完好，1 略去了损坏的记录，2 用法错误或有文件无法读取或写入（什么也不写）。</translation>
+    </message>
+    <message>
+        <source>The TCS file to write.</source>
+        <translation>要写入的 TCS 文件。</translation>
+    </message>
+    <message>
+        <source>%1: %2 sample(s) of %3 file(s)
+</source>
+        <translation>%1：%3 个文件的 %2 个样本
+</translation>
+    </message>
+</context>
+<context>
     <name>DamageReport</name>
     <message>
         <source>Record %1, at byte %2</source>
@@ -647,6 +679,17 @@ are still read).</source>
     </message>
 </context>
 <context>
+    <name>NewTcsOptions</name>
+    <message>
+        <source>Copy the header of this TCS file (default: the first input&apos;s).</source>
+        <translation>复制此 TCS 文件的文件头（默认：第一个输入文件的）。</translation>
+    </message>
+    <message>
+        <source>no TCS files in %1</source>
+        <translation>%1 中没有 TCS 文件</translation>
+    </message>
+</context>
+<context>
     <name>PageCommand</name>
     <message>
         <source>tcstool page FILE K [--json]</source>
@@ -704,6 +747,18 @@ are still read).</source>
     <message>
         <source>stats</source>
         <translation>统计</translation>
+    </message>
+    <message>
+        <source>cat</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>select</source>
+        <translation>筛选</translation>
+    </message>
+    <message>
+        <source>split</source>
+        <translation>拆分</translation>
     </message>
 </context>
 <context>
@@ -1156,6 +1211,167 @@ two files share a name); a file that cannot be read is named and passed over.</s
     </message>
 </context>
 <context>
+    <name>SampleFilter</name>
+    <message>
+        <source>--%1 takes MIN..MAX, MIN.., ..MAX or N, whole numbers from 0: %2</source>
+        <translation>--%1 的取值为 最小..最大、最小..、..最大 或 N，均为从 0 起的整数：%2</translation>
+    </message>
+    <message>
+        <source>--records takes A-B, A-, -B or A, record numbers from 1: %1</source>
+        <translation>--records 的取值为 A-B、A-、-B 或 A，均为从 1 起的记录号：%1</translation>
+    </message>
+    <message>
+        <source>--label-matches: %1 at character %2 of %3</source>
+        <translation>--label-matches：%3 的第 %2 个字符处%1</translation>
+    </message>
+</context>
+<context>
+    <name>SelectCommand</name>
+    <message>
+        <source>tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]
+       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]
+       [--sound-only] [--header FILE] [--recursive]</source>
+        <translation>tcstool select 文件... -o 输出.tcs [--records A-B] [--label-has 字符] [--label-matches 正则表达式]
+       [--width 最小..最大] [--height 最小..最大] [--lines 最小..最大] [--label-length 最小..最大]
+       [--sound-only] [--header 文件] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Copy the sound records of TCS files that pass every filter given into one new TCS file, in
+order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out
+(&quot;..64&quot;, &quot;20..&quot;) or one number. Damaged records are never copied; they are named.
+For example, the samples of 2 to 4 characters holding a digit:
+  tcstool select data/ -o digits.tcs --label-has 0123456789 --label-length 2..4
+Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that
+cannot be read or written (nothing is written).</source>
+        <translation>将 TCS 文件中通过所有给定筛选条件的完好记录按顺序复制到一个新的 TCS 文件中，每条记录逐字节保持
+原样。范围写作 最小..最大，可省略任一端（&quot;..64&quot;、&quot;20..&quot;），也可以是一个数。损坏的记录从不复制，
+只被列出。例如，含有数字、长 2 到 4 个字符的样本：
+  tcstool select data/ -o digits.tcs --label-has 0123456789 --label-length 2..4
+退出状态：0 全部完好，1 略去了损坏的记录，2 用法错误或有文件无法读取或写入（什么也不写）。</translation>
+    </message>
+    <message>
+        <source>The TCS file to write.</source>
+        <translation>要写入的 TCS 文件。</translation>
+    </message>
+    <message>
+        <source>Record numbers within each file, from 1, as A-B, A-, -B or A.</source>
+        <translation>每个文件内的记录号，从 1 起，写作 A-B、A-、-B 或 A。</translation>
+    </message>
+    <message>
+        <source>Labels holding any of these characters (ASCII stands for its full-width form).</source>
+        <translation>标签含有其中任一字符（ASCII 字符代表其全角形式）。</translation>
+    </message>
+    <message>
+        <source>Labels as shown (full-width forms included) in which the pattern is found; \d, \w and the like take in full-width forms.</source>
+        <translation>在显示的标签（包括全角形式）中找到该模式；\d、\w 等也匹配全角形式。</translation>
+    </message>
+    <message>
+        <source>Image widths, in pixels.</source>
+        <translation>图像宽度，以像素计。</translation>
+    </message>
+    <message>
+        <source>Image heights, in pixels.</source>
+        <translation>图像高度，以像素计。</translation>
+    </message>
+    <message>
+        <source>Numbers of ground-truth lines.</source>
+        <translation>真值线段的条数。</translation>
+    </message>
+    <message>
+        <source>Label lengths, in characters.</source>
+        <translation>标签长度，以字符计。</translation>
+    </message>
+    <message>
+        <source>Copy sound records only (always so: a damaged record cannot be copied as it stands).</source>
+        <translation>只复制完好的记录（总是如此：损坏的记录无法按原样复制）。</translation>
+    </message>
+    <message>
+        <source>%1: kept %2 of %3 sample(s)
+</source>
+        <translation>%1：保留了 %3 个样本中的 %2 个
+</translation>
+    </message>
+</context>
+<context>
+    <name>SoundRecords</name>
+    <message>
+        <source>%1 has no usable TCS header; give one with --header FILE</source>
+        <translation>%1 没有可用的 TCS 文件头；请用 --header 文件 指定一个</translation>
+    </message>
+</context>
+<context>
+    <name>SplitCommand</name>
+    <message>
+        <source>tcstool split FILES... -o DIR --parts NAME=SHARE,... [--seed N] [--by-file] [--header FILE] [--recursive]</source>
+        <translation>tcstool split 文件... -o 目录 --parts 名称=份额,... [--seed N] [--by-file] [--header 文件] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Put every sound record of TCS files into exactly one part, DIR/NAME.tcs for each part, by a
+random draw: a part&apos;s chance is its share of the shares&apos; sum. The same seed gives the same
+split on any machine. Records keep their order inside a part, each copied byte for byte;
+damaged records are left out and named. With --by-file each input file goes whole into
+one part (a fair test set holds writers the model never saw). For example
+  tcstool split data/ -o parts --parts train=0.8,val=0.1,test=0.1 --seed 7
+Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that
+cannot be read or written (no part is written).</source>
+        <translation>通过随机抽取，将 TCS 文件的每条完好记录放入恰好一个部分，每个部分一个 目录/名称.tcs：一个部分的
+机会是其份额占份额总和的比例。相同的种子在任何机器上给出相同的拆分。记录在部分内保持原有顺序，
+每条逐字节复制；损坏的记录被略去并列出。使用 --by-file 时，每个输入文件整个放入一个部分（公平的
+测试集只含模型从未见过的书写者）。例如
+  tcstool split data/ -o parts --parts train=0.8,val=0.1,test=0.1 --seed 7
+退出状态：0 全部完好，1 略去了损坏的记录，2 用法错误或有文件无法读取或写入（不写任何部分）。</translation>
+    </message>
+    <message>
+        <source>The folder to write the parts into (made when missing).</source>
+        <translation>写入各部分的目录（不存在时创建）。</translation>
+    </message>
+    <message>
+        <source>The parts and their shares, as train=0.9,val=0.1.</source>
+        <translation>各部分及其份额，如 train=0.9,val=0.1。</translation>
+    </message>
+    <message>
+        <source>Seed of the random draw (default 0).</source>
+        <translation>随机抽取的种子（默认 0）。</translation>
+    </message>
+    <message>
+        <source>Keep each input file whole in one part.</source>
+        <translation>每个输入文件整个放入一个部分。</translation>
+    </message>
+    <message>
+        <source>--parts is missing</source>
+        <translation>缺少 --parts</translation>
+    </message>
+    <message>
+        <source>--seed takes a whole number from 0: %1</source>
+        <translation>--seed 的取值为从 0 起的整数：%1</translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation>无法创建目录 %1</translation>
+    </message>
+    <message>
+        <source>%1: %2 sample(s)
+</source>
+        <translation>%1：%2 个样本
+</translation>
+    </message>
+</context>
+<context>
+    <name>SplitParts</name>
+    <message>
+        <source>--parts takes NAME=SHARE,... with names of letters, digits, &apos;-&apos;, &apos;_&apos; and &apos;.&apos;: %1</source>
+        <translation>--parts 的取值为 名称=份额,...，名称由字母、数字、&apos;-&apos;、&apos;_&apos; 和 &apos;.&apos; 组成：%1</translation>
+    </message>
+    <message>
+        <source>the share of part %1 is not a number above 0: %2</source>
+        <translation>部分 %1 的份额不是大于 0 的数：%2</translation>
+    </message>
+    <message>
+        <source>part %1 is named twice</source>
+        <translation>部分 %1 被指定了两次</translation>
+    </message>
+</context>
+<context>
     <name>StatsCommand</name>
     <message>
         <source>tcstool stats FILES... [--json] [--plot OUT.png|OUT.svg] [--recursive] [--jobs N]</source>
@@ -1362,6 +1578,24 @@ that begins with &apos;-&apos; is ignored; after --, no argument is a switch.
 <context>
     <name>tcstool</name>
     <message>
+        <source>cannot write %1</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1</source>
+        <translation>无法读取 %1</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;
+</source>
+        <translation>未知命令“%1”
+</translation>
+    </message>
+    <message>
         <source>usage: tcstool COMMAND [OPTIONS] ...
 
 Commands:
@@ -1374,6 +1608,11 @@ Commands:
   stats FILES... [--json] [--plot OUT.png|OUT.svg]
                              sizes, label characters and problems of a whole data set
   thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it
+  cat FILES... -o OUT.tcs    the sound records of several files in one (saves a damaged file)
+  split FILES... -o DIR --parts train=0.9,val=0.1
+                             every sound record into one part, by a seeded random draw
+  select FILES... -o OUT.tcs [FILTERS]
+                             the sound records whose label, size or lines pass the filters
 
 FILES are TCS files and folders; a folder stands for the .tcs files in it.
 tcstool COMMAND --help shows a command&apos;s options.
@@ -1392,28 +1631,15 @@ read or written.
   stats 文件... [--json] [--plot 输出.png|输出.svg]
                              整个数据集的尺寸、标签字符和问题
   thumbnail 文件 -s 尺寸 -o 输出.png   第一页的缩略图，与文件管理器显示的相同
+  cat 文件... -o 输出.tcs    将多个文件的完好记录合为一个（可挽救损坏的文件）
+  split 文件... -o 目录 --parts train=0.9,val=0.1
+                             通过带种子的随机抽取，将每条完好记录放入一个部分
+  select 文件... -o 输出.tcs [筛选条件]
+                             标签、尺寸或线段通过筛选条件的完好记录
 
 “文件”是 TCS 文件和目录；目录代表其中的 .tcs 文件。
 tcstool 命令 --help 显示该命令的选项。
 退出状态：0 成功，1 有文件存在问题，2 用法错误或有文件无法读取或写入。
-</translation>
-    </message>
-    <message>
-        <source>cannot write %1</source>
-        <translation>无法写入 %1</translation>
-    </message>
-    <message>
-        <source>cannot read %1</source>
-        <translation>无法读取 %1</translation>
-    </message>
-    <message>
-        <source>out of memory</source>
-        <translation>内存不足</translation>
-    </message>
-    <message>
-        <source>unknown command &apos;%1&apos;
-</source>
-        <translation>未知命令“%1”
 </translation>
     </message>
 </context>

@@ -1,6 +1,6 @@
 #pragma once
-// Builds TCS files byte by byte for tests, fuzz seeds, the demo and the benchmarks. The
-// product itself never writes TCS files; this is the one writer the project has.
+// Builds TCS files byte by byte for tests, fuzz seeds, the demo and the benchmarks: on its own,
+// apart from the product's writer (tcs/TcsWriter), so that each is checked against the other.
 
 #include <cstdint>
 #include <fstream>

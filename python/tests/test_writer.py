@@ -1,0 +1,130 @@
+"""quorlin.TcsWriter and quorlin.write: samples built from values read back equal, values the
+format cannot hold are refused with no file left, and copying samples gives the file back."""
+
+import os
+
+import numpy as np
+import pytest
+
+import quorlin
+import tcsbytes
+
+GRAY = np.arange(6, dtype=np.uint8).reshape(2, 3)
+
+ROUND_TRIPS = [
+    # (name, image, label, lines, label as read back)
+    ("empty label, no lines", GRAY, "", [], ""),
+    ("25 units, 20 lines", GRAY, "中" * 25, [(k, 2 * k, 65535, 0) for k in range(20)], "中" * 25),
+    ("single-byte units", GRAY, "A1~", [(1, 2, 3, 4)], "Ａ１～"),
+    ("hanzi and full-width forms", GRAY, "手写１", [], "手写１"),
+    ("a 0 x 0 image", np.zeros((0, 0), np.uint8), "字", [], "字"),
+    ("a 1 x 32767 image", np.full((32767, 1), 200, np.uint8), "", [], ""),
+    ("an image of any strides", np.arange(40, dtype=np.uint8).reshape(5, 8)[::2, 1::3], "x", [], "ｘ"),
+]
+
+
+def test_samples_built_from_values_read_back_equal(tmp_path):
+    path = tmp_path / "built.tcs"
+    with quorlin.TcsWriter(path) as w:
+        for _, image, label, lines, _ in ROUND_TRIPS:
+            w.write(image, label, lines)
+        assert not path.exists(), "the file appears only when the block ends"
+        assert w.samples_written == len(ROUND_TRIPS)
+    with quorlin.open(path, strict=True) as f:
+        assert f.header_size == 36
+        samples = list(f)
+    assert len(samples) == len(ROUND_TRIPS)
+    for sample, (name, image, _, lines, shown) in zip(samples, ROUND_TRIPS):
+        assert np.array_equal(sample.image, image), name
+        assert sample.label == shown, name
+        assert sample.lines.reshape(-1, 4).tolist() == [list(line) for line in lines], name
+
+
+@pytest.mark.parametrize(
+    "image, label, lines, message",
+    [
+        (GRAY, "", [(0, 0, 0, 0)] * 21, "sample 1: 21 ground-truth lines; a record holds at most 20"),
+        (GRAY, "€", [], "'€' (U+20AC), has no GB 2312 code"),
+        (GRAY, "a b", [], "' ' (U+0020), has no GB 2312 code"),
+        (GRAY, "中" * 26, [], "sample 1: the label has 26 units; a record holds at most 25"),
+        (GRAY, "", [(0, 0, 65536, 0)], "sample 1: line 1 has x2 = 65536, outside 0 to 65535"),
+        (GRAY, "", [(-1, 0, 0, 0)], "sample 1: line 1 has x1 = -1, outside 0 to 65535"),
+        (np.zeros((1, 32768), np.uint8), "", [], "sample 1: width 32768 is outside 0 to 32767"),
+        (GRAY.astype(np.int16), "", [], "2-D numpy array of uint8"),
+        (np.zeros(6, np.uint8), "", [], "2-D numpy array of uint8"),
+        (GRAY, "", [(1, 2, 3)], "rows of four integers"),
+        (GRAY, "", [(1.5, 2, 3, 4)], "rows of four integers"),
+    ],
+)
+def test_values_the_format_cannot_hold_are_refused_and_no_file_is_left(tmp_path, image, label, lines, message):
+    path = tmp_path / "refused.tcs"
+    with pytest.raises(ValueError, match=None) as raised:
+        with quorlin.TcsWriter(path) as w:
+            w.write(image, label, lines)
+    assert message in str(raised.value)
+    assert os.listdir(tmp_path) == []
+
+
+def test_an_exception_in_the_block_leaves_no_file(tmp_path):
+    path = tmp_path / "half.tcs"
+    with pytest.raises(KeyError):
+        with quorlin.TcsWriter(path) as w:
+            w.write(GRAY, "一")
+            raise KeyError("stop")
+    assert os.listdir(tmp_path) == []
+
+
+def test_copying_every_sample_gives_the_file_byte_for_byte(tmp_path):
+    records = [
+        tcsbytes.record(3 + k, 2, label=b"7\0\xb0\xa1~\0"[: 2 * (k % 4)], lines=[(k, 1, 2, 3)] * (k % 3))
+        for k in range(12)
+    ]
+    source = tmp_path / "source.tcs"
+    tcsbytes.write(source, records, header_size=50)
+    with quorlin.open(source) as f:
+        assert quorlin.write(tmp_path / "all.tcs", f, header=f) == 12
+        with quorlin.TcsWriter(tmp_path / "one-by-one.tcs", header=f) as w:
+            for sample in f:
+                w.write(sample)
+    assert (tmp_path / "all.tcs").read_bytes() == source.read_bytes()
+    assert (tmp_path / "one-by-one.tcs").read_bytes() == source.read_bytes()
+
+
+def test_samples_and_values_mix_and_headers_are_kept_or_refused(tmp_path):
+    source = tmp_path / "source.tcs"
+    tcsbytes.write(source, [tcsbytes.record(2, 2)], header_size=40)
+    with quorlin.open(source) as f:
+        first = f[0]
+        written = quorlin.write(tmp_path / "mixed.tcs", [first, (GRAY, "二"), (GRAY, "三", [(1, 1, 2, 2)])],
+                                header=tcsbytes.header(40))
+    assert written == 3
+    data = (tmp_path / "mixed.tcs").read_bytes()
+    assert data.startswith(tcsbytes.header(40) + tcsbytes.record(2, 2))
+    with quorlin.open(tmp_path / "mixed.tcs") as f:
+        assert [s.label for s in f] == ["１", "二", "三"]
+
+    with pytest.raises(ValueError, match="size field says"):
+        quorlin.TcsWriter(tmp_path / "x.tcs", header=tcsbytes.header(40)[:38] + b"\0\0\0")
+    with pytest.raises(TypeError):
+        quorlin.write(tmp_path / "x.tcs", [42])
+    assert not (tmp_path / "x.tcs").exists()
+
+
+def test_file_system_errors_are_os_errors_and_no_input_is_written_over(tmp_path):
+    source = tmp_path / "source.tcs"
+    tcsbytes.write(source, [tcsbytes.record(2, 2)])
+    before = source.read_bytes()
+    with quorlin.open(source) as f:
+        with pytest.raises(OSError) as raised:
+            quorlin.write(source, f, header=f)
+    assert raised.value.filename == str(source)
+    assert source.read_bytes() == before
+
+    with pytest.raises(FileNotFoundError) as missing:
+        quorlin.write(tmp_path / "no-such-folder" / "x.tcs", [])
+    assert missing.value.errno == 2
+
+    os.symlink(tmp_path / "elsewhere.tcs", tmp_path / "link.tcs")
+    with pytest.raises(OSError):
+        quorlin.write(tmp_path / "link.tcs", [])
+    assert not (tmp_path / "elsewhere.tcs").exists()

@@ -1,0 +1,113 @@
+#include "TcsWriter.h"
+
+#include "PageReader.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+void PutLittleEndian(QByteArray& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+} // namespace
+
+CTcsWriter::CTcsWriter(const QString& target, const QStringList& inputs) : m_file(target, inputs) { }
+
+void CTcsWriter::NeedHeader() const
+{
+    if (!m_bHeaderWritten)
+        throw std::logic_error("a TCS file's records come after its header");
+}
+
+void CTcsWriter::NeedNoHeader() const
+{
+    if (m_bHeaderWritten)
+        throw std::logic_error("a TCS file has one header");
+}
+
+void CTcsWriter::WriteHeader(std::span<const unsigned char> header)
+{
+    NeedNoHeader();
+    const size_t size = header.size();
+    if (size < static_cast<size_t>(CPageReader::kMinHeaderSize) ||
+        size > static_cast<size_t>(CPageReader::kMaxHeaderSize))
+        throw CTcsValueError(QStringLiteral("the header has %1 bytes; a TCS header has %2 to %3")
+                                 .arg(size)
+                                 .arg(CPageReader::kMinHeaderSize)
+                                 .arg(CPageReader::kMaxHeaderSize)
+                                 .toStdString());
+    const uint32_t field = static_cast<uint32_t>(header[0]) | static_cast<uint32_t>(header[1]) << 8 |
+        static_cast<uint32_t>(header[2]) << 16 | static_cast<uint32_t>(header[3]) << 24;
+    if (field != size)
+        throw CTcsValueError(QStringLiteral("the header has %1 bytes, but its size field says %2")
+                                 .arg(size)
+                                 .arg(field)
+                                 .toStdString());
+    m_file.Write(reinterpret_cast<const char*>(header.data()), size);
+    m_bHeaderWritten = true;
+}
+
+void CTcsWriter::WriteMinimalHeader()
+{
+    const QByteArray header = MinimalTcsHeader();
+    WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+}
+
+void CTcsWriter::WriteRecord(const CTcsRecordValues& record)
+{
+    NeedHeader();
+    CheckTcsRecord(record, m_nRecords + 1);
+    unsigned char head[kMaxTcsRecordHead];
+    m_file.Write(reinterpret_cast<const char*>(head), EncodeTcsRecordHead(record, head));
+    m_file.Write(reinterpret_cast<const char*>(record.pixels.data()), record.pixels.size());
+    ++m_nRecords;
+}
+
+void CTcsWriter::CopyRecord(std::span<const unsigned char> bytes)
+{
+    NeedHeader();
+    m_file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ++m_nRecords;
+}
+
+void CTcsWriter::CopyRecords(const CFile& source, uint64_t offset, uint64_t length, int64_t records)
+{
+    NeedHeader();
+    m_file.CopyFrom(source.Handle(), offset, length);
+    m_nRecords += records;
+}
+
+void CTcsWriter::Commit()
+{
+    NeedHeader();
+    m_file.Commit();
+}
+
+QByteArray TcsHeaderBytes(const CPageReader& reader)
+{
+    // The reader keeps every byte of the header it read: the blocks as they stand and the
+    // variable block's first H - 36 bytes.
+    const int32_t size = reader.m_nHeaderSize;
+    if (size < CPageReader::kMinHeaderSize || size > CPageReader::kMaxHeaderSize)
+        throw std::logic_error("the reader holds no usable header");
+    QByteArray header;
+    header.reserve(size);
+    PutLittleEndian(header, static_cast<uint32_t>(size), 4);
+    header.append(reinterpret_cast<const char*>(reader.m_headerLead), sizeof reader.m_headerLead);
+    header.append(reinterpret_cast<const char*>(reader.m_headerVar), size - CPageReader::kHeaderFixedBytes);
+    header.append(reinterpret_cast<const char*>(reader.m_headerTail), sizeof reader.m_headerTail);
+    PutLittleEndian(header, reader.m_wHeaderA, 2);
+    PutLittleEndian(header, reader.m_wHeaderB, 2);
+    return header;
+}
+
+QByteArray MinimalTcsHeader()
+{
+    QByteArray header(CPageReader::kMinHeaderSize, '\0');
+    header[0] = static_cast<char>(CPageReader::kMinHeaderSize);
+    return header;
+}

@@ -1,0 +1,35 @@
+#include "NewTcsOptions.h"
+
+#include "InputFiles.h"
+#include "ToolCommon.h"
+
+#include "Translation.h"
+
+namespace tool {
+
+CNewTcsOptions::CNewTcsOptions(CCommandLine& line, const QString& outputHelp, const QString& outputValue)
+    : m_line(line),
+      m_header(QStringLiteral("header"),
+          Translate("NewTcsOptions", "Copy the header of this TCS file (default: the first input's)."),
+          QStringLiteral("FILE"))
+{
+    line.AddFiles();
+    line.AddOutput(outputHelp, outputValue);
+    line.AddOption(m_header);
+}
+
+void CNewTcsOptions::Read()
+{
+    output = m_line.Output();
+    header = m_line.Value(m_header);
+    const CInputFiles input = ExpandInputs(m_line.Positional(), m_line.Recursive());
+    if (!input.failures.isEmpty())
+        m_line.Fail(input.failures.join(QLatin1Char('\n')));
+    if (input.files.isEmpty())
+        m_line.Fail(Translate("NewTcsOptions", "no TCS files in %1").arg(m_line.Positional().join(QStringLiteral(", "))));
+    files = input.files;
+}
+
+QStringList CNewTcsOptions::Inputs() const { return header.isEmpty() ? files : files + QStringList{header}; }
+
+} // namespace tool

@@ -1,0 +1,94 @@
+// tcstool select FILES... -o OUT.tcs [filters]: the sound records that pass every filter, in one
+// new file, each copied as it stands.
+#include "Commands.h"
+#include "NewTcsOptions.h"
+#include "RecordRuns.h"
+#include "SampleFilter.h"
+#include "SoundRecords.h"
+#include "ToolCommon.h"
+
+#include "FileName.h"
+#include "TcsWriter.h"
+#include "Translation.h"
+
+#include <stdexcept>
+
+namespace tool {
+
+int SelectCommand(const QStringList& arguments)
+{
+    CCommandLine line(Translate("SelectCommand",
+        "tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]\n"
+        "       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]\n"
+        "       [--sound-only] [--header FILE] [--recursive]"),
+        Translate("SelectCommand",
+        "Copy the sound records of TCS files that pass every filter given into one new TCS file, in\n"
+        "order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out\n"
+        "(\"..64\", \"20..\") or one number. Damaged records are never copied; they are named.\n"
+        "For example, the samples of 2 to 4 characters holding a digit:\n"
+        "  tcstool select data/ -o digits.tcs --label-has 0123456789 --label-length 2..4\n"
+        "Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that\n"
+        "cannot be read or written (nothing is written)."));
+    CNewTcsOptions options(line, Translate("SelectCommand", "The TCS file to write."), QStringLiteral("OUT.tcs"));
+    const QCommandLineOption records(QStringLiteral("records"),
+        Translate("SelectCommand", "Record numbers within each file, from 1, as A-B, A-, -B or A."),
+        QStringLiteral("A-B"));
+    const QCommandLineOption labelHas(QStringLiteral("label-has"),
+        Translate("SelectCommand", "Labels holding any of these characters (ASCII stands for its full-width form)."),
+        QStringLiteral("CHARS"));
+    const QCommandLineOption labelMatches(QStringLiteral("label-matches"),
+        Translate("SelectCommand", "Labels as shown (full-width forms included) in which the pattern is found; \\d, \\w and the like take in full-width forms."),
+        QStringLiteral("REGEX"));
+    const QCommandLineOption width(
+        QStringLiteral("width"), Translate("SelectCommand", "Image widths, in pixels."), QStringLiteral("MIN..MAX"));
+    const QCommandLineOption height(
+        QStringLiteral("height"), Translate("SelectCommand", "Image heights, in pixels."), QStringLiteral("MIN..MAX"));
+    const QCommandLineOption lines(QStringLiteral("lines"),
+        Translate("SelectCommand", "Numbers of ground-truth lines."), QStringLiteral("MIN..MAX"));
+    const QCommandLineOption labelLength(QStringLiteral("label-length"),
+        Translate("SelectCommand", "Label lengths, in characters."), QStringLiteral("MIN..MAX"));
+    const QCommandLineOption soundOnly(QStringLiteral("sound-only"),
+        Translate("SelectCommand", "Copy sound records only (always so: a damaged record cannot be copied as it stands)."));
+    for (const QCommandLineOption* option : {&records, &labelHas, &labelMatches, &width, &height, &lines, &labelLength, &soundOnly})
+        line.AddOption(*option);
+    if (!line.Parse(arguments, kOneOrMore))
+        return kSound;
+    CSampleFilter filter;
+    try {
+        if (line.IsSet(records))
+            filter.records = ParseRecordRange(line.Value(records));
+        const std::pair<const QCommandLineOption*, std::optional<CNumberRange>*> ranges[] = {
+            {&width, &filter.width}, {&height, &filter.height}, {&lines, &filter.lines},
+            {&labelLength, &filter.labelLength}};
+        for (const auto& [option, range] : ranges)
+            if (line.IsSet(*option))
+                *range = ParseSizeRange(option->names().constFirst(), line.Value(*option));
+        if (line.IsSet(labelHas))
+            filter.SetLabelHas(line.Value(labelHas));
+        if (line.IsSet(labelMatches))
+            filter.SetLabelMatches(line.Value(labelMatches));
+    } catch (const std::invalid_argument& e) {
+        line.Fail(QString::fromStdString(e.what()));
+    }
+    options.Read();
+
+    CTcsWriter writer(options.output, options.Inputs());
+    const QByteArray header = ChosenHeader(options.header, options.files);
+    writer.WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+    CRecordRuns runs(writer);
+    const CSoundRecordTally tally = ForEachSoundRecord(
+        options.files, QT_TRANSLATE_NOOP("Progress", "select"),
+        [&](const CSoundRecord& record) {
+            if (filter.Keeps(record.sample))
+                runs.Add(record.source, record.sample.nOffset, record.sample.nSize);
+        },
+        [&](size_t, const CFile&) { runs.Flush(); });
+    writer.Commit();
+    Print(Translate("SelectCommand", "%1: kept %2 of %3 sample(s)\n")
+              .arg(DisplayFileName(options.output))
+              .arg(writer.RecordsWritten())
+              .arg(tally.nSound));
+    return tally.nProblems > 0 ? kProblems : kSound;
+}
+
+} // namespace tool

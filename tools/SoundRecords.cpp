@@ -1,0 +1,77 @@
+#include "SoundRecords.h"
+
+#include "FileSetRun.h"
+#include "Progress.h"
+#include "ToolCommon.h"
+
+#include "FileName.h"
+#include "ForwardPass.h"
+#include "TcsWriter.h"
+#include "Translation.h"
+
+#include <stdexcept>
+
+namespace tool {
+
+namespace {
+
+void NameProblems(const QString& path, const std::vector<CTcsProblem>& problems, CSoundRecordTally& tally)
+{
+    for (const CTcsProblem& problem : problems) {
+        Error(ProblemMessage(path, problem));
+        ++tally.nProblems;
+    }
+}
+
+} // namespace
+
+CSoundRecordTally ForEachSoundRecord(const QStringList& files, const char* progressLabel,
+    const std::function<void(const CSoundRecord&)>& onRecord,
+    const std::function<void(size_t nFile, const CFile& source)>& onFileEnd)
+{
+    CFileSetProgress progress(progressLabel, static_cast<size_t>(files.size()), TotalLength(files));
+    CSoundRecordTally tally;
+    for (qsizetype f = 0; f < files.size(); ++f) {
+        const QString& path = files[f];
+        CForwardPass pass(CForwardPass::Mode::ForwardOnly);
+        CFileException error;
+        if (!pass.Open(path, &error))
+            throw error;
+        uint64_t counted = 0;
+        const auto nFile = static_cast<size_t>(f);
+        pass.Run([&](const CPageReader& page) {
+            NameProblems(path, page.m_problems, tally);
+            for (int k = 0; k < page.m_nSamples; ++k) {
+                const CSampleRef sample = page.Sample(k);
+                if (sample.pProblem)
+                    continue;
+                ++tally.nSound;
+                onRecord(CSoundRecord{nFile, page.m_file, sample});
+            }
+            progress.AddSamples(static_cast<uint64_t>(page.m_nSamples));
+            progress.AddBytes(page.Position() - counted);
+            counted = page.Position();
+            return true;
+        });
+        NameProblems(path, pass.Reader().m_problems, tally);
+        onFileEnd(nFile, pass.Reader().m_file);
+        progress.FileDone();
+    }
+    progress.Finish();
+    return tally;
+}
+
+QByteArray ChosenHeader(const QString& headerFile, const QStringList& files)
+{
+    const QString path = headerFile.isEmpty() ? files.value(0) : headerFile;
+    CPageReader reader;
+    OpenForReading(reader, path);
+    if (reader.m_nHeaderSize < CPageReader::kMinHeaderSize || reader.m_nHeaderSize > CPageReader::kMaxHeaderSize ||
+        reader.ReadLimit() < static_cast<uint64_t>(reader.m_nHeaderSize))
+        throw std::runtime_error(Translate("SoundRecords", "%1 has no usable TCS header; give one with --header FILE")
+                                     .arg(DisplayFileName(path))
+                                     .toStdString());
+    return TcsHeaderBytes(reader);
+}
+
+} // namespace tool

@@ -1,0 +1,41 @@
+#pragma once
+// The one pass of the commands that make TCS files (cat, split, select): the input files one
+// after another, in order, each read without its pixels; every sound record is handed on with
+// the open file it lies in, so that its bytes can be copied as they stand, and every problem is
+// named on standard error (a damaged record is left out).
+
+#include "PageReader.h"
+
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace tool {
+
+/// A sound record met on the way.
+struct CSoundRecord {
+    size_t nFile; ///< which of the files
+    const CFile& source; ///< that file, open for reading
+    const CSampleRef& sample; ///< its fields; no pixels
+};
+
+struct CSoundRecordTally {
+    int64_t nSound = 0; ///< records handed on
+    int64_t nProblems = 0; ///< problems named (damaged records among them)
+};
+
+/// Reads every record of the files (progress on a terminal under `progressLabel`, a text marked
+/// with QT_TRANSLATE_NOOP("Progress", ...)); calls onRecord for each sound record, and
+/// onFileEnd(nFile, source) after each file's last one, while it is still open. A file that
+/// cannot be opened or read throws CFileException.
+CSoundRecordTally ForEachSoundRecord(const QStringList& files, const char* progressLabel,
+    const std::function<void(const CSoundRecord&)>& onRecord,
+    const std::function<void(size_t nFile, const CFile& source)>& onFileEnd);
+
+/// The header that the new file gets: the one of the file `headerFile` when it is given, else
+/// that of the first of the files, byte for byte. Throws CFileException when it cannot be read,
+/// std::runtime_error (in the user's language) when that file has no usable header.
+QByteArray ChosenHeader(const QString& headerFile, const QStringList& files);
+
+} // namespace tool

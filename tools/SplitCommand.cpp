@@ -1,0 +1,127 @@
+// tcstool split FILES... -o DIR --parts train=0.9,val=0.1: every sound record into exactly one
+// part file, by a seeded random draw, each record copied as it stands.
+#include "Commands.h"
+#include "NewTcsOptions.h"
+#include "RecordRuns.h"
+#include "SoundRecords.h"
+#include "SplitParts.h"
+#include "ToolCommon.h"
+
+#include "FileName.h"
+#include "TcsWriter.h"
+#include "Translation.h"
+
+#include <QDir>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace tool {
+
+namespace {
+
+/// One part file being written, and how many samples each input gave it.
+struct CPartOutput {
+    std::unique_ptr<CTcsWriter> writer;
+    std::unique_ptr<CRecordRuns> runs;
+    std::vector<int64_t> samplesOfFile;
+};
+
+} // namespace
+
+int SplitCommand(const QStringList& arguments)
+{
+    CCommandLine line(Translate("SplitCommand",
+        "tcstool split FILES... -o DIR --parts NAME=SHARE,... [--seed N] [--by-file] [--header FILE] [--recursive]"),
+        Translate("SplitCommand",
+        "Put every sound record of TCS files into exactly one part, DIR/NAME.tcs for each part, by a\n"
+        "random draw: a part's chance is its share of the shares' sum. The same seed gives the same\n"
+        "split on any machine. Records keep their order inside a part, each copied byte for byte;\n"
+        "damaged records are left out and named. With --by-file each input file goes whole into\n"
+        "one part (a fair test set holds writers the model never saw). For example\n"
+        "  tcstool split data/ -o parts --parts train=0.8,val=0.1,test=0.1 --seed 7\n"
+        "Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that\n"
+        "cannot be read or written (no part is written)."));
+    CNewTcsOptions options(line, Translate("SplitCommand", "The folder to write the parts into (made when missing)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption partsOption(QStringLiteral("parts"),
+        Translate("SplitCommand", "The parts and their shares, as train=0.9,val=0.1."),
+        QStringLiteral("NAME=SHARE,..."));
+    const QCommandLineOption seedOption(
+        QStringLiteral("seed"), Translate("SplitCommand", "Seed of the random draw (default 0)."), QStringLiteral("N"));
+    const QCommandLineOption byFile(
+        QStringLiteral("by-file"), Translate("SplitCommand", "Keep each input file whole in one part."));
+    for (const QCommandLineOption* option : {&partsOption, &seedOption, &byFile})
+        line.AddOption(*option);
+    if (!line.Parse(arguments, kOneOrMore))
+        return kSound;
+    std::vector<CSplitPart> parts;
+    unsigned long long seed = 0;
+    try {
+        if (!line.IsSet(partsOption))
+            throw std::invalid_argument(Translate("SplitCommand", "--parts is missing").toStdString());
+        parts = ParseSplitParts(line.Value(partsOption));
+        bool ok = true;
+        if (line.IsSet(seedOption))
+            seed = line.Value(seedOption).toULongLong(&ok);
+        if (!ok)
+            throw std::invalid_argument(Translate("SplitCommand", "--seed takes a whole number from 0: %1")
+                                            .arg(line.Value(seedOption))
+                                            .toStdString());
+    } catch (const std::invalid_argument& e) {
+        line.Fail(QString::fromStdString(e.what()));
+    }
+    options.Read();
+
+    if (!QDir().mkpath(options.output)) {
+        Error(Translate("SplitCommand", "cannot make the folder %1").arg(DisplayFileName(options.output)));
+        return kUsage;
+    }
+    const QByteArray header = ChosenHeader(options.header, options.files);
+    std::vector<CPartOutput> outputs(parts.size());
+    for (size_t p = 0; p < parts.size(); ++p) {
+        CPartOutput& out = outputs[p];
+        out.writer = std::make_unique<CTcsWriter>(
+            QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), options.Inputs());
+        out.writer->WriteHeader(
+            {reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+        out.runs = std::make_unique<CRecordRuns>(*out.writer);
+        out.samplesOfFile.assign(static_cast<size_t>(options.files.size()), 0);
+    }
+
+    CSplitDraw draw(parts, seed);
+    std::vector<size_t> partOfFile;
+    if (line.IsSet(byFile))
+        for (qsizetype f = 0; f < options.files.size(); ++f)
+            partOfFile.push_back(draw.Next());
+    const CSoundRecordTally tally = ForEachSoundRecord(
+        options.files, QT_TRANSLATE_NOOP("Progress", "split"),
+        [&](const CSoundRecord& record) {
+            const size_t p = partOfFile.empty() ? draw.Next() : partOfFile[record.nFile];
+            outputs[p].runs->Add(record.source, record.sample.nOffset, record.sample.nSize);
+            ++outputs[p].samplesOfFile[record.nFile];
+        },
+        [&](size_t, const CFile&) {
+            for (CPartOutput& out : outputs)
+                out.runs->Flush();
+        });
+    for (CPartOutput& out : outputs)
+        out.writer->Commit();
+
+    for (size_t p = 0; p < parts.size(); ++p) {
+        int64_t samples = 0;
+        for (const int64_t n : outputs[p].samplesOfFile)
+            samples += n;
+        QString text = Translate("SplitCommand", "%1: %2 sample(s)\n")
+                           .arg(DisplayFileName(outputs[p].writer->Target()))
+                           .arg(samples);
+        for (qsizetype f = 0; f < options.files.size(); ++f)
+            if (const int64_t n = outputs[p].samplesOfFile[static_cast<size_t>(f)]; n > 0)
+                text += QStringLiteral("  %1: %2\n").arg(DisplayFileName(options.files[f])).arg(n);
+        Print(text);
+    }
+    return tally.nProblems > 0 ? kProblems : kSound;
+}
+
+} // namespace tool
