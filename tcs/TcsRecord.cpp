@@ -95,7 +95,8 @@ size_t EncodeTcsRecordHead(const CTcsRecordValues& record, unsigned char (&out)[
         at = PutLittleEndian16(at, static_cast<uint32_t>(line.x2));
     }
     at = PutLittleEndian16(at, static_cast<uint32_t>(record.labelUnits.size() / 2));
-    std::memcpy(at, record.labelUnits.data(), record.labelUnits.size());
+    if (!record.labelUnits.empty()) // an empty span may hold no address at all
+        std::memcpy(at, record.labelUnits.data(), record.labelUnits.size());
     at += record.labelUnits.size();
     at = PutLittleEndian16(at, static_cast<uint32_t>(record.nHeight));
     at = PutLittleEndian16(at, static_cast<uint32_t>(record.nWidth));

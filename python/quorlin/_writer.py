@@ -86,11 +86,18 @@ class TcsWriter:
         if label is None:
             self._writer.write_sample(sample_or_image)
         else:
-            self._writer.write_values(sample_or_image, label_units(label), lines)
+            self._writer.write_values(sample_or_image, self._units_of_next(label), lines)
 
     def write_all(self, samples: Iterable[Any]) -> int:
         """Writes every item: a Sample, or a tuple (image, label[, lines]). Returns how many."""
-        return int(self._writer.write_all(samples, label_units))
+        return int(self._writer.write_all(samples, self._units_of_next))
+
+    def _units_of_next(self, label: str) -> bytes:
+        # The label of the next sample, its errors naming that sample as the writer's do.
+        try:
+            return label_units(label)
+        except ValueError as error:
+            raise ValueError(f"sample {self.samples_written + 1}: {error}") from None
 
     @property
     def samples_written(self) -> int:

@@ -44,7 +44,7 @@ def test_samples_built_from_values_read_back_equal(tmp_path):
     "image, label, lines, message",
     [
         (GRAY, "", [(0, 0, 0, 0)] * 21, "sample 1: 21 ground-truth lines; a record holds at most 20"),
-        (GRAY, "€", [], "'€' (U+20AC), has no GB 2312 code"),
+        (GRAY, "€", [], "sample 1: character 1 of the label '€', '€' (U+20AC), has no GB 2312 code"),
         (GRAY, "a b", [], "' ' (U+0020), has no GB 2312 code"),
         (GRAY, "中" * 26, [], "sample 1: the label has 26 units; a record holds at most 25"),
         (GRAY, "", [(0, 0, 65536, 0)], "sample 1: line 1 has x2 = 65536, outside 0 to 65535"),
