@@ -6,8 +6,11 @@
 // - Damage found in a file is not a failure: the reader records it in its problems list
 //   (CTcsProblem: record, offset, what) and reads on as far as it can.
 // - Only the tops catch: the window's command handlers (AfxCallHandler, and AfxCallPaintHandler
-//   while painting), tcstool's main and its command handlers, and the Python module where a call
-//   returns to the interpreter (SetPythonError, the one translation into Python's exceptions).
+//   while painting), tcstool's main and its command handlers, tcstool's one per-file runner
+//   (CDataSet::Run, which turns a file's failure to be read into that file's result line), and
+//   the Python module where a call returns to the interpreter (SetPythonError, the one
+//   translation into Python's exceptions). The PDF page recorder, which Qt's painter calls and
+//   which cannot let an exception through it, hands what it meets on as a std::exception_ptr.
 // - A thread does not catch for itself: what it throws is taken as a std::exception_ptr where the
 //   thread ends and handed to the thread that waits for it or shows it (the passes beside the
 //   window give it to the window's thread, which reports it; tcstool's workers give it to the

@@ -358,4 +358,50 @@ done
 xdotool windowfocus --sync "$win" key ctrl+q
 ended || fail "exit status $? after full screen"
 
+# 15. F5 after the shown file was removed: a message, and the viewer keeps its page and its
+#     paging; once the file is back, F5 reads it again without a word of failure.
+cp "$work/sample01.tcs" "$work/gone.tcs"
+"$quorlin" "$work/gone.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for the removed file"
+caption_is "$win" "gone--Page 1 - Quorlin" || fail "caption before removing: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key Next Next
+caption_is "$win" "gone--Page 3 - Quorlin" || fail "Page Down twice: '$(xdotool getwindowname "$win")'"
+mv "$work/gone.tcs" "$work/gone.away"
+xdotool windowfocus --sync "$win" key F5
+box=$(window_named '^Quorlin$') || fail "no message for F5 on a removed file"
+import -window root "$out/f5-removed.png"
+xdotool windowfocus --sync "$box" key Return
+until_true bash -c "! xdotool search --onlyvisible --name '^Quorlin$'" || fail "the F5 message did not close"
+xdotool windowfocus --sync "$win" key Prior
+caption_is "$win" "gone--Page 2 - Quorlin" || fail "Page Up after F5 on a removed file: '$(xdotool getwindowname "$win")'"
+mv "$work/gone.away" "$work/gone.tcs"
+sleep 1
+xdotool windowfocus --sync "$win" key F5
+sleep 1
+! xdotool search --onlyvisible --name '^Quorlin$' >/dev/null || fail "a message for F5 on the file that came back"
+xdotool windowfocus --sync "$win" key Next
+caption_is "$win" "gone--Page 3 - Quorlin" || fail "paging after the file came back: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? after the removed file"
+
+# 16. A file written in steps while it is shown raises no message boxes of its own, and the box of
+#     the open (the file was cut short then) goes once the file is whole.
+size=$(stat -c %s "$work/sample01.tcs")
+head -c 30000 "$work/sample01.tcs" >"$work/steps.tcs"
+"$quorlin" "$work/steps.tcs" &
+app=$!
+box=$(window_named '^Quorlin$') || fail "no message for a file cut short when opened"
+for n in $(seq 60000 30000 "$size") "$size"; do
+    head -c "$n" "$work/sample01.tcs" >"$work/steps.tcs"
+    sleep 0.4
+done
+cmp -s "$work/steps.tcs" "$work/sample01.tcs" || fail "the file written in steps is not whole"
+until_true bash -c "! xdotool search --onlyvisible --name '^Quorlin$'" ||
+    { import -window root "$out/steps-boxes.png"; fail "message boxes stay after the file is whole (see steps-boxes.png)"; }
+win=$(window_named ' - Quorlin$') || fail "the main window of the file written in steps"
+import -window root "$out/steps-whole.png"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? after the file written in steps"
+
 echo "real-window test passed; screenshots in $out"
