@@ -53,8 +53,7 @@ void CTcsWriter::WriteHeader(std::span<const unsigned char> header)
 
 void CTcsWriter::WriteMinimalHeader()
 {
-    const QByteArray header = MinimalTcsHeader();
-    WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+    WriteHeader(MinimalTcsHeader());
 }
 
 void CTcsWriter::WriteRecord(const CTcsRecordValues& record)

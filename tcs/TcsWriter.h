@@ -26,6 +26,10 @@ public:
     /// The header as it stands in a TCS file: 36 to 136 bytes, the first four giving their
     /// number (CTcsValueError otherwise). Comes first, once.
     void WriteHeader(std::span<const unsigned char> header);
+    void WriteHeader(const QByteArray& header)
+    {
+        WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+    }
     /// A header of 36 bytes whose opaque blocks and words are zero.
     void WriteMinimalHeader();
 

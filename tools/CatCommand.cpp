@@ -2,12 +2,10 @@
 // copied byte for byte as it stands, in order.
 #include "Commands.h"
 #include "NewTcsOptions.h"
-#include "RecordRuns.h"
 #include "SoundRecords.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
-#include "TcsWriter.h"
 #include "Translation.h"
 
 namespace tool {
@@ -29,20 +27,13 @@ int CatCommand(const QStringList& arguments)
         return kSound;
     options.Read();
 
-    CTcsWriter writer(options.output, options.Inputs());
-    const QByteArray header = ChosenHeader(options.header, options.files);
-    writer.WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
-    CRecordRuns runs(writer);
-    const CSoundRecordTally tally = ForEachSoundRecord(
-        options.files, QT_TRANSLATE_NOOP("Progress", "cat"),
-        [&](const CSoundRecord& record) { runs.Add(record.source, record.sample.nOffset, record.sample.nSize); },
-        [&](size_t, const CFile&) { runs.Flush(); });
-    writer.Commit();
+    const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header, options.files,
+        QT_TRANSLATE_NOOP("Progress", "cat"), [](const CSampleRef&) { return true; });
     Print(Translate("CatCommand", "%1: %2 sample(s) of %3 file(s)\n")
               .arg(DisplayFileName(options.output))
-              .arg(tally.nSound)
+              .arg(copied.nWritten)
               .arg(options.files.size()));
-    return tally.nProblems > 0 ? kProblems : kSound;
+    return copied.tally.nProblems > 0 ? kProblems : kSound;
 }
 
 } // namespace tool

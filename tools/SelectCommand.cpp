@@ -2,13 +2,11 @@
 // new file, each copied as it stands.
 #include "Commands.h"
 #include "NewTcsOptions.h"
-#include "RecordRuns.h"
 #include "SampleFilter.h"
 #include "SoundRecords.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
-#include "TcsWriter.h"
 #include "Translation.h"
 
 #include <stdexcept>
@@ -72,23 +70,13 @@ int SelectCommand(const QStringList& arguments)
     }
     options.Read();
 
-    CTcsWriter writer(options.output, options.Inputs());
-    const QByteArray header = ChosenHeader(options.header, options.files);
-    writer.WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
-    CRecordRuns runs(writer);
-    const CSoundRecordTally tally = ForEachSoundRecord(
-        options.files, QT_TRANSLATE_NOOP("Progress", "select"),
-        [&](const CSoundRecord& record) {
-            if (filter.Keeps(record.sample))
-                runs.Add(record.source, record.sample.nOffset, record.sample.nSize);
-        },
-        [&](size_t, const CFile&) { runs.Flush(); });
-    writer.Commit();
+    const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header, options.files,
+        QT_TRANSLATE_NOOP("Progress", "select"), [&](const CSampleRef& sample) { return filter.Keeps(sample); });
     Print(Translate("SelectCommand", "%1: kept %2 of %3 sample(s)\n")
               .arg(DisplayFileName(options.output))
-              .arg(writer.RecordsWritten())
-              .arg(tally.nSound));
-    return tally.nProblems > 0 ? kProblems : kSound;
+              .arg(copied.nWritten)
+              .arg(copied.tally.nSound));
+    return copied.tally.nProblems > 0 ? kProblems : kSound;
 }
 
 } // namespace tool

@@ -4,6 +4,8 @@
 #include "Progress.h"
 #include "ToolCommon.h"
 
+#include "RecordRuns.h"
+
 #include "FileName.h"
 #include "ForwardPass.h"
 #include "TcsWriter.h"
@@ -59,6 +61,25 @@ CSoundRecordTally ForEachSoundRecord(const QStringList& files, const char* progr
     }
     progress.Finish();
     return tally;
+}
+
+CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, const QString& headerFile,
+    const QStringList& files, const char* progressLabel, const std::function<bool(const CSampleRef&)>& keep)
+{
+    CTcsWriter writer(output, inputs);
+    writer.WriteHeader(ChosenHeader(headerFile, files));
+    CRecordRuns runs(writer);
+    CCopyResult result;
+    result.tally = ForEachSoundRecord(
+        files, progressLabel,
+        [&](const CSoundRecord& record) {
+            if (keep(record.sample))
+                runs.Add(record.source, record.sample.nOffset, record.sample.nSize);
+        },
+        [&](size_t, const CFile&) { runs.Flush(); });
+    writer.Commit();
+    result.nWritten = writer.RecordsWritten();
+    return result;
 }
 
 QByteArray ChosenHeader(const QString& headerFile, const QStringList& files)

@@ -33,6 +33,17 @@ CSoundRecordTally ForEachSoundRecord(const QStringList& files, const char* progr
     const std::function<void(const CSoundRecord&)>& onRecord,
     const std::function<void(size_t nFile, const CFile& source)>& onFileEnd);
 
+/// The commands that make one file (cat, select): the sound records of the files that `keep`
+/// takes, copied into `output` (its header chosen as ChosenHeader chooses), which appears only
+/// when whole. inputs: every file read, which the output may not be. Returns the tally of the
+/// pass and the records written.
+struct CCopyResult {
+    CSoundRecordTally tally;
+    int64_t nWritten = 0;
+};
+CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, const QString& headerFile,
+    const QStringList& files, const char* progressLabel, const std::function<bool(const CSampleRef&)>& keep);
+
 /// The header that the new file gets: the one of the file `headerFile` when it is given, else
 /// that of the first of the files, byte for byte. Throws CFileException when it cannot be read,
 /// std::runtime_error (in the user's language) when that file has no usable header.

@@ -84,8 +84,7 @@ int SplitCommand(const QStringList& arguments)
         CPartOutput& out = outputs[p];
         out.writer = std::make_unique<CTcsWriter>(
             QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), options.Inputs());
-        out.writer->WriteHeader(
-            {reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+        out.writer->WriteHeader(header);
         out.runs = std::make_unique<CRecordRuns>(*out.writer);
         out.samplesOfFile.assign(static_cast<size_t>(options.files.size()), 0);
     }

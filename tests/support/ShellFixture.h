@@ -128,6 +128,8 @@ protected:
     void Keys(QKeyCombination keys)
     {
         QApplication::setActiveWindow(Frame());
+        // Accelerators reach only the active window; on a busy machine it may take a moment.
+        (void)QTest::qWaitFor([this] { return Frame()->isActiveWindow(); }, 2000);
         QTest::keyClick(View(), keys.key(), keys.keyboardModifiers());
     }
 
