@@ -404,4 +404,22 @@ import -window root "$out/steps-whole.png"
 xdotool windowfocus --sync "$win" key ctrl+q
 ended || fail "exit status $? after the file written in steps"
 
+# 17. A sample's menu with the right button: Copy Image puts the sample's gray image on the
+#     display's clipboard, pixel for pixel.
+cp "$work/sample01.tcs" "$work/copy.tcs"
+"$quorlin" "$work/copy.tcs" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared for Copy Image"
+caption_is "$win" "copy--Page 1 - Quorlin" || fail "caption before Copy Image: '$(xdotool getwindowname "$win")'"
+xdotool mousemove --window "$win" 60 110 click 3
+sleep 0.5
+import -window root "$out/sample-menu.png"
+xdotool key i
+sleep 0.5
+QUORLIN_CLIPBOARD_TCS="$work/copy.tcs" "$checks" --gtest_filter='RealClipboard.*' >"$out/clipboard.log" 2>&1 ||
+    fail "the clipboard does not hold the sample's image (see clipboard.log, sample-menu.png)"
+grep -q "holds the first sample" "$out/clipboard.log" || fail "the clipboard check did not run (see clipboard.log)"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? after Copy Image"
+
 echo "real-window test passed; screenshots in $out"

@@ -5,10 +5,14 @@
 //                                a screenshot of the viewer showing page QUORLIN_PAGE of the file
 //   QUORLIN_ZOOM                 the zoom it shows the page at: 1 (the default), 2, 3, ...; or
 //                                "find": any of 8, 6, 4, 3, 2 and 1, the largest that matches
+//   QUORLIN_CLIPBOARD_TCS        a file whose first sample the viewer's Copy Image has put on the
+//                                clipboard of the display
 #include "KeyLocks.h"
 #include "PageReader.h"
 #include "support/ShellFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 
 #include <algorithm>
@@ -113,6 +117,25 @@ TEST(RealScreen, TheGrayCopyShowsTheFirstSampleOfThePageExactly)
         }
     std::printf("page %d at zoom %d, first sample %d x %d: gray copy at (%d, %d) of the screen\n", page, zoom,
         w, h, at->x(), at->y());
+}
+
+TEST(RealClipboard, HoldsTheFirstSampleImagePixelForPixel)
+{
+    const QString tcs = qEnvironmentVariable("QUORLIN_CLIPBOARD_TCS");
+    if (tcs.isEmpty())
+        GTEST_SKIP() << "set QUORLIN_CLIPBOARD_TCS";
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFile(tcs));
+    ASSERT_GT(reader.m_nSamples, 0);
+    const CSampleRef sample = reader.Sample(0);
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_EQ(copied.size(), QSize(sample.nWidth, sample.nHeight)) << "the clipboard holds no image of the sample";
+    int different = 0;
+    for (int y = 0; y < sample.nHeight; ++y)
+        for (int x = 0; x < sample.nWidth; ++x)
+            different += copied.constScanLine(y)[x] != sample.pixels[static_cast<size_t>(y) * sample.nWidth + x];
+    EXPECT_EQ(different, 0) << "pixels that differ from the sample's";
+    std::printf("the clipboard holds the first sample's %d x %d pixels\n", sample.nWidth, sample.nHeight);
 }
 
 } // namespace
