@@ -82,6 +82,8 @@ public:
     /// number from 1.
     long long PageNumber(int index) const;
 
+    /// The usage line without "usage: ".
+    const QString& Usage() const { return m_usage; }
     /// Throws CUsageError: the message, then the usage line.
     [[noreturn]] void Fail(const QString& message) const;
 

@@ -52,6 +52,8 @@ public:
     CDataSet(const QStringList& arguments, bool recursive);
 
     const QStringList& Files() const { return m_files; }
+    /// False when a folder could not be listed (reported already).
+    bool ListedAll() const { return m_listedAll; }
     /// True when the arguments name one file, not a folder: the commands then keep the layout
     /// of their output for one file.
     bool OneFileNamed() const { return m_oneFileNamed; }

@@ -1,6 +1,6 @@
 #include "NewTcsOptions.h"
 
-#include "InputFiles.h"
+#include "FileSetRun.h"
 #include "ToolCommon.h"
 
 #include "Translation.h"
@@ -22,12 +22,14 @@ void CNewTcsOptions::Read()
 {
     output = m_line.Output();
     header = m_line.Value(m_header);
-    const CInputFiles input = ExpandInputs(m_line.Positional(), m_line.Recursive());
-    if (!input.failures.isEmpty())
-        m_line.Fail(input.failures.join(QLatin1Char('\n')));
-    if (input.files.isEmpty())
+    // The data set as every command lists it; a folder that could not be listed (reported
+    // there) stops the command before anything is written.
+    const CDataSet set(m_line.Positional(), m_line.Recursive());
+    if (!set.ListedAll())
+        throw CUsageError(UsageLine(m_line.Usage()));
+    if (set.Files().isEmpty())
         m_line.Fail(Translate("NewTcsOptions", "no TCS files in %1").arg(m_line.Positional().join(QStringLiteral(", "))));
-    files = input.files;
+    files = set.Files();
 }
 
 QStringList CNewTcsOptions::Inputs() const { return header.isEmpty() ? files : files + QStringList{header}; }

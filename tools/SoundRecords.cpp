@@ -86,7 +86,9 @@ QByteArray ChosenHeader(const QString& headerFile, const QStringList& files)
 {
     const QString path = headerFile.isEmpty() ? files.value(0) : headerFile;
     CPageReader reader;
-    OpenForReading(reader, path);
+    CFileException error;
+    if (!reader.OpenTcsFileHeader(path, &error)) // the header is all that is needed: no page is read
+        throw error;
     if (reader.m_nHeaderSize < CPageReader::kMinHeaderSize || reader.m_nHeaderSize > CPageReader::kMaxHeaderSize ||
         reader.ReadLimit() < static_cast<uint64_t>(reader.m_nHeaderSize))
         throw std::runtime_error(Translate("SoundRecords", "%1 has no usable TCS header; give one with --header FILE")
