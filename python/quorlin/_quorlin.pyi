@@ -1,5 +1,5 @@
 import os
-from typing import Any, Callable, Iterable, Iterator, List, Optional, Tuple, Union, overload
+from typing import Any, Callable, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -15,7 +15,7 @@ class Sample:
     @classmethod
     def _from_state(cls, record: int, page: int, offset: int, width: int, height: int,
                     label_bytes: bytes, lines: Tuple[Tuple[int, int, int, int], ...],
-                    image: bytes) -> "Sample":
+                    image: bytes, stored: Tuple[bool, int, int, bytes] = ...) -> "Sample":
         """The sample that __reduce__ describes."""
 
     @property
@@ -30,6 +30,9 @@ class Sample:
     @property
     def label_bytes(self) -> bytes:
         """The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte."""
+    @property
+    def label_units(self) -> bytes:
+        """The label as the record stores it, two bytes a unit, before normalization."""
     @property
     def lines(self) -> npt.NDArray[np.int32]:
         """The ground-truth lines, shape (n, 4): x1, y1, x2, y2."""
@@ -55,7 +58,7 @@ class SampleIterator(Iterator[Sample]):
 class TcsFile:
     """An open TCS file: opening reads its header only; readers open on need, on the same file."""
 
-    def __init__(self, path: _Path, strict: bool = False) -> None: ...
+    def __init__(self, path: _Path, strict: bool = False, skip_empty: bool = False) -> None: ...
     def close(self) -> None: ...
     def release(self) -> None:
         """Closes the descriptors the file holds; it stays usable and opens itself again on need."""
@@ -71,6 +74,10 @@ class TcsFile:
     def __getitem__(self, i: int) -> Sample: ...
     @overload
     def __getitem__(self, i: slice) -> List[Sample]: ...
+    @overload
+    def __getitem__(self, i: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]: ...
+    def __getitems__(self, indices: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]:
+        """The samples at these indices, read in file order, listed in the order given."""
     def page(self, k: int) -> List[Sample]:
         """The samples of page k (from 1) exactly as the viewer shows them."""
     @property
@@ -85,6 +92,12 @@ class TcsFile:
     def path(self) -> Union[str, bytes]: ...
     @property
     def strict(self) -> bool: ...
+    @property
+    def skip_empty(self) -> bool:
+        """True when opened with skip_empty=True: empty records are not among the samples."""
+    @property
+    def empty_records(self) -> int:
+        """How many of the samples are empty records (no lines, no label, no pixels)."""
     def _places(self) -> npt.NDArray[np.int64]:
         """Every sound record's (record, offset), shape (n, 2)."""
     def _read_at(self, places: npt.ArrayLike) -> List[Sample]:
@@ -92,7 +105,7 @@ class TcsFile:
     def _identity(self) -> Tuple[int, int, int, int]:
         """(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened."""
 
-def open(path: _Path, strict: bool = False) -> TcsFile:
+def open(path: _Path, strict: bool = False, skip_empty: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""
 
 class _TcsWriter:
