@@ -98,6 +98,9 @@ class TcsFile:
     @property
     def empty_records(self) -> int:
         """How many of the samples are empty records (no lines, no label, no pixels)."""
+    def __getstate__(self) -> Tuple[object, ...]:
+        """For pickle: the path, strict, the record index when read, and skip_empty."""
+    def __setstate__(self, state: Tuple[object, ...]) -> None: ...
     def _places(self) -> npt.NDArray[np.int64]:
         """Every sound record's (record, offset), shape (n, 2)."""
     def _read_at(self, places: npt.ArrayLike) -> List[Sample]:

@@ -22,6 +22,10 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
     if (!reader->m_file.Open(name, CFile::modeRead, &error))
         throw error;
     reader->m_bFileOpen = true;
+    // A reader that may pick records at random reads the header and no more: a data set
+    // reopens its files often, and reading ahead would read a buffer of records never asked for.
+    if (!forIteration)
+        reader->m_file.SeekForRead(0, CPageReader::kMaxHeaderSize);
     reader->ReadHeader();
     return reader;
 }
@@ -373,7 +377,8 @@ py::object CTcsFileObject::Item(py::handle key)
                 wanted.push_back(static_cast<size_t>(i));
             return ReadIndices(*index, wanted);
         }
-        if (!PyIndex_Check(key.ptr()))
+        // A numpy array has an index too (when it holds one value), but it is a sequence.
+        if (!PyIndex_Check(key.ptr()) || PySequence_Check(key.ptr()))
             return ReadIndices(*index, SampleIndices(key, count));
         const Py_ssize_t given = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
         if (given == -1 && PyErr_Occurred())
