@@ -8,12 +8,12 @@
 
 quorlin.open(path, strict=False) gives a TcsFile: iterate it for its sound samples in file
 order, index it (len(f), f[i], f[i:j]) for random access, f.page(k) for a page as the viewer
-shows it and f.problems for what is damaged. Opening reads only the header; the file is opened
-again when it is used (f.release() closes what it holds between calls). Iteration over a file
-that has become shorter ends where it now ends, with a RuntimeWarning and the place in
-f.problems. A Sample carries image (numpy uint8, shape
-(height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2, y2),
-record, page, offset, width and height; it can be pickled and copied (the copy has its own
+shows it and f.problems for what is damaged (Problem named tuples: record, offset, what).
+Opening reads only the header; the file is opened again when it is used (f.release() closes
+what it holds between calls). Iteration over a file that has become shorter ends where it now
+ends, with a RuntimeWarning and the place in f.problems. A Sample carries image (numpy uint8,
+shape (height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2,
+y2), record, page, offset, width and height; it can be pickled and copied (the copy has its own
 pixels).
 
 quorlin.TcsWriter(path, header=None) writes a TCS file, whole or not at all: samples read
@@ -24,12 +24,13 @@ quorlin.torch.TcsDataset (PyTorch) and quorlin.dask.read_tcs (Dask) build on it;
 imported on their own, so importing quorlin needs neither library.
 """
 
-from ._errors import DamagedFileError
+from ._errors import DamagedFileError, Problem
 from ._quorlin import Sample, SampleIterator, TcsFile, __version__, open
 from ._writer import TcsWriter, label_units, write
 
 __all__ = [
     "DamagedFileError",
+    "Problem",
     "Sample",
     "SampleIterator",
     "TcsFile",

@@ -1,6 +1,16 @@
 """The exceptions of the quorlin package."""
 
-from typing import Optional
+from typing import NamedTuple, Optional
+
+
+class Problem(NamedTuple):
+    """One problem of a file, as TcsFile.problems lists them and tcstool info reports them:
+    the record number (from 1; 0 for the header or a place between records), the byte offset
+    of the record or place, and what is wrong, in words. Equal to the plain tuple of the three."""
+
+    record: int
+    offset: int
+    what: str
 
 
 class DamagedFileError(ValueError):

@@ -4,6 +4,8 @@ from typing import Any, Callable, Iterable, Iterator, List, Optional, Sequence, 
 import numpy as np
 import numpy.typing as npt
 
+from ._errors import Problem
+
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 __version__: str  # the project version, as quorlin --version and tcstool --version give it
@@ -81,7 +83,7 @@ class TcsFile:
     def page(self, k: int) -> List[Sample]:
         """The samples of page k (from 1) exactly as the viewer shows them."""
     @property
-    def problems(self) -> List[Tuple[int, int, str]]:
+    def problems(self) -> List[Problem]:
         """Every problem in the file as (record, offset, what), and where iteration found it shorter."""
     @property
     def header_size(self) -> int: ...

@@ -91,9 +91,11 @@ private:
     const bool* m_pClosed;
 };
 
-py::tuple ProblemTuple(const CTcsProblem& problem)
+/// quorlin.Problem(record, offset, what).
+py::object ProblemTuple(const CTcsProblem& problem)
 {
-    return py::make_tuple(problem.nRecord, problem.nOffset, problem.strWhat.toStdString());
+    static const py::object* kind = new py::object(py::module_::import("quorlin._errors").attr("Problem"));
+    return (*kind)(problem.nRecord, problem.nOffset, problem.strWhat.toStdString());
 }
 
 /// The indices in a sequence of ints (a list, a tuple, a numpy integer array), each checked
