@@ -1,0 +1,34 @@
+#include "OffscreenGui.h"
+
+#include <QGuiApplication>
+
+#include <clocale>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// QGuiApplication keeps these for its lifetime.
+int g_argc = 1;
+char g_name[] = "quorlin";
+char* g_argv[] = {g_name, nullptr};
+
+} // namespace
+
+bool OffscreenGuiStarted() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void StartOffscreenGui()
+{
+    if (OffscreenGuiStarted())
+        return;
+    if (QCoreApplication::instance())
+        throw std::runtime_error("this process has a Qt application without a GUI; drawing needs a QGuiApplication");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt sets the C locale from the environment when its application starts; the interpreter
+    // and the libraries loaded in it keep the one they had.
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    // Kept until the process ends: samples may be drawn at any time, on any thread.
+    new QGuiApplication(g_argc, g_argv);
+    std::setlocale(LC_ALL, locale.c_str());
+}
