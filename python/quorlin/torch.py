@@ -130,7 +130,8 @@ class ImageCollator:
         aspect ratio: float32, self.height x scaled_width, values 0 to 255 not yet rounded."""
         pixels = torch.as_tensor(image)
         if pixels.dim() != 2:
-            raise ValueError(f"an image must have two dimensions (height, width), not shape {tuple(pixels.shape)}")
+            raise ValueError(
+                f"an image must have two dimensions (height, width), not shape {tuple(pixels.shape)}")
         height, width = pixels.shape
         new_width = self.scaled_width(int(width), int(height))
         if new_width == 0:

@@ -34,7 +34,8 @@ std::optional<QByteArray> DrawPng(std::span<const CSampleRef> samples)
 {
     const QSize extent = PageExtent(samples);
     if (extent.isEmpty() ||
-        4 * static_cast<int64_t>(extent.width()) * static_cast<int64_t>(extent.height()) > kLargestPictureBytes)
+        4 * static_cast<int64_t>(extent.width()) * static_cast<int64_t>(extent.height()) >
+            kLargestPictureBytes)
         return std::nullopt;
     QImage picture(extent, QImage::Format_RGB32);
     if (picture.isNull())

@@ -249,8 +249,8 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     PyObject* lines = nullptr;
     PyObject* image = nullptr;
     int cutShort = 0; // absent from the state of earlier versions
-    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|p", &record, &page, &offset, &width, &height, &PyBytes_Type, &label,
-            &lines, &PyBytes_Type, &image, &cutShort))
+    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|p", &record, &page, &offset, &width, &height, &PyBytes_Type,
+            &label, &lines, &PyBytes_Type, &image, &cutShort))
         return nullptr;
     const auto pixels = static_cast<size_t>(PyBytes_GET_SIZE(image));
     if (width < 0 || height < 0 || pixels != static_cast<size_t>(width) * static_cast<size_t>(height) ||
@@ -427,8 +427,9 @@ CSampleRef SampleForDrawing(PyObject* sample)
         PyArray_IS_C_CONTIGUOUS(image) && PyArray_DIM(image, 0) == std::max(s->nHeight, 0) &&
         PyArray_DIM(image, 1) == std::max(s->nWidth, 0);
     if (!asMade)
-        throw std::invalid_argument("the sample's image no longer has the shape (height, width) it was read with");
-    drawn.pixels = std::span<const unsigned char>(
-        static_cast<const unsigned char*>(PyArray_DATA(image)), static_cast<size_t>(PyArray_NBYTES(image)));
+        throw std::invalid_argument(
+            "the sample's image no longer has the shape (height, width) it was read with");
+    drawn.pixels = std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(image)),
+        static_cast<size_t>(PyArray_NBYTES(image)));
     return drawn;
 }
