@@ -2,7 +2,7 @@
 
 from typing import Iterable, Optional
 
-from ._quorlin import Sample, _draw_png
+from ._quorlin import Sample
 
 
 class Page(list):  # type: ignore[type-arg]
@@ -24,4 +24,4 @@ class Page(list):  # type: ignore[type-arg]
         None for a page without samples, or one larger than 256 MiB as RGB. Needs no display:
         Qt is started off screen on the first drawing (unless QT_QPA_PLATFORM names a platform).
         """
-        return _draw_png(self)
+        return Sample._draw_page(self)

@@ -22,6 +22,9 @@ class Sample:
     def _repr_png_(self) -> Optional[bytes]:
         """The sample as the viewer draws it (as tcstool render draws a page of it alone), as
         PNG; None when larger than 256 MiB as RGB. Starts Qt off screen on first use."""
+    @staticmethod
+    def _draw_page(samples: Iterable["Sample"]) -> Optional[bytes]:
+        """The samples drawn as one page, as tcstool render draws it, as PNG; None for none or too large."""
 
     @property
     def image(self) -> npt.NDArray[np.uint8]:
@@ -104,11 +107,6 @@ class TcsFile:
 
 def open(path: _Path, strict: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""
-
-def _draw_png(samples: Iterable[Sample]) -> Optional[bytes]:
-    """The samples drawn as one page, as tcstool render draws it, as PNG; None for none or too large."""
-def _drawing_started() -> bool:
-    """True once the process has the Qt application that drawing needs."""
 
 class _TcsWriter:
     def __init__(self, path: _Path, header: Optional[bytes] = None, inputs: Iterable[_Path] = ()) -> None: ...

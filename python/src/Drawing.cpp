@@ -54,8 +54,8 @@ std::optional<QByteArray> DrawPng(std::span<const CSampleRef> samples)
     return png;
 }
 
-/// _draw_png: the samples of the sequence drawn as one page, as PNG bytes; None for no samples
-/// or a picture too large.
+/// The samples of the sequence drawn as one page, as PNG bytes; None for no samples or a
+/// picture too large.
 py::object DrawSamples(py::handle sequence)
 {
     std::vector<py::object> held; // the samples stay alive while drawn without the GIL
@@ -92,13 +92,18 @@ PyObject* SampleReprPng(PyObject* self, PyObject*)
     }
 }
 
+PyObject* SampleDrawPage(PyObject*, PyObject* samples)
+{
+    try {
+        return DrawSamples(samples).release().ptr();
+    } catch (...) {
+        SetPythonError(std::current_exception());
+        return nullptr;
+    }
+}
+
 void BindDrawing(py::module_& module)
 {
-    using namespace pybind11::literals;
-    module.def("_draw_png", &DrawSamples, "samples"_a,
-        "The samples drawn as one page by the viewer's drawing pass, on white, as PNG bytes: "
-        "what tcstool render draws for a page of these samples. None for no samples or a picture "
-        "larger than 256 MiB as RGB. Starts Qt off screen on first use.");
     module.def("_drawing_started", &OffscreenGuiStarted,
         "True once the process has the Qt application that drawing needs (never after import alone).");
 }

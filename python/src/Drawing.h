@@ -10,5 +10,10 @@
 /// or None when the drawing would be too large), or null with a Python error set.
 PyObject* SampleReprPng(PyObject* self, PyObject* unused);
 
-/// Binds _draw_png(samples) and _drawing_started().
+/// Sample._draw_page(samples), a static method: the samples of a sequence drawn as one page,
+/// as tcstool render draws it. A new reference (bytes, or None for no samples or a picture too
+/// large), or null with a Python error set.
+PyObject* SampleDrawPage(PyObject* unused, PyObject* samples);
+
+/// Binds _drawing_started().
 void BindDrawing(pybind11::module_& module);

@@ -309,6 +309,10 @@ PyMethodDef g_sampleMethods[] = {
         "drawn by the viewer's own drawing pass exactly as tcstool render draws a page holding "
         "only this sample. None when the picture would be larger than 256 MiB as RGB. Needs no "
         "display: Qt is started off screen on the first drawing."},
+    {"_draw_page", SampleDrawPage, METH_O | METH_STATIC,
+        "The samples of the sequence drawn as one page by the viewer's drawing pass, on white, as "
+        "PNG bytes: what tcstool render draws for a page of these samples. None for no samples or "
+        "a picture larger than 256 MiB as RGB. TypeError for anything but samples."},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -134,9 +134,9 @@ def test_a_page_is_the_list_of_its_samples(demo):
 
 def test_only_samples_of_their_own_shape_are_drawn(demo):
     sample = quorlin.open(demo)[0]
-    assert quorlin._quorlin._draw_png([]) is None
+    assert quorlin.Sample._draw_page([]) is None
     with pytest.raises(TypeError, match="quorlin.Sample"):
-        quorlin._quorlin._draw_png([sample, "not a sample"])
+        quorlin.Sample._draw_page([sample, "not a sample"])
     sample.image.shape = (sample.width, sample.height)
     with pytest.raises(ValueError, match="shape"):
         sample._repr_png_()
