@@ -188,6 +188,18 @@ def test_a_file_shows_a_table_of_its_path_samples_pages_and_problems(demo, seeds
     closed = quorlin.open(odd)
     closed.close()
     assert table_of(closed).rows == [["path", str(odd)], ["state", "closed"]]
+    gone = quorlin.open(odd)
+    odd.unlink()
+    rows = table_of(gone).rows
+    assert rows[1][0] == "cannot be read" and "No such file" in rows[1][1]
+
+
+def test_a_picture_larger_than_256_mib_is_not_drawn(tmp_path):
+    # 30000 x 1100 pixels: a page of 60040 x 1180, 283 MB as RGB.
+    path = tmp_path / "wide.tcs"
+    tcsbytes.write(path, [tcsbytes.record(30000, 1100, pixels=bytes(30000 * 1100))])
+    with quorlin.open(path) as f:
+        assert f[0]._repr_png_() is None and f.page(1)._repr_png_() is None
 
 
 START_UP = """
