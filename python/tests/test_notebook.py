@@ -50,6 +50,9 @@ def text(outputs):
 def test_the_tour_runs_and_shows_what_the_package_draws(demo, tmp_path, monkeypatch):
     monkeypatch.setenv("QUORLIN_TOUR_FILE", str(demo))
     monkeypatch.setenv("JUPYTER_PATH", str(tmp_path / "jupyter"))
+    # Connection files and IPython's profile in the test's folder, not the user's home.
+    monkeypatch.setenv("JUPYTER_RUNTIME_DIR", str(tmp_path / "runtime"))
+    monkeypatch.setenv("IPYTHONDIR", str(tmp_path / "ipython"))
     kernel = kernel_of_this_interpreter(tmp_path / "jupyter")
     notebook = nbformat.read(NOTEBOOK, as_version=4)
     NotebookClient(notebook, kernel_name=kernel, timeout=CELL_SECONDS, startup_timeout=CELL_SECONDS,
