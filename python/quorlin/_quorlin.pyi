@@ -5,6 +5,7 @@ import numpy as np
 import numpy.typing as npt
 
 from ._errors import Problem
+from ._page import Page
 
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
@@ -17,8 +18,14 @@ class Sample:
     @classmethod
     def _from_state(cls, record: int, page: int, offset: int, width: int, height: int,
                     label_bytes: bytes, lines: Tuple[Tuple[int, int, int, int], ...],
-                    image: bytes, stored: Tuple[bool, int, int, bytes] = ...) -> "Sample":
+                    image: bytes, stored: Tuple[bool, int, int, bytes, bool] = ...) -> "Sample":
         """The sample that __reduce__ describes."""
+    def _repr_png_(self) -> Optional[bytes]:
+        """The sample as the viewer draws it (as tcstool render draws a page of it alone), as
+        PNG; None when larger than 256 MiB as RGB. Starts Qt off screen on first use."""
+    @staticmethod
+    def _draw_page(samples: Iterable["Sample"]) -> Optional[bytes]:
+        """The samples drawn as one page, as tcstool render draws it, as PNG; None for none or too large."""
 
     @property
     def image(self) -> npt.NDArray[np.uint8]:
@@ -80,8 +87,13 @@ class TcsFile:
     def __getitem__(self, i: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]: ...
     def __getitems__(self, indices: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]:
         """The samples at these indices, read in file order, listed in the order given."""
-    def page(self, k: int) -> List[Sample]:
-        """The samples of page k (from 1) exactly as the viewer shows them."""
+    def page(self, k: int) -> Page:
+        """The samples of page k (from 1) exactly as the viewer shows them; shown as drawn in Jupyter."""
+    @property
+    def page_count(self) -> int:
+        """The number of pages the viewer shows (the first use reads the record index)."""
+    def _repr_html_(self) -> str:
+        """A short HTML table: the path, samples, pages and problems."""
     @property
     def problems(self) -> List[Problem]:
         """Every problem in the file as (record, offset, what), and where iteration found it shorter."""
