@@ -1,4 +1,5 @@
-"""quorlin.dask.read_tcs: a bag partitioned by file and record range, on a real cluster."""
+"""quorlin.dask: a bag partitioned by file and record range, planned by tasks; metadata and
+problems as data frames. (test_cluster.py runs them on a scheduler and workers of their own.)"""
 
 import collections
 import errno
@@ -11,6 +12,7 @@ import pytest
 
 import quorlin
 import quorlin.dask
+from conftest import tool_info
 
 
 @pytest.fixture(scope="module")
@@ -112,3 +114,78 @@ def test_a_file_changed_after_planning_fails_its_partitions(demo, seeds, tmp_pat
         bag.compute(scheduler="sync")
     assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
     assert str(path) in str(raised.value)
+
+
+def test_a_file_cut_between_records_after_planning_fails_with_its_name(demo, tmp_path):
+    path = tmp_path / "cut.tcs"
+    shutil.copy(demo, path)
+    bag = quorlin.dask.read_tcs(str(path), samples_per_partition=10)
+    with quorlin.open(path) as f:
+        end = f[15].offset
+    os.truncate(path, end)
+    with pytest.raises(OSError) as raised:
+        bag.compute(scheduler="sync")
+    assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+
+
+def test_read_from_passes_over_damaged_records_and_refuses_to_run_past_the_end(seeds):
+    path = seeds / "damaged-middle.tcs"
+    with quorlin.open(path) as f:
+        samples, places = list(f), f.places()
+        assert [s.record for s in samples] == places[:, 0].tolist()
+        # From the third sound record on, across the damaged ones between.
+        run = f.read_from(int(places[2, 0]), int(places[2, 1]), len(samples) - 2)
+        assert [(s.record, s.image.tobytes()) for s in run] == [(s.record, s.image.tobytes()) for s in samples[2:]]
+        with pytest.raises(OSError) as raised:
+            f.read_from(int(places[2, 0]), int(places[2, 1]), len(samples) - 1)
+        assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+
+
+def test_strict_fails_at_planning_with_the_file_named(files):
+    with pytest.raises(quorlin.DamagedFileError) as raised:
+        quorlin.dask.read_tcs([str(p) for p in files], strict=True)
+    damaged = str(files[1])
+    assert raised.value.file == damaged and str(raised.value).startswith(damaged + ": record ")
+    assert (raised.value.record, raised.value.offset, raised.value.what) == quorlin.open(damaged).problems[0]
+    # Sound files pass.
+    assert quorlin.dask.read_tcs(str(files[0]), strict=True).count().compute(scheduler="sync") == 23
+
+
+def test_relative_paths_and_globs_go_into_the_graph_absolute(demo, monkeypatch):
+    monkeypatch.chdir(demo.parent)
+    for given in ("demo.tcs", "*.tcs", ["demo.tcs"]):
+        bag = quorlin.dask.read_tcs(given)
+        monkeypatch.chdir("/")
+        assert {r["path"] for r in bag.compute(scheduler="sync")} == {str(demo)}
+        monkeypatch.chdir(demo.parent)
+
+
+def test_metadata_table_equals_the_samples(files):
+    table = quorlin.dask.read_tcs_meta([str(p) for p in files]).compute(scheduler="sync")
+    rows = [[str(p), s.record, s.offset, s.width, s.height, len(s.lines), s.label, len(s.label)]
+            for p in files for s in quorlin.open(p)]
+    assert list(table.columns) == ["file", "record", "offset", "width", "height", "line_count", "label",
+                                   "label_length"]
+    assert table.values.tolist() == rows
+    one = quorlin.read_meta(files[0])
+    assert one.values.tolist() == [r for r in rows if r[0] == str(files[0])]
+    assert dict(one.dtypes.astype(str)) == dict(table.dtypes.astype(str))
+
+
+def test_metadata_of_an_unreadable_file_is_an_error(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        quorlin.read_meta(tmp_path / "missing.tcs")
+
+
+def test_problems_are_those_tcstool_lists(files):
+    table = quorlin.dask.read_problems([str(p) for p in files]).compute(scheduler="sync")
+    expected = [[str(p), q["record"], q["offset"], q["what"]] for p in files for q in tool_info(p)["problems"]]
+    assert len(expected) >= 2 and table.values.tolist() == expected
+
+
+def test_importing_quorlin_needs_no_pandas():
+    import subprocess
+    import sys
+
+    code = "import sys, quorlin; assert 'pandas' not in sys.modules and 'dask' not in sys.modules"
+    subprocess.run([sys.executable, "-c", code], check=True, timeout=60)
