@@ -14,8 +14,8 @@ dask.distributed Client, else local threads): each reads one file's record index
 that skips the pixels) where it runs and sends back only where the file's partitions begin and
 how many samples each holds, a few numbers a partition however many records the file has. The
 bag is built from those plans; each partition is then read by whichever worker runs it, as a
-pure function of the file's path, the partition's first record and offset, its count and what
-the file was at planning (its length, time of last writing and inode). A worker that dies is
+pure function of its runs: for each, the file's path, the run's first record and offset, its
+count and what the file was at planning (its length, time of last writing and inode). A worker that dies is
 replaced and its partitions read again with the same result; a partition whose file has
 changed since (another length, another file, or written since) fails with OSError naming the
 file rather than read records where there are none any more.
@@ -29,10 +29,11 @@ import errno
 import glob
 import os
 import socket
-from typing import TYPE_CHECKING, Any, Counter, Dict, Iterable, List, Optional, Tuple, Union
+from typing import TYPE_CHECKING, Any, Counter, Dict, Iterable, List, Optional, Sequence, Tuple, Union
 
 import dask
 import dask.bag
+import dask.base
 
 import quorlin
 from quorlin._meta import META_COLUMNS
@@ -71,8 +72,15 @@ def _machine() -> str:
 
 # (machine, st_dev, st_ino, st_size, st_mtime_ns) of a file as the bag was planned.
 _Planned = Tuple[str, int, int, int, int]
-# A partition: its first sound record's number and offset, and how many sound records it holds.
-_Part = Tuple[int, int, int]
+# A run of one file's sound records: its first record's number and offset, and how many.
+_Run = Tuple[int, int, int]
+# One file's plan: what the file was, and its runs of up to samples_per_partition records.
+_Plan = Tuple[_Planned, List[_Run]]
+
+# At most this many files are planned by one task, and fewer when there are few: a task for
+# each small file would cost the scheduler more than the planning itself.
+_MAX_FILES_PER_PLAN_TASK = 16
+_PLAN_TASKS_WANTED = 64
 
 
 def _naming(path: Union[str, bytes], error: quorlin.DamagedFileError) -> quorlin.DamagedFileError:
@@ -80,19 +88,57 @@ def _naming(path: Union[str, bytes], error: quorlin.DamagedFileError) -> quorlin
     return quorlin.DamagedFileError(error.record, error.offset, error.what, os.fsdecode(path))
 
 
-def _plan_file(path: Union[str, bytes], samples_per_partition: int, strict: bool) -> Tuple[_Planned, List[_Part]]:
-    """Runs where the file is: what it is, and where its partitions begin and how long they are."""
+def _plan_file(path: Union[str, bytes], samples_per_partition: int, strict: bool) -> _Plan:
+    """What the file is, and where its runs begin and how long they are; never the record list."""
     try:
         with quorlin.open(path, strict=strict) as f:
             places = f.places()
             planned = (_machine(), *f.identity())
     except quorlin.DamagedFileError as error:
         raise _naming(path, error) from None
-    parts = []
+    runs = []
     for start in range(0, len(places), samples_per_partition):
         count = min(samples_per_partition, len(places) - start)
-        parts.append((int(places[start, 0]), int(places[start, 1]), count))
-    return planned, parts
+        runs.append((int(places[start, 0]), int(places[start, 1]), count))
+    return planned, runs
+
+
+def _plan_files(paths: Sequence[Union[str, bytes]], samples_per_partition: int, strict: bool) -> List[_Plan]:
+    """Runs on a worker: the plans of a few files."""
+    return [_plan_file(path, samples_per_partition, strict) for path in paths]
+
+
+def _plan(paths: Sequence[Union[str, bytes]], samples_per_partition: int, strict: bool,
+          scheduler: Optional[str]) -> List[_Plan]:
+    """Every file's plan, made by tasks on the scheduler in use, in the order of the paths."""
+    per_task = max(1, min(_MAX_FILES_PER_PLAN_TASK, -(-len(paths) // _PLAN_TASKS_WANTED)))
+    batches = [paths[k:k + per_task] for k in range(0, len(paths), per_task)]
+    tasks = [dask.delayed(_plan_files, pure=False)(batch, samples_per_partition, strict) for batch in batches]
+    return [plan for batch in dask.compute(*tasks, scheduler=scheduler) for plan in batch]
+
+
+# A partition: runs of records, (path, run, planned) each, read one after another.
+_Partition = List[Tuple[Union[str, bytes], _Run, _Planned]]
+
+
+def _partitions(paths: Sequence[Union[str, bytes]], plans: Sequence[_Plan],
+                samples_per_partition: int) -> List[_Partition]:
+    """The runs of every file in order, packed whole into partitions of up to
+    samples_per_partition records: the runs of small files share a partition, as many a
+    partition as fit, so that many small files do not make as many small tasks."""
+    partitions: List[_Partition] = []
+    current: _Partition = []
+    room = samples_per_partition
+    for path, (planned, runs) in zip(paths, plans):
+        for record, offset, count in runs:
+            if count > room:
+                partitions.append(current)
+                current, room = [], samples_per_partition
+            current.append((path, (record, offset, count), planned))
+            room -= count
+    if current:
+        partitions.append(current)
+    return partitions
 
 
 def _check_unchanged(path: Union[str, bytes], f: quorlin.TcsFile, planned: _Planned) -> None:
@@ -125,12 +171,14 @@ def _record(path: Union[str, bytes], sample: quorlin.Sample) -> Dict[str, Any]:
     }
 
 
-def _read_partition(path: Union[str, bytes], part: _Part, planned: _Planned) -> List[Dict[str, Any]]:
+def _read_partition(runs: _Partition) -> List[Dict[str, Any]]:
     """Reads one partition's records on a worker: the same records for the same arguments."""
-    record, offset, count = part
-    with quorlin.open(path) as f:
-        _check_unchanged(path, f, planned)
-        return [_record(path, sample) for sample in f.read_from(record, offset, count)]
+    records: List[Dict[str, Any]] = []
+    for path, (record, offset, count), planned in runs:
+        with quorlin.open(path) as f:
+            _check_unchanged(path, f, planned)
+            records += [_record(path, sample) for sample in f.read_from(record, offset, count)]
+    return records
 
 
 def read_tcs(paths_or_glob: _Paths, samples_per_partition: int = DEFAULT_SAMPLES_PER_PARTITION,
@@ -140,26 +188,28 @@ def read_tcs(paths_or_glob: _Paths, samples_per_partition: int = DEFAULT_SAMPLES
     paths_or_glob: a path, a glob pattern ("/data/*.tcs", expanded here) or a list of paths; a
     path that names an existing file is taken as it is, not as a pattern. Each sample is a dict
     with path (absolute), record, page, offset, width, height, label, label_bytes, lines (numpy
-    int32, (n, 4)) and image (numpy uint8, (height, width)). Each partition holds up to
-    samples_per_partition samples of one file.
+    int32, (n, 4)) and image (numpy uint8, (height, width)). A partition holds up to
+    samples_per_partition samples: a file's records are cut into runs of that many, and runs
+    of small files are put together, whole, while they fit.
 
     The files are planned before this returns, by tasks run on the scheduler in use (a
-    distributed Client's workers, else scheduler, as dask.compute takes it), never by reading
-    the files here. Damaged records are left out; with strict=True the planning task of a file
-    with any problem fails, and this raises DamagedFileError naming the file, the record and
-    the problem. OSError when a file cannot be read; a partition whose file has changed since
-    it was planned raises OSError (errno ESTALE) naming the file.
+    distributed Client's workers, else `scheduler` as dask.compute takes it, by default local
+    threads), never by reading the files here. Damaged records are left out; with strict=True
+    a file with any problem fails its planning task, and this raises DamagedFileError naming
+    the file, the record and the problem. OSError when a file cannot be read; a partition whose
+    file has changed since it was planned raises OSError (errno ESTALE) naming the file.
     """
     if samples_per_partition < 1:
         raise ValueError("samples_per_partition must be at least 1")
     paths = _paths(paths_or_glob)
-    plans = dask.compute(*[dask.delayed(_plan_file, pure=False)(path, samples_per_partition, strict)
-                           for path in paths], scheduler=scheduler)
-    parts = [dask.delayed(_read_partition, pure=True)(path, part, planned)
-             for path, (planned, file_parts) in zip(paths, plans) for part in file_parts]
-    if not parts:
+    plans = _plan(paths, samples_per_partition, strict, scheduler)
+    partitions = _partitions(paths, plans, samples_per_partition)
+    if not partitions:
         return dask.bag.from_sequence([], npartitions=1)
-    return dask.bag.from_delayed(parts)
+    # One task a partition, named by what it reads: the same plan gives the same names.
+    name = "read-tcs-" + dask.base.tokenize(partitions)
+    graph = {(name, k): (_read_partition, runs) for k, runs in enumerate(partitions)}
+    return dask.bag.Bag(graph, name, len(partitions))
 
 
 def label_counts(records: Iterable[Dict[str, Any]]) -> Counter[str]:

@@ -4,8 +4,10 @@
 #include "SampleObject.h"
 #include "TcsFileObject.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 using namespace pybind11::literals;
 
@@ -22,6 +24,77 @@ template <class F> auto NamingFile(CTcsFileObject& file, F&& fn) -> decltype(fn(
     }
 }
 
+/// A sound sample read with the GIL released, to be made a Sample once it is held again.
+struct CTakenSample {
+    CTcsSample sample; // its fields, lines and label; no pixels
+    CPixelBuffer pixels;
+};
+
+/// How reading a run ended.
+struct CRunRead {
+    std::vector<CTakenSample> samples;
+    bool bShort = false; // no record where one was planned: the file has changed
+};
+
+/// Takes the sample in slot k of the reader, its pixels read now, unless it has a problem
+/// (a strict file raises at it). False when the file no longer holds its pixels.
+bool TakeSound(CPageReader& reader, int k, bool strict, CRunRead& run)
+{
+    const CSampleRef sample = reader.Sample(k);
+    if (sample.pProblem) {
+        if (strict)
+            throw CDamagedFile{*sample.pProblem};
+        return true;
+    }
+    if (!reader.ReadPixels(k))
+        return false;
+    CTakenSample taken;
+    taken.pixels = reader.TakePixels(k);
+    taken.sample.Assign(reader.Sample(k));
+    run.samples.push_back(std::move(taken));
+    return true;
+}
+
+/// Reads forward from the record numbered `record` at `offset` until `count` sound samples
+/// are held, with a reader that passes over pixels and reads each sound sample's own: record
+/// by record up to the next page, then page by page as iteration reads. Needs no GIL: a run is
+/// read in one stretch, not a record at a time.
+CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t count, bool strict)
+{
+    CRunRead run;
+    run.samples.reserve(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
+    const auto held = [&run] { return static_cast<int64_t>(run.samples.size()); };
+    const int perPage = reader.m_nSamplesPerPage;
+    uint64_t at = offset;
+    int64_t number = record;
+    for (; held() < count && (number - 1) % perPage != 0; ++number) {
+        if (!reader.ReadRecordAt(at, number) || !TakeSound(reader, 0, strict, run)) {
+            run.bShort = true;
+            return run;
+        }
+        at += reader.Sample(0).nSize; // at least the record's four record words
+    }
+    if (held() >= count)
+        return run;
+    // A page begins here: page on from it, as paging from the first page would.
+    reader.m_file.Seek(at, CFile::begin);
+    reader.m_nPage = static_cast<int32_t>((number - 1) / perPage);
+    while (held() < count) {
+        reader.ReadPage();
+        if (reader.m_nSamples == 0 || reader.Sample(0).nRecord != number) {
+            run.bShort = true;
+            return run;
+        }
+        for (int k = 0; k < reader.m_nSamples && held() < count; ++k)
+            if (!TakeSound(reader, k, strict, run)) {
+                run.bShort = true;
+                return run;
+            }
+        number += reader.m_nSamples;
+    }
+    return run;
+}
+
 /// The next `count` sound samples from the record numbered `record` at `offset` on, reading
 /// forward record by record as the record index read them; damaged records are passed over (a
 /// strict file raises DamagedFileError). Fewer than `count` means the file no longer holds
@@ -35,40 +108,23 @@ py::list ReadFrom(CTcsFileObject& file, int64_t record, int64_t offset, int64_t 
         py::list samples;
         if (count == 0)
             return samples;
-        const std::unique_ptr<CPageReader> reader = file.OpenReader();
-        auto at = static_cast<uint64_t>(offset);
-        int64_t taken = 0;
-        for (int64_t number = record; taken < count; ++number) {
-            bool found = false;
-            {
-                py::gil_scoped_release unlocked;
-                found = reader->ReadRecordAt(at, number);
-            }
-            if (!found)
-                RaiseFileChanged("the file holds " + std::to_string(taken) + " of the " +
-                        std::to_string(count) + " sound records planned from record " +
-                        std::to_string(record) + " on: it has changed since",
-                    file.Path());
-            const CSampleRef sample = reader->Sample(0);
-            const uint64_t size = sample.nSize;
-            if (sample.pProblem) {
-                if (file.IsStrict())
-                    throw CDamagedFile{*sample.pProblem};
-            } else {
-                PyObject* object = TakeSample(*reader, 0);
-                if (!object)
-                    throw py::error_already_set();
-                samples.append(py::reinterpret_steal<py::object>(object));
-                ++taken;
-            }
-            if (size == 0)
-                break; // nothing to step over: the next round would read the same bytes
-            at += size;
+        const std::unique_ptr<CPageReader> reader = file.OpenReader(true); // pixels on demand, forward
+        CRunRead run;
+        {
+            py::gil_scoped_release unlocked;
+            run = ReadRun(*reader, record, static_cast<uint64_t>(offset), count, file.IsStrict());
         }
-        if (taken < count)
-            RaiseFileChanged("the file ends before the sound records planned from record " +
+        if (run.bShort)
+            RaiseFileChanged("the file holds " + std::to_string(run.samples.size()) + " of the " +
+                    std::to_string(count) + " sound records planned from record " +
                     std::to_string(record) + " on: it has changed since",
                 file.Path());
+        for (CTakenSample& taken : run.samples) {
+            PyObject* object = MakeSampleWithPixels(taken.sample.View(), std::move(taken.pixels));
+            if (!object)
+                throw py::error_already_set();
+            samples.append(py::reinterpret_steal<py::object>(object));
+        }
         return samples;
     });
 }

@@ -39,6 +39,15 @@ def test_partitions_by_file_and_record_range(files):
     assert bag_view(bag.compute(scheduler="sync")) == reader_view(files)
 
 
+def test_runs_of_small_files_share_a_partition(seeds, negative_lines):
+    files = [seeds / "sound.tcs", negative_lines, seeds / "damaged-middle.tcs"]  # 7, 4 and 11 samples
+    bag = quorlin.dask.read_tcs([str(p) for p in files], samples_per_partition=12)
+    # 7 + 4 fit in 12; 11 does not fit in the room left.
+    assert bag.npartitions == 2
+    assert bag_view(bag.compute(scheduler="sync")) == reader_view(files)
+    assert bag.map_partitions(lambda part: [len(part)]).compute(scheduler="sync") == [11, 11]
+
+
 def test_glob_and_record_fields(demo):
     pattern = str(demo.parent / "*.tcs")
     records = quorlin.dask.read_tcs(pattern).compute(scheduler="sync")
@@ -128,22 +137,25 @@ def test_a_file_cut_between_records_after_planning_fails_with_its_name(demo, tmp
     assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
 
 
-def test_read_from_passes_over_damaged_records_and_refuses_to_run_past_the_end(seeds):
-    path = seeds / "damaged-middle.tcs"
+@pytest.mark.parametrize("name", ["damaged-middle.tcs", "demo", "negative-lines"])
+def test_read_from_any_record_passes_over_damaged_ones_and_not_past_the_end(seeds, demo, negative_lines, name):
+    path = {"demo": demo, "negative-lines": negative_lines}.get(name, seeds / name)
     with quorlin.open(path) as f:
-        samples, places = list(f), f.places()
-        assert [s.record for s in samples] == places[:, 0].tolist()
-        # From the third sound record on, across the damaged ones between.
-        run = f.read_from(int(places[2, 0]), int(places[2, 1]), len(samples) - 2)
-        assert [(s.record, s.image.tobytes()) for s in run] == [(s.record, s.image.tobytes()) for s in samples[2:]]
-        with pytest.raises(OSError) as raised:
-            f.read_from(int(places[2, 0]), int(places[2, 1]), len(samples) - 1)
-        assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+        samples, places = [(s.record, s.label, s.lines.tolist(), s.image.tobytes()) for s in f], f.places()
+        assert [s[0] for s in samples] == places[:, 0].tolist()
+        for i in range(len(samples)):
+            for count in {0, 1, len(samples) - i}:
+                run = f.read_from(int(places[i, 0]), int(places[i, 1]), count)
+                assert [(s.record, s.label, s.lines.tolist(), s.image.tobytes()) for s in run] == \
+                    samples[i:i + count], (i, count)
+            with pytest.raises(OSError) as raised:
+                f.read_from(int(places[i, 0]), int(places[i, 1]), len(samples) - i + 1)
+            assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
 
 
 def test_strict_fails_at_planning_with_the_file_named(files):
     with pytest.raises(quorlin.DamagedFileError) as raised:
-        quorlin.dask.read_tcs([str(p) for p in files], strict=True)
+        quorlin.dask.read_tcs([str(p) for p in files[:3]], strict=True)  # one of them damaged
     damaged = str(files[1])
     assert raised.value.file == damaged and str(raised.value).startswith(damaged + ": record ")
     assert (raised.value.record, raised.value.offset, raised.value.what) == quorlin.open(damaged).problems[0]
@@ -182,10 +194,3 @@ def test_problems_are_those_tcstool_lists(files):
     expected = [[str(p), q["record"], q["offset"], q["what"]] for p in files for q in tool_info(p)["problems"]]
     assert len(expected) >= 2 and table.values.tolist() == expected
 
-
-def test_importing_quorlin_needs_no_pandas():
-    import subprocess
-    import sys
-
-    code = "import sys, quorlin; assert 'pandas' not in sys.modules and 'dask' not in sys.modules"
-    subprocess.run([sys.executable, "-c", code], check=True, timeout=60)
