@@ -33,7 +33,8 @@ def read_meta(path: _Path) -> "pandas.DataFrame":
     """
     import pandas  # only for those who ask for a table
 
-    columns = meta_columns(path)
-    name = os.fsdecode(os.fspath(path))
-    frame = pandas.DataFrame({"file": [name] * len(columns["record"]), **columns})
-    return frame.astype(META_COLUMNS, copy=False)
+    import numpy
+
+    columns = meta_columns(path)  # typed as the table's columns already
+    files = numpy.full(len(columns["record"]), os.fsdecode(os.fspath(path)), dtype=object)
+    return pandas.DataFrame({"file": files, **columns}, copy=False)

@@ -34,6 +34,7 @@ from typing import TYPE_CHECKING, Any, Counter, Dict, Iterable, List, Optional, 
 import dask
 import dask.bag
 import dask.base
+from dask.delayed import Delayed
 
 import quorlin
 from quorlin._meta import META_COLUMNS
@@ -234,22 +235,48 @@ def _empty_frame(columns: Dict[str, str]) -> Any:
     return pandas.DataFrame({name: pandas.Series(dtype=kind) for name, kind in columns.items()})
 
 
-def _meta_part(path: Union[str, bytes]) -> Any:
-    return quorlin.read_meta(path)
+DEFAULT_FILES_PER_PARTITION = 16
 
 
-def read_tcs_meta(paths_or_glob: _Paths) -> "dask.dataframe.DataFrame":
+def _meta_part(paths: Sequence[Union[str, bytes]]) -> Any:
+    """Runs on a worker: the tables of a few files, one after another."""
+    import pandas
+
+    frames = [quorlin.read_meta(path) for path in paths]
+    return pandas.concat(frames, ignore_index=True) if len(frames) > 1 else frames[0]
+
+
+def read_tcs_meta(paths_or_glob: _Paths,
+                  files_per_partition: int = DEFAULT_FILES_PER_PARTITION) -> "dask.dataframe.DataFrame":
     """A dask.dataframe with one row a sound sample of one or many TCS files, in file order.
 
     Columns: file (absolute path), record (from 1), offset, width, height, line_count,
-    label and label_length, as quorlin.read_meta gives them; one partition a file, read on
-    the workers in a pass that skips the pixels. paths_or_glob as read_tcs takes it. Building
-    it runs nothing; OSError from compute() when a file cannot be read.
+    label and label_length, as quorlin.read_meta gives them, read on the workers in passes
+    that skip the pixels; a partition holds up to files_per_partition files (many small
+    files in a partition each would cost the scheduler more than reading them). paths_or_glob
+    as read_tcs takes it. Building it runs nothing; OSError from compute() when a file cannot
+    be read.
     """
     import dask.dataframe
 
-    parts = [dask.delayed(_meta_part, pure=False)(path) for path in _paths(paths_or_glob)]
+    if files_per_partition < 1:
+        raise ValueError("files_per_partition must be at least 1")
+    paths = _paths(paths_or_glob)
+    parts = [dask.delayed(_meta_part, pure=False)(paths[k:k + files_per_partition])
+             for k in range(0, len(paths), files_per_partition)]
     return dask.dataframe.from_delayed(parts, meta=_empty_frame(META_COLUMNS), verify_meta=False)
+
+
+def label_histogram(table: "dask.dataframe.DataFrame") -> Delayed:
+    """The label characters of read_tcs_meta's table counted, a partition at a time: a
+    delayed collections.Counter (compute() it)."""
+    parts = table["label"].to_delayed()
+    counts = [dask.delayed(_count_labels, pure=True)(part) for part in parts]
+    return dask.delayed(merge_counts, pure=True)(counts)
+
+
+def _count_labels(labels: Any) -> Counter[str]:
+    return collections.Counter("".join(labels))
 
 
 PROBLEM_COLUMNS = {"file": "object", "record": "int64", "offset": "int64", "what": "object"}
@@ -278,5 +305,5 @@ def read_problems(paths_or_glob: _Paths) -> "dask.dataframe.DataFrame":
     return dask.dataframe.from_delayed(parts, meta=_empty_frame(PROBLEM_COLUMNS), verify_meta=False)
 
 
-__all__ = ["DEFAULT_SAMPLES_PER_PARTITION", "label_counts", "merge_counts", "read_problems", "read_tcs",
-           "read_tcs_meta"]
+__all__ = ["DEFAULT_FILES_PER_PARTITION", "DEFAULT_SAMPLES_PER_PARTITION", "label_counts", "label_histogram",
+           "merge_counts", "read_problems", "read_tcs", "read_tcs_meta"]

@@ -41,21 +41,22 @@ class Cluster:
         self.address = json.loads(address_file.read_text())["address"]
         assert self.address.startswith("tcp://127.0.0.1:")
 
-    def _start(self, name, arguments):
+    def _start(self, name, arguments, environment=None):
         log = open(self.folder / f"{name}.log", "wb")
         with log:
             return subprocess.Popen([PYTHON, "-m", *arguments], stdout=log, stderr=subprocess.STDOUT,
-                                    start_new_session=True, env=os.environ.copy())
+                                    start_new_session=True, env=environment or os.environ.copy())
 
     def log(self, name):
         return (self.folder / f"{name}.log").read_text(errors="replace")[-3000:]
 
-    def start_worker(self):
+    def start_worker(self, environment=None):
         name = f"worker{len(self.workers)}"
         # No nanny: a worker is one process, and killing it kills the worker.
         self.workers.append(self._start(name, [
             "distributed.cli.dask_worker", self.address, "--host", "127.0.0.1", "--nthreads", "1",
-            "--no-nanny", "--no-dashboard", "--name", name, "--local-directory", str(self.folder / name)]))
+            "--no-nanny", "--no-dashboard", "--name", name, "--local-directory", str(self.folder / name)],
+            environment))
 
     def wait_for_workers(self, client, n):
         client.wait_for_workers(n, timeout=WAIT)
@@ -228,3 +229,21 @@ def test_a_file_cut_shorter_after_planning_fails_its_task_with_its_name(cluster,
         with pytest.raises(OSError) as raised:
             client.compute(bag.count()).result(timeout=WAIT)
     assert raised.value.filename == str(path) and str(path) in str(raised.value)
+
+
+def test_a_worker_without_the_package_fails_the_client_at_once(data, tmp_path):
+    environment = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
+    found = subprocess.run([PYTHON, "-c", "import quorlin"], env=environment, capture_output=True, timeout=WAIT)
+    if found.returncode == 0:
+        pytest.skip("quorlin is installed where every python3 finds it")
+    alone = Cluster(tmp_path)
+    try:
+        alone.start_worker(environment)
+        with distributed.Client(alone.address, timeout=WAIT) as client:
+            alone.wait_for_workers(client, 1)
+            started = time.monotonic()
+            with pytest.raises(ModuleNotFoundError, match="quorlin"):
+                quorlin.dask.read_tcs([str(p) for p in data])
+            assert time.monotonic() - started < WAIT
+    finally:
+        alone.stop()
