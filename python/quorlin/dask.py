@@ -29,7 +29,7 @@ import errno
 import glob
 import os
 import socket
-from typing import TYPE_CHECKING, Any, Counter, Dict, Iterable, List, Optional, Sequence, Tuple, Union
+from typing import TYPE_CHECKING, Any, Counter, Dict, Iterable, List, Optional, Sequence, Tuple, Union, cast
 
 import dask
 import dask.bag
@@ -54,7 +54,9 @@ def _paths(paths_or_glob: _Paths) -> List[Union[str, bytes]]:
         pattern = os.fspath(paths_or_glob)
         # A file of that name is taken as it is, even when its name holds [, * or ?.
         if glob.has_magic(pattern) and not os.path.lexists(pattern):
-            found = sorted(glob.glob(pattern))
+            # One call a type, as glob types them: str names for a str pattern, bytes for bytes.
+            found: List[Union[str, bytes]] = []
+            found += sorted(glob.glob(pattern)) if isinstance(pattern, str) else sorted(glob.glob(pattern))
             if not found:
                 raise FileNotFoundError(f"no file matches {pattern!r}")
             return [os.path.abspath(p) for p in found]
@@ -264,7 +266,8 @@ def read_tcs_meta(paths_or_glob: _Paths,
     paths = _paths(paths_or_glob)
     parts = [dask.delayed(_meta_part, pure=False)(paths[k:k + files_per_partition])
              for k in range(0, len(paths), files_per_partition)]
-    return dask.dataframe.from_delayed(parts, meta=_empty_frame(META_COLUMNS), verify_meta=False)
+    table = dask.dataframe.from_delayed(parts, meta=_empty_frame(META_COLUMNS), verify_meta=False)
+    return cast("dask.dataframe.DataFrame", table)
 
 
 def label_histogram(table: "dask.dataframe.DataFrame") -> Delayed:
@@ -302,7 +305,8 @@ def read_problems(paths_or_glob: _Paths) -> "dask.dataframe.DataFrame":
     import dask.dataframe
 
     parts = [dask.delayed(_problems_part, pure=False)(path) for path in _paths(paths_or_glob)]
-    return dask.dataframe.from_delayed(parts, meta=_empty_frame(PROBLEM_COLUMNS), verify_meta=False)
+    table = dask.dataframe.from_delayed(parts, meta=_empty_frame(PROBLEM_COLUMNS), verify_meta=False)
+    return cast("dask.dataframe.DataFrame", table)
 
 
 __all__ = ["DEFAULT_FILES_PER_PARTITION", "DEFAULT_SAMPLES_PER_PARTITION", "label_counts", "label_histogram",
