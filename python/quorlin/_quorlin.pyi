@@ -4,6 +4,8 @@ from typing import Any, Callable, Dict, Iterable, Iterator, List, Optional, Tupl
 import numpy as np
 import numpy.typing as npt
 
+from ._page import Page
+
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 __version__: str  # the project version, as quorlin --version and tcstool --version give it
@@ -15,8 +17,14 @@ class Sample:
     @classmethod
     def _from_state(cls, record: int, page: int, offset: int, width: int, height: int,
                     label_bytes: bytes, lines: Tuple[Tuple[int, int, int, int], ...],
-                    image: bytes) -> "Sample":
+                    image: bytes, cut_short: bool = False) -> "Sample":
         """The sample that __reduce__ describes."""
+    def _repr_png_(self) -> Optional[bytes]:
+        """The sample as the viewer draws it (as tcstool render draws a page of it alone), as
+        PNG; None when larger than 256 MiB as RGB. Starts Qt off screen on first use."""
+    @staticmethod
+    def _draw_page(samples: Iterable["Sample"]) -> Optional[bytes]:
+        """The samples drawn as one page, as tcstool render draws it, as PNG; None for none or too large."""
 
     @property
     def image(self) -> npt.NDArray[np.uint8]:
@@ -71,8 +79,13 @@ class TcsFile:
     def __getitem__(self, i: int) -> Sample: ...
     @overload
     def __getitem__(self, i: slice) -> List[Sample]: ...
-    def page(self, k: int) -> List[Sample]:
-        """The samples of page k (from 1) exactly as the viewer shows them."""
+    def page(self, k: int) -> Page:
+        """The samples of page k (from 1) exactly as the viewer shows them; shown as drawn in Jupyter."""
+    @property
+    def page_count(self) -> int:
+        """The number of pages the viewer shows (the first use reads the record index)."""
+    def _repr_html_(self) -> str:
+        """A short HTML table: the path, samples, pages and problems."""
     @property
     def problems(self) -> List[Tuple[int, int, str]]:
         """Every problem in the file as (record, offset, what), and where iteration found it shorter."""

@@ -1,10 +1,13 @@
-"""A PyTorch dataset over TCS files.
+"""A PyTorch dataset over TCS files, and batches of images of different widths.
 
     from torch.utils.data import DataLoader
-    from quorlin.torch import TcsDataset
+    from quorlin.torch import TcsDataset, collate_images
 
     data = TcsDataset(["a.tcs", "b.tcs"])
     for image, label in DataLoader(data, batch_size=None, shuffle=True, num_workers=2):
+        ...
+    loader = DataLoader(data, batch_size=32, shuffle=True, collate_fn=collate_images(height=32))
+    for images, widths, labels in loader:  # images: 32 x 1 x 32 x (widest), uint8
         ...
 """
 
@@ -13,6 +16,8 @@ import collections
 import os
 from typing import Any, Callable, List, Optional, Sequence, Tuple, Union
 
+import torch
+import torch.nn.functional
 import torch.utils.data
 
 import quorlin
@@ -97,3 +102,80 @@ class TcsDataset(torch.utils.data.Dataset):
         if self.target_transform is not None:
             label = self.target_transform(label)
         return image, label
+
+
+WHITE = 255
+
+
+class ImageCollator:
+    """The collate function that collate_images(height, dtype) makes; see there."""
+
+    def __init__(self, height: int, dtype: torch.dtype = torch.uint8) -> None:
+        if isinstance(height, bool) or not isinstance(height, int) or height < 1:
+            raise ValueError(f"height must be a whole number of rows, at least 1, not {height!r}")
+        if dtype != torch.uint8 and not dtype.is_floating_point:
+            raise ValueError(f"dtype must be torch.uint8 or a floating type, not {dtype}")
+        self.height = height
+        self.dtype = dtype
+
+    def scaled_width(self, width: int, height: int) -> int:
+        """The width of a width x height image scaled to self.height rows: rounded to the
+        nearest, at least 1; 0 for an image without pixels."""
+        if width <= 0 or height <= 0:
+            return 0
+        return max(1, (2 * width * self.height + height) // (2 * height))
+
+    def scale(self, image: Any) -> torch.Tensor:
+        """The gray image (2-D, 0 black to 255 white) scaled to self.height rows keeping its
+        aspect ratio: float32, self.height x scaled_width, values 0 to 255 not yet rounded."""
+        pixels = torch.as_tensor(image)
+        if pixels.dim() != 2:
+            raise ValueError(
+                f"an image must have two dimensions (height, width), not shape {tuple(pixels.shape)}")
+        height, width = pixels.shape
+        new_width = self.scaled_width(int(width), int(height))
+        if new_width == 0:
+            return torch.empty((self.height, 0), dtype=torch.float32)
+        planes = pixels.to(torch.float32)[None, None]
+        if (height, width) == (self.height, new_width):
+            return planes[0, 0]
+        # Reducing averages the pixels each new one covers; enlarging interpolates between them.
+        if self.height <= height:
+            planes = torch.nn.functional.interpolate(planes, size=(self.height, new_width), mode="area")
+        else:
+            planes = torch.nn.functional.interpolate(
+                planes, size=(self.height, new_width), mode="bilinear", align_corners=False)
+        return planes[0, 0]
+
+    def __call__(self, batch: Sequence[Tuple[Any, Any]]) -> Tuple[torch.Tensor, torch.Tensor, List[Any]]:
+        scaled = [self.scale(image) for image, _ in batch]
+        labels = [label for _, label in batch]
+        widths = torch.tensor([s.shape[1] for s in scaled], dtype=torch.int64)
+        widest = max([1, *(s.shape[1] for s in scaled)])
+        images = torch.full((len(batch), 1, self.height, widest), WHITE, dtype=torch.uint8)
+        for k, pixels in enumerate(scaled):
+            images[k, 0, :, :pixels.shape[1]] = pixels.round().clamp(0, WHITE).to(torch.uint8)
+        if self.dtype != torch.uint8:
+            return images.to(self.dtype) / WHITE, widths, labels
+        return images, widths, labels
+
+
+def collate_images(height: int, dtype: torch.dtype = torch.uint8) -> ImageCollator:
+    """A collate function for DataLoader(collate_fn=...) that batches gray images of different
+    widths, for recognizers that read a string of any length (CTC and recurrent models).
+
+    Each item of a batch is (image, label), as TcsDataset gives it: the image a 2-D gray array
+    (numpy or tensor, 0 black to 255 white), the label anything. Each image is scaled to
+    `height` rows keeping its aspect ratio, to round(width * height / rows) columns and at least
+    one, with torch.nn.functional.interpolate: by area averaging (mode "area") where it is
+    reduced, bilinearly (mode "bilinear", align_corners=False) where it is enlarged; then
+    rounded to whole values. The images are padded on the right with white (255) to the widest
+    of the batch (at least one column). An image without pixels (width or height 0) is padding
+    only, of width 0.
+
+    The function returns (images, widths, labels): images N x 1 x height x W, torch.uint8 0 to
+    255, or for a floating dtype that type from 0.0 (black) to 1.0 (white); widths int64 of
+    size N, each image's own width before the padding; labels the list of the labels in batch
+    order. The function can be pickled, for DataLoader workers that are started afresh.
+    """
+    return ImageCollator(height, dtype)

@@ -40,3 +40,8 @@ struct CStoredSample {
     PyObject* image = nullptr;
 };
 CStoredSample StoredSample(PyObject* sample);
+
+/// A Sample as the drawing pass takes it, its spans over the sample's own fields and pixels:
+/// valid while the sample lives and its image keeps its shape. std::invalid_argument when the
+/// image is no longer the (height, width) uint8 array the sample was made with.
+CSampleRef SampleForDrawing(PyObject* sample);

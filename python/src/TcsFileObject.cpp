@@ -213,7 +213,7 @@ std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
     return m_index;
 }
 
-py::list CTcsFileObject::Page(int64_t k)
+py::object CTcsFileObject::Page(int64_t k)
 {
     CheckUsable();
     if (k < 1)
@@ -246,8 +246,14 @@ py::list CTcsFileObject::Page(int64_t k)
             samples.append(Steal(TakeSample(*reader, slot)));
         if (!m_bClosed)
             m_pageReader = std::move(reader);
-        return samples;
+        return py::module_::import("quorlin._page").attr("Page")(samples, k);
     });
+}
+
+int64_t CTcsFileObject::PageCount()
+{
+    CheckUsable();
+    return Guarded([&] { return Index()->Pages(); });
 }
 
 py::list CTcsFileObject::Problems()
@@ -613,7 +619,14 @@ void BindTcsFile(py::module_& module)
             "was read and the record is no longer sound.")
         .def("page", &CTcsFileObject::Page, "k"_a,
             "The samples of page k (from 1, five records a page) exactly as the viewer shows "
-            "them, damaged records included. IndexError past the last page.")
+            "them, damaged records included, as a quorlin.Page: a list that Jupyter shows as "
+            "tcstool render draws the page. IndexError past the last page.")
+        .def_property_readonly("page_count", &CTcsFileObject::PageCount,
+            "The number of pages the viewer shows (five records a page, damaged ones included); "
+            "the first use reads the record index, as len() does.")
+        .def("_repr_html_",
+            [](py::object self) { return py::module_::import("quorlin._html").attr("file_table")(self); },
+            "A short HTML table for Jupyter: the path, samples, pages and problems.")
         .def_property_readonly("problems", &CTcsFileObject::Problems,
             "Every problem in the file as (record, offset, what), record 0 for the header or a "
             "place between records, as tcstool info lists them; with them, in file order, what "

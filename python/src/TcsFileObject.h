@@ -41,8 +41,11 @@ public:
     /// (st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened.
     py::tuple Identity() const;
 
-    /// The samples of page k (from 1) exactly as the viewer shows them, damaged ones included.
-    py::list Page(int64_t k);
+    /// The samples of page k (from 1) exactly as the viewer shows them, damaged ones included:
+    /// a quorlin.Page, the list of them that draws itself.
+    py::object Page(int64_t k);
+    /// The number of pages the viewer shows, from the record index.
+    int64_t PageCount();
     /// Every problem in the file, as (record, offset, what), in file order: those of the record
     /// index, and those that iteration met since (where the file has become shorter).
     py::list Problems();
