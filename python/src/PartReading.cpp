@@ -64,10 +64,13 @@ CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t c
     CRunRead run;
     run.samples.reserve(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
     const auto held = [&run] { return static_cast<int64_t>(run.samples.size()); };
+    // Pages of five records, as every reader of the package pages; a reader without pages
+    // reads record by record to the end.
     const int perPage = reader.m_nSamplesPerPage;
+    const auto pageBegins = [perPage](int64_t n) { return perPage > 0 && (n - 1) % perPage == 0; };
     uint64_t at = offset;
     int64_t number = record;
-    for (; held() < count && (number - 1) % perPage != 0; ++number) {
+    for (; held() < count && !pageBegins(number); ++number) {
         if (!reader.ReadRecordAt(at, number) || !TakeSound(reader, 0, strict, run)) {
             run.bShort = true;
             return run;

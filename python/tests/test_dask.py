@@ -179,6 +179,8 @@ def test_metadata_table_equals_the_samples(files):
     assert list(table.columns) == ["file", "record", "offset", "width", "height", "line_count", "label",
                                    "label_length"]
     assert table.values.tolist() == rows
+    by_file = quorlin.dask.read_tcs_meta([str(p) for p in files], files_per_partition=1)
+    assert by_file.npartitions == len(files) and by_file.compute(scheduler="sync").values.tolist() == rows
     one = quorlin.read_meta(files[0])
     assert one.values.tolist() == [r for r in rows if r[0] == str(files[0])]
     assert dict(one.dtypes.astype(str)) == dict(table.dtypes.astype(str))
