@@ -22,6 +22,7 @@ import quorlin
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cluster_bench  # noqa: E402
 import numpy_parser  # noqa: E402
+import loader_bench  # noqa: E402
 
 REPETITIONS = 5
 
@@ -182,6 +183,8 @@ def main():
         pair = time_pair(lambda: parse(path), lambda: read_raw(path), 3)
         report_figure("numpy parser, %s" % name, "%s, %.1f x read() (%s)" % (
             show_time(pair[0]), pair[0] / pair[1], show_time(pair[1])))
+
+    misses += loader_bench.run(small, seconds, show_time)
 
     with quorlin.open(small) as f:
         held = list(f)

@@ -26,7 +26,6 @@ a file, and are built without running anything.
 
 import collections
 import errno
-import glob
 import os
 import socket
 from typing import TYPE_CHECKING, Any, Counter, Dict, Iterable, List, Optional, Sequence, Tuple, Union, cast
@@ -38,6 +37,7 @@ from dask.delayed import Delayed
 
 import quorlin
 from quorlin._meta import META_COLUMNS
+from quorlin._paths import tcs_paths
 
 if TYPE_CHECKING:
     import dask.dataframe
@@ -49,19 +49,8 @@ DEFAULT_SAMPLES_PER_PARTITION = 1000
 
 
 def _paths(paths_or_glob: _Paths) -> List[Union[str, bytes]]:
-    """The paths, a glob expanded here, each made absolute here."""
-    if isinstance(paths_or_glob, (str, bytes, os.PathLike)):
-        pattern = os.fspath(paths_or_glob)
-        # A file of that name is taken as it is, even when its name holds [, * or ?.
-        if glob.has_magic(pattern) and not os.path.lexists(pattern):
-            # One call a type, as glob types them: str names for a str pattern, bytes for bytes.
-            found: List[Union[str, bytes]] = []
-            found += sorted(glob.glob(pattern)) if isinstance(pattern, str) else sorted(glob.glob(pattern))
-            if not found:
-                raise FileNotFoundError(f"no file matches {pattern!r}")
-            return [os.path.abspath(p) for p in found]
-        return [os.path.abspath(pattern)]
-    return [os.path.abspath(os.fspath(p)) for p in paths_or_glob]
+    """The files named (paths, folders, glob patterns, expanded here), each made absolute here."""
+    return [os.path.abspath(path) for path in tcs_paths(paths_or_glob)]
 
 
 def _machine() -> str:
@@ -91,10 +80,10 @@ def _naming(path: Union[str, bytes], error: quorlin.DamagedFileError) -> quorlin
     return quorlin.DamagedFileError(error.record, error.offset, error.what, os.fsdecode(path))
 
 
-def _plan_file(path: Union[str, bytes], samples_per_partition: int, strict: bool) -> _Plan:
+def _plan_file(path: Union[str, bytes], samples_per_partition: int, strict: bool, skip_empty: bool) -> _Plan:
     """What the file is, and where its runs begin and how long they are; never the record list."""
     try:
-        with quorlin.open(path, strict=strict) as f:
+        with quorlin.open(path, strict=strict, skip_empty=skip_empty) as f:
             places = f.places()
             planned = (_machine(), *f.identity())
     except quorlin.DamagedFileError as error:
@@ -106,17 +95,19 @@ def _plan_file(path: Union[str, bytes], samples_per_partition: int, strict: bool
     return planned, runs
 
 
-def _plan_files(paths: Sequence[Union[str, bytes]], samples_per_partition: int, strict: bool) -> List[_Plan]:
+def _plan_files(paths: Sequence[Union[str, bytes]], samples_per_partition: int, strict: bool,
+                skip_empty: bool) -> List[_Plan]:
     """Runs on a worker: the plans of a few files."""
-    return [_plan_file(path, samples_per_partition, strict) for path in paths]
+    return [_plan_file(path, samples_per_partition, strict, skip_empty) for path in paths]
 
 
-def _plan(paths: Sequence[Union[str, bytes]], samples_per_partition: int, strict: bool,
+def _plan(paths: Sequence[Union[str, bytes]], samples_per_partition: int, strict: bool, skip_empty: bool,
           scheduler: Optional[str]) -> List[_Plan]:
     """Every file's plan, made by tasks on the scheduler in use, in the order of the paths."""
     per_task = max(1, min(_MAX_FILES_PER_PLAN_TASK, -(-len(paths) // _PLAN_TASKS_WANTED)))
     batches = [paths[k:k + per_task] for k in range(0, len(paths), per_task)]
-    tasks = [dask.delayed(_plan_files, pure=False)(batch, samples_per_partition, strict) for batch in batches]
+    tasks = [dask.delayed(_plan_files, pure=False)(batch, samples_per_partition, strict, skip_empty)
+             for batch in batches]
     return [plan for batch in dask.compute(*tasks, scheduler=scheduler) for plan in batch]
 
 
@@ -174,22 +165,23 @@ def _record(path: Union[str, bytes], sample: quorlin.Sample) -> Dict[str, Any]:
     }
 
 
-def _read_partition(runs: _Partition) -> List[Dict[str, Any]]:
+def _read_partition(runs: _Partition, skip_empty: bool) -> List[Dict[str, Any]]:
     """Reads one partition's records on a worker: the same records for the same arguments."""
     records: List[Dict[str, Any]] = []
     for path, (record, offset, count), planned in runs:
-        with quorlin.open(path) as f:
+        with quorlin.open(path, skip_empty=skip_empty) as f:
             _check_unchanged(path, f, planned)
             records += [_record(path, sample) for sample in f.read_from(record, offset, count)]
     return records
 
 
 def read_tcs(paths_or_glob: _Paths, samples_per_partition: int = DEFAULT_SAMPLES_PER_PARTITION,
-             strict: bool = False, scheduler: Optional[str] = None) -> dask.bag.Bag:
+             strict: bool = False, skip_empty: bool = False, scheduler: Optional[str] = None) -> dask.bag.Bag:
     """A dask.bag of the sound samples of one or many TCS files, in file order.
 
-    paths_or_glob: a path, a glob pattern ("/data/*.tcs", expanded here) or a list of paths; a
-    path that names an existing file is taken as it is, not as a pattern. Each sample is a dict
+    paths_or_glob: a path, a folder (its *.tcs files), a glob pattern ("/data/*.tcs") or a list
+    of them, expanded here; a path that names an existing file is taken as it is, not as a
+    pattern. Each sample is a dict
     with path (absolute), record, page, offset, width, height, label, label_bytes, lines (numpy
     int32, (n, 4)) and image (numpy uint8, (height, width)). A partition holds up to
     samples_per_partition samples: a file's records are cut into runs of that many, and runs
@@ -199,19 +191,20 @@ def read_tcs(paths_or_glob: _Paths, samples_per_partition: int = DEFAULT_SAMPLES
     distributed Client's workers, else `scheduler` as dask.compute takes it, by default local
     threads), never by reading the files here. Damaged records are left out; with strict=True
     a file with any problem fails its planning task, and this raises DamagedFileError naming
-    the file, the record and the problem. OSError when a file cannot be read; a partition whose
+    the file, the record and the problem. skip_empty=True leaves out empty records (no lines,
+    no label, no pixels), as quorlin.open(..., skip_empty=True). OSError when a file cannot be read; a partition whose
     file has changed since it was planned raises OSError (errno ESTALE) naming the file.
     """
     if samples_per_partition < 1:
         raise ValueError("samples_per_partition must be at least 1")
     paths = _paths(paths_or_glob)
-    plans = _plan(paths, samples_per_partition, strict, scheduler)
+    plans = _plan(paths, samples_per_partition, strict, skip_empty, scheduler)
     partitions = _partitions(paths, plans, samples_per_partition)
     if not partitions:
         return dask.bag.from_sequence([], npartitions=1)
     # One task a partition, named by what it reads: the same plan gives the same names.
-    name = "read-tcs-" + dask.base.tokenize(partitions)
-    graph = {(name, k): (_read_partition, runs) for k, runs in enumerate(partitions)}
+    name = "read-tcs-" + dask.base.tokenize(partitions, skip_empty)
+    graph = {(name, k): (_read_partition, runs, skip_empty) for k, runs in enumerate(partitions)}
     return dask.bag.Bag(graph, name, len(partitions))
 
 

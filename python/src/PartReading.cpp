@@ -4,6 +4,8 @@
 #include "SampleObject.h"
 #include "TcsFileObject.h"
 
+#include "RecordIndex.h"
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -36,16 +38,25 @@ struct CRunRead {
     bool bShort = false; // no record where one was planned: the file has changed
 };
 
+/// How a file takes its records: what its samples are.
+struct CRunRules {
+    bool bStrict = false; // a problem raises
+    bool bSkipEmpty = false; // empty records are not samples
+};
+
 /// Takes the sample in slot k of the reader, its pixels read now, unless it has a problem
-/// (a strict file raises at it). False when the file no longer holds its pixels.
-bool TakeSound(CPageReader& reader, int k, bool strict, CRunRead& run)
+/// (a strict file raises at it) or is an empty record that the file leaves out. False when
+/// the file no longer holds its pixels.
+bool TakeSound(CPageReader& reader, int k, CRunRules rules, CRunRead& run)
 {
     const CSampleRef sample = reader.Sample(k);
     if (sample.pProblem) {
-        if (strict)
+        if (rules.bStrict)
             throw CDamagedFile{*sample.pProblem};
         return true;
     }
+    if (rules.bSkipEmpty && sample.nSize == CRecordIndex::CEntry::kEmptyRecordBytes)
+        return true;
     if (!reader.ReadPixels(k))
         return false;
     CTakenSample taken;
@@ -59,7 +70,7 @@ bool TakeSound(CPageReader& reader, int k, bool strict, CRunRead& run)
 /// are held, with a reader that passes over pixels and reads each sound sample's own: record
 /// by record up to the next page, then page by page as iteration reads. Needs no GIL: a run is
 /// read in one stretch, not a record at a time.
-CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t count, bool strict)
+CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t count, CRunRules rules)
 {
     CRunRead run;
     run.samples.reserve(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
@@ -71,7 +82,7 @@ CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t c
     uint64_t at = offset;
     int64_t number = record;
     for (; held() < count && !pageBegins(number); ++number) {
-        if (!reader.ReadRecordAt(at, number) || !TakeSound(reader, 0, strict, run)) {
+        if (!reader.ReadRecordAt(at, number) || !TakeSound(reader, 0, rules, run)) {
             run.bShort = true;
             return run;
         }
@@ -89,7 +100,7 @@ CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t c
             return run;
         }
         for (int k = 0; k < reader.m_nSamples && held() < count; ++k)
-            if (!TakeSound(reader, k, strict, run)) {
+            if (!TakeSound(reader, k, rules, run)) {
                 run.bShort = true;
                 return run;
             }
@@ -100,7 +111,7 @@ CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t c
 
 /// The next `count` sound samples from the record numbered `record` at `offset` on, reading
 /// forward record by record as the record index read them; damaged records are passed over (a
-/// strict file raises DamagedFileError). Fewer than `count` means the file no longer holds
+/// strict file raises DamagedFileError), and so are empty ones in a file opened with skip_empty. Fewer than `count` means the file no longer holds
 /// what was planned: OSError(ESTALE) naming the file, never other records.
 py::list ReadFrom(CTcsFileObject& file, int64_t record, int64_t offset, int64_t count)
 {
@@ -112,10 +123,11 @@ py::list ReadFrom(CTcsFileObject& file, int64_t record, int64_t offset, int64_t 
         if (count == 0)
             return samples;
         const std::unique_ptr<CPageReader> reader = file.OpenReader(true); // pixels on demand, forward
+        const CRunRules rules{file.IsStrict(), file.SkipsEmpty()};
         CRunRead run;
         {
             py::gil_scoped_release unlocked;
-            run = ReadRun(*reader, record, static_cast<uint64_t>(offset), count, file.IsStrict());
+            run = ReadRun(*reader, record, static_cast<uint64_t>(offset), count, rules);
         }
         if (run.bShort)
             RaiseFileChanged("the file holds " + std::to_string(run.samples.size()) + " of the " +
@@ -151,6 +163,7 @@ void BindPartReading(py::module_& module)
         .def("read_from", &ReadFrom, "record"_a, "offset"_a, "count"_a,
             "The next count sound samples from the record numbered record at offset (a row of "
             "places()) on, read forward; damaged records between them are passed over (a strict "
-            "file raises DamagedFileError at the first). OSError (errno ESTALE) naming the file "
+            "file raises DamagedFileError at the first), and empty ones when the file was opened "
+            "with skip_empty=True. OSError (errno ESTALE) naming the file "
             "when the file no longer holds count sound records from there on.");
 }

@@ -156,6 +156,13 @@ PyObject* SampleLabelBytes(PyObject* self, void*)
         reinterpret_cast<const char*>(s->label), static_cast<Py_ssize_t>(LabelLength(s)));
 }
 
+PyObject* SampleLabelUnits(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    return PyBytes_FromStringAndSize(
+        reinterpret_cast<const char*>(s->labelUnits), static_cast<Py_ssize_t>(s->nLabelUnitBytes));
+}
+
 PyObject* SampleLabel(PyObject* self, void*)
 {
     const CSampleObject* s = AsSample(self);
@@ -225,16 +232,19 @@ PyObject* SampleReduce(PyObject* self, PyObject*)
         }
         PyTuple_SET_ITEM(lines, j, line);
     }
-    if (!rebuild || !label || !lines || !image) {
+    // The record as it stands in its file, so that a copy can be written as the sample was.
+    PyObject* stored = Py_BuildValue("(OHHNO)", s->bSound ? Py_True : Py_False, s->wRecordA, s->wRecordB,
+        SampleLabelUnits(self, nullptr), s->bCutShort ? Py_True : Py_False);
+    if (!rebuild || !label || !lines || !image || !stored) {
         Py_XDECREF(rebuild);
         Py_XDECREF(label);
         Py_XDECREF(lines);
         Py_XDECREF(image);
+        Py_XDECREF(stored);
         return nullptr;
     }
     return Py_BuildValue("(N(LLKiiNNNN))", rebuild, static_cast<long long>(s->nRecord),
-        static_cast<long long>(s->nPage), s->nOffset, s->nWidth, s->nHeight, label, lines, image,
-        PyBool_FromLong(s->bCutShort));
+        static_cast<long long>(s->nPage), s->nOffset, s->nWidth, s->nHeight, label, lines, image, stored);
 }
 
 /// The Sample that SampleReduce describes. What a pickle holds is outside input: every size is
@@ -248,10 +258,20 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     PyObject* label = nullptr;
     PyObject* lines = nullptr;
     PyObject* image = nullptr;
-    int cutShort = 0; // absent from the state of earlier versions
-    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|p", &record, &page, &offset, &width, &height, &PyBytes_Type,
-            &label, &lines, &PyBytes_Type, &image, &cutShort))
+    PyObject* stored = nullptr; // absent in the states of earlier versions
+    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|O!", &record, &page, &offset, &width, &height, &PyBytes_Type, &label,
+            &lines, &PyBytes_Type, &image, &PyTuple_Type, &stored))
         return nullptr;
+    int storedSound = 0, cutShort = 0;
+    unsigned short wordA = 0, wordB = 0;
+    PyObject* units = nullptr;
+    if (stored &&
+        (!PyArg_ParseTuple(stored, "pHHO!p", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort) ||
+            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits))) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
+        return nullptr;
+    }
     const auto pixels = static_cast<size_t>(PyBytes_GET_SIZE(image));
     if (width < 0 || height < 0 || pixels != static_cast<size_t>(width) * static_cast<size_t>(height) ||
         PyBytes_GET_SIZE(label) >= CPageReader::kLabelBytes) {
@@ -286,6 +306,11 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     sample.lines = held;
     sample.label = std::span<const unsigned char>(
         reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)), static_cast<size_t>(PyBytes_GET_SIZE(label)));
+    sample.wRecordA = wordA;
+    sample.wRecordB = wordB;
+    if (units)
+        sample.labelUnits = std::span<const unsigned char>(
+            reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(units)), static_cast<size_t>(PyBytes_GET_SIZE(units)));
     auto owner = std::make_unique<CPixelOwner>();
     if (pixels > 0) {
         owner->buffer.data = std::make_unique_for_overwrite<unsigned char[]>(pixels);
@@ -293,8 +318,14 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
         std::memcpy(owner->buffer.data.get(), PyBytes_AS_STRING(image), pixels);
     }
     PyObject* made = MakeSample(sample, std::move(owner));
-    if (made)
-        AsSample(made)->bCutShort = cutShort != 0; // for drawing only: the copy counts as read whole
+    // Without the stored form (a state of an earlier version) the sample cannot be written
+    // again as it stood: it counts as not sound, and a writer refuses it rather than write
+    // another label than the one it had. Cut short, it is drawn as it was, its lines over the
+    // rows it holds.
+    if (made) {
+        AsSample(made)->bSound = storedSound != 0;
+        AsSample(made)->bCutShort = cutShort != 0;
+    }
     return made;
 }
 
@@ -342,6 +373,11 @@ PyGetSetDef g_sampleGetSet[] = {
         nullptr},
     {"label_bytes", SampleLabelBytes, nullptr,
         "The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte.", nullptr},
+    {"label_units", SampleLabelUnits, nullptr,
+        "The label as the record stores it, before normalization: two bytes a unit, a GB 2312 "
+        "code or a single-byte character and a zero byte (as quorlin.label_units() makes them). "
+        "For vocabularies built from the stored form; label is the text as shown.",
+        nullptr},
     {"lines", SampleLines, nullptr,
         "The ground-truth lines: numpy int32, shape (n, 4), each row x1, y1, x2, y2 in pixels.", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},

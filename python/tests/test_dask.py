@@ -12,6 +12,7 @@ import pytest
 
 import quorlin
 import quorlin.dask
+import tcsbytes
 from conftest import tool_info
 
 
@@ -196,3 +197,16 @@ def test_problems_are_those_tcstool_lists(files):
     expected = [[str(p), q["record"], q["offset"], q["what"]] for p in files for q in tool_info(p)["problems"]]
     assert len(expected) >= 2 and table.values.tolist() == expected
 
+
+
+def test_skip_empty_leaves_out_empty_records_as_open_does(tmp_path):
+    path = tmp_path / "padded.tcs"
+    tcsbytes.write(path, [tcsbytes.record(4, 3, b"1\0"), tcsbytes.record(5, 2, b"2\0")])
+    with open(path, "ab") as f:
+        f.write(bytes(12 * 7))  # seven empty records, as zero padding reads
+    for skip_empty in (False, True):
+        bag = quorlin.dask.read_tcs(str(path), samples_per_partition=3, skip_empty=skip_empty)
+        with quorlin.open(path, skip_empty=skip_empty) as f:
+            expected = [(s.record, s.width, s.height) for s in f]
+        assert [(r["record"], r["width"], r["height"]) for r in bag.compute(scheduler="sync")] == expected
+        assert len(expected) == (2 if skip_empty else 9)
