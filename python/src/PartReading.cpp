@@ -110,9 +110,10 @@ CRunRead ReadRun(CPageReader& reader, int64_t record, uint64_t offset, int64_t c
 }
 
 /// The next `count` sound samples from the record numbered `record` at `offset` on, reading
-/// forward record by record as the record index read them; damaged records are passed over (a
-/// strict file raises DamagedFileError), and so are empty ones in a file opened with skip_empty. Fewer than `count` means the file no longer holds
-/// what was planned: OSError(ESTALE) naming the file, never other records.
+/// forward as the record index read them; damaged records are passed over (a strict file
+/// raises DamagedFileError), and so are empty ones of a file opened with skip_empty. Fewer
+/// than `count` means that the file no longer holds what was planned: OSError(ESTALE) naming
+/// the file, never other records.
 py::list ReadFrom(CTcsFileObject& file, int64_t record, int64_t offset, int64_t count)
 {
     file.CheckUsable();
@@ -131,8 +132,8 @@ py::list ReadFrom(CTcsFileObject& file, int64_t record, int64_t offset, int64_t 
         }
         if (run.bShort)
             RaiseFileChanged("the file holds " + std::to_string(run.samples.size()) + " of the " +
-                    std::to_string(count) + " sound records planned from record " +
-                    std::to_string(record) + " on: it has changed since",
+                    std::to_string(count) + " sound records planned from record " + std::to_string(record) +
+                    " on: it has changed since",
                 file.Path());
         for (CTakenSample& taken : run.samples) {
             PyObject* object = MakeSampleWithPixels(taken.sample.View(), std::move(taken.pixels));
