@@ -1,5 +1,5 @@
 import os
-from typing import Any, Callable, Dict, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, overload
+from typing import Any, Callable, Dict, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, final, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -11,6 +11,7 @@ _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 __version__: str  # the project version, as quorlin --version and tcstool --version give it
 
+@final
 class Sample:
     """One record of a TCS file as the viewer reads it; it can be pickled and copied."""
 
@@ -59,6 +60,7 @@ class Sample:
     @property
     def height(self) -> int: ...
 
+@final
 class SampleIterator(Iterator[Sample]):
     def __iter__(self) -> SampleIterator:
         """The sound samples in file order; a RuntimeWarning when the file has become shorter."""
