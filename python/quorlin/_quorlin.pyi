@@ -126,12 +126,6 @@ class TcsFile:
     def __getstate__(self) -> Tuple[object, ...]:
         """For pickle: the path, strict, the record index when read, and skip_empty."""
     def __setstate__(self, state: Tuple[object, ...]) -> None: ...
-    def _places(self) -> npt.NDArray[np.int64]:
-        """Every sound record's (record, offset), shape (n, 2)."""
-    def _read_at(self, places: npt.ArrayLike) -> List[Sample]:
-        """The samples at places that _places() gave."""
-    def _identity(self) -> Tuple[int, int, int, int]:
-        """(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened."""
 
 def open(path: _Path, strict: bool = False, skip_empty: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""
