@@ -59,14 +59,17 @@ QString CTarShardSink::ImageName(const QString& key) const { return key + QStrin
 long CTarShardSink::WriteToFile(struct archive*, void* self, const void* data, size_t size)
 {
     auto* sink = static_cast<CTarShardSink*>(self);
-    // No exception may pass through libarchive: it is kept and thrown once libarchive returns.
+    // No exception may pass through libarchive: it is kept and thrown once libarchive returns
+    // (Check). libarchive is told every write succeeded: one that fails puts it in a state where
+    // it no longer frees its buffers, and the shard is abandoned anyway.
+    if (sink->m_writeFailure || !sink->m_file)
+        return static_cast<long>(size);
     try {
         sink->m_file->Write(static_cast<const char*>(data), size);
-        return static_cast<long>(size);
     } catch (...) {
         sink->m_writeFailure = std::current_exception();
-        return -1;
     }
+    return static_cast<long>(size);
 }
 
 void CTarShardSink::StartShard()
@@ -93,10 +96,11 @@ void CTarShardSink::AddMember(const std::string& name, std::string_view bytes)
     ::archive_entry_set_size(m_entry, static_cast<la_int64_t>(bytes.size()));
     // Every member of the same time, so that the same export gives the same bytes.
     ::archive_entry_set_mtime(m_entry, 0, 0);
-    if (::archive_write_header(m_archive, m_entry) != ARCHIVE_OK)
+    if (::archive_write_header(m_archive, m_entry) != ARCHIVE_OK || m_writeFailure)
         Fail();
     if (!bytes.empty() &&
-        ::archive_write_data(m_archive, bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()))
+        (::archive_write_data(m_archive, bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()) ||
+            m_writeFailure))
         Fail();
 }
 
@@ -116,7 +120,7 @@ void CTarShardSink::Add(std::span<const CSinkSample> samples)
 
 void CTarShardSink::EndShard()
 {
-    if (::archive_write_close(m_archive) != ARCHIVE_OK)
+    if (::archive_write_close(m_archive) != ARCHIVE_OK || m_writeFailure)
         Fail();
     FreeArchive();
     m_file->Commit();
@@ -139,10 +143,11 @@ void CTarShardSink::Commit()
 
 void CTarShardSink::Abandon() noexcept
 {
-    FreeArchive();
+    // The archive's last blocks go nowhere once the file is abandoned.
     if (m_file)
         m_file->Abandon();
     m_file.reset();
+    FreeArchive();
     for (size_t k = 0; k < m_counts.size(); ++k)
         ::unlinkat(m_folder->Fd(), ShardName(static_cast<long long>(k)).toLatin1().constData(), 0);
     m_counts.clear();
@@ -162,7 +167,7 @@ void CTarShardSink::FreeArchive() noexcept
 void CTarShardSink::Fail()
 {
     if (m_writeFailure)
-        std::rethrow_exception(std::exchange(m_writeFailure, nullptr));
+        std::rethrow_exception(m_writeFailure);
     const char* message = m_archive ? ::archive_error_string(m_archive) : nullptr;
     throw std::runtime_error(Translate("TarShardSink", "cannot write %1: %2")
                                  .arg(DisplayFileName(m_file ? m_file->Target() : m_folder->Path()),
