@@ -225,3 +225,28 @@ TEST(ExportFormats, OptionsThatDoNotGoTogether)
 }
 
 } // namespace
+
+namespace {
+
+// One file named that cannot be read makes no output at all, shuffled or not.
+TEST(ExportFormats, AFileThatCannotBeReadMakesNothing)
+{
+    const QList<QByteArray> forms[] = {
+        {"--format", "lmdb"},
+        {"--format", "lmdb", "--shuffle"},
+        {"--format", "webdataset", "--shuffle", "--seed", "3"},
+    };
+    for (const QList<QByteArray>& options : forms) {
+        ScratchDir scratch;
+        const ToolRun run = RunProgramBytes(TCSTOOL_PATH,
+            QList<QByteArray>{"export", QByteArray::fromStdString(scratch.Path("missing.tcs")), "-o",
+                QByteArray::fromStdString(scratch.Path("out"))} +
+                options);
+        const std::string what = options.join(' ').toStdString();
+        EXPECT_EQ(run.status, 2) << what << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("cannot read")) << what << ": " << run.err.toStdString();
+        EXPECT_EQ(NamesOf(StateOf(QByteArray::fromStdString(scratch.Path("")))), "") << what;
+    }
+}
+
+} // namespace

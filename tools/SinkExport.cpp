@@ -10,7 +10,7 @@
 #include "TarShardSink.h"
 
 #include "FileName.h"
-#include "RecordIndex.h"
+#include "ForwardPass.h"
 #include "SafeWrite.h"
 #include "Translation.h"
 
@@ -49,20 +49,35 @@ std::vector<CFileResult> ExportShuffled(const CDataSet& set, const CExportSettin
         CDataSet::Reporting::AsTheyCome, [&](size_t k, int, CFileSetProgress& progress) {
             const QString& path = set.Files()[static_cast<qsizetype>(k)];
             CFileBytes bytes(progress);
-            CRecordIndex index;
-            const bool whole = index.Build(path, [&](const CPageReader& reader) {
-                bytes.At(reader.Position());
+            // The pass keeps nothing of a page once it is past: the addresses are all it leaves.
+            CForwardPass pass(CForwardPass::Mode::ForwardOnly);
+            CFileException error;
+            if (!pass.Open(path, &error))
+                throw error;
+            bool problems = false;
+            const auto listProblems = [&](const CPageReader& reader) {
+                for (const CTcsProblem& problem : reader.m_problems)
+                    Error(ProblemMessage(path, problem));
+                problems = problems || !reader.m_problems.empty();
+            };
+            const bool whole = pass.Run([&](const CPageReader& page) {
+                for (int s = 0; s < page.m_nSamples; ++s) {
+                    const CSampleRef sample = page.Sample(s);
+                    if (sample.nRecord > settings.range.to)
+                        return false;
+                    if (!sample.pProblem && sample.nRecord >= settings.range.from)
+                        found[k].emplace_back(k, sample.nRecord, sample.nOffset);
+                }
+                listProblems(page);
+                bytes.At(page.Position());
                 return !Interrupted();
             });
-            if (!whole)
+            if (Interrupted())
                 return int(kInterrupted);
-            for (const CTcsProblem& problem : index.Problems())
-                Error(ProblemMessage(path, problem));
-            for (const CRecordIndex::CEntry& entry : index.Entries())
-                if (entry.nRecord >= settings.range.from && entry.nRecord <= settings.range.to)
-                    found[k].emplace_back(k, entry.nRecord, entry.nOffset);
+            if (whole)
+                listProblems(pass.Reader());
             progress.AddSamples(found[k].size());
-            return index.Problems().empty() ? int(kSound) : int(kProblems);
+            return problems ? int(kProblems) : int(kSound);
         });
     if (Interrupted())
         return results;
@@ -120,10 +135,13 @@ int ExportToSink(const CDataSet& set, const CExportSettings& settings)
 {
     const bool single = set.OneFileNamed();
     // One file is opened before anything is written: when it cannot be read, nothing is made.
+    // Read in order, it is read through this reader, and its problems are listed at the end.
     std::unique_ptr<CPageReader> singleReader;
-    if (single && !settings.shuffle) {
+    if (single) {
         singleReader = std::make_unique<CPageReader>();
         OpenForReading(*singleReader, set.Files().front());
+        if (settings.shuffle)
+            singleReader.reset();
     }
     QStringList shownNames;
     for (const QString& file : set.Files())
@@ -170,9 +188,13 @@ int ExportToSink(const CDataSet& set, const CExportSettings& settings)
     }
     exporter.Finish();
     sink->Commit();
-    Error(Translate("ExportCommand", "exported %1 sample(s) of %2 file(s) to %3")
-              .arg(QString::number(exporter.Exported()), QString::number(set.Count()),
-                  DisplayFileName(sink->Name())));
+    if (single)
+        Error(Translate("ExportCommand", "exported %1 sample(s) to %2")
+                  .arg(QString::number(exporter.Exported()), DisplayFileName(sink->Name())));
+    else
+        Error(Translate("ExportCommand", "exported %1 sample(s) of %2 file(s) to %3")
+                  .arg(QString::number(exporter.Exported()), QString::number(set.Count()),
+                      DisplayFileName(sink->Name())));
     if (exporter.WithoutPixels() > 0)
         Error(Translate("SinkExport", "left out %1 sample(s) without pixels: they have no image")
                   .arg(QString::number(exporter.WithoutPixels())));
