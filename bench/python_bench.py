@@ -198,8 +198,9 @@ def main():
     subprocess.run([tcstool, "export", small, "--format", "lmdb", "-o", database],
                    stderr=subprocess.DEVNULL, check=True)
     pair = time_pair(lambda: read_lmdb(database), lambda: iterate(small), 3)
-    report_figure("LMDB read back, %d small samples" % samples, "%s | quorlin iterating the TCS file %s (%.2f x)" % (
-        show_time(pair[0]), show_time(pair[1]), pair[0] / pair[1]))
+    report_figure("LMDB read back, %d small samples" % samples,
+                  "%s | quorlin iterating the TCS file %s (LMDB %.1f x)" % (
+                      show_time(pair[0]), show_time(pair[1]), pair[0] / pair[1]))
     shutil.rmtree(database)
 
     with quorlin.open(small) as f:
