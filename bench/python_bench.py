@@ -3,7 +3,9 @@
 
     python_bench.py DATA_DIR TCSTOOL
 
-DATA_DIR holds big.tcs (1 GiB) and small-samples.tcs (tens of thousands of 80 x 50 strings).
+DATA_DIR holds big.tcs (1 GiB), small-samples.tcs (tens of thousands of 80 x 50 strings) and
+cluster/ (500 files of such strings, about 1 GiB; see cluster_bench.py). With --cluster-only
+DATA_DIR, only the cluster measures run.
 Each measure runs next to its baseline, alternately, and prints one line in the harness's
 format. The exit status is the number of measures that miss their target.
 """
@@ -23,7 +25,9 @@ import quorlin
 from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cluster_bench  # noqa: E402
 import numpy_parser  # noqa: E402
+import loader_bench  # noqa: E402
 
 REPETITIONS = 5
 
@@ -154,6 +158,8 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--memory-probe":
         memory_probe(sys.argv[2])
         return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "--cluster-only":
+        return cluster_bench.measure(sys.argv[2], report_ratio, report_figure)
     folder, tcstool = sys.argv[1], sys.argv[2]
     big = os.path.join(folder, "big.tcs")
     small = os.path.join(folder, "small-samples.tcs")
@@ -203,6 +209,8 @@ def main():
                       show_time(pair[0]), show_time(pair[1]), pair[0] / pair[1]))
     shutil.rmtree(database)
 
+    misses += loader_bench.run(small, seconds, show_time)
+
     with quorlin.open(small) as f:
         held = list(f)
     target = os.path.join(folder, "written.tcs")
@@ -227,6 +235,7 @@ def main():
                   "%.1f MiB = %.1f x the largest sample (%.2f MiB), %.1f x the largest page (%.2f MiB)" % (
                       peak - after_open, (peak - after_open) / largest_sample, largest_sample,
                       (peak - after_open) / largest_page, largest_page))
+    misses += cluster_bench.measure(folder, report_ratio, report_figure)
     return misses
 
 

@@ -183,6 +183,18 @@ uint64_t CFile::Seek(uint64_t offset, SeekPosition)
     return m_position;
 }
 
+bool CFile::SeekForRead(uint64_t offset, size_t count)
+{
+    const bool heldOrNext =
+        m_bufferLength > 0 && offset >= m_bufferStart && offset <= m_bufferStart + m_bufferLength;
+    Seek(offset, begin);
+    if (heldOrNext)
+        return false;
+    DiscardBuffer();
+    m_refillSize = std::clamp<size_t>(count, 1, kBufferSize);
+    return true;
+}
+
 unsigned CFile::Read(void* buffer, unsigned count)
 {
     if (count == 0)

@@ -111,6 +111,13 @@ public:
     /// Sets the position to an absolute offset; a position past the end is allowed, reads
     /// there return nothing.
     uint64_t Seek(uint64_t offset, SeekPosition from);
+    /// Seeks to offset for a read of about count bytes that may stand on its own, such as one
+    /// record picked at random. When the buffer holds the offset, or ends just there (reading
+    /// goes on from where it stopped), it seeks as Seek does and the read-ahead serves. Anywhere
+    /// else the next read takes those bytes, and no more, from the file as it is now in one call,
+    /// where reading on would read a whole buffer ahead; that read comes up short on a file that
+    /// has become shorter. True in that case: the bytes will be fresh from the file.
+    bool SeekForRead(uint64_t offset, size_t count);
 
     /// Reads up to count bytes at the position and advances it by the number read, which is
     /// returned. At the end of the file fewer bytes (or none) are read and the rest of the

@@ -498,14 +498,21 @@ void CPageReader::ReadPreviousPage()
     ReadPage();
 }
 
-bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord)
+bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize)
 {
     if (!m_bFileOpen)
         return false;
     ReleaseSamples();
-    NoteShorterFile();
+    // A record of known size that the buffer does not hold is read afresh in one call, which
+    // comes up short on a file that has become shorter: the length is asked for only when
+    // bytes read earlier may serve.
+    const bool fresh = nSize > 0 && nOffset < m_nReadLimit &&
+        m_file.SeekForRead(nOffset, static_cast<size_t>(std::min<uint64_t>(nSize, SIZE_MAX)));
+    if (!fresh)
+        NoteShorterFile();
     if (nOffset < m_nReadLimit) {
-        m_file.Seek(nOffset, CFile::begin);
+        if (!fresh)
+            m_file.Seek(nOffset, CFile::begin);
         if (ReadRecord(0, nRecord) != RecordEnd::Stop)
             m_nSamples = 1;
     }

@@ -82,8 +82,9 @@ public:
     /// found) into slot 0, with the checks of ReadPage; nRecord is its record number. False when
     /// no record is there: the offset is where reading stops or past the end, or the record's
     /// sizes are negative. For readers used for random access: m_nPage and the page start table
-    /// are left alone, so they say nothing about the sample held.
-    bool ReadRecordAt(uint64_t nOffset, int64_t nRecord);
+    /// are left alone, so they say nothing about the sample held. nSize, when known (an index
+    /// entry's), is how many bytes the record takes: those are read and nothing ahead of them.
+    bool ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize = 0);
 
     /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
     CSampleRef Sample(int k) const;

@@ -2,6 +2,9 @@
 
 #include "ForwardPass.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 bool CRecordIndex::Build(const QString& path, const PageCallback& onPage)
 {
     *this = CRecordIndex();
@@ -36,4 +39,36 @@ bool CRecordIndex::Build(const QString& path, const PageCallback& onPage)
     }
     takeProblems(pass.Reader());
     return true;
+}
+
+void CRecordIndex::Restore(std::vector<CEntry> entries, std::vector<uint64_t> pageStarts,
+    std::vector<CTcsProblem> problems, int64_t records, int32_t headerSize, const CFileStatus& status)
+{
+    const uint64_t length = status.nSize;
+    uint64_t end = static_cast<uint64_t>(std::max(headerSize, 0));
+    int64_t lastRecord = 0;
+    for (const CEntry& entry : entries) {
+        if (entry.nRecord <= lastRecord || entry.nRecord > records || entry.nOffset < end ||
+            entry.nSize > length || entry.nOffset > length - entry.nSize)
+            throw std::invalid_argument("the entries of a record index are not in file order inside the file");
+        lastRecord = entry.nRecord;
+        end = entry.nOffset + entry.nSize;
+    }
+    for (size_t p = 0; p < pageStarts.size(); ++p)
+        if (pageStarts[p] > length || (p > 0 && pageStarts[p] <= pageStarts[p - 1]))
+            throw std::invalid_argument("the page starts of a record index are not in file order inside the file");
+    if (records < 0 || headerSize < 0 || pageStarts.size() > static_cast<uint64_t>(records) / 5 + 1)
+        throw std::invalid_argument("a record index counts more pages than records");
+    m_entries = std::move(entries);
+    m_pageStarts = std::move(pageStarts);
+    m_problems = std::move(problems);
+    m_nRecords = records;
+    m_nFileLength = length;
+    m_nHeaderSize = headerSize;
+    m_fileStatus = status;
+}
+
+void CRecordIndex::LeaveOutEmpty()
+{
+    std::erase_if(m_entries, [](const CEntry& entry) { return entry.IsEmpty(); });
 }

@@ -15,6 +15,12 @@ public:
         int64_t nRecord = 0; ///< record number, counted from 1 over every record of the file
         uint64_t nOffset = 0; ///< byte offset of the record
         uint64_t nSize = 0; ///< the bytes it takes in the file
+
+        /// The size of a record that holds nothing: no lines, no label units, no pixels (its
+        /// record words, line count, label length, height and width alone). A file padded with
+        /// zero bytes reads as a run of such records.
+        static constexpr uint64_t kEmptyRecordBytes = 4 + 2 + 2 + 4;
+        bool IsEmpty() const { return nSize == kEmptyRecordBytes; }
     };
 
     /// Called after each page of the pass with the reader that holds it: sizes, lines, labels and
@@ -27,6 +33,18 @@ public:
     /// or read throws CFileException. Runs on the caller's thread; the index must not be used
     /// by another thread until it returns.
     bool Build(const QString& path, const PageCallback& onPage = {});
+
+    /// Takes the parts of an index built earlier of the file that `status` describes (kept,
+    /// for instance, with a data set handed to another process), checking that they could be
+    /// one: entries and page starts in file order and inside the file. std::invalid_argument
+    /// otherwise, and the index is left as it was. Whether the file is still that file is the
+    /// caller's to check, against FileStatus().
+    void Restore(std::vector<CEntry> entries, std::vector<uint64_t> pageStarts, std::vector<CTcsProblem> problems,
+        int64_t records, int32_t headerSize, const CFileStatus& status);
+
+    /// Leaves the empty records (CEntry::IsEmpty) out of Entries(), for readers that want
+    /// samples with something in them; pages, records and problems stay as they are.
+    void LeaveOutEmpty();
 
     /// The sound records, in file order: sample i of the file is entry i.
     const std::vector<CEntry>& Entries() const { return m_entries; }

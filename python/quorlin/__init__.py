@@ -8,34 +8,48 @@
 
 quorlin.open(path, strict=False) gives a TcsFile: iterate it for its sound samples in file
 order, index it (len(f), f[i], f[i:j]) for random access, f.page(k) for a page as the viewer
-shows it and f.problems for what is damaged. Opening reads only the header; the file is opened
-again when it is used (f.release() closes what it holds between calls). Iteration over a file
-that has become shorter ends where it now ends, with a RuntimeWarning and the place in
-f.problems. A Sample carries image (numpy uint8, shape
-(height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2, y2),
-record, page, offset, width and height; it can be pickled and copied (the copy has its own
+shows it and f.problems for what is damaged (Problem named tuples: record, offset, what).
+Opening reads only the header; the file is opened again when it is used (f.release() closes
+what it holds between calls). Iteration over a file that has become shorter ends where it now
+ends, with a RuntimeWarning and the place in f.problems. A Sample carries image (numpy uint8,
+shape (height, width)), bw, label, label_bytes, lines (numpy int32, shape (n, 4): x1, y1, x2,
+y2), record, page, offset, width and height; it can be pickled and copied (the copy has its own
 pixels).
+
+In Jupyter a Sample shows itself as the viewer draws it, a Page (what f.page(k) gives: a list
+of its samples) as `tcstool render` draws the page, and a TcsFile as a short table. Drawing
+needs no display: Qt is started off screen on the first picture, never at import.
 
 quorlin.TcsWriter(path, header=None) writes a TCS file, whole or not at all: samples read
 from any file (copied as they stand) or made from an image, a str label and lines;
 quorlin.write(path, samples, header=None) writes an iterable of them.
 
-quorlin.torch.TcsDataset (PyTorch) and quorlin.dask.read_tcs (Dask) build on it; they are
-imported on their own, so importing quorlin needs neither library.
+quorlin.read_meta(path) gives a file's sound samples as a pandas DataFrame without their pixels
+(file, record, offset, width, height, line_count, label, label_length); quorlin.meta_columns(path)
+the same columns as numpy arrays, without pandas.
+
+quorlin.torch (TcsDataset, collate_images) and quorlin.dask.read_tcs build on it; they are
+imported on their own, so importing quorlin needs neither PyTorch nor Dask (nor pandas).
 """
 
-from ._errors import DamagedFileError
-from ._quorlin import Sample, SampleIterator, TcsFile, __version__, open
+from ._errors import DamagedFileError, Problem
+from ._meta import read_meta
+from ._page import Page
+from ._quorlin import Sample, SampleIterator, TcsFile, __version__, meta_columns, open
 from ._writer import TcsWriter, label_units, write
 
 __all__ = [
     "DamagedFileError",
+    "Page",
+    "Problem",
     "Sample",
     "SampleIterator",
     "TcsFile",
     "TcsWriter",
     "__version__",
     "label_units",
+    "meta_columns",
     "open",
+    "read_meta",
     "write",
 ]

@@ -1,13 +1,17 @@
 import os
-from typing import Any, Callable, Iterable, Iterator, List, Optional, Tuple, Union, overload
+from typing import Any, Callable, Dict, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, final, overload
 
 import numpy as np
 import numpy.typing as npt
+
+from ._errors import Problem
+from ._page import Page
 
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 __version__: str  # the project version, as quorlin --version and tcstool --version give it
 
+@final
 class Sample:
     """One record of a TCS file as the viewer reads it; it can be pickled and copied."""
 
@@ -15,8 +19,14 @@ class Sample:
     @classmethod
     def _from_state(cls, record: int, page: int, offset: int, width: int, height: int,
                     label_bytes: bytes, lines: Tuple[Tuple[int, int, int, int], ...],
-                    image: bytes) -> "Sample":
+                    image: bytes, stored: Tuple[bool, int, int, bytes, bool] = ...) -> "Sample":
         """The sample that __reduce__ describes."""
+    def _repr_png_(self) -> Optional[bytes]:
+        """The sample as the viewer draws it (as tcstool render draws a page of it alone), as
+        PNG; None when larger than 256 MiB as RGB. Starts Qt off screen on first use."""
+    @staticmethod
+    def _draw_page(samples: Iterable["Sample"]) -> Optional[bytes]:
+        """The samples drawn as one page, as tcstool render draws it, as PNG; None for none or too large."""
 
     @property
     def image(self) -> npt.NDArray[np.uint8]:
@@ -30,6 +40,9 @@ class Sample:
     @property
     def label_bytes(self) -> bytes:
         """The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte."""
+    @property
+    def label_units(self) -> bytes:
+        """The label as the record stores it, two bytes a unit, before normalization."""
     @property
     def lines(self) -> npt.NDArray[np.int32]:
         """The ground-truth lines, shape (n, 4): x1, y1, x2, y2."""
@@ -47,6 +60,7 @@ class Sample:
     @property
     def height(self) -> int: ...
 
+@final
 class SampleIterator(Iterator[Sample]):
     def __iter__(self) -> SampleIterator:
         """The sound samples in file order; a RuntimeWarning when the file has become shorter."""
@@ -55,7 +69,7 @@ class SampleIterator(Iterator[Sample]):
 class TcsFile:
     """An open TCS file: opening reads its header only; readers open on need, on the same file."""
 
-    def __init__(self, path: _Path, strict: bool = False) -> None: ...
+    def __init__(self, path: _Path, strict: bool = False, skip_empty: bool = False) -> None: ...
     def close(self) -> None: ...
     def release(self) -> None:
         """Closes the descriptors the file holds; it stays usable and opens itself again on need."""
@@ -71,10 +85,19 @@ class TcsFile:
     def __getitem__(self, i: int) -> Sample: ...
     @overload
     def __getitem__(self, i: slice) -> List[Sample]: ...
-    def page(self, k: int) -> List[Sample]:
-        """The samples of page k (from 1) exactly as the viewer shows them."""
+    @overload
+    def __getitem__(self, i: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]: ...
+    def __getitems__(self, indices: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]:
+        """The samples at these indices, read in file order, listed in the order given."""
+    def page(self, k: int) -> Page:
+        """The samples of page k (from 1) exactly as the viewer shows them; shown as drawn in Jupyter."""
     @property
-    def problems(self) -> List[Tuple[int, int, str]]:
+    def page_count(self) -> int:
+        """The number of pages the viewer shows (the first use reads the record index)."""
+    def _repr_html_(self) -> str:
+        """A short HTML table: the path, samples, pages and problems."""
+    @property
+    def problems(self) -> List[Problem]:
         """Every problem in the file as (record, offset, what), and where iteration found it shorter."""
     @property
     def header_size(self) -> int: ...
@@ -85,6 +108,24 @@ class TcsFile:
     def path(self) -> Union[str, bytes]: ...
     @property
     def strict(self) -> bool: ...
+    def places(self) -> npt.NDArray[np.int64]:
+        """Every sound record's (record, offset) in file order, shape (n, 2): row i is sample i."""
+    def read_at(self, places: npt.ArrayLike) -> List[Sample]:
+        """The samples at the given (record, offset) rows of places(), in the order given."""
+    def identity(self) -> Tuple[int, int, int, int]:
+        """(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened."""
+    def read_from(self, record: int, offset: int, count: int) -> List[Sample]:
+        """The next count sound samples from the record at offset (a row of places()) on, read
+        forward; OSError (ESTALE) naming the file when it no longer holds them."""
+    @property
+    def skip_empty(self) -> bool:
+        """True when opened with skip_empty=True: empty records are not among the samples."""
+    @property
+    def empty_records(self) -> int:
+        """How many of the samples are empty records (no lines, no label, no pixels)."""
+    def __getstate__(self) -> Tuple[object, ...]:
+        """For pickle: the path, strict, the record index when read, and skip_empty."""
+    def __setstate__(self, state: Tuple[object, ...]) -> None: ...
     def _places(self) -> npt.NDArray[np.int64]:
         """Every sound record's (record, offset), shape (n, 2)."""
     def _read_at(self, places: npt.ArrayLike) -> List[Sample]:
@@ -92,8 +133,12 @@ class TcsFile:
     def _identity(self) -> Tuple[int, int, int, int]:
         """(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened."""
 
-def open(path: _Path, strict: bool = False) -> TcsFile:
+def open(path: _Path, strict: bool = False, skip_empty: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""
+
+def meta_columns(path: _Path) -> Dict[str, npt.NDArray[Any]]:
+    """The sound samples without their pixels as columns: record, offset, width, height,
+    line_count, label (str objects) and label_length, in file order."""
 
 class _TcsWriter:
     def __init__(self, path: _Path, header: Optional[bytes] = None, inputs: Iterable[_Path] = ()) -> None: ...

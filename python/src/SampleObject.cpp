@@ -1,5 +1,6 @@
 #include "SampleObject.h"
 
+#include "Drawing.h"
 #include "Errors.h"
 #include "LabelText.h"
 #include "WorkingCopy.h"
@@ -13,6 +14,7 @@
 #include <exception>
 #include <vector>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -30,6 +32,7 @@ struct CSampleObject {
     PyObject* image; // numpy uint8 (height, width), rows not padded
     // The record as it stands in its file, for copying it (TcsWriter).
     bool bSound; // read whole, with no problem: only such a record can be copied as it stands
+    bool bCutShort; // the file ends inside the record: its lines are drawn over the rows it holds
     uint16_t wRecordA;
     uint16_t wRecordB;
     int32_t nLabelUnitBytes;
@@ -153,6 +156,13 @@ PyObject* SampleLabelBytes(PyObject* self, void*)
         reinterpret_cast<const char*>(s->label), static_cast<Py_ssize_t>(LabelLength(s)));
 }
 
+PyObject* SampleLabelUnits(PyObject* self, void*)
+{
+    const CSampleObject* s = AsSample(self);
+    return PyBytes_FromStringAndSize(
+        reinterpret_cast<const char*>(s->labelUnits), static_cast<Py_ssize_t>(s->nLabelUnitBytes));
+}
+
 PyObject* SampleLabel(PyObject* self, void*)
 {
     const CSampleObject* s = AsSample(self);
@@ -190,6 +200,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
     std::copy_n(sample.lines.begin(), s->nLines, s->lines);
     s->bSound = !sample.pProblem && !sample.bCutShort;
+    s->bCutShort = sample.bCutShort;
     s->wRecordA = sample.wRecordA;
     s->wRecordB = sample.wRecordB;
     s->nLabelUnitBytes = static_cast<int32_t>(std::min(sample.labelUnits.size(), sizeof s->labelUnits));
@@ -221,15 +232,19 @@ PyObject* SampleReduce(PyObject* self, PyObject*)
         }
         PyTuple_SET_ITEM(lines, j, line);
     }
-    if (!rebuild || !label || !lines || !image) {
+    // The record as it stands in its file, so that a copy can be written as the sample was.
+    PyObject* stored = Py_BuildValue("(OHHNO)", s->bSound ? Py_True : Py_False, s->wRecordA, s->wRecordB,
+        SampleLabelUnits(self, nullptr), s->bCutShort ? Py_True : Py_False);
+    if (!rebuild || !label || !lines || !image || !stored) {
         Py_XDECREF(rebuild);
         Py_XDECREF(label);
         Py_XDECREF(lines);
         Py_XDECREF(image);
+        Py_XDECREF(stored);
         return nullptr;
     }
-    return Py_BuildValue("(N(LLKiiNNN))", rebuild, static_cast<long long>(s->nRecord),
-        static_cast<long long>(s->nPage), s->nOffset, s->nWidth, s->nHeight, label, lines, image);
+    return Py_BuildValue("(N(LLKiiNNNN))", rebuild, static_cast<long long>(s->nRecord),
+        static_cast<long long>(s->nPage), s->nOffset, s->nWidth, s->nHeight, label, lines, image, stored);
 }
 
 /// The Sample that SampleReduce describes. What a pickle holds is outside input: every size is
@@ -243,9 +258,20 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     PyObject* label = nullptr;
     PyObject* lines = nullptr;
     PyObject* image = nullptr;
-    if (!PyArg_ParseTuple(args, "LLKiiO!OO!", &record, &page, &offset, &width, &height, &PyBytes_Type, &label,
-            &lines, &PyBytes_Type, &image))
+    PyObject* stored = nullptr; // absent in the states of earlier versions
+    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|O!", &record, &page, &offset, &width, &height, &PyBytes_Type, &label,
+            &lines, &PyBytes_Type, &image, &PyTuple_Type, &stored))
         return nullptr;
+    int storedSound = 0, cutShort = 0;
+    unsigned short wordA = 0, wordB = 0;
+    PyObject* units = nullptr;
+    if (stored &&
+        (!PyArg_ParseTuple(stored, "pHHO!p", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort) ||
+            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits))) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
+        return nullptr;
+    }
     const auto pixels = static_cast<size_t>(PyBytes_GET_SIZE(image));
     if (width < 0 || height < 0 || pixels != static_cast<size_t>(width) * static_cast<size_t>(height) ||
         PyBytes_GET_SIZE(label) >= CPageReader::kLabelBytes) {
@@ -280,20 +306,44 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     sample.lines = held;
     sample.label = std::span<const unsigned char>(
         reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)), static_cast<size_t>(PyBytes_GET_SIZE(label)));
+    sample.wRecordA = wordA;
+    sample.wRecordB = wordB;
+    if (units)
+        sample.labelUnits = std::span<const unsigned char>(
+            reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(units)), static_cast<size_t>(PyBytes_GET_SIZE(units)));
     auto owner = std::make_unique<CPixelOwner>();
     if (pixels > 0) {
         owner->buffer.data = std::make_unique_for_overwrite<unsigned char[]>(pixels);
         owner->buffer.nBytes = pixels;
         std::memcpy(owner->buffer.data.get(), PyBytes_AS_STRING(image), pixels);
     }
-    return MakeSample(sample, std::move(owner));
+    PyObject* made = MakeSample(sample, std::move(owner));
+    // Without the stored form (a state of an earlier version) the sample cannot be written
+    // again as it stood: it counts as not sound, and a writer refuses it rather than write
+    // another label than the one it had. Cut short, it is drawn as it was, its lines over the
+    // rows it holds.
+    if (made) {
+        AsSample(made)->bSound = storedSound != 0;
+        AsSample(made)->bCutShort = cutShort != 0;
+    }
+    return made;
 }
 
 PyMethodDef g_sampleMethods[] = {
     {"__reduce__", SampleReduce, METH_NOARGS, "For pickle and copy: the sample's state, pixels included."},
     {"_from_state", SampleFromState, METH_VARARGS | METH_CLASS,
         "The sample that __reduce__ describes (record, page, offset, width, height, label_bytes, "
-        "lines, image bytes)."},
+        "lines, image bytes, cut_short)."},
+    {"_repr_png_", SampleReprPng, METH_NOARGS,
+        "The sample as the viewer draws it, as PNG bytes: the gray image, the black-and-white copy "
+        "to its right, the ground-truth lines in red over both and the label under the gray image, "
+        "drawn by the viewer's own drawing pass exactly as tcstool render draws a page holding "
+        "only this sample. None when the picture would be larger than 256 MiB as RGB. Needs no "
+        "display: Qt is started off screen on the first drawing."},
+    {"_draw_page", SampleDrawPage, METH_O | METH_STATIC,
+        "The samples of the sequence drawn as one page by the viewer's drawing pass, on white, as "
+        "PNG bytes: what tcstool render draws for a page of these samples. None for no samples or "
+        "a picture larger than 256 MiB as RGB. TypeError for anything but samples."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -323,6 +373,11 @@ PyGetSetDef g_sampleGetSet[] = {
         nullptr},
     {"label_bytes", SampleLabelBytes, nullptr,
         "The normalized label bytes (GB 2312, EUC-CN) up to the first zero byte.", nullptr},
+    {"label_units", SampleLabelUnits, nullptr,
+        "The label as the record stores it, before normalization: two bytes a unit, a GB 2312 "
+        "code or a single-byte character and a zero byte (as quorlin.label_units() makes them). "
+        "For vocabularies built from the stored form; label is the text as shown.",
+        nullptr},
     {"lines", SampleLines, nullptr,
         "The ground-truth lines: numpy int32, shape (n, 4), each row x1, y1, x2, y2 in pixels.", nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
@@ -371,6 +426,13 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     return MakeSample(sample, std::move(owner));
 }
 
+PyObject* MakeSampleWithPixels(const CSampleRef& view, CPixelBuffer pixels)
+{
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->buffer = std::move(pixels);
+    return MakeSample(view, std::move(owner));
+}
+
 bool IsSample(PyObject* object) { return g_sampleType && PyObject_TypeCheck(object, g_sampleType); }
 
 CStoredSample StoredSample(PyObject* sample)
@@ -391,4 +453,30 @@ CStoredSample StoredSample(PyObject* sample)
         stored.record.pixels = std::span<const unsigned char>(
             static_cast<const unsigned char*>(PyArray_DATA(array)), static_cast<size_t>(PyArray_NBYTES(array)));
     return stored;
+}
+
+CSampleRef SampleForDrawing(PyObject* sample)
+{
+    const CSampleObject* s = AsSample(sample);
+    CSampleRef drawn;
+    drawn.nRecord = s->nRecord;
+    drawn.nPage = s->nPage;
+    drawn.nOffset = s->nOffset;
+    drawn.nWidth = s->nWidth;
+    drawn.nHeight = s->nHeight;
+    drawn.nLineCount = s->nLines;
+    drawn.lines = std::span<const CGroundTruthLine>(s->lines, static_cast<size_t>(s->nLines));
+    drawn.label = std::span<const unsigned char>(s->label, LabelLength(s));
+    drawn.bCutShort = s->bCutShort;
+    // The array is the sample's own, but Python can change its shape and strides in place.
+    auto* image = reinterpret_cast<PyArrayObject*>(s->image);
+    const bool asMade = PyArray_NDIM(image) == 2 && PyArray_TYPE(image) == NPY_UINT8 &&
+        PyArray_IS_C_CONTIGUOUS(image) && PyArray_DIM(image, 0) == std::max(s->nHeight, 0) &&
+        PyArray_DIM(image, 1) == std::max(s->nWidth, 0);
+    if (!asMade)
+        throw std::invalid_argument(
+            "the sample's image no longer has the shape (height, width) it was read with");
+    drawn.pixels = std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(image)),
+        static_cast<size_t>(PyArray_NBYTES(image)));
+    return drawn;
 }

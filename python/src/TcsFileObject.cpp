@@ -22,6 +22,10 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
     if (!reader->m_file.Open(name, CFile::modeRead, &error))
         throw error;
     reader->m_bFileOpen = true;
+    // A reader that may pick records at random reads the header and no more: a data set
+    // reopens its files often, and reading ahead would read a buffer of records never asked for.
+    if (!forIteration)
+        reader->m_file.SeekForRead(0, CPageReader::kMaxHeaderSize);
     reader->ReadHeader();
     return reader;
 }
@@ -29,12 +33,12 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 /// Reads the sound record with this number at this offset into slot 0 of the reader and takes
 /// it as a Sample. A record that is not there or not sound any more (the file has changed
 /// since it was found) raises DamagedFileError. Needs the GIL; reads without it.
-PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset)
+PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
 {
     bool found = false;
     {
         py::gil_scoped_release unlocked;
-        found = reader.ReadRecordAt(offset, record);
+        found = reader.ReadRecordAt(offset, record, size);
     }
     const CTcsProblem* problem = found ? reader.Sample(0).pProblem : nullptr;
     if (!found || problem) {
@@ -87,9 +91,37 @@ private:
     const bool* m_pClosed;
 };
 
-py::tuple ProblemTuple(const CTcsProblem& problem)
+/// quorlin.Problem(record, offset, what).
+py::object ProblemTuple(const CTcsProblem& problem)
 {
-    return py::make_tuple(problem.nRecord, problem.nOffset, problem.strWhat.toStdString());
+    static const py::object* kind = new py::object(py::module_::import("quorlin._errors").attr("Problem"));
+    return (*kind)(problem.nRecord, problem.nOffset, problem.strWhat.toStdString());
+}
+
+/// The indices in a sequence of ints (a list, a tuple, a numpy integer array), each checked
+/// against count and negative ones counted from the end.
+std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
+{
+    const py::array given = py::array::ensure(key);
+    if (!given || given.ndim() != 1 || (given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u'))
+        throw py::type_error("samples are picked by an int, a slice or a sequence of ints");
+    std::vector<size_t> wanted;
+    wanted.reserve(static_cast<size_t>(given.size()));
+    if (given.size() == 0)
+        return wanted;
+    const auto values = py::array_t<int64_t, py::array::forcecast>::ensure(given);
+    if (!values)
+        throw py::error_already_set();
+    const auto view = values.unchecked<1>();
+    for (py::ssize_t k = 0; k < view.shape(0); ++k) {
+        const int64_t asked = view(k);
+        const int64_t i = asked < 0 ? asked + count : asked;
+        if (i < 0 || i >= count)
+            throw py::index_error("sample index " + std::to_string(asked) + " is out of range (" +
+                std::to_string(count) + " samples)");
+        wanted.push_back(static_cast<size_t>(i));
+    }
+    return wanted;
 }
 
 py::object Steal(PyObject* object)
@@ -112,8 +144,8 @@ template <class F> auto CTcsFileObject::Guarded(F&& fn) -> decltype(fn())
     }
 }
 
-CTcsFileObject::CTcsFileObject(py::handle path, bool strict)
-    : m_path(ToPathArgument(path)), m_bStrict(strict), m_nForks(ForkCount())
+CTcsFileObject::CTcsFileObject(py::handle path, bool strict, bool skipEmpty)
+    : m_path(ToPathArgument(path)), m_bStrict(strict), m_bSkipEmpty(skipEmpty), m_nForks(ForkCount())
 {
     Guarded([&] {
         {
@@ -141,6 +173,35 @@ void CTcsFileObject::Release()
 {
     m_pageReader.reset();
     m_recordReader.reset();
+}
+
+py::tuple CTcsFileObject::State() const
+{
+    return py::make_tuple(
+        m_path.fsPath, m_bStrict, m_index ? py::object(IndexState(*m_index)) : py::none(), m_bSkipEmpty);
+}
+
+std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state)
+{
+    if (state.size() != 2 && state.size() != 4) // 2: kept by an earlier version, with no index
+        throw py::value_error("not a pickled TcsFile");
+    // Opened as not strict, so that a strict file is checked against the index it brings
+    // rather than by reading the file whole again.
+    auto file = std::make_unique<CTcsFileObject>(state[0], false, state.size() == 4 && state[3].cast<bool>());
+    if (state.size() == 4 && !state[2].is_none()) {
+        std::shared_ptr<const CRecordIndex> index = IndexFromState(state[2]);
+        const CFileStatus& was = index->FileStatus();
+        const CFileStatus& now = file->m_status;
+        if (was.SameFileAs(now) && was.nSize == now.nSize && was.nModifiedNs == now.nModifiedNs)
+            file->m_index = std::move(index);
+    }
+    file->m_bStrict = state[1].cast<bool>();
+    if (file->m_bStrict)
+        file->Guarded([&] {
+            if (!file->Index()->Problems().empty())
+                throw CDamagedFile{file->Index()->Problems().front()};
+        });
+    return file;
 }
 
 py::tuple CTcsFileObject::Identity() const
@@ -204,6 +265,8 @@ std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
         {
             py::gil_scoped_release unlocked;
             index->Build(m_path.name);
+            if (m_bSkipEmpty)
+                index->LeaveOutEmpty();
         }
         if (m_bClosed)
             throw py::value_error("I/O operation on a closed TCS file");
@@ -213,7 +276,7 @@ std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
     return m_index;
 }
 
-py::list CTcsFileObject::Page(int64_t k)
+py::object CTcsFileObject::Page(int64_t k)
 {
     CheckUsable();
     if (k < 1)
@@ -246,8 +309,14 @@ py::list CTcsFileObject::Page(int64_t k)
             samples.append(Steal(TakeSample(*reader, slot)));
         if (!m_bClosed)
             m_pageReader = std::move(reader);
-        return samples;
+        return py::module_::import("quorlin._page").attr("Page")(samples, k);
     });
+}
+
+int64_t CTcsFileObject::PageCount()
+{
+    CheckUsable();
+    return Guarded([&] { return Index()->Pages(); });
 }
 
 py::list CTcsFileObject::Problems()
@@ -279,13 +348,23 @@ size_t CTcsFileObject::Length()
     return Guarded([&] { return Index()->Entries().size(); });
 }
 
-PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset)
+size_t CTcsFileObject::EmptyRecords()
+{
+    CheckUsable();
+    return Guarded([&] {
+        const auto index = Index();
+        return static_cast<size_t>(std::count_if(index->Entries().begin(), index->Entries().end(),
+            [](const CRecordIndex::CEntry& entry) { return entry.IsEmpty(); }));
+    });
+}
+
+PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset, uint64_t size)
 {
     std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
     if (!reader)
         reader = OpenReader();
     const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
-    return ReadSoundRecord(*reader, record, offset);
+    return ReadSoundRecord(*reader, record, offset, size);
 }
 
 py::object CTcsFileObject::Item(py::handle key)
@@ -300,13 +379,15 @@ py::object CTcsFileObject::Item(py::handle key)
             if (PySlice_Unpack(key.ptr(), &start, &stop, &step) != 0)
                 throw py::error_already_set();
             const Py_ssize_t n = PySlice_AdjustIndices(count, &start, &stop, step);
-            py::list samples;
-            for (Py_ssize_t k = 0, i = start; k < n; ++k, i += step) {
-                const CRecordIndex::CEntry entry = entries[static_cast<size_t>(i)];
-                samples.append(Steal(ReadRecord(entry.nRecord, entry.nOffset)));
-            }
-            return samples;
+            std::vector<size_t> wanted;
+            wanted.reserve(static_cast<size_t>(n));
+            for (Py_ssize_t k = 0, i = start; k < n; ++k, i += step)
+                wanted.push_back(static_cast<size_t>(i));
+            return ReadIndices(*index, wanted);
         }
+        // A numpy array has an index too (when it holds one value), but it is a sequence.
+        if (!PyIndex_Check(key.ptr()) || PySequence_Check(key.ptr()))
+            return ReadIndices(*index, SampleIndices(key, count));
         const Py_ssize_t given = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
         if (given == -1 && PyErr_Occurred())
             throw py::error_already_set();
@@ -315,8 +396,37 @@ py::object CTcsFileObject::Item(py::handle key)
             throw py::index_error("sample index " + std::to_string(given) + " is out of range (" +
                 std::to_string(count) + " samples)");
         const CRecordIndex::CEntry entry = entries[static_cast<size_t>(i)];
-        return Steal(ReadRecord(entry.nRecord, entry.nOffset));
+        return Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
     });
+}
+
+py::list CTcsFileObject::Items(py::handle indices)
+{
+    CheckUsable();
+    return Guarded([&] {
+        const auto index = Index();
+        return ReadIndices(*index, SampleIndices(indices, static_cast<Py_ssize_t>(index->Entries().size())));
+    });
+}
+
+py::list CTcsFileObject::ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted)
+{
+    const auto& entries = index.Entries();
+    // Read in the order of the file, so that the disk goes one way and records next to each
+    // other are read on from one another; handed out in the order asked for.
+    std::vector<size_t> order(wanted.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
+    std::vector<py::object> samples(wanted.size());
+    for (const size_t k : order) {
+        const CRecordIndex::CEntry& entry = entries[wanted[k]];
+        samples[k] = Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
+    }
+    py::list list(wanted.size());
+    for (size_t k = 0; k < samples.size(); ++k)
+        list[k] = std::move(samples[k]);
+    return list;
 }
 
 py::object CTcsFileObject::Places()
@@ -347,7 +457,7 @@ py::list CTcsFileObject::ReadAt(py::handle places)
         for (py::ssize_t k = 0; k < pairs.shape(0); ++k) {
             if (pairs(k, 0) < 1 || pairs(k, 1) < 0)
                 throw py::value_error("not a place of a record");
-            samples.append(Steal(ReadRecord(pairs(k, 0), static_cast<uint64_t>(pairs(k, 1)))));
+            samples.append(Steal(ReadRecord(pairs(k, 0), static_cast<uint64_t>(pairs(k, 1)), 0)));
         }
         return samples;
     });
@@ -472,6 +582,8 @@ PyObject* CSampleIterator::Next()
                         throw CDamagedFile{*pager->Sample(k).pProblem};
                     continue; // only sound records
                 }
+                if (m_file->SkipsEmpty() && pager->Sample(k).nSize == CRecordIndex::CEntry::kEmptyRecordBytes)
+                    continue;
                 // Read into the buffer of the sample let go of last.
                 m_recycler->GiveTo(*pager, k);
                 bool read = false;
@@ -573,8 +685,8 @@ void BindTcsFile(py::module_& module)
         throw py::error_already_set();
     module.add_object("SampleIterator", reinterpret_cast<PyObject*>(g_iteratorType));
 
-    const auto open = [](py::handle path, bool strict) {
-        return std::make_unique<CTcsFileObject>(path, strict);
+    const auto open = [](py::handle path, bool strict, bool skipEmpty) {
+        return std::make_unique<CTcsFileObject>(path, strict, skipEmpty);
     };
 
     py::class_<CTcsFileObject>(module, "TcsFile",
@@ -582,7 +694,7 @@ void BindTcsFile(py::module_& module)
         "f[i:j] index them; page(k) gives a page as the viewer shows it; problems lists what is "
         "damaged. Use quorlin.open() to make one. Opening reads only the header; the file is "
         "opened again for reading when it is used, and must then be the same file.")
-        .def(py::init(open), "path"_a, "strict"_a = false)
+        .def(py::init(open), "path"_a, "strict"_a = false, "skip_empty"_a = false)
         .def("close", &CTcsFileObject::Close, "Closes the file; further use raises ValueError.")
         .def("release", &CTcsFileObject::Release,
             "Closes the descriptors the file holds and lets go of what its readers keep between "
@@ -608,12 +720,24 @@ void BindTcsFile(py::module_& module)
             "The number of sound records. The first use (of len, indexing or problems) reads the "
             "file's record index: one pass that skips the pixels.")
         .def("__getitem__", &CTcsFileObject::Item, "i"_a,
-            "Sound sample i (negative counts from the end), or a list of them for a slice; each is "
-            "one seek and one read. DamagedFileError when the file has changed since the index "
-            "was read and the record is no longer sound.")
+            "Sound sample i (negative counts from the end), or a list of them for a slice or a "
+            "sequence of indices (a list, a tuple, a numpy integer array). A sample read on its own "
+            "costs one read of its record's bytes; a list is read in file order and handed out in "
+            "the order asked for. DamagedFileError when the file has changed since the index was "
+            "read and the record is no longer sound.")
+        .def("__getitems__", &CTcsFileObject::Items, "indices"_a,
+            "The samples at these indices, as f[list] gives them: PyTorch's fetchers ask a "
+            "dataset for a batch this way.")
         .def("page", &CTcsFileObject::Page, "k"_a,
             "The samples of page k (from 1, five records a page) exactly as the viewer shows "
-            "them, damaged records included. IndexError past the last page.")
+            "them, damaged records included, as a quorlin.Page: a list that Jupyter shows as "
+            "tcstool render draws the page. IndexError past the last page.")
+        .def_property_readonly("page_count", &CTcsFileObject::PageCount,
+            "The number of pages the viewer shows (five records a page, damaged ones included); "
+            "the first use reads the record index, as len() does.")
+        .def("_repr_html_",
+            [](py::object self) { return py::module_::import("quorlin._html").attr("file_table")(self); },
+            "A short HTML table for Jupyter: the path, samples, pages and problems.")
         .def_property_readonly("problems", &CTcsFileObject::Problems,
             "Every problem in the file as (record, offset, what), record 0 for the header or a "
             "place between records, as tcstool info lists them; with them, in file order, what "
@@ -625,6 +749,12 @@ void BindTcsFile(py::module_& module)
         .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")
         .def_property_readonly(
             "strict", &CTcsFileObject::IsStrict, "True when opened with strict=True: problems raise.")
+        .def_property_readonly("empty_records", &CTcsFileObject::EmptyRecords,
+            "How many of the samples are empty records: no lines, no label, no pixels (as a file "
+            "padded with zero bytes reads). 0 when opened with skip_empty=True, which leaves them "
+            "out. Reads the record index on first use, as len() does.")
+        .def_property_readonly("skip_empty", &CTcsFileObject::SkipsEmpty,
+            "True when opened with skip_empty=True: empty records are not among the samples.")
         .def("_places", &CTcsFileObject::Places,
             "Every sound record's (record, offset), numpy int64 (n, 2), for readers of parts of the file.")
         .def("_read_at", &CTcsFileObject::ReadAt, "places"_a, "The samples at places that _places() gave.")
@@ -632,17 +762,15 @@ void BindTcsFile(py::module_& module)
             "(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened, for readers of "
             "parts of the file that must find it unchanged.")
         .def("__repr__", &CTcsFileObject::Repr)
-        .def(py::pickle(
-            [](const CTcsFileObject& file) { return py::make_tuple(file.Path(), file.IsStrict()); },
-            [](const py::tuple& state) {
-                if (state.size() != 2)
-                    throw py::value_error("not a pickled TcsFile");
-                return std::make_unique<CTcsFileObject>(state[0], state[1].cast<bool>());
-            }));
+        .def(py::pickle([](const CTcsFileObject& file) { return file.State(); },
+            [](const py::tuple& state) { return CTcsFileObject::FromState(state); }));
 
-    module.def("open", open, "path"_a, "strict"_a = false,
+    module.def("open", open, "path"_a, "strict"_a = false, "skip_empty"_a = false,
         "Opens a TCS file for reading and returns a TcsFile: reads its header and no pixels, and "
         "holds no descriptor afterwards. path: str, bytes or os.PathLike. strict=True reads the "
         "whole file's record index first and raises DamagedFileError(record, offset, what) at its "
-        "first problem. OSError when the file cannot be opened.");
+        "first problem. skip_empty=True leaves empty records (no lines, no label, no pixels: what "
+        "a file padded with zero bytes reads as) out of the samples, as len, indexing and "
+        "iteration see them; page() still shows them as the viewer does. OSError when the file "
+        "cannot be opened.");
 }

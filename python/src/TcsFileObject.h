@@ -7,6 +7,7 @@
 // parent's readers and opens its own; the record index, which is only data, stays.
 
 #include "Errors.h"
+#include "IndexState.h"
 #include "PathArgument.h"
 #include "PixelRecycler.h"
 #include "SampleObject.h"
@@ -27,7 +28,7 @@ class CTcsFileObject {
 public:
     /// Opens the file to read its header and tell which file it is, and closes it again: a
     /// file holds no descriptor and no pixels until it is used.
-    CTcsFileObject(py::handle path, bool strict);
+    CTcsFileObject(py::handle path, bool strict, bool skipEmpty = false);
 
     void Close();
     /// Closes the descriptors the file holds and lets go of the readers and pixels it keeps
@@ -36,20 +37,36 @@ public:
     bool IsClosed() const { return m_bClosed; }
     py::object Path() const { return m_path.fsPath; }
     bool IsStrict() const { return m_bStrict; }
+    /// Empty records (no lines, no label, no pixels) are left out of the samples.
+    bool SkipsEmpty() const { return m_bSkipEmpty; }
     int32_t HeaderSize() const { return m_nHeaderSize; }
     uint64_t FileLength() const { return m_nFileLength; }
+    /// What pickle keeps of the file: its path, strict, and its record index when it has read
+    /// one, so that the process that unpickles it need not read the file again.
+    py::tuple State() const;
+    /// The file that State describes; the index is taken only where the path names the file
+    /// it was made of, unchanged since (read again on need otherwise).
+    static std::unique_ptr<CTcsFileObject> FromState(const py::tuple& state);
     /// (st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened.
     py::tuple Identity() const;
 
-    /// The samples of page k (from 1) exactly as the viewer shows them, damaged ones included.
-    py::list Page(int64_t k);
+    /// The samples of page k (from 1) exactly as the viewer shows them, damaged ones included:
+    /// a quorlin.Page, the list of them that draws itself.
+    py::object Page(int64_t k);
+    /// The number of pages the viewer shows, from the record index.
+    int64_t PageCount();
     /// Every problem in the file, as (record, offset, what), in file order: those of the record
     /// index, and those that iteration met since (where the file has become shorter).
     py::list Problems();
     /// The number of sound records.
     size_t Length();
-    /// Sample i of the sound records (negative from the end), or a list for a slice.
+    /// How many of them are empty records (none when they are skipped).
+    size_t EmptyRecords();
+    /// Sample i of the sound records (negative from the end), or a list for a slice or a
+    /// sequence of indices.
     py::object Item(py::handle key);
+    /// The samples at a sequence of indices, in the order given.
+    py::list Items(py::handle indices);
     /// Every sound record's (record number, offset): numpy int64, shape (n, 2).
     py::object Places();
     /// The samples at the given places, as Places gives them.
@@ -77,13 +94,18 @@ private:
     /// The record index, made on first need by one pass that skips the pixels. Held by the
     /// caller while it reads, so closing the file in another thread cannot pull it away.
     std::shared_ptr<const CRecordIndex> Index();
-    /// The sound record with this number at this offset, read on its own.
-    PyObject* ReadRecord(int64_t record, uint64_t offset);
+    /// The sound record with this number at this offset, read on its own; size is the bytes it
+    /// takes when known (0 when not), so that just those are read.
+    PyObject* ReadRecord(int64_t record, uint64_t offset, uint64_t size);
+    /// The sound samples at these indices of the index (each below its size), read in file
+    /// order and listed in the order given.
+    py::list ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted);
     /// Raises OSError(ESTALE) unless `now` is the file that was opened.
     void CheckSameFile(const CFileStatus& now) const;
 
     CPathArgument m_path;
     bool m_bStrict = false;
+    bool m_bSkipEmpty = false;
     bool m_bClosed = false;
     uint64_t m_nForks = 0;
     int32_t m_nHeaderSize = 0;

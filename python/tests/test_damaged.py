@@ -156,3 +156,11 @@ def test_strict_iteration_of_a_file_cut_while_read_raises(tmp_path, where):
                 rest.append(sample)
         assert [s.record for s in first + rest] == list(range(1, 16))
         assert f"it was {length} bytes long when it was opened" in raised.value.what
+
+
+def test_problems_are_named_and_equal_to_plain_tuples(seeds):
+    problems = quorlin.open(seeds / "damaged-middle.tcs").problems
+    assert problems and all(type(p) is quorlin.Problem for p in problems)
+    first = problems[0]
+    assert (first.record, first.offset, first.what) == tuple(first) == first[:3]
+    assert problems == [tuple(p) for p in problems]

@@ -1,7 +1,10 @@
 """quorlin.torch.TcsDataset: one index over many files, through a DataLoader with workers."""
 
+import os
+import pickle
 import subprocess
 import sys
+import warnings
 
 import numpy as np
 import pytest
@@ -92,3 +95,67 @@ def test_a_dataset_of_more_files_than_descriptors_reads_every_file(tmp_path):
     wide = {ord(c): 0xFF10 + int(c) for c in "0123456789"}
     expected = [x for k in range(1500) for x in (str(k).translate(wide), "～")]
     assert int(count) == 3000 and labels.split("|") == expected + expected[:20]
+
+
+def test_folders_and_globs_name_the_files_in_byte_order(files, tmp_path):
+    for k, path in enumerate(files):
+        (tmp_path / f"{'bac'[k]}.TCS" if k == 1 else tmp_path / f"{'bac'[k]}.tcs").write_bytes(path.read_bytes())
+    (tmp_path / "notes.txt").write_text("not a TCS file")
+    in_order = [tmp_path / "a.TCS", tmp_path / "b.tcs", tmp_path / "c.tcs"]
+    want = expected(in_order)
+    for given in [tmp_path, str(tmp_path / "*.[tT][cC][sS]"), [tmp_path / "a.TCS", str(tmp_path / "[bc].tcs")]]:
+        data = TcsDataset(given)
+        assert [os.fspath(f.path) for f in data.files] == [str(p) for p in in_order]
+        assert [data[i][1] for i in range(len(data))] == [label for _, label in want]
+    with pytest.raises(FileNotFoundError, match="no file matches"):
+        TcsDataset(str(tmp_path / "*.none"))
+
+
+def test_a_batch_is_the_items_one_by_one(files):
+    data = TcsDataset(files, image="pil", target_transform=len)
+    picks = [40, 0, 23, 22, 40, -1]
+    batch = data.__getitems__(picks)
+    for (image, label), i in zip(batch, picks):
+        one_image, one_label = data[i]
+        assert image.mode == "L" and image.tobytes() == one_image.tobytes() and label == one_label
+        np.testing.assert_array_equal(np.asarray(image), data.locate(i)[0][data.locate(i)[1]].image)
+    with pytest.raises(ValueError, match="image must be one of"):
+        TcsDataset(files, image="tensor")
+
+
+def test_strict_and_empty_records(files, tmp_path):
+    with pytest.raises(quorlin.DamagedFileError):
+        TcsDataset(files, strict=True)
+    padded = tmp_path / "padded.tcs"
+    tcsbytes.write(padded, [tcsbytes.record(3, 2)] * 3)
+    with open(padded, "ab") as out:
+        out.write(bytes(120))
+    with pytest.warns(RuntimeWarning, match="10 of its 13 samples are empty records"):
+        assert len(TcsDataset(padded)) == 13
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert len(TcsDataset(padded, skip_empty=True)) == 3
+
+
+class Damaging(TcsDataset):
+    """Fails as a file damaged after the index was read would."""
+
+    def __getitem__(self, index):
+        raise quorlin.DamagedFileError(3, 120, "the record's label length -2 is negative")
+
+
+@pytest.mark.parametrize("context", ["fork", "spawn"])
+def test_a_damaged_file_error_keeps_its_type_through_the_workers(files, context):
+    loader = DataLoader(Damaging(files[0]), batch_size=None, num_workers=1, multiprocessing_context=context)
+    with pytest.raises(quorlin.DamagedFileError, match="label length -2 is negative"):
+        next(iter(loader))
+    error = pickle.loads(pickle.dumps(quorlin.DamagedFileError(3, 120, "what")))
+    assert (error.record, error.offset, error.what, str(error)) == (3, 120, "what", "record 3 (offset 120): what")
+
+
+def test_spawned_workers_read_no_index_again(files):
+    data = TcsDataset(files)
+    sent = pickle.loads(pickle.dumps(data))
+    assert [f.__getstate__()[2] is not None for f in sent.files] == [True] * 3
+    loader = DataLoader(data, batch_size=None, shuffle=True, num_workers=2, multiprocessing_context="spawn")
+    assert sorted(label for _, label in loader) == sorted(label for _, label in expected(files))

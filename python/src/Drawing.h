@@ -1,0 +1,19 @@
+#pragma once
+// Samples drawn by the viewer's own drawing pass, as PNG bytes, so that samples and pages show
+// themselves in Jupyter: a page exactly as tcstool render draws it, a sample as on a page of
+// its own.
+
+#include <Python.h>
+#include <pybind11/pybind11.h>
+
+/// Sample._repr_png_: the sample drawn as the only sample of a page. A new reference (bytes,
+/// or None when the drawing would be too large), or null with a Python error set.
+PyObject* SampleReprPng(PyObject* self, PyObject* unused);
+
+/// Sample._draw_page(samples), a static method: the samples of a sequence drawn as one page,
+/// as tcstool render draws it. A new reference (bytes, or None for no samples or a picture too
+/// large), or null with a Python error set.
+PyObject* SampleDrawPage(PyObject* unused, PyObject* samples);
+
+/// Binds _drawing_started().
+void BindDrawing(pybind11::module_& module);

@@ -1,0 +1,180 @@
+"""Samples picked at random, one by one or in batches; empty records; a file's record index
+carried by pickle; a sample's stored label carried by pickle."""
+
+import os
+import pickle
+import random
+import subprocess
+import sys
+
+import numpy as np
+import pytest
+
+import quorlin
+import tcsbytes
+
+
+def fields(s):
+    return (s.record, s.offset, s.label, s.label_units, s.image.tobytes(), s.lines.tobytes())
+
+
+def bytes_read():
+    """What this process has read from files so far (read and pread calls), as the kernel counts it."""
+    with open("/proc/self/io", encoding="ascii") as io:
+        return next(int(line.split()[1]) for line in io if line.startswith("rchar:"))
+
+
+@pytest.fixture(scope="module")
+def big_samples(tmp_path_factory):
+    """60 records of 200 x 100 pixels, each a little different."""
+    path = tmp_path_factory.mktemp("big") / "big.tcs"
+    records = [tcsbytes.record(200, 100, b"%c\0" % (0x30 + k % 10), lines=[(k, 1, 2, 3)],
+                               pixels=bytes([k]) * 20000) for k in range(60)]
+    return path, tcsbytes.write(path, records)
+
+
+def test_a_sample_picked_at_random_reads_its_own_bytes_and_no_more(big_samples):
+    path, offsets = big_samples
+    f = quorlin.open(path)
+    sizes = np.diff(offsets + [path.stat().st_size])
+    picks = list(range(0, 60, 7)) + list(range(59, 0, -9))
+    f[59]  # opens the reader
+    before = bytes_read()
+    got = [f[i] for i in picks]
+    read = bytes_read() - before
+    assert [s.record for s in got] == [i + 1 for i in picks]
+    assert all(s.image[0, 0] == i for s, i in zip(got, picks))
+    # Each record once (and the few bytes of /proc/self/io); a whole buffer read ahead would
+    # be 256 KiB a pick.
+    assert read <= sum(sizes[i] for i in picks) + 1024, read
+
+
+@pytest.mark.parametrize("keys", [
+    [5, 1, 22, 1, -1],
+    (3, 2),
+    np.array([7, 0, 7], dtype=np.int64),
+    np.array([2, 4], dtype=np.uint16),
+    [],
+])
+def test_a_batch_of_indices_is_the_samples_in_the_order_asked(demo, keys):
+    f = quorlin.open(demo)
+    one_by_one = [fields(f[int(i)]) for i in keys]
+    assert [fields(s) for s in f[keys]] == one_by_one
+    assert [fields(s) for s in f.__getitems__(keys)] == one_by_one
+
+
+@pytest.mark.parametrize("keys, error", [
+    ([0, 23], IndexError),
+    ([-24], IndexError),
+    ([1.5], TypeError),
+    (np.zeros((2, 2), dtype=int), TypeError),
+    ("12", TypeError),
+])
+def test_a_batch_with_a_wrong_index_is_refused_whole(demo, keys, error):
+    with pytest.raises(error):
+        quorlin.open(demo)[keys]
+
+
+@pytest.fixture(scope="module")
+def padded(tmp_path_factory):
+    """Three records and then 1,200 zero bytes: 100 empty records."""
+    path = tmp_path_factory.mktemp("padded") / "padded.tcs"
+    tcsbytes.write(path, [tcsbytes.record(4, 3), tcsbytes.record(0, 0, label=b"A\0"),
+                          tcsbytes.record(0, 0, label=b"", lines=[(1, 2, 3, 4)])])
+    with open(path, "ab") as out:
+        out.write(bytes(1200))
+    return path
+
+
+def test_skip_empty_leaves_out_records_with_nothing_in_them(padded):
+    every = quorlin.open(padded)
+    assert (len(every), every.empty_records, every.skip_empty) == (103, 100, False)
+    kept = quorlin.open(padded, skip_empty=True)
+    assert (len(kept), kept.empty_records, kept.skip_empty) == (3, 0, True)
+    # A sample with only a label, or only lines, is not empty.
+    assert [s.record for s in kept] == [s.record for s in kept[:]] == [1, 2, 3]
+    assert len(kept.page(2)) == 5, "pages still show every record, as the viewer does"
+    assert pickle.loads(pickle.dumps(kept)).skip_empty
+
+
+def unpickled_len_and_bytes_read(state):
+    code = ("import pickle, sys, quorlin\n"
+            "def read():\n"
+            "    with open('/proc/self/io') as io:\n"
+            "        return next(int(l.split()[1]) for l in io if l.startswith('rchar:'))\n"
+            "f = pickle.loads(sys.stdin.buffer.read())\n"
+            "before = read()\n"
+            "n = len(f)\n"
+            "print(n, read() - before, len(f.problems))\n")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, "-c", code], input=state, capture_output=True, check=True, env=env)
+    return tuple(map(int, done.stdout.split()))
+
+
+def test_a_file_pickles_with_its_record_index_while_it_is_the_same_file(big_samples, seeds, tmp_path):
+    path = tmp_path / "copy.tcs"
+    path.write_bytes(big_samples[0].read_bytes() + (seeds / "damaged-middle.tcs").read_bytes()[40:])
+    f = quorlin.open(path)
+    assert unpickled_len_and_bytes_read(pickle.dumps(f))[1] > 1_000_000, "no index yet: it is read there"
+    n, problems = len(f), len(f.problems)
+    assert problems > 0
+    # Only the few bytes of /proc/self/io, no record.
+    count, read, told = unpickled_len_and_bytes_read(pickle.dumps(f))
+    assert (count, told) == (n, problems) and read < 1024
+    # Changed since: the index is read again, from the file as it is now.
+    state = pickle.dumps(f)
+    with open(path, "ab") as out:
+        out.write(tcsbytes.record(2, 2))
+    assert unpickled_len_and_bytes_read(state)[0] == n + 1
+
+
+def test_a_pickled_index_that_no_file_has_is_refused(demo):
+    f = quorlin.open(demo)
+    len(f)
+    path, strict, index, skip = f.__getstate__()
+    status, header, records, entries, starts, problems = index
+    for bad in [
+        (status, header, records, entries[24:] + entries[:24], starts, problems),  # out of order
+        (status, header, 1, entries, starts, problems),  # more entries than records
+        (status, header, records, entries[:-1], starts, problems),  # not whole entries
+        (status, header, records, entries, starts[::-1], problems),
+        (status, header, records, entries, starts, [(1, 2)]),
+        (status[:3], header, records, entries, starts, problems),
+        (status, header, records, entries, starts, problems, 7),
+    ]:
+        with pytest.raises(ValueError, match="record index"):
+            quorlin.TcsFile.__new__(quorlin.TcsFile).__setstate__((path, strict, bad, skip))
+
+
+def test_a_pickled_sample_is_written_as_it_stood(demo, tmp_path):
+    with quorlin.open(demo) as f:
+        samples = list(f)
+    copies = [pickle.loads(pickle.dumps(s)) for s in samples]
+    assert [s.label_units for s in copies] == [s.label_units for s in samples]
+    quorlin.write(tmp_path / "again.tcs", copies, header=quorlin.open(demo))
+    assert (tmp_path / "again.tcs").read_bytes() == demo.read_bytes()
+    # A state kept by an earlier version has no stored form: refused, not written with no label.
+    old = quorlin.Sample._from_state(*samples[0].__reduce__()[1][:8])
+    with pytest.raises(ValueError):
+        quorlin.write(tmp_path / "old.tcs", [old])
+    assert not (tmp_path / "old.tcs").exists()
+
+
+@pytest.mark.parametrize("read_before", [False, True])
+@pytest.mark.parametrize("into", [0, 7, 5000])
+def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_path, read_before, into):
+    # Cut at record 31, or inside its head, or inside its pixels; with the records before it
+    # read just before (their bytes, and maybe its own, held from that read) or not.
+    path = tmp_path / "cut.tcs"
+    path.write_bytes(big_samples[0].read_bytes())
+    offsets = big_samples[1]
+    f = quorlin.open(path)
+    assert len(f) == 60
+    if read_before:
+        f[29]
+    os.truncate(path, offsets[30] + into)
+    assert f[29].image[0, 0] == 29
+    for i in (30, 45):
+        with pytest.raises(quorlin.DamagedFileError) as raised:
+            f[i]
+        assert raised.value.what
