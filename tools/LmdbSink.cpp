@@ -255,6 +255,18 @@ void CLmdbSink::Commit()
     int rc = 0;
     if (m_target == Target::EarlierDatabase && exists) {
         rc = ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_native.constData(), RENAME_EXCHANGE);
+        if (rc != 0 && errno == EINVAL) {
+            // A file system that cannot swap two names: the earlier database is moved aside first.
+            const QByteArray aside = m_temporary + ".old";
+            rc = ::rename(m_native.constData(), aside.constData());
+            if (rc == 0 && (rc = ::rename(m_temporary.constData(), m_native.constData())) != 0) {
+                const int error = errno;
+                ::rename(aside.constData(), m_native.constData()); // the earlier one back
+                errno = error;
+            }
+            if (rc == 0)
+                m_temporary = aside;
+        }
         if (rc == 0) {
             // The earlier database now has the temporary name.
             RemoveEnvironmentFolder(m_temporary);
@@ -262,10 +274,9 @@ void CLmdbSink::Commit()
             return;
         }
     } else {
-        // An empty folder is replaced; anything else that came to the name since is kept.
-        rc = exists ? ::rename(m_temporary.constData(), m_native.constData())
-                    : ::renameat2(AT_FDCWD, m_temporary.constData(), AT_FDCWD, m_native.constData(),
-                          RENAME_NOREPLACE);
+        // A folder renamed over a name replaces only an empty folder there: a folder that has
+        // come to hold files since, a file and a link all make the rename fail.
+        rc = ::rename(m_temporary.constData(), m_native.constData());
     }
     if (rc != 0) {
         const int error = errno;
