@@ -48,10 +48,11 @@ FolderState DeepState(const QByteArray& folder)
     return state;
 }
 
-QList<QByteArray> Arguments(const QString& file, const std::string& out, const char* format,
-    QList<QByteArray> more = {})
+QList<QByteArray> Arguments(
+    const QString& file, const std::string& out, const char* format, QList<QByteArray> more = {})
 {
-    return QList<QByteArray>{"export", file.toUtf8(), "-o", QByteArray::fromStdString(out), "--format", format} +
+    return QList<QByteArray>{
+               "export", file.toUtf8(), "-o", QByteArray::fromStdString(out), "--format", format} +
         more;
 }
 
@@ -90,13 +91,15 @@ TEST(ExportFormats, AnInterruptedExportLeavesNothing)
             };
             QList<QByteArray> options{"--jobs", "2"};
             if (!lmdb)
-                options << "--shard-size" << "100";
+                options << "--shard-size"
+                        << "100";
             const InterruptedRun run =
                 InterruptTcstool(Arguments(file, out, format, options), signal, moment, scratch.Path("err"));
             ASSERT_TRUE(run.signalled) << what << ": the export ended before it could be interrupted";
             ASSERT_TRUE(WIFEXITED(run.status)) << what;
             EXPECT_EQ(WEXITSTATUS(run.status), 130) << what;
-            EXPECT_TRUE(ReadBytes(QByteArray::fromStdString(scratch.Path("err"))).contains("interrupted")) << what;
+            EXPECT_TRUE(ReadBytes(QByteArray::fromStdString(scratch.Path("err"))).contains("interrupted"))
+                << what;
             FolderState after = DeepState(QByteArray::fromStdString(scratch.Path("")));
             after.erase("err");
             EXPECT_EQ(NamesOf(after), NamesOf(before)) << what;
@@ -113,7 +116,8 @@ TEST(ExportFormats, AFailedWriteLeavesNothing)
         const FolderState before = DeepState(QByteArray::fromStdString(scratch.Path("")));
         g_childFileSizeLimit = 64 * 1024;
         const ToolRun run = RunProgramBytes(TCSTOOL_PATH,
-            {"export", file.toUtf8(), "-o", QByteArray::fromStdString(scratch.Path("out")), "--format", format},
+            {"export", file.toUtf8(), "-o", QByteArray::fromStdString(scratch.Path("out")), "--format",
+                format},
             LimitChildFileSize);
         EXPECT_EQ(run.status, 2) << format << ": " << run.err.toStdString();
         // LMDB tells a write cut short by the limit as an input/output error.
@@ -152,8 +156,8 @@ TEST(ExportFormats, TheDatabaseReplacesOnlyAnEarlierDatabase)
                 ::symlink("elsewhere", s.Path("db").c_str());
             },
             {"--force"}, "symbolic link"},
-        {"a dangling link", [](const ScratchDir& s) { ::symlink("nowhere", s.Path("db").c_str()); }, {"--force"},
-            "symbolic link"},
+        {"a dangling link", [](const ScratchDir& s) { ::symlink("nowhere", s.Path("db").c_str()); },
+            {"--force"}, "symbolic link"},
         {"a file",
             [](const ScratchDir& s) {
                 tcs::Writer x;
@@ -163,8 +167,8 @@ TEST(ExportFormats, TheDatabaseReplacesOnlyAnEarlierDatabase)
             {"--force"}, "is not a folder"},
         {"a folder of other files", [&](const ScratchDir& s) { makeFolderWith(s, "notes.txt"); }, {"--force"},
             "other than a database"},
-        {"an earlier database, without --force", [&](const ScratchDir& s) { makeFolderWith(s, "data.mdb"); }, {},
-            "--force"},
+        {"an earlier database, without --force", [&](const ScratchDir& s) { makeFolderWith(s, "data.mdb"); },
+            {}, "--force"},
         {"a database file that is being exported",
             [](const ScratchDir& s) {
                 ::mkdir(s.Path("db").c_str(), 0755);

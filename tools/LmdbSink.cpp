@@ -111,7 +111,8 @@ std::unique_ptr<CLmdbSink> CLmdbSink::Create(const QString& path, bool force, co
                 Error(Translate("LmdbSink", "%1 already holds files other than a database; name a new folder")
                           .arg(shown));
             else
-                Error(Translate("LmdbSink", "%1 already holds a database; use --force to replace it").arg(shown));
+                Error(Translate("LmdbSink", "%1 already holds a database; use --force to replace it")
+                          .arg(shown));
             return nullptr;
         }
         for (const char* name : kEnvironmentFiles) {

@@ -183,7 +183,8 @@ int ExportToSink(const CDataSet& set, const CExportSettings& settings)
     if (Interrupted()) {
         exporter.Cancel();
         sink->Abandon();
-        Error(Translate("SinkExport", "interrupted; nothing is written to %1").arg(DisplayFileName(sink->Name())));
+        Error(Translate("SinkExport", "interrupted; nothing is written to %1")
+                  .arg(DisplayFileName(sink->Name())));
         return kInterrupted;
     }
     exporter.Finish();

@@ -15,7 +15,10 @@
 
 namespace tool {
 
-QString ShardName(long long shard) { return QStringLiteral("shard-%1.tar").arg(shard, 6, 10, QLatin1Char('0')); }
+QString ShardName(long long shard)
+{
+    return QStringLiteral("shard-%1.tar").arg(shard, 6, 10, QLatin1Char('0'));
+}
 
 QStringList KeyTitles(const QStringList& shownNames)
 {
@@ -74,7 +77,8 @@ long CTarShardSink::WriteToFile(struct archive*, void* self, const void* data, s
 
 void CTarShardSink::StartShard()
 {
-    m_file = std::make_unique<CSafeFile>(*m_folder, ShardName(static_cast<long long>(m_counts.size())), m_inputs);
+    m_file =
+        std::make_unique<CSafeFile>(*m_folder, ShardName(static_cast<long long>(m_counts.size())), m_inputs);
     m_archive = ::archive_write_new();
     m_entry = ::archive_entry_new();
     if (!m_archive || !m_entry)
@@ -99,7 +103,8 @@ void CTarShardSink::AddMember(const std::string& name, std::string_view bytes)
     if (::archive_write_header(m_archive, m_entry) != ARCHIVE_OK || m_writeFailure)
         Fail();
     if (!bytes.empty() &&
-        (::archive_write_data(m_archive, bytes.data(), bytes.size()) != static_cast<la_ssize_t>(bytes.size()) ||
+        (::archive_write_data(m_archive, bytes.data(), bytes.size()) !=
+                static_cast<la_ssize_t>(bytes.size()) ||
             m_writeFailure))
         Fail();
 }
@@ -134,7 +139,8 @@ void CTarShardSink::Commit()
         EndShard();
     QByteArray list;
     for (size_t k = 0; k < m_counts.size(); ++k)
-        list += ShardName(static_cast<long long>(k)).toLatin1() + ' ' + QByteArray::number(m_counts[k]) + '\n';
+        list +=
+            ShardName(static_cast<long long>(k)).toLatin1() + ' ' + QByteArray::number(m_counts[k]) + '\n';
     CSafeFile file(*m_folder, QString::fromLatin1(kShardListName), m_inputs);
     file.Write(list);
     file.Commit();

@@ -33,7 +33,8 @@ QStringList KeyTitles(const QStringList& shownNames);
 class CTarShardSink : public CSampleSink {
 public:
     /// folder: opened and prepared (empty, or cleared with --force).
-    CTarShardSink(std::shared_ptr<const CWriteFolder> folder, long long shardSize, const CFileIdentities& inputs);
+    CTarShardSink(
+        std::shared_ptr<const CWriteFolder> folder, long long shardSize, const CFileIdentities& inputs);
     ~CTarShardSink() override;
 
     QString SampleKey(long long position, const QString& title, long long record) const override;
