@@ -10,14 +10,19 @@ Each measure runs next to its baseline, alternately, and prints one line in the 
 format. The exit status is the number of measures that miss their target.
 """
 import collections
+import io
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
 import time
 
+import lmdb
+import numpy as np
 import quorlin
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cluster_bench  # noqa: E402
@@ -75,6 +80,14 @@ def iterate(path):
     with quorlin.open(path) as f:
         for sample in f:
             sample.image
+
+
+def read_lmdb(path):
+    env = lmdb.open(path, readonly=True, lock=False)
+    with env.begin() as txn:
+        for k in range(1, int(txn.get(b"num-samples")) + 1):
+            np.asarray(Image.open(io.BytesIO(txn.get(b"image-%09d" % k))).convert("L"))
+    env.close()
 
 
 def index_pass(path):
@@ -183,6 +196,18 @@ def main():
         pair = time_pair(lambda: parse(path), lambda: read_raw(path), 3)
         report_figure("numpy parser, %s" % name, "%s, %.1f x read() (%s)" % (
             show_time(pair[0]), pair[0] / pair[1], show_time(pair[1])))
+
+    # What to train from: the database tcstool export writes, read as training code reads it
+    # (open, num-samples, decode every image), beside the TCS file read with quorlin.
+    database = os.path.join(folder, "small-samples.lmdb")
+    shutil.rmtree(database, ignore_errors=True)
+    subprocess.run([tcstool, "export", small, "--format", "lmdb", "-o", database],
+                   stderr=subprocess.DEVNULL, check=True)
+    pair = time_pair(lambda: read_lmdb(database), lambda: iterate(small), 3)
+    report_figure("LMDB read back, %d small samples" % samples,
+                  "%s | quorlin iterating the TCS file %s (LMDB %.1f x)" % (
+                      show_time(pair[0]), show_time(pair[1]), pair[0] / pair[1]))
+    shutil.rmtree(database)
 
     misses += loader_bench.run(small, seconds, show_time)
 
