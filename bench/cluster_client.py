@@ -39,7 +39,7 @@ def main():
         out["first_task_after"] = min(starts) - called
         out["bag_characters"] = sum(counts.values())
         start = time.perf_counter()
-        counts = quorlin.dask.label_histogram(quorlin.dask.read_tcs_meta(paths)).compute()
+        counts = quorlin.dask.label_histogram(paths).compute()
         out["meta_seconds"] = time.perf_counter() - start
         out["meta_characters"] = sum(counts.values())
     out["peak_kib"] = peak_kib()

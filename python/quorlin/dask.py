@@ -263,16 +263,38 @@ def read_tcs_meta(paths_or_glob: _Paths,
     return cast("dask.dataframe.DataFrame", table)
 
 
-def label_histogram(table: "dask.dataframe.DataFrame") -> Delayed:
-    """The label characters of read_tcs_meta's table counted, a partition at a time: a
-    delayed collections.Counter (compute() it)."""
-    parts = table["label"].to_delayed()
-    counts = [dask.delayed(_count_labels, pure=True)(part) for part in parts]
+def label_histogram(source: Union["dask.dataframe.DataFrame", _Paths],
+                    files_per_partition: int = DEFAULT_FILES_PER_PARTITION) -> Delayed:
+    """The label characters of the sound samples counted, a partition at a time: a delayed
+    collections.Counter (compute() it). Each task sends back one Counter.
+
+    source: paths or a glob as read_tcs takes them, each task counting the labels of up to
+    files_per_partition files straight from a pass that skips the pixels (no table is made:
+    the fastest way); or read_tcs_meta's table, counted by its partitions.
+    """
+    import dask.dataframe
+
+    if isinstance(source, dask.dataframe.DataFrame):
+        parts = source["label"].to_delayed()
+        counts = [dask.delayed(_count_labels, pure=True)(part) for part in parts]
+    else:
+        if files_per_partition < 1:
+            raise ValueError("files_per_partition must be at least 1")
+        paths = _paths(source)
+        counts = [dask.delayed(_count_file_labels, pure=False)(paths[k:k + files_per_partition])
+                  for k in range(0, len(paths), files_per_partition)]
     return dask.delayed(merge_counts, pure=True)(counts)
 
 
 def _count_labels(labels: Any) -> Counter[str]:
     return collections.Counter("".join(labels))
+
+
+def _count_file_labels(paths: Sequence[Union[str, bytes]]) -> Counter[str]:
+    counts: Counter[str] = collections.Counter()
+    for path in paths:
+        counts.update("".join(quorlin.meta_columns(path)["label"]))
+    return counts
 
 
 PROBLEM_COLUMNS = {"file": "object", "record": "int64", "offset": "int64", "what": "object"}

@@ -76,6 +76,11 @@ def test_label_histogram_on_a_local_cluster(files):
                                           sync=False)
         assert count.result(timeout=120) == len(reader_view(files))
         assert dict(histogram.result(timeout=120)) == expected
+        # Counted a partition at a time from the labels alone, from paths or from the table.
+        paths = [str(p) for p in files]
+        assert client.compute(quorlin.dask.label_histogram(paths, files_per_partition=1)).result(timeout=120) == expected
+        table = quorlin.dask.read_tcs_meta(paths)
+        assert client.compute(quorlin.dask.label_histogram(table)).result(timeout=120) == expected
         # The partitions are read in the worker processes, not here.
         readers = bag.map_partitions(lambda part: [os.getpid()]).compute()
         workers = set(client.run(os.getpid).values())
