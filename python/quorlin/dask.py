@@ -28,6 +28,7 @@ import collections
 import errno
 import os
 import socket
+import sys
 from typing import TYPE_CHECKING, Any, Counter, Dict, Iterable, List, Optional, Sequence, Tuple, Union, cast
 
 import dask
@@ -272,9 +273,10 @@ def label_histogram(source: Union["dask.dataframe.DataFrame", _Paths],
     files_per_partition files straight from a pass that skips the pixels (no table is made:
     the fastest way); or read_tcs_meta's table, counted by its partitions.
     """
-    import dask.dataframe
-
-    if isinstance(source, dask.dataframe.DataFrame):
+    # A table can only come from a program that has imported dask.dataframe (and pandas): a
+    # caller with paths does not pay a third of a second to import them here.
+    frames = sys.modules.get("dask.dataframe")
+    if frames is not None and isinstance(source, frames.DataFrame):
         parts = source["label"].to_delayed()
         counts = [dask.delayed(_count_labels, pure=True)(part) for part in parts]
     else:
