@@ -1,5 +1,6 @@
 // tcstool export against the plain one-process numpy + PIL script that writes the same files, on
-// large samples and on small ones; tcstool render --all against tcstool export of the same
+// large samples and on small ones; the export into an LMDB database and into tar shards against
+// the plain script that writes those and against the export to PNG files; tcstool render --all against tcstool export of the same
 // file; and how the export of a data set grows with the number of files that share one name.
 #include "Harness.h"
 #include "Measures.h"
@@ -144,6 +145,37 @@ bool ReportNamingScales(const std::string& dir, const QString& output, int repet
     return pass;
 }
 
+/// export --format lmdb and --format webdataset of the small samples: against the plain script
+/// that writes the same database or shards (numpy, PIL, the lmdb module or tarfile), and against
+/// today's export of the same samples to PNG files.
+int ContainerMeasures(const Exporters& run, const QString& small, int repetitions)
+{
+    int misses = 0;
+    const QString ours = run.ours + QStringLiteral("-container");
+    const QString theirs = run.theirs + QStringLiteral("-container");
+    for (const char* format : {"lmdb", "webdataset"}) {
+        const QString name = QString::fromLatin1(format);
+        const auto tcstool = [&] {
+            RunInEmptyFolder(QStringLiteral(TCSTOOL_PATH),
+                {QStringLiteral("export"), small, QStringLiteral("--format"), name, QStringLiteral("-o"), ours},
+                ours);
+        };
+        const auto script = [&] {
+            RunInEmptyFolder(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral(QUORLIN_SOURCE_DIR "/bench/export_formats_reference.py"), name, small, theirs},
+                theirs);
+        };
+        const std::string subject = "tcstool export --format " + name.toStdString() + ", small";
+        misses += !ReportRatio(subject, "numpy + PIL + " + std::string(name == QLatin1String("lmdb") ? "lmdb" : "tarfile") +
+                " script", TimePair(tcstool, script, repetitions), 1.0 / 3);
+        misses += !ReportRatio(subject, "tcstool export (PNG files), the same",
+            TimePair(tcstool, [&] { run.Tcstool(small, {}); }, repetitions), 1.3);
+    }
+    QDir(ours).removeRecursively();
+    QDir(theirs).removeRecursively();
+    return misses;
+}
+
 } // namespace
 
 int ExportMeasures(const Files& files, int repetitions)
@@ -163,6 +195,8 @@ int ExportMeasures(const Files& files, int repetitions)
     misses += !ReportRatio("tcstool export, small samples (80 x 50)", "numpy + PIL script, the same",
         TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, repetitions), 1.0 / 3);
     ReportCpuPerSample("CPU, small samples (80 x 50)", run, small, {}, smallSamples);
+
+    misses += ContainerMeasures(run, small, repetitions);
 
     // Every page of a file of more than 100 pages, against exporting the same file.
     const QString pages = QString::fromStdString(files.render);

@@ -3,21 +3,29 @@
 
     python_bench.py DATA_DIR TCSTOOL
 
-DATA_DIR holds big.tcs (1 GiB) and small-samples.tcs (tens of thousands of 80 x 50 strings).
+DATA_DIR holds big.tcs (1 GiB), small-samples.tcs (tens of thousands of 80 x 50 strings) and
+cluster/ (500 files of such strings, about 1 GiB; see cluster_bench.py). With --cluster-only
+DATA_DIR, only the cluster measures run.
 Each measure runs next to its baseline, alternately, and prints one line in the harness's
 format. The exit status is the number of measures that miss their target.
 """
 import collections
+import io
 import os
 import random
+import shutil
 import statistics
 import subprocess
 import sys
 import time
 
+import lmdb
+import numpy as np
 import quorlin
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cluster_bench  # noqa: E402
 import numpy_parser  # noqa: E402
 import loader_bench  # noqa: E402
 
@@ -72,6 +80,14 @@ def iterate(path):
     with quorlin.open(path) as f:
         for sample in f:
             sample.image
+
+
+def read_lmdb(path):
+    env = lmdb.open(path, readonly=True, lock=False)
+    with env.begin() as txn:
+        for k in range(1, int(txn.get(b"num-samples")) + 1):
+            np.asarray(Image.open(io.BytesIO(txn.get(b"image-%09d" % k))).convert("L"))
+    env.close()
 
 
 def index_pass(path):
@@ -142,6 +158,8 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--memory-probe":
         memory_probe(sys.argv[2])
         return 0
+    if len(sys.argv) == 3 and sys.argv[1] == "--cluster-only":
+        return cluster_bench.measure(sys.argv[2], report_ratio, report_figure)
     folder, tcstool = sys.argv[1], sys.argv[2]
     big = os.path.join(folder, "big.tcs")
     small = os.path.join(folder, "small-samples.tcs")
@@ -179,6 +197,18 @@ def main():
         report_figure("numpy parser, %s" % name, "%s, %.1f x read() (%s)" % (
             show_time(pair[0]), pair[0] / pair[1], show_time(pair[1])))
 
+    # What to train from: the database tcstool export writes, read as training code reads it
+    # (open, num-samples, decode every image), beside the TCS file read with quorlin.
+    database = os.path.join(folder, "small-samples.lmdb")
+    shutil.rmtree(database, ignore_errors=True)
+    subprocess.run([tcstool, "export", small, "--format", "lmdb", "-o", database],
+                   stderr=subprocess.DEVNULL, check=True)
+    pair = time_pair(lambda: read_lmdb(database), lambda: iterate(small), 3)
+    report_figure("LMDB read back, %d small samples" % samples,
+                  "%s | quorlin iterating the TCS file %s (LMDB %.1f x)" % (
+                      show_time(pair[0]), show_time(pair[1]), pair[0] / pair[1]))
+    shutil.rmtree(database)
+
     misses += loader_bench.run(small, seconds, show_time)
 
     with quorlin.open(small) as f:
@@ -205,6 +235,7 @@ def main():
                   "%.1f MiB = %.1f x the largest sample (%.2f MiB), %.1f x the largest page (%.2f MiB)" % (
                       peak - after_open, (peak - after_open) / largest_sample, largest_sample,
                       (peak - after_open) / largest_page, largest_page))
+    misses += cluster_bench.measure(folder, report_ratio, report_figure)
     return misses
 
 

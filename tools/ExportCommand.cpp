@@ -6,11 +6,13 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ExportFolder.h"
+#include "ExportPages.h"
 #include "FileSetRun.h"
 #include "InputFiles.h"
 #include "Interrupt.h"
 #include "SampleExporter.h"
 #include "SampleImage.h"
+#include "SinkExport.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
@@ -24,68 +26,6 @@
 namespace tool {
 
 namespace {
-
-/// Lists a file's problems on standard error as the pages that hold them are read, so that those
-/// met before a read error are listed too; or, for a single file, leaves them to the end, after
-/// the count of what was exported.
-class CProblemList {
-public:
-    CProblemList(const CPageReader& reader, const QString& path, bool asTheyCome)
-        : m_reader(reader), m_path(path), m_asTheyCome(asTheyCome)
-    {
-    }
-    /// Lists the problems met since the last call.
-    void ListNew()
-    {
-        for (; m_asTheyCome && m_listed < m_reader.m_problems.size(); ++m_listed)
-            Error(ProblemMessage(m_path, m_reader.m_problems[m_listed]));
-    }
-    int Status() const { return m_reader.m_problems.empty() ? kSound : kProblems; }
-
-private:
-    const CPageReader& m_reader;
-    const QString& m_path;
-    const bool m_asTheyCome;
-    size_t m_listed = 0;
-};
-
-/// Exports the samples of one opened file within the range. False when interrupted.
-bool ExportFile(CPageReader& reader, const CRecordRange& range, const CExportTarget& target,
-    CSampleExporter& exporter, CFileSetProgress& progress, CProblemList& problems)
-{
-    CFileBytes bytes(progress);
-    bool pastRange = false;
-    while (reader.m_nSamples > 0 && !pastRange && !Interrupted()) {
-        problems.ListNew();
-        std::vector<CSampleRef> taken;
-        for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k) {
-            const CSampleRef sample = reader.Sample(k);
-            if (sample.nRecord > range.to) {
-                pastRange = true;
-                break;
-            }
-            // The samples of damaged records are left out (and their problems listed).
-            if (sample.nRecord >= range.from && !sample.pProblem)
-                taken.push_back(sample);
-        }
-        exporter.AddPage(taken, target);
-        progress.AddSamples(taken.size());
-        bytes.At(reader.Position());
-        if (!pastRange)
-            reader.ReadPage();
-    }
-    problems.ListNew();
-    bytes.At(reader.m_nFileLength);
-    return !Interrupted();
-}
-
-struct CExportSettings {
-    QString folder;
-    CRecordRange range;
-    CSampleImageOptions options;
-    bool force = false;
-    int workers = 1;
-};
 
 /// Exports the files of the set: one file named as such straight into the folder, several each
 /// into a folder of its own with one samples.jsonl for all. A file that cannot be read is named
@@ -102,7 +42,7 @@ int Export(const CDataSet& set, const CExportSettings& settings)
         OpenForReading(*singleReader, set.Files().front());
     }
     const CFileIdentities& inputs = set.Inputs();
-    const std::shared_ptr<const CWriteFolder> output = OpenOutputFolder(settings.folder);
+    const std::shared_ptr<const CWriteFolder> output = OpenOutputFolder(settings.output);
     if (!output)
         return kUsage;
     const CExportLock lock(*output);
@@ -136,12 +76,12 @@ int Export(const CDataSet& set, const CExportSettings& settings)
             CPageReader& reader = singleReader ? *singleReader : fileReader;
             if (!singleReader)
                 OpenForReading(reader, path);
-            CExportTarget target{output, QString(), QString()};
+            CExportTarget target{output, QString(), QString(), QString()};
             if (!single) {
                 const std::shared_ptr<const CWriteFolder> fileFolder = OpenFileFolder(*output, titles[k]);
                 if (!fileFolder || !PrepareExportFolder(*fileFolder, settings.force, inputs))
                     return int(kUsage);
-                target = CExportTarget{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/')};
+                target = CExportTarget{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/'), QString()};
             }
             CProblemList problems(reader, path, !single);
             ExportFile(reader, settings.range, target, exporter, progress, problems);
@@ -154,19 +94,19 @@ int Export(const CDataSet& set, const CExportSettings& settings)
         json.Abandon();
         Error(Translate(
             "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
-                  .arg(DisplayFileName(settings.folder)));
+                  .arg(DisplayFileName(settings.output)));
         return kInterrupted;
     }
     exporter.Finish();
     json.Commit();
     if (single) {
         Error(Translate("ExportCommand", "exported %1 sample(s) to %2")
-                  .arg(QString::number(exporter.Exported()), DisplayFileName(settings.folder)));
+                  .arg(QString::number(exporter.Exported()), DisplayFileName(settings.output)));
         ReportProblems(*singleReader, set.Files().front());
     } else {
         Error(Translate("ExportCommand", "exported %1 sample(s) of %2 file(s) to %3")
                   .arg(QString::number(exporter.Exported()), QString::number(set.Count()),
-                      DisplayFileName(settings.folder)));
+                      DisplayFileName(settings.output)));
     }
     return set.ExitStatus(results);
 }
@@ -177,7 +117,8 @@ int ExportCommand(const QStringList& arguments)
 {
     CCommandLine command(Translate("ExportCommand",
                              "tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] "
-                             "[--force] [--jobs N] [--recursive]"),
+                             "[--force] [--jobs N] [--recursive] [--format png|lmdb|webdataset] "
+                             "[--shard-size N] [--shuffle [--seed N]]"),
         Translate("ExportCommand",
             "Write every sample of a TCS file as a PNG of its image, named by its index counted from 1\n"
             "(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader\n"
@@ -185,10 +126,16 @@ int ExportCommand(const QStringList& arguments)
             "Several files, or a folder (every .tcs file in it): each file's samples go into a folder of\n"
             "DIR named after the file (made unique when two files share a name), and one samples.jsonl in\n"
             "DIR describes them all, each line naming its file; --from and --to count within each file.\n"
+            "--format lmdb writes one LMDB database DIR instead: image-000000001 (the PNG), label-000000001\n"
+            "(the label in UTF-8) and meta-000000001 (the sample's line of samples.jsonl) for each sample,\n"
+            "counted from 1 in the order of export, and num-samples. --format webdataset writes tar shards\n"
+            "DIR/shard-000000.tar, ... with KEY.png, KEY.txt and KEY.json for each sample (KEY: the file's\n"
+            "title and the record number), and DIR/shards.txt with each shard's number of samples. Either\n"
+            "is in place only when whole: an export that is interrupted or fails leaves neither.\n"
             "Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a\n"
             "file that cannot be read (the others are still exported) or a file that cannot be written."));
-    command.AddOutput(
-        Translate("ExportCommand", "The folder to write into."), Translate("ExportCommand", "DIR"));
+    command.AddOutput(Translate("ExportCommand", "The folder to write into (with --format lmdb: the database)."),
+        Translate("ExportCommand", "DIR"));
     command.AddRecordRange(Translate("ExportCommand", "First sample to export (from 1)."),
         Translate("ExportCommand", "Last sample to export."));
     const QCommandLineOption bw(
@@ -198,10 +145,28 @@ int ExportCommand(const QStringList& arguments)
     const QCommandLineOption force(QStringLiteral("force"),
         Translate("ExportCommand",
             "Write into a folder that holds files; what an earlier export left there\n"
-            "(its PNG files, samples.jsonl, temporary files) is removed first."));
+            "(its PNG files, samples.jsonl, shards, temporary files) is removed first.\n"
+            "With --format lmdb: replace an earlier database."));
+    const QCommandLineOption format(QStringLiteral("format"),
+        Translate("ExportCommand", "What to write: png (default), lmdb or webdataset."),
+        Translate("ExportCommand", "FORMAT"), QStringLiteral("png"));
+    const QCommandLineOption shardSize(QStringLiteral("shard-size"),
+        Translate("ExportCommand", "Samples a shard holds, with --format webdataset (default: 10000)."),
+        Translate("ExportCommand", "N"));
+    const QCommandLineOption shuffle(QStringLiteral("shuffle"),
+        Translate("ExportCommand",
+            "Write the samples in a random order across all files (lmdb and webdataset),\n"
+            "the same order for the same seed on any machine."));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+        Translate("ExportCommand", "The seed of --shuffle, a whole number from 0 (default: 0)."),
+        Translate("ExportCommand", "N"));
     command.AddOption(bw);
     command.AddOption(withLines);
     command.AddOption(force);
+    command.AddOption(format);
+    command.AddOption(shardSize);
+    command.AddOption(shuffle);
+    command.AddOption(seed);
     command.AddJobs(Translate("ExportCommand", "Threads that encode and write PNG (default: one a core)."));
     command.AddFiles();
     if (!command.Parse(arguments, kOneOrMore))
@@ -210,13 +175,40 @@ int ExportCommand(const QStringList& arguments)
     CExportSettings settings;
     settings.range = command.RecordRange();
     settings.workers = command.Jobs();
-    settings.folder = command.Output();
+    settings.output = command.Output();
     settings.options = CSampleImageOptions{command.IsSet(bw), command.IsSet(withLines)};
     settings.force = command.IsSet(force);
+    const std::optional<ExportFormat> chosen = ParseExportFormat(command.Value(format));
+    if (!chosen)
+        command.Fail(Translate("ExportCommand", "unknown format '%1': png, lmdb or webdataset")
+                         .arg(command.Value(format)));
+    settings.format = *chosen;
+    if (command.IsSet(shardSize)) {
+        if (settings.format != ExportFormat::WebDataset)
+            command.Fail(Translate("ExportCommand", "--shard-size goes with --format webdataset"));
+        settings.shardSize = PositiveNumber(command.Value(shardSize));
+        if (settings.shardSize == 0)
+            command.Fail(Translate("ExportCommand", "--shard-size takes a whole number from 1"));
+    }
+    settings.shuffle = command.IsSet(shuffle);
+    // A folder of PNG files named by record has no order to shuffle.
+    if (settings.shuffle && settings.format == ExportFormat::Png)
+        command.Fail(Translate("ExportCommand", "--shuffle goes with --format lmdb or webdataset"));
+    if (command.IsSet(seed)) {
+        if (!settings.shuffle)
+            command.Fail(Translate("ExportCommand", "--seed goes with --shuffle"));
+        bool number = false;
+        const QString text = command.Value(seed);
+        settings.seed = text.toULongLong(&number);
+        if (!number || text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')))
+            command.Fail(Translate("ExportCommand", "--seed takes a whole number from 0"));
+    }
 
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
         return kUsage;
+    if (settings.format != ExportFormat::Png)
+        return ExportToSink(set, settings);
     return Export(set, settings);
 }
 

@@ -19,6 +19,7 @@ namespace tool {
 
 const char kManifestName[] = "samples.jsonl";
 const char kExportLockName[] = ".tcstool-export.lock";
+const char kShardListName[] = "shards.txt";
 
 namespace {
 
@@ -38,7 +39,24 @@ bool IsIndexName(const QByteArray& name)
     return digits != "000000";
 }
 
-bool IsFinalName(const QByteArray& name) { return name == kManifestName || IsIndexName(name); }
+/// "shard-000000.tar" and on: six digits at least, as ShardName writes them.
+bool IsShardName(const QByteArray& name)
+{
+    if (!name.startsWith("shard-") || !name.endsWith(".tar"))
+        return false;
+    const QByteArray digits = name.mid(6, name.size() - 10);
+    if (digits.size() < 6 || (digits.size() > 6 && digits.startsWith('0')))
+        return false;
+    for (const char c : digits)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool IsFinalName(const QByteArray& name)
+{
+    return name == kManifestName || name == kShardListName || IsIndexName(name) || IsShardName(name);
+}
 
 [[noreturn]] void ThrowWriteError(int error, const QString& name)
 {

@@ -17,13 +17,16 @@ namespace tool {
 
 /// The manifest's name, in the output folder.
 extern const char kManifestName[];
+/// The list of shards of a webdataset export, in the output folder.
+extern const char kShardListName[];
 /// The lock file an export holds in its output folder while it runs (CExportLock).
 extern const char kExportLockName[];
 
 /// "000001.png" for sample 1: six digits at least.
 QString IndexName(long long index);
-/// True for the names an export writes: IndexName(n) for an n from 1, "samples.jsonl", and the
-/// temporary files behind both (ours now, and the ".NAME.part" of earlier versions).
+/// True for the names an export writes: IndexName(n) for an n from 1, "samples.jsonl", the
+/// shards ("shard-000000.tar" on) and "shards.txt", and the temporary files behind them (ours
+/// now, and the ".NAME.part" of earlier versions).
 bool IsExportName(const QByteArray& name);
 /// Makes the folder and its parents where they are missing (mkdir -p on the encoded name);
 /// throws CFileWriteException.

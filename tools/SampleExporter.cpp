@@ -4,6 +4,7 @@
 #include "SampleJson.h"
 
 #include "FileName.h"
+#include "LabelText.h"
 #include "SafeWrite.h"
 #include "Translation.h"
 
@@ -23,7 +24,18 @@ constexpr size_t kBytesPerBatch = 4 << 20;
 
 CSampleExporter::CSampleExporter(
     int threads, const CSampleImageOptions& options, CSafeFile& manifest, const CFileIdentities& inputs)
-    : m_options(options), m_manifest(manifest), m_inputs(inputs)
+    : CSampleExporter(threads, options, &manifest, nullptr, inputs)
+{
+}
+
+CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSampleSink& sink)
+    : CSampleExporter(threads, options, nullptr, &sink, CFileIdentities())
+{
+}
+
+CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile* manifest,
+    CSampleSink* sink, const CFileIdentities& inputs)
+    : m_options(options), m_manifest(manifest), m_sink(sink), m_inputs(inputs)
 {
     const int used = std::max(1, threads);
     for (int k = 0; k < used; ++k)
@@ -44,23 +56,25 @@ void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExport
         return;
     while (m_pipeline->Full())
         Drain(true);
-    CBatch& batch = m_pipeline->Next();
-    if (batch.used > 0 && (batch.target.folder != target.folder || batch.target.file != target.file)) {
-        Submit(); // one batch, one file
-        while (m_pipeline->Full())
-            Drain(true);
-    }
     CBatch& current = m_pipeline->Next();
-    if (current.used == 0)
-        current.target = target;
     for (const CSampleRef& sample : samples) {
-        if (current.samples.size() == current.used)
+        if (m_sink && sample.pixels.empty()) {
+            ++m_withoutPixels;
+            continue;
+        }
+        if (current.samples.size() == current.used) {
             current.samples.emplace_back();
-        current.samples[current.used++].Assign(sample);
+            current.targets.emplace_back();
+            current.positions.emplace_back();
+        }
+        current.samples[current.used].Assign(sample);
+        current.targets[current.used] = target;
+        current.positions[current.used] = m_sink ? ++m_positions : 0;
+        ++current.used;
         current.pixelBytes += sample.pixels.size();
     }
     ++current.pages;
-    if (current.pages == kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
+    if (current.pages >= kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
         Submit();
     Drain(false);
 }
@@ -87,7 +101,17 @@ void CSampleExporter::Drain(bool wait)
             m_pipeline->Cancel();
             std::rethrow_exception(failure);
         }
-        m_manifest.Write(batch->manifest);
+        if (m_sink) {
+            m_handedOver.clear();
+            for (long long k = 0; k < batch->exported; ++k) {
+                const CEncoded& e = batch->encoded[static_cast<size_t>(k)];
+                m_handedOver.push_back(CSinkSample{batch->positions[static_cast<size_t>(k)], e.key, e.png,
+                    e.label, std::string_view(e.json.constData(), static_cast<size_t>(e.json.size()))});
+            }
+            m_sink->Add(m_handedOver);
+        } else {
+            m_manifest->Write(batch->manifest);
+        }
         m_exported += batch->exported;
         batch->used = 0;
         batch->pages = 0;
@@ -114,10 +138,16 @@ void CSampleExporter::Work(CBatch& batch, int worker)
 {
     CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
     try {
+        if (m_sink && batch.encoded.size() < batch.used)
+            batch.encoded.resize(batch.used);
         for (size_t k = 0; k < batch.used; ++k) {
             if (m_stop)
                 return;
-            ExportSample(batch, batch.samples[k].View(), encoder, batch.manifest);
+            if (m_sink)
+                EncodeForSink(batch.targets[k], batch.samples[k].View(), batch.positions[k], encoder,
+                    batch.encoded[k]);
+            else
+                ExportSample(batch.targets[k], batch.samples[k].View(), encoder, batch.manifest);
             ++batch.exported;
         }
     } catch (...) {
@@ -126,32 +156,51 @@ void CSampleExporter::Work(CBatch& batch, int worker)
     }
 }
 
+void CSampleExporter::Encode(const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const
+{
+    // The pixels as stored are the image, unless it is changed: no copy.
+    const bool encoded = !m_options.bBlackAndWhite && !m_options.bWithLines
+        ? encoder.EncodeGray(
+              sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth))
+        : encoder.Encode(SampleImage(sample, m_options));
+    if (!encoded) { // a sample with pixels has sides of 1 or more: never reached
+        const QString name = target.folder ? target.folder->PathOf(IndexName(sample.nRecord)) : m_sink->Name();
+        throw std::runtime_error(Translate("SampleExporter", "cannot write %1: the PNG encoder failed")
+                                     .arg(DisplayFileName(name))
+                                     .toStdString());
+    }
+}
+
 void CSampleExporter::ExportSample(
-    const CBatch& batch, const CSampleRef& sample, CPngEncoder& encoder, QByteArray& manifest)
+    const CExportTarget& target, const CSampleRef& sample, CPngEncoder& encoder, QByteArray& manifest)
 {
     const long long index = sample.nRecord;
     const int64_t page = sample.nPage;
     const bool hasPng = !sample.pixels.empty();
     if (hasPng) {
-        const QString path = batch.target.folder->PathOf(IndexName(index));
-        // The pixels as stored are the image, unless it is changed: no copy.
-        const bool encoded = !m_options.bBlackAndWhite && !m_options.bWithLines
-            ? encoder.EncodeGray(
-                  sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth))
-            : encoder.Encode(SampleImage(sample, m_options));
-        if (!encoded) // a sample with pixels has sides of 1 or more: never reached
-            throw std::runtime_error(Translate("SampleExporter", "cannot write %1: the PNG encoder failed")
-                                         .arg(DisplayFileName(path))
-                                         .toStdString());
-        CSafeFile file(*batch.target.folder, IndexName(index), m_inputs);
+        Encode(sample, encoder, target);
+        CSafeFile file(*target.folder, IndexName(index), m_inputs);
         file.Write(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
         file.Commit();
     }
 
     const CSampleExportFields fields{
-        index, page, hasPng ? batch.target.pngPrefix + IndexName(index) : QString(), batch.target.file};
+        index, page, hasPng ? target.pngPrefix + IndexName(index) : QString(), target.file};
     AppendSampleJson(manifest, sample, &fields);
     manifest += '\n';
+}
+
+void CSampleExporter::EncodeForSink(const CExportTarget& target, const CSampleRef& sample, long long position,
+    CPngEncoder& encoder, CEncoded& out) const
+{
+    Encode(sample, encoder, target);
+    out.png.assign(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
+    const QString key = m_sink->SampleKey(position, target.title, sample.nRecord);
+    out.key = key.toStdString();
+    out.label = LabelToText(sample.label.data(), sample.label.size()).toStdString();
+    const CSampleExportFields fields{sample.nRecord, sample.nPage, m_sink->ImageName(key), target.file};
+    out.json.clear();
+    AppendSampleJson(out.json, sample, &fields);
 }
 
 } // namespace tool

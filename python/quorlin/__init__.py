@@ -24,13 +24,18 @@ quorlin.TcsWriter(path, header=None) writes a TCS file, whole or not at all: sam
 from any file (copied as they stand) or made from an image, a str label and lines;
 quorlin.write(path, samples, header=None) writes an iterable of them.
 
+quorlin.read_meta(path) gives a file's sound samples as a pandas DataFrame without their pixels
+(file, record, offset, width, height, line_count, label, label_length); quorlin.meta_columns(path)
+the same columns as numpy arrays, without pandas.
+
 quorlin.torch (TcsDataset, collate_images) and quorlin.dask.read_tcs build on it; they are
-imported on their own, so importing quorlin needs neither PyTorch nor Dask.
+imported on their own, so importing quorlin needs neither PyTorch nor Dask (nor pandas).
 """
 
 from ._errors import DamagedFileError, Problem
+from ._meta import read_meta
 from ._page import Page
-from ._quorlin import Sample, SampleIterator, TcsFile, __version__, open
+from ._quorlin import Sample, SampleIterator, TcsFile, __version__, meta_columns, open
 from ._writer import TcsWriter, label_units, write
 
 __all__ = [
@@ -43,6 +48,8 @@ __all__ = [
     "TcsWriter",
     "__version__",
     "label_units",
+    "meta_columns",
     "open",
+    "read_meta",
     "write",
 ]

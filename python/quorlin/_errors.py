@@ -1,5 +1,6 @@
 """The exceptions of the quorlin package."""
 
+import os
 from typing import NamedTuple, Optional
 
 
@@ -17,18 +18,22 @@ class DamagedFileError(ValueError):
     """A file opened with strict=True has a problem: the first one met.
 
     record is the record number (from 1; 0 for the header), offset the byte offset of the
-    record (or of the header) in the file, what the problem in words, as tcstool reports it.
+    record (or of the header) in the file, what the problem in words, as tcstool reports it;
+    file the file's path where the error is raised away from the file object (quorlin.dask),
+    None otherwise.
 
     It pickles with its fields, so it keeps them when a Dask worker raises it. Made from a
     message alone, DamagedFileError(message), it carries that message and no fields (record,
-    offset and what are None): a PyTorch DataLoader raises a worker's error again that way in
-    the main process, and so it stays a DamagedFileError there, its message naming the worker's
-    record and problem.
+    offset, what and file are None): a PyTorch DataLoader raises a worker's error again that
+    way in the main process, and so it stays a DamagedFileError there, its message naming the
+    worker's record and problem.
     """
 
-    def __init__(self, record: "int | str", offset: Optional[int] = None, what: Optional[str] = None) -> None:
+    def __init__(self, record: "int | str", offset: Optional[int] = None, what: Optional[str] = None,
+                 file: Optional[str] = None) -> None:
+        self.file = file
         if isinstance(record, str):
-            if offset is not None or what is not None:
+            if offset is not None or what is not None or file is not None:
                 raise TypeError("DamagedFileError(message) takes the message alone")
             super().__init__(record)
             self.record: Optional[int] = None
@@ -36,7 +41,11 @@ class DamagedFileError(ValueError):
             self.what: Optional[str] = None
             self._message: Optional[str] = record
             return
-        super().__init__(record, offset, what)
+        # The arguments are what pickling keeps: the error crosses processes as it is.
+        if file is None:
+            super().__init__(record, offset, what)
+        else:
+            super().__init__(record, offset, what, file)
         self.record = record
         self.offset = offset
         self.what = what
@@ -45,8 +54,9 @@ class DamagedFileError(ValueError):
     def __str__(self) -> str:
         if self._message is not None:
             return self._message
+        where = f"{os.fsdecode(self.file)}: " if self.file is not None else ""
         if self.record:
-            return f"record {self.record} (offset {self.offset}): {self.what}"
+            return f"{where}record {self.record} (offset {self.offset}): {self.what}"
         if self.offset == 0:
-            return f"header: {self.what}"
-        return f"at byte {self.offset}: {self.what}"
+            return f"{where}header: {self.what}"
+        return f"{where}at byte {self.offset}: {self.what}"

@@ -1,5 +1,5 @@
 import os
-from typing import Any, Callable, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, overload
+from typing import Any, Callable, Dict, Iterable, Iterator, List, Optional, Sequence, Tuple, Union, final, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -11,6 +11,7 @@ _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 __version__: str  # the project version, as quorlin --version and tcstool --version give it
 
+@final
 class Sample:
     """One record of a TCS file as the viewer reads it; it can be pickled and copied."""
 
@@ -59,6 +60,7 @@ class Sample:
     @property
     def height(self) -> int: ...
 
+@final
 class SampleIterator(Iterator[Sample]):
     def __iter__(self) -> SampleIterator:
         """The sound samples in file order; a RuntimeWarning when the file has become shorter."""
@@ -106,6 +108,15 @@ class TcsFile:
     def path(self) -> Union[str, bytes]: ...
     @property
     def strict(self) -> bool: ...
+    def places(self) -> npt.NDArray[np.int64]:
+        """Every sound record's (record, offset) in file order, shape (n, 2): row i is sample i."""
+    def read_at(self, places: npt.ArrayLike) -> List[Sample]:
+        """The samples at the given (record, offset) rows of places(), in the order given."""
+    def identity(self) -> Tuple[int, int, int, int]:
+        """(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened."""
+    def read_from(self, record: int, offset: int, count: int) -> List[Sample]:
+        """The next count sound samples from the record at offset (a row of places()) on, read
+        forward; OSError (ESTALE) naming the file when it no longer holds them."""
     @property
     def skip_empty(self) -> bool:
         """True when opened with skip_empty=True: empty records are not among the samples."""
@@ -115,15 +126,13 @@ class TcsFile:
     def __getstate__(self) -> Tuple[object, ...]:
         """For pickle: the path, strict, the record index when read, and skip_empty."""
     def __setstate__(self, state: Tuple[object, ...]) -> None: ...
-    def _places(self) -> npt.NDArray[np.int64]:
-        """Every sound record's (record, offset), shape (n, 2)."""
-    def _read_at(self, places: npt.ArrayLike) -> List[Sample]:
-        """The samples at places that _places() gave."""
-    def _identity(self) -> Tuple[int, int, int, int]:
-        """(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened."""
 
 def open(path: _Path, strict: bool = False, skip_empty: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""
+
+def meta_columns(path: _Path) -> Dict[str, npt.NDArray[Any]]:
+    """The sound samples without their pixels as columns: record, offset, width, height,
+    line_count, label (str objects) and label_length, in file order."""
 
 class _TcsWriter:
     def __init__(self, path: _Path, header: Optional[bytes] = None, inputs: Iterable[_Path] = ()) -> None: ...

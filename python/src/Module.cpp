@@ -3,6 +3,8 @@
 #include "Drawing.h"
 #include "Errors.h"
 #include "ForkCount.h"
+#include "MetaTable.h"
+#include "PartReading.h"
 #include "SampleObject.h"
 #include "TcsFileObject.h"
 #include "TcsWriterObject.h"
@@ -16,6 +18,8 @@ PYBIND11_MODULE(_quorlin, module)
         throw pybind11::error_already_set();
     BindTcsFile(module);
     BindTcsWriter(module);
+    BindPartReading(module);
+    BindMetaTable(module);
     BindDrawing(module);
     module.def("_raise_as", &RaiseFailureOfKind, pybind11::arg("kind"),
         "Raises what the module makes of a C++ failure of this kind, for its tests.");

@@ -426,6 +426,13 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     return MakeSample(sample, std::move(owner));
 }
 
+PyObject* MakeSampleWithPixels(const CSampleRef& view, CPixelBuffer pixels)
+{
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->buffer = std::move(pixels);
+    return MakeSample(view, std::move(owner));
+}
+
 bool IsSample(PyObject* object) { return g_sampleType && PyObject_TypeCheck(object, g_sampleType); }
 
 CStoredSample StoredSample(PyObject* sample)

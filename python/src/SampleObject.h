@@ -23,6 +23,12 @@ bool AddSampleType(PyObject* module);
 /// a Python error set. Needs the GIL.
 PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler = {});
 
+/// A Sample of `view` whose image owns `pixels` (moved in; an empty buffer gives a white image):
+/// for readers that move the pixels out of the reader (TakePixels) and keep the rest of the
+/// sample as a value (CTcsSample) while the GIL is released, and make the Samples afterwards.
+/// A new reference, or null with a Python error set. Needs the GIL.
+PyObject* MakeSampleWithPixels(const CSampleRef& view, CPixelBuffer pixels);
+
 /// True for a quorlin.Sample.
 bool IsSample(PyObject* object);
 

@@ -450,7 +450,7 @@ py::list CTcsFileObject::ReadAt(py::handle places)
     CheckUsable();
     const auto array = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(places);
     if (!array || array.ndim() != 2 || array.shape(1) != 2)
-        throw py::value_error("places must be (record, offset) pairs, as _places() gives them");
+        throw py::value_error("places must be (record, offset) pairs, as places() gives them");
     const auto pairs = array.unchecked<2>();
     return Guarded([&] {
         py::list samples;
@@ -755,12 +755,6 @@ void BindTcsFile(py::module_& module)
             "out. Reads the record index on first use, as len() does.")
         .def_property_readonly("skip_empty", &CTcsFileObject::SkipsEmpty,
             "True when opened with skip_empty=True: empty records are not among the samples.")
-        .def("_places", &CTcsFileObject::Places,
-            "Every sound record's (record, offset), numpy int64 (n, 2), for readers of parts of the file.")
-        .def("_read_at", &CTcsFileObject::ReadAt, "places"_a, "The samples at places that _places() gave.")
-        .def("_identity", &CTcsFileObject::Identity,
-            "(st_dev, st_ino, st_size, st_mtime_ns) of the file as it was opened, for readers of "
-            "parts of the file that must find it unchanged.")
         .def("__repr__", &CTcsFileObject::Repr)
         .def(py::pickle([](const CTcsFileObject& file) { return file.State(); },
             [](const py::tuple& state) { return CTcsFileObject::FromState(state); }));

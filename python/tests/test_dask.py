@@ -1,4 +1,5 @@
-"""quorlin.dask.read_tcs: a bag partitioned by file and record range, on a real cluster."""
+"""quorlin.dask: a bag partitioned by file and record range, planned by tasks; metadata and
+problems as data frames. (test_cluster.py runs them on a scheduler and workers of their own.)"""
 
 import collections
 import errno
@@ -11,6 +12,8 @@ import pytest
 
 import quorlin
 import quorlin.dask
+import tcsbytes
+from conftest import tool_info
 
 
 @pytest.fixture(scope="module")
@@ -35,6 +38,15 @@ def test_partitions_by_file_and_record_range(files):
     # 23 sound samples in 6 ranges, 11 in 3, 7 in 2, none in the file with a bad header.
     assert bag.npartitions == 6 + 3 + 2
     assert bag_view(bag.compute(scheduler="sync")) == reader_view(files)
+
+
+def test_runs_of_small_files_share_a_partition(seeds, negative_lines):
+    files = [seeds / "sound.tcs", negative_lines, seeds / "damaged-middle.tcs"]  # 7, 4 and 11 samples
+    bag = quorlin.dask.read_tcs([str(p) for p in files], samples_per_partition=12)
+    # 7 + 4 fit in 12; 11 does not fit in the room left.
+    assert bag.npartitions == 2
+    assert bag_view(bag.compute(scheduler="sync")) == reader_view(files)
+    assert bag.map_partitions(lambda part: [len(part)]).compute(scheduler="sync") == [11, 11]
 
 
 def test_glob_and_record_fields(demo):
@@ -64,6 +76,11 @@ def test_label_histogram_on_a_local_cluster(files):
                                           sync=False)
         assert count.result(timeout=120) == len(reader_view(files))
         assert dict(histogram.result(timeout=120)) == expected
+        # Counted a partition at a time from the labels alone, from paths or from the table.
+        paths = [str(p) for p in files]
+        assert client.compute(quorlin.dask.label_histogram(paths, files_per_partition=1)).result(timeout=120) == expected
+        table = quorlin.dask.read_tcs_meta(paths)
+        assert client.compute(quorlin.dask.label_histogram(table)).result(timeout=120) == expected
         # The partitions are read in the worker processes, not here.
         readers = bag.map_partitions(lambda part: [os.getpid()]).compute()
         workers = set(client.run(os.getpid).values())
@@ -112,3 +129,89 @@ def test_a_file_changed_after_planning_fails_its_partitions(demo, seeds, tmp_pat
         bag.compute(scheduler="sync")
     assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
     assert str(path) in str(raised.value)
+
+
+def test_a_file_cut_between_records_after_planning_fails_with_its_name(demo, tmp_path):
+    path = tmp_path / "cut.tcs"
+    shutil.copy(demo, path)
+    bag = quorlin.dask.read_tcs(str(path), samples_per_partition=10)
+    with quorlin.open(path) as f:
+        end = f[15].offset
+    os.truncate(path, end)
+    with pytest.raises(OSError) as raised:
+        bag.compute(scheduler="sync")
+    assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+
+
+@pytest.mark.parametrize("name", ["damaged-middle.tcs", "demo", "negative-lines"])
+def test_read_from_any_record_passes_over_damaged_ones_and_not_past_the_end(seeds, demo, negative_lines, name):
+    path = {"demo": demo, "negative-lines": negative_lines}.get(name, seeds / name)
+    with quorlin.open(path) as f:
+        samples, places = [(s.record, s.label, s.lines.tolist(), s.image.tobytes()) for s in f], f.places()
+        assert [s[0] for s in samples] == places[:, 0].tolist()
+        for i in range(len(samples)):
+            for count in {0, 1, len(samples) - i}:
+                run = f.read_from(int(places[i, 0]), int(places[i, 1]), count)
+                assert [(s.record, s.label, s.lines.tolist(), s.image.tobytes()) for s in run] == \
+                    samples[i:i + count], (i, count)
+            with pytest.raises(OSError) as raised:
+                f.read_from(int(places[i, 0]), int(places[i, 1]), len(samples) - i + 1)
+            assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+
+
+def test_strict_fails_at_planning_with_the_file_named(files):
+    with pytest.raises(quorlin.DamagedFileError) as raised:
+        quorlin.dask.read_tcs([str(p) for p in files[:3]], strict=True)  # one of them damaged
+    damaged = str(files[1])
+    assert raised.value.file == damaged and str(raised.value).startswith(damaged + ": record ")
+    assert (raised.value.record, raised.value.offset, raised.value.what) == quorlin.open(damaged).problems[0]
+    # Sound files pass.
+    assert quorlin.dask.read_tcs(str(files[0]), strict=True).count().compute(scheduler="sync") == 23
+
+
+def test_relative_paths_and_globs_go_into_the_graph_absolute(demo, monkeypatch):
+    monkeypatch.chdir(demo.parent)
+    for given in ("demo.tcs", "*.tcs", ["demo.tcs"]):
+        bag = quorlin.dask.read_tcs(given)
+        monkeypatch.chdir("/")
+        assert {r["path"] for r in bag.compute(scheduler="sync")} == {str(demo)}
+        monkeypatch.chdir(demo.parent)
+
+
+def test_metadata_table_equals_the_samples(files):
+    table = quorlin.dask.read_tcs_meta([str(p) for p in files]).compute(scheduler="sync")
+    rows = [[str(p), s.record, s.offset, s.width, s.height, len(s.lines), s.label, len(s.label)]
+            for p in files for s in quorlin.open(p)]
+    assert list(table.columns) == ["file", "record", "offset", "width", "height", "line_count", "label",
+                                   "label_length"]
+    assert table.values.tolist() == rows
+    by_file = quorlin.dask.read_tcs_meta([str(p) for p in files], files_per_partition=1)
+    assert by_file.npartitions == len(files) and by_file.compute(scheduler="sync").values.tolist() == rows
+    one = quorlin.read_meta(files[0])
+    assert one.values.tolist() == [r for r in rows if r[0] == str(files[0])]
+    assert dict(one.dtypes.astype(str)) == dict(table.dtypes.astype(str))
+
+
+def test_metadata_of_an_unreadable_file_is_an_error(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        quorlin.read_meta(tmp_path / "missing.tcs")
+
+
+def test_problems_are_those_tcstool_lists(files):
+    table = quorlin.dask.read_problems([str(p) for p in files]).compute(scheduler="sync")
+    expected = [[str(p), q["record"], q["offset"], q["what"]] for p in files for q in tool_info(p)["problems"]]
+    assert len(expected) >= 2 and table.values.tolist() == expected
+
+
+
+def test_skip_empty_leaves_out_empty_records_as_open_does(tmp_path):
+    path = tmp_path / "padded.tcs"
+    tcsbytes.write(path, [tcsbytes.record(4, 3, b"1\0"), tcsbytes.record(5, 2, b"2\0")])
+    with open(path, "ab") as f:
+        f.write(bytes(12 * 7))  # seven empty records, as zero padding reads
+    for skip_empty in (False, True):
+        bag = quorlin.dask.read_tcs(str(path), samples_per_partition=3, skip_empty=skip_empty)
+        with quorlin.open(path, skip_empty=skip_empty) as f:
+            expected = [(s.record, s.width, s.height) for s in f]
+        assert [(r["record"], r["width"], r["height"]) for r in bag.compute(scheduler="sync")] == expected
+        assert len(expected) == (2 if skip_empty else 9)

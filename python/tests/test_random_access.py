@@ -158,3 +158,23 @@ def test_a_pickled_sample_is_written_as_it_stood(demo, tmp_path):
     with pytest.raises(ValueError):
         quorlin.write(tmp_path / "old.tcs", [old])
     assert not (tmp_path / "old.tcs").exists()
+
+
+@pytest.mark.parametrize("read_before", [False, True])
+@pytest.mark.parametrize("into", [0, 7, 5000])
+def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_path, read_before, into):
+    # Cut at record 31, or inside its head, or inside its pixels; with the records before it
+    # read just before (their bytes, and maybe its own, held from that read) or not.
+    path = tmp_path / "cut.tcs"
+    path.write_bytes(big_samples[0].read_bytes())
+    offsets = big_samples[1]
+    f = quorlin.open(path)
+    assert len(f) == 60
+    if read_before:
+        f[29]
+    os.truncate(path, offsets[30] + into)
+    assert f[29].image[0, 0] == 29
+    for i in (30, 45):
+        with pytest.raises(quorlin.DamagedFileError) as raised:
+            f[i]
+        assert raised.value.what

@@ -286,10 +286,10 @@ def test_threads_share_one_file(demo):
     assert results == [expected] * 4
 
 
-def test_importing_quorlin_needs_neither_torch_nor_dask():
-    code = "import sys, quorlin; print('torch' in sys.modules, 'dask' in sys.modules)"
+def test_importing_quorlin_needs_neither_torch_nor_dask_nor_pandas():
+    code = "import sys, quorlin; print('torch' in sys.modules, 'dask' in sys.modules, 'pandas' in sys.modules)"
     out = subprocess.run([sys.executable, "-c", code], capture_output=True, check=True, text=True).stdout
-    assert out.split() == ["False", "False"]
+    assert out.split() == ["False", "False", "False"]
 
 
 def test_help_and_stubs_describe_every_public_name():
@@ -299,7 +299,7 @@ def test_help_and_stubs_describe_every_public_name():
     stub = ast.parse((pathlib.Path(_quorlin.__file__).parent / "_quorlin.pyi").read_text())
     stubbed = {node.name: {member.name for member in node.body if isinstance(member, ast.FunctionDef)}
                for node in stub.body if isinstance(node, ast.ClassDef)}
-    assert {node.name for node in stub.body if isinstance(node, ast.FunctionDef)} == {"open"}
+    assert {node.name for node in stub.body if isinstance(node, ast.FunctionDef)} == {"open", "meta_columns"}
     for name in ["Sample", "SampleIterator", "TcsFile"]:
         runtime = getattr(_quorlin, name)
         public = {member for member in vars(runtime) if not member.startswith("__")}

@@ -457,32 +457,6 @@ What could be read is shown.</source>
         <translation>已将 %2 个文件中的 %1 个样本导出到 %3</translation>
     </message>
     <message>
-        <source>tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive]</source>
-        <translation>tcstool export 文件... -o 目录 [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive]</translation>
-    </message>
-    <message>
-        <source>Write every sample of a TCS file as a PNG of its image, named by its index counted from 1
-(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader
-finds damaged are left out and listed; the exit status is then 1.
-Several files, or a folder (every .tcs file in it): each file&apos;s samples go into a folder of
-DIR named after the file (made unique when two files share a name), and one samples.jsonl in
-DIR describes them all, each line naming its file; --from and --to count within each file.
-Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a
-file that cannot be read (the others are still exported) or a file that cannot be written.</source>
-        <translation>将 TCS 文件中每个样本的图像写成 PNG 文件，以从 1 起计的序号命名（000001.png……），
-并写入 samples.jsonl，每个样本一行。已损坏的记录中的样本不导出，只列出问题；此时
-退出状态为 1。
-多个文件或一个目录（其中的每个 .tcs 文件）：每个文件的样本写入 -o 所指目录中以该
-文件命名的子目录（两个文件同名时名称会加以区分），该目录中的一个 samples.jsonl 描述
-全部样本，每行注明所属文件；--from 和 --to 在每个文件内计数。
-退出状态：0 全部正常，1 发现问题（每个文件仍会导出），2 用法错误、有文件无法读取
-（其他文件仍会导出）或有文件无法写入。</translation>
-    </message>
-    <message>
-        <source>The folder to write into.</source>
-        <translation>要写入的目录。</translation>
-    </message>
-    <message>
         <source>DIR</source>
         <translation>目录</translation>
     </message>
@@ -503,14 +477,104 @@ file that cannot be read (the others are still exported) or a file that cannot b
         <translation>像查看器一样用红色画出真值线。</translation>
     </message>
     <message>
-        <source>Write into a folder that holds files; what an earlier export left there
-(its PNG files, samples.jsonl, temporary files) is removed first.</source>
-        <translation>写入已有文件的目录；先删除之前的导出留在其中的文件
-（PNG 文件、samples.jsonl 和临时文件）。</translation>
-    </message>
-    <message>
         <source>Threads that encode and write PNG (default: one a core).</source>
         <translation>编码和写入 PNG 的线程数（默认：每个处理器核心一个）。</translation>
+    </message>
+    <message>
+        <source>tcstool export FILES... -o DIR [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive] [--format png|lmdb|webdataset] [--shard-size N] [--shuffle [--seed N]]</source>
+        <translation>tcstool export 文件... -o 目录 [--from N] [--to M] [--bw] [--with-lines] [--force] [--jobs N] [--recursive] [--format png|lmdb|webdataset] [--shard-size N] [--shuffle [--seed N]]</translation>
+    </message>
+    <message>
+        <source>Write every sample of a TCS file as a PNG of its image, named by its index counted from 1
+(000001.png, ...), and samples.jsonl with one line per sample. Samples of records the reader
+finds damaged are left out and listed; the exit status is then 1.
+Several files, or a folder (every .tcs file in it): each file&apos;s samples go into a folder of
+DIR named after the file (made unique when two files share a name), and one samples.jsonl in
+DIR describes them all, each line naming its file; --from and --to count within each file.
+--format lmdb writes one LMDB database DIR instead: image-000000001 (the PNG), label-000000001
+(the label in UTF-8) and meta-000000001 (the sample&apos;s line of samples.jsonl) for each sample,
+counted from 1 in the order of export, and num-samples. --format webdataset writes tar shards
+DIR/shard-000000.tar, ... with KEY.png, KEY.txt and KEY.json for each sample (KEY: the file&apos;s
+title and the record number), and DIR/shards.txt with each shard&apos;s number of samples. Either
+is in place only when whole: an export that is interrupted or fails leaves neither.
+Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a
+file that cannot be read (the others are still exported) or a file that cannot be written.</source>
+        <translation>将 TCS 文件中每个样本的图像写成 PNG 文件，以从 1 起计的序号命名（000001.png……），
+并写入 samples.jsonl，每个样本一行。已损坏的记录中的样本不导出，只列出问题；此时
+退出状态为 1。
+多个文件或一个目录（其中的每个 .tcs 文件）：每个文件的样本写入 -o 所指目录中以该
+文件命名的子目录（两个文件同名时名称会加以区分），该目录中的一个 samples.jsonl 描述
+全部样本，每行注明所属文件；--from 和 --to 在每个文件内计数。
+--format lmdb 改为写入一个 LMDB 数据库（-o 所指目录）：每个样本按导出顺序从 1 起计，
+写入 image-000000001（PNG）、label-000000001（UTF-8 标签）和 meta-000000001（该样本在
+samples.jsonl 中的一行），另有 num-samples。--format webdataset 写入 tar 分片
+目录/shard-000000.tar……，每个样本为 KEY.png、KEY.txt 和 KEY.json（KEY：文件名和记录号），
+并写入 目录/shards.txt，列出每个分片的样本数。两者都只在完整时才出现：被中断或失败的
+导出不留下任何一个。
+退出状态：0 全部正常，1 发现问题（每个文件仍会导出），2 用法错误、有文件无法读取
+（其他文件仍会导出）或有文件无法写入。</translation>
+    </message>
+    <message>
+        <source>The folder to write into (with --format lmdb: the database).</source>
+        <translation>要写入的目录（使用 --format lmdb 时为数据库）。</translation>
+    </message>
+    <message>
+        <source>Write into a folder that holds files; what an earlier export left there
+(its PNG files, samples.jsonl, shards, temporary files) is removed first.
+With --format lmdb: replace an earlier database.</source>
+        <translation>写入已有文件的目录；先删除之前的导出留在其中的文件
+（PNG 文件、samples.jsonl、分片和临时文件）。
+使用 --format lmdb 时：替换之前的数据库。</translation>
+    </message>
+    <message>
+        <source>What to write: png (default), lmdb or webdataset.</source>
+        <translation>要写入的格式：png（默认）、lmdb 或 webdataset。</translation>
+    </message>
+    <message>
+        <source>FORMAT</source>
+        <translation>格式</translation>
+    </message>
+    <message>
+        <source>Samples a shard holds, with --format webdataset (default: 10000).</source>
+        <translation>每个分片的样本数，用于 --format webdataset（默认：10000）。</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+    <message>
+        <source>Write the samples in a random order across all files (lmdb and webdataset),
+the same order for the same seed on any machine.</source>
+        <translation>以跨越所有文件的随机顺序写入样本（lmdb 和 webdataset），
+同一种子在任何机器上都得到同一顺序。</translation>
+    </message>
+    <message>
+        <source>The seed of --shuffle, a whole number from 0 (default: 0).</source>
+        <translation>--shuffle 的种子，从 0 起的整数（默认：0）。</translation>
+    </message>
+    <message>
+        <source>unknown format &apos;%1&apos;: png, lmdb or webdataset</source>
+        <translation>未知格式“%1”：应为 png、lmdb 或 webdataset</translation>
+    </message>
+    <message>
+        <source>--shard-size goes with --format webdataset</source>
+        <translation>--shard-size 须与 --format webdataset 一起使用</translation>
+    </message>
+    <message>
+        <source>--shard-size takes a whole number from 1</source>
+        <translation>--shard-size 须为从 1 起的整数</translation>
+    </message>
+    <message>
+        <source>--shuffle goes with --format lmdb or webdataset</source>
+        <translation>--shuffle 须与 --format lmdb 或 webdataset 一起使用</translation>
+    </message>
+    <message>
+        <source>--seed goes with --shuffle</source>
+        <translation>--seed 须与 --shuffle 一起使用</translation>
+    </message>
+    <message>
+        <source>--seed takes a whole number from 0</source>
+        <translation>--seed 须为从 0 起的整数</translation>
     </message>
 </context>
 <context>
@@ -652,6 +716,29 @@ are still read).</source>
     </message>
 </context>
 <context>
+    <name>LmdbSink</name>
+    <message>
+        <source>%1 is a symbolic link; name the folder it points to</source>
+        <translation>%1 是符号链接；请指定它所指向的目录</translation>
+    </message>
+    <message>
+        <source>%1 already holds files other than a database; name a new folder</source>
+        <translation>%1 中已有数据库以外的文件；请指定一个新目录</translation>
+    </message>
+    <message>
+        <source>%1 already holds a database; use --force to replace it</source>
+        <translation>%1 中已有数据库；使用 --force 替换它</translation>
+    </message>
+    <message>
+        <source>%1 is a file being exported; it is not replaced</source>
+        <translation>%1 是正在导出的文件；不会替换它</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>LocationText</name>
     <message>
         <source>Page %1 of %2 · </source>
@@ -759,6 +846,10 @@ are still read).</source>
     <message>
         <source>split</source>
         <translation>拆分</translation>
+    </message>
+    <message>
+        <source>index</source>
+        <translation>索引</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1384,21 @@ cannot be read or written (nothing is written).</source>
     </message>
 </context>
 <context>
+    <name>SinkExport</name>
+    <message>
+        <source>%1: changed while it was exported</source>
+        <translation>%1：在导出过程中被更改</translation>
+    </message>
+    <message>
+        <source>interrupted; nothing is written to %1</source>
+        <translation>已中断；没有写入 %1 的任何内容</translation>
+    </message>
+    <message>
+        <source>left out %1 sample(s) without pixels: they have no image</source>
+        <translation>略过了 %1 个没有像素的样本：它们没有图像</translation>
+    </message>
+</context>
+<context>
     <name>SoundRecords</name>
     <message>
         <source>%1 has no usable TCS header; give one with --header FILE</source>
@@ -1410,6 +1516,13 @@ Exit status: 0 all files sound, 1 problems found, 2 usage error or a file not re
     <message>
         <source>cannot write %1: the plot could not be drawn</source>
         <translation>无法写入 %1：无法绘制图表</translation>
+    </message>
+</context>
+<context>
+    <name>TarShardSink</name>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
     </message>
 </context>
 <context>
