@@ -12,10 +12,10 @@
 
 namespace {
 
-using Map = CMessageMap<CFullScreen>;
-const Map::Entry kFullScreenMap[] = {
-    Map::OnCommand(ID_VIEW_FULL_SCREEN, &CFullScreen::OnFullScreen),
-    Map::OnUpdateCommandUI(ID_VIEW_FULL_SCREEN, &CFullScreen::OnUpdateFullScreen),
+using FullScreenMap = CMessageMap<CFullScreen>;
+const FullScreenMap::Entry kFullScreenMap[] = {
+    FullScreenMap::OnCommand(ID_VIEW_FULL_SCREEN, &CFullScreen::OnFullScreen),
+    FullScreenMap::OnUpdateCommandUI(ID_VIEW_FULL_SCREEN, &CFullScreen::OnUpdateFullScreen),
 };
 
 } // namespace
@@ -27,7 +27,7 @@ CMainFrame::CMainFrame() : m_fullScreen(*this) { }
 
 bool CMainFrame::OnFrameCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kFullScreenMap, &m_fullScreen, nID, kind, pCmdUI) ||
+    return FullScreenMap::Dispatch(kFullScreenMap, &m_fullScreen, nID, kind, pCmdUI) ||
         CFrameWnd::OnFrameCmdMsg(nID, kind, pCmdUI);
 }
 

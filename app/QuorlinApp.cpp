@@ -15,11 +15,11 @@
 
 namespace {
 
-using Map = CMessageMap<CQuorlinApp>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
-    Map::OnCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
-    Map::OnCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
+using QuorlinAppMap = CMessageMap<CQuorlinApp>;
+const QuorlinAppMap::Entry kQuorlinAppMessageMap[] = {
+    QuorlinAppMap::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
+    QuorlinAppMap::OnCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
+    QuorlinAppMap::OnCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
 };
 
 } // namespace
@@ -28,7 +28,7 @@ CQuorlinApp::CQuorlinApp() : CWinApp(QuorlinResources()) { }
 
 bool CQuorlinApp::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || CWinApp::OnCmdMsg(nID, kind, pCmdUI);
+    return QuorlinAppMap::Dispatch(kQuorlinAppMessageMap, this, nID, kind, pCmdUI) || CWinApp::OnCmdMsg(nID, kind, pCmdUI);
 }
 
 bool CQuorlinApp::InitInstance()

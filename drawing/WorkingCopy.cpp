@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr unsigned char kWhite = 255;
-constexpr unsigned char kBlack = 0;
+constexpr unsigned char kWhitePixel = 255;
+constexpr unsigned char kBlackPixel = 0;
 
 } // namespace
 
@@ -36,6 +36,6 @@ void ConvertToBlackAndWhite(unsigned char* pCopy, int32_t nWidth, int32_t nHeigh
         unsigned char* pixel = pCopy + row * stride;
         // Written as a select, not a conditional store, so the compiler can vectorize it.
         for (size_t x = 0; x < width; ++x)
-            pixel[x] = pixel[x] == kWhite ? kWhite : kBlack;
+            pixel[x] = pixel[x] == kWhitePixel ? kWhitePixel : kBlackPixel;
     }
 }

@@ -21,10 +21,10 @@
 
 namespace {
 
-using Map = CMessageMap<CDocument>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_FILE_SAVE, &CDocument::OnFileSave),
-    Map::OnCommand(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
+using DocumentMap = CMessageMap<CDocument>;
+const DocumentMap::Entry kDocumentMessageMap[] = {
+    DocumentMap::OnCommand(ID_FILE_SAVE, &CDocument::OnFileSave),
+    DocumentMap::OnCommand(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
 };
 
 } // namespace
@@ -37,7 +37,7 @@ CDocument::~CDocument()
 
 bool CDocument::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    if (Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI))
+    if (DocumentMap::Dispatch(kDocumentMessageMap, this, nID, kind, pCmdUI))
         return true;
     return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, kind, pCmdUI);
 }

@@ -24,14 +24,14 @@
 
 namespace {
 
-using Map = CMessageMap<CFrameWnd>;
-const Map::Entry kMessageMap[] = {
-    Map::OnUpdateCommandUI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu),
-    Map::OnUpdateCommandUI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu),
-    Map::OnCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
-    Map::OnUpdateCommandUI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator),
-    Map::OnUpdateCommandUI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator),
-    Map::OnUpdateCommandUI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator),
+using FrameWndMap = CMessageMap<CFrameWnd>;
+const FrameWndMap::Entry kFrameWndMessageMap[] = {
+    FrameWndMap::OnUpdateCommandUI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu),
+    FrameWndMap::OnUpdateCommandUI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu),
+    FrameWndMap::OnCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
+    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator),
+    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator),
+    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator),
 };
 
 // Qt reads "[*]" in a window title as the place of a modified mark; a doubled one stands for
@@ -341,7 +341,7 @@ bool CFrameWnd::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 bool CFrameWnd::OnFrameCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return FrameWndMap::Dispatch(kFrameWndMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)

@@ -11,11 +11,11 @@
 
 namespace {
 
-using Map = CMessageMap<CView>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
-    Map::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
-    Map::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
+using ViewMap = CMessageMap<CView>;
+const ViewMap::Entry kViewMessageMap[] = {
+    ViewMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
+    ViewMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    ViewMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
 };
 
 unsigned VirtualKeyOf(const QKeyEvent* event)
@@ -61,7 +61,7 @@ void CView::Invalidate() { viewport()->update(); }
 
 bool CView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    if (Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI))
+    if (ViewMap::Dispatch(kViewMessageMap, this, nID, kind, pCmdUI))
         return true;
     return m_pDocument && m_pDocument->OnCmdMsg(nID, kind, pCmdUI);
 }

@@ -26,11 +26,11 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 
-using Map = CMessageMap<CWinApp>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_APP_EXIT, &CWinApp::OnAppExit),
-    Map::OnUpdateCommandUI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
-    Map::OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile),
+using WinAppMap = CMessageMap<CWinApp>;
+const WinAppMap::Entry kWinAppMessageMap[] = {
+    WinAppMap::OnCommand(ID_APP_EXIT, &CWinApp::OnAppExit),
+    WinAppMap::OnUpdateCommandUI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
+    WinAppMap::OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile),
 };
 
 const QString kRecentFileSection = QStringLiteral("Recent File List");
@@ -336,7 +336,7 @@ void CWinApp::OnOpenRecentFile(unsigned nID)
 
 bool CWinApp::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return WinAppMap::Dispatch(kWinAppMessageMap, this, nID, kind, pCmdUI);
 }
 
 int AfxWinMain(int argc, char** argv)

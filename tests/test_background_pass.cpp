@@ -29,7 +29,7 @@ tcs::Writer Labelled(const std::vector<std::string>& labels)
     return w;
 }
 
-tcs::Writer FileOf(int records)
+tcs::Writer FileOfRecords(int records)
 {
     return Labelled(std::vector<std::string>(static_cast<size_t>(records), "7"));
 }
@@ -67,7 +67,7 @@ Sequential ReadSequentially(const QString& path)
 TEST(ForwardPass, BeginsAtAKnownPageOrTheLastKnownAndReadsOnToTheEnd)
 {
     ScratchDir dir;
-    const QString path = dir.Save(FileOf(23)); // pages of 5, 5, 5, 5 and 3
+    const QString path = dir.Save(FileOfRecords(23)); // pages of 5, 5, 5, 5 and 3
     const Sequential s = ReadSequentially(path);
     ASSERT_EQ(s.pageStarts.size(), 5u);
     struct Case {
@@ -162,7 +162,7 @@ CFileTotals Count(const QString& path, std::vector<uint64_t>* pageStarts = nullp
 TEST(TotalsPass, CountsPagesAndSamplesAsPagingDoes)
 {
     // A record whose file ends inside its pixels is shown, and counted, as a sample.
-    tcs::Writer cut = FileOf(12);
+    tcs::Writer cut = FileOfRecords(12);
     cut.bytes.resize(cut.bytes.size() - 3);
     tcs::Writer badHeader;
     badHeader.U32(7);
@@ -174,10 +174,10 @@ TEST(TotalsPass, CountsPagesAndSamplesAsPagingDoes)
         bool damaged;
     };
     const Case cases[] = {
-        {"sound", FileOf(23), 5, 23, false},
-        {"full pages", FileOf(10), 2, 10, false},
+        {"sound", FileOfRecords(23), 5, 23, false},
+        {"full pages", FileOfRecords(10), 2, 10, false},
         {"cut short", cut, 3, 12, true},
-        {"no records", FileOf(0), 0, 0, false},
+        {"no records", FileOfRecords(0), 0, 0, false},
         {"unusable header", badHeader, 0, 0, true},
     };
     for (const Case& c : cases) {
@@ -202,7 +202,7 @@ TEST(BackgroundPass, HandsWhatTheJobThrowsToEnded)
 {
     ScratchDir dir;
     CPageReader opened;
-    ASSERT_TRUE(opened.OpenTcsFile(dir.Save(FileOf(3))));
+    ASSERT_TRUE(opened.OpenTcsFile(dir.Save(FileOfRecords(3))));
     const CFileException thrown(CFileException::readError, 5, QStringLiteral("/data/a.tcs"));
     struct Case {
         const char* name;
@@ -249,7 +249,7 @@ TEST(TotalsPass, CancelStopsAndForgets)
 {
     ScratchDir dir;
     CPageReader opened;
-    ASSERT_TRUE(opened.OpenTcsFile(dir.Save(FileOf(2000))));
+    ASSERT_TRUE(opened.OpenTcsFile(dir.Save(FileOfRecords(2000))));
     CTotalsPass pass;
     ASSERT_TRUE(pass.Start(opened.m_file, [] {}));
     pass.Cancel();
@@ -260,7 +260,7 @@ TEST(TotalsPass, CancelStopsAndForgets)
 TEST(PageReader, ReadPageAtGoesThroughStartsFoundByAPassAndPagingGoesOnFromThere)
 {
     ScratchDir dir;
-    const QString path = dir.Save(FileOf(23)); // pages of 5, 5, 5, 5 and 3
+    const QString path = dir.Save(FileOfRecords(23)); // pages of 5, 5, 5, 5 and 3
     std::vector<uint64_t> starts;
     Count(path, &starts);
     const Sequential s = ReadSequentially(path);

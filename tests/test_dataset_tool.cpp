@@ -34,7 +34,7 @@ QStringList Lines(const QByteArray& bytes)
     return lines;
 }
 
-std::vector<QJsonObject> JsonLines(const QString& path)
+std::vector<QJsonObject> JsonLinesOf(const QString& path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -45,7 +45,7 @@ std::vector<QJsonObject> JsonLines(const QString& path)
     return lines;
 }
 
-QStringList Entries(const QString& folder)
+QStringList FolderEntries(const QString& folder)
 {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
@@ -113,21 +113,21 @@ TEST(DataSet, ExportPutsEachFileInItsOwnFolderWithOneManifest)
         Tcstool({QStringLiteral("export"), set.folder, set.scratch.QPath("more"), QStringLiteral("-o"), out,
             QStringLiteral("--from"), QStringLiteral("2"), QStringLiteral("--to"), QStringLiteral("3")});
     EXPECT_EQ(run.status, 1) << run.err.toStdString(); // the damaged file's problem
-    EXPECT_EQ(Entries(out),
+    EXPECT_EQ(FolderEntries(out),
         (QStringList{QStringLiteral("a-sound"), QStringLiteral("a-sound-2"), QStringLiteral("b-damaged"),
             QStringLiteral("c-empty"), QStringLiteral("samples.jsonl")}));
-    EXPECT_EQ(Entries(out + QStringLiteral("/a-sound")),
+    EXPECT_EQ(FolderEntries(out + QStringLiteral("/a-sound")),
         (QStringList{QStringLiteral("000002.png"), QStringLiteral("000003.png")}));
     // Record 3 of the damaged file is cut short: left out.
-    EXPECT_EQ(Entries(out + QStringLiteral("/b-damaged")), (QStringList{QStringLiteral("000002.png")}));
-    EXPECT_TRUE(Entries(out + QStringLiteral("/c-empty")).isEmpty());
-    EXPECT_EQ(Entries(out + QStringLiteral("/a-sound-2")),
+    EXPECT_EQ(FolderEntries(out + QStringLiteral("/b-damaged")), (QStringList{QStringLiteral("000002.png")}));
+    EXPECT_TRUE(FolderEntries(out + QStringLiteral("/c-empty")).isEmpty());
+    EXPECT_EQ(FolderEntries(out + QStringLiteral("/a-sound-2")),
         (QStringList{QStringLiteral("000002.png"), QStringLiteral("000003.png")}));
     // Each file's own samples: the twin's second sample is 20 x 4.
     EXPECT_EQ(QImage(out + QStringLiteral("/a-sound-2/000002.png")).size(), QSize(20, 4));
     EXPECT_EQ(QImage(out + QStringLiteral("/a-sound/000002.png")).size(), QSize(9, 4));
 
-    const std::vector<QJsonObject> lines = JsonLines(out + QStringLiteral("/samples.jsonl"));
+    const std::vector<QJsonObject> lines = JsonLinesOf(out + QStringLiteral("/samples.jsonl"));
     ASSERT_EQ(lines.size(), 2u + 1u + 2u);
     const struct {
         QString file;
@@ -162,7 +162,7 @@ TEST(DataSet, TheManifestNamesThePngOfAFileWhoseNameIsNotUtf8)
     const QByteArray out = set.scratch.QPath("out").toUtf8();
     const ToolRun run = RunProgramBytes(TCSTOOL_PATH, {"export", set.folder.toUtf8(), "-o", out});
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
-    const std::vector<QJsonObject> lines = JsonLines(set.scratch.QPath("out/samples.jsonl"));
+    const std::vector<QJsonObject> lines = JsonLinesOf(set.scratch.QPath("out/samples.jsonl"));
     ASSERT_EQ(lines.size(), 7u + 2u + 1u);
     const QJsonObject last = lines.back();
     EXPECT_EQ(last.value(QStringLiteral("file")).toString(), set.folder + QStringLiteral("/\\xD6\\xD0.tcs"));
@@ -179,7 +179,7 @@ TEST(DataSet, RenderAllWritesAPdfForEachFileWithPages)
         Tcstool({QStringLiteral("render"), set.folder, QStringLiteral("--all"), QStringLiteral("-o"), out});
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("c-empty.tcs holds no samples")) << run.err.toStdString();
-    EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("a-sound.pdf"), QStringLiteral("b-damaged.pdf")}));
+    EXPECT_EQ(FolderEntries(out), (QStringList{QStringLiteral("a-sound.pdf"), QStringLiteral("b-damaged.pdf")}));
     const ToolRun info = RunProgram(QStringLiteral("pdfinfo"), {out + QStringLiteral("/a-sound.pdf")});
     EXPECT_TRUE(info.out.contains("Pages:           2")) << info.out.toStdString();
 }
@@ -218,7 +218,7 @@ TEST(DataSet, AFileThatCannotBeOpenedLeavesTheOthersDone)
         }
     }
     // The manifest of the export holds the file that was read.
-    EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), 7u);
+    EXPECT_EQ(JsonLinesOf(out + QStringLiteral("/samples.jsonl")).size(), 7u);
 }
 
 // render FILES... --all -o DIR never replaces an input, also one read after the PDF that
@@ -242,7 +242,7 @@ TEST(DataSet, RenderAllNeverReplacesALaterInput)
     EXPECT_EQ(run.status, 2) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(laterInput.toUtf8() + ": the input file")) << run.err.toStdString();
     EXPECT_EQ(ReadBytes(set.scratch.Path("out/a.pdf").c_str()), before);
-    EXPECT_EQ(Entries(set.scratch.QPath("out")), QStringList{QStringLiteral("a.pdf")});
+    EXPECT_EQ(FolderEntries(set.scratch.QPath("out")), QStringList{QStringLiteral("a.pdf")});
 }
 
 // A file whose title is the manifest's name gets a folder of another name, and the export ends
@@ -258,10 +258,10 @@ TEST(DataSet, NoFileFolderTakesTheManifestsName)
     const ToolRun run = Tcstool({QStringLiteral("export"), set.File("a-sound.tcs"),
         set.File("samples.jsonl.tcs"), QStringLiteral("-o"), out});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(Entries(out),
+    EXPECT_EQ(FolderEntries(out),
         (QStringList{
             QStringLiteral("a-sound"), QStringLiteral("samples.jsonl"), QStringLiteral("samples.jsonl-2")}));
-    const std::vector<QJsonObject> lines = JsonLines(out + QStringLiteral("/samples.jsonl"));
+    const std::vector<QJsonObject> lines = JsonLinesOf(out + QStringLiteral("/samples.jsonl"));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(
         lines.back().value(QStringLiteral("png")).toString(), QStringLiteral("samples.jsonl-2/000001.png"));
@@ -353,8 +353,8 @@ TEST(DataSet, AFolderSwappedForALinkDuringAnExportMovesNoFile)
                   scratch.Path("out/swap").c_str(), RENAME_EXCHANGE),
         0);
     EXPECT_EQ(exporting.Finish(), 0) << exporting.Errors().toStdString();
-    EXPECT_TRUE(Entries(scratch.QPath("elsewhere")).isEmpty()) << Entries(scratch.QPath("elsewhere")).size();
-    EXPECT_EQ(Entries(scratch.QPath("out/swap")).size(), StoppedExport::kSamples);
+    EXPECT_TRUE(FolderEntries(scratch.QPath("elsewhere")).isEmpty()) << FolderEntries(scratch.QPath("elsewhere")).size();
+    EXPECT_EQ(FolderEntries(scratch.QPath("out/swap")).size(), StoppedExport::kSamples);
 }
 
 // A second export into a folder while one runs there is refused and touches nothing; the first
@@ -365,18 +365,18 @@ TEST(DataSet, OneExportAtATimeIntoAFolder)
     StoppedExport exporting(scratch);
     ASSERT_TRUE(exporting.StartAndStop());
     const QString out = scratch.QPath("out");
-    const QStringList during = Entries(out + QStringLiteral("/big"));
+    const QStringList during = FolderEntries(out + QStringLiteral("/big"));
     const ToolRun second = Tcstool({QStringLiteral("export"), scratch.QPath("set"), QStringLiteral("-o"), out,
         QStringLiteral("--force")});
     EXPECT_EQ(second.status, 2);
     EXPECT_TRUE(second.err.contains("another export is writing into " + out.toUtf8()))
         << second.err.toStdString();
-    EXPECT_EQ(Entries(out + QStringLiteral("/big")), during);
+    EXPECT_EQ(FolderEntries(out + QStringLiteral("/big")), during);
 
     EXPECT_EQ(exporting.Finish(), 0) << exporting.Errors().toStdString();
-    EXPECT_EQ(Entries(out), (QStringList{QStringLiteral("big"), QStringLiteral("samples.jsonl")}));
-    EXPECT_EQ(Entries(out + QStringLiteral("/big")).size(), StoppedExport::kSamples);
-    EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), size_t(StoppedExport::kSamples));
+    EXPECT_EQ(FolderEntries(out), (QStringList{QStringLiteral("big"), QStringLiteral("samples.jsonl")}));
+    EXPECT_EQ(FolderEntries(out + QStringLiteral("/big")).size(), StoppedExport::kSamples);
+    EXPECT_EQ(JsonLinesOf(out + QStringLiteral("/samples.jsonl")).size(), size_t(StoppedExport::kSamples));
 
     const QString again = scratch.QPath("again");
     QDir().mkpath(again);
@@ -386,7 +386,7 @@ TEST(DataSet, OneExportAtATimeIntoAFolder)
     const ToolRun run =
         Tcstool({QStringLiteral("export"), scratch.QPath("set/big.tcs"), QStringLiteral("-o"), again});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(Entries(again).size(), StoppedExport::kSamples + 1); // the PNG files and samples.jsonl
+    EXPECT_EQ(FolderEntries(again).size(), StoppedExport::kSamples + 1); // the PNG files and samples.jsonl
 }
 
 int g_terminal = -1;

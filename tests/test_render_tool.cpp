@@ -24,7 +24,7 @@
 namespace {
 
 /// Records 10 + k pixels wide and 4 + k high, with a Chinese label and full-width digits.
-tcs::Writer ChineseFile(int records)
+tcs::Writer ChineseLabelFile(int records)
 {
     tcs::Writer w;
     w.Header(40);
@@ -40,7 +40,7 @@ tcs::Writer ChineseFile(int records)
 TEST(RenderTool, WritesThePageAtItsDrawnExtent)
 {
     ScratchDir dir;
-    const QString path = dir.Save(ChineseFile(7));
+    const QString path = dir.Save(ChineseLabelFile(7));
     const QString png = dir.QPath("page2.png");
     const ToolRun run =
         Tcstool({QStringLiteral("render"), path, QStringLiteral("2"), QStringLiteral("-o"), png});
@@ -70,7 +70,7 @@ TEST(RenderTool, WritesNothingWithoutSamples)
     tcs::Writer empty;
     empty.Header(40);
     const QString emptyPath = dir.Save(empty, "empty.tcs");
-    const QString path = dir.Save(ChineseFile(3));
+    const QString path = dir.Save(ChineseLabelFile(3));
     const QString png = dir.QPath("out.png");
     struct Case {
         QStringList arguments;
@@ -101,7 +101,7 @@ TEST(RenderTool, WritesNothingWithoutSamples)
 TEST(RenderTool, AllPagesIntoOnePdf)
 {
     ScratchDir dir;
-    tcs::Writer w = ChineseFile(12);
+    tcs::Writer w = ChineseLabelFile(12);
     w.U16(9); // a record cut short: the file has problems, its pages are drawn all the same
     const QString path = dir.Save(w);
     const QString pdf = dir.QPath("all.pdf");
@@ -245,7 +245,7 @@ QByteArray Native(const ScratchDir& dir, const std::string& name = "")
 TEST(RenderTool, RefusesOutputsItMayNotReplace)
 {
     ScratchDir dir;
-    const QString path = dir.Save(ChineseFile(3));
+    const QString path = dir.Save(ChineseLabelFile(3));
     tcs::Writer other;
     other.U8('k');
     dir.Save(other, "elsewhere.png");
@@ -288,7 +288,7 @@ TEST(RenderTool, RefusesOutputsItMayNotReplace)
 }
 
 // Pixels of no pattern, so that the PNG and PDF hold about one byte a pixel.
-tcs::Writer NoiseFile(int records, int16_t width, int16_t height)
+tcs::Writer NoisePixelsFile(int records, int16_t width, int16_t height)
 {
     tcs::Writer w;
     w.Header(40);
@@ -309,7 +309,7 @@ tcs::Writer NoiseFile(int records, int16_t width, int16_t height)
 TEST(RenderTool, AFullDiskKeepsTheOldFile)
 {
     ScratchDir dir;
-    const QString path = dir.Save(NoiseFile(8, 120, 100));
+    const QString path = dir.Save(NoisePixelsFile(8, 120, 100));
     for (const char* output : {"page.png", "all.pdf"}) {
         tcs::Writer old;
         old.U8('o');
@@ -333,7 +333,7 @@ TEST(RenderTool, AFullDiskKeepsTheOldFile)
 TEST(RenderTool, AnInterruptedRenderAllLeavesOnlyWholeFiles)
 {
     ScratchDir dir;
-    const QString path = dir.Save(NoiseFile(800, 200, 150));
+    const QString path = dir.Save(NoisePixelsFile(800, 200, 150));
     tcs::Writer old;
     old.U8('o');
     dir.Save(old, "all.pdf");
@@ -365,7 +365,7 @@ TEST(RenderTool, AnInterruptedRenderAllLeavesOnlyWholeFiles)
 TEST(RenderTool, AnInterruptWhileTheLastPagesAreDrawnEndsTheRun)
 {
     ScratchDir dir;
-    tcs::Writer w = NoiseFile(1, 8000, 6000);
+    tcs::Writer w = NoisePixelsFile(1, 8000, 6000);
     for (int k = 0; k < 5; ++k)
         w.Add(tcs::MakeRecord(10, 10));
     const QString path = dir.Save(w);

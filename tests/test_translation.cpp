@@ -58,7 +58,7 @@ struct ProblemCase {
     const char* chinese;
 };
 
-tcs::Writer WithRecord(const tcs::Record& record)
+tcs::Writer FileWithRecord(const tcs::Record& record)
 {
     tcs::Writer w;
     w.Header();
@@ -69,7 +69,7 @@ tcs::Writer WithRecord(const tcs::Record& record)
 const ProblemCase kProblemCases[] = {
     {"TooManyLines",
         [] {
-            return WithRecord(tcs::MakeRecord(4, 4, "12", std::vector<tcs::Line>(25, tcs::Line{1, 1, 2, 2})));
+            return FileWithRecord(tcs::MakeRecord(4, 4, "12", std::vector<tcs::Line>(25, tcs::Line{1, 1, 2, 2})));
         },
         "line count 25 is above 20; lines 21 to 25 are skipped",
         "真值线数 25 超过 20；跳过第 21 至 25 条真值线"},
@@ -78,7 +78,7 @@ const ProblemCase kProblemCases[] = {
             tcs::Record r = tcs::MakeRecord(4, 4);
             r.width = -3;
             r.pixels.clear();
-            return WithRecord(r);
+            return FileWithRecord(r);
         },
         "width -3 is negative; reading stops before this record", "宽度 -3 为负数；在此记录之前停止读取"},
     {"HeaderTooSmall",
@@ -91,7 +91,7 @@ const ProblemCase kProblemCases[] = {
         "文件头大小 30 不在 36 至 136 之间；不读取任何记录"},
     {"CutInPixels",
         [] {
-            tcs::Writer w = WithRecord(tcs::MakeRecord(4, 4));
+            tcs::Writer w = FileWithRecord(tcs::MakeRecord(4, 4));
             w.bytes.resize(w.bytes.size() - 6);
             return w;
         },
@@ -103,7 +103,7 @@ const ProblemCase kProblemCases[] = {
         [] {
             tcs::Record r = tcs::MakeRecord(4, 4);
             r.label = {0xA1, 0xA1, 0xFF, 0xFF, 0xFE, 0xFE};
-            return WithRecord(r);
+            return FileWithRecord(r);
         },
         "label unit 2 of 3 (ff ff) is neither a GB 2312 code nor a single-byte character, nor are 1 more",
         "标签的第 2 个单元（共 3 个；ff ff）既不是 GB 2312 编码，也不是单字节字符，另有 1 个单元也不是"},

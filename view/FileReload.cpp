@@ -17,17 +17,17 @@
 
 namespace {
 
-using Map = CMessageMap<CFileReload>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_FILE_RELOAD, &CFileReload::OnReload),
-    Map::OnUpdateCommandUI(ID_FILE_RELOAD, &CFileReload::OnUpdateReload),
+using FileReloadMap = CMessageMap<CFileReload>;
+const FileReloadMap::Entry kFileReloadMessageMap[] = {
+    FileReloadMap::OnCommand(ID_FILE_RELOAD, &CFileReload::OnReload),
+    FileReloadMap::OnUpdateCommandUI(ID_FILE_RELOAD, &CFileReload::OnUpdateReload),
 };
 
 } // namespace
 
 bool CFileReload::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return FileReloadMap::Dispatch(kFileReloadMessageMap, this, nID, kind, pCmdUI);
 }
 
 CFileReload::Stamp CFileReload::StampOf(const QString& path)

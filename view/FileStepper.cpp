@@ -9,19 +9,19 @@
 
 namespace {
 
-using Map = CMessageMap<CFileStepper>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_FILE_NEXT, &CFileStepper::OnNextFile),
-    Map::OnCommand(ID_FILE_PREVIOUS, &CFileStepper::OnPreviousFile),
-    Map::OnUpdateCommandUI(ID_FILE_NEXT, &CFileStepper::OnUpdateStep),
-    Map::OnUpdateCommandUI(ID_FILE_PREVIOUS, &CFileStepper::OnUpdateStep),
+using FileStepperMap = CMessageMap<CFileStepper>;
+const FileStepperMap::Entry kFileStepperMessageMap[] = {
+    FileStepperMap::OnCommand(ID_FILE_NEXT, &CFileStepper::OnNextFile),
+    FileStepperMap::OnCommand(ID_FILE_PREVIOUS, &CFileStepper::OnPreviousFile),
+    FileStepperMap::OnUpdateCommandUI(ID_FILE_NEXT, &CFileStepper::OnUpdateStep),
+    FileStepperMap::OnUpdateCommandUI(ID_FILE_PREVIOUS, &CFileStepper::OnUpdateStep),
 };
 
 } // namespace
 
 bool CFileStepper::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return FileStepperMap::Dispatch(kFileStepperMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CFileStepper::OnFileChanged()

@@ -15,15 +15,15 @@
 
 namespace {
 
-using Map = CMessageMap<CPageNavigator>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_VIEW_GOTO, &CPageNavigator::OnGoTo),
-    Map::OnCommand(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnFirstPage),
-    Map::OnCommand(ID_VIEW_LAST_PAGE, &CPageNavigator::OnLastPage),
-    Map::OnUpdateCommandUI(ID_VIEW_GOTO, &CPageNavigator::OnUpdatePageCommand),
-    Map::OnUpdateCommandUI(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnUpdatePageCommand),
-    Map::OnUpdateCommandUI(ID_VIEW_LAST_PAGE, &CPageNavigator::OnUpdatePageCommand),
-    Map::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CPageNavigator::OnUpdateLocation),
+using PageNavigatorMap = CMessageMap<CPageNavigator>;
+const PageNavigatorMap::Entry kPageNavigatorMessageMap[] = {
+    PageNavigatorMap::OnCommand(ID_VIEW_GOTO, &CPageNavigator::OnGoTo),
+    PageNavigatorMap::OnCommand(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnFirstPage),
+    PageNavigatorMap::OnCommand(ID_VIEW_LAST_PAGE, &CPageNavigator::OnLastPage),
+    PageNavigatorMap::OnUpdateCommandUI(ID_VIEW_GOTO, &CPageNavigator::OnUpdatePageCommand),
+    PageNavigatorMap::OnUpdateCommandUI(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnUpdatePageCommand),
+    PageNavigatorMap::OnUpdateCommandUI(ID_VIEW_LAST_PAGE, &CPageNavigator::OnUpdatePageCommand),
+    PageNavigatorMap::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CPageNavigator::OnUpdateLocation),
 };
 
 /// The frame of a marked sample: thin, and blue so it is not taken for a ground-truth line.
@@ -50,7 +50,7 @@ QString NoSuchSampleText(int64_t nSample, int64_t nSamples)
 
 bool CPageNavigator::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return PageNavigatorMap::Dispatch(kPageNavigatorMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CPageNavigator::OnFileChanged()

@@ -19,10 +19,10 @@
 
 namespace {
 
-using Map = CMessageMap<CPrintScale>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnPrintScreenSize),
-    Map::OnUpdateCommandUI(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnUpdatePrintScreenSize),
+using PrintScaleMap = CMessageMap<CPrintScale>;
+const PrintScaleMap::Entry kPrintScaleMessageMap[] = {
+    PrintScaleMap::OnCommand(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnPrintScreenSize),
+    PrintScaleMap::OnUpdateCommandUI(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnUpdatePrintScreenSize),
 };
 
 const QString kSettingsSection = QStringLiteral("Settings");
@@ -32,7 +32,7 @@ const QString kScreenSizeEntry = QStringLiteral("PrintAtScreenSize");
 
 bool CPrintScale::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return PrintScaleMap::Dispatch(kPrintScaleMessageMap, this, nID, kind, pCmdUI);
 }
 
 bool CPrintScale::IsScreenSize()

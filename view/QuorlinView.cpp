@@ -25,12 +25,12 @@
 
 namespace {
 
-using Map = CMessageMap<CQuorlinView>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
-    Map::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
-    Map::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
-    Map::OnCommand(ID_FILE_OPEN, &CQuorlinView::OnFileOpen),
+using QuorlinViewMap = CMessageMap<CQuorlinView>;
+const QuorlinViewMap::Entry kQuorlinViewMessageMap[] = {
+    QuorlinViewMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
+    QuorlinViewMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    QuorlinViewMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
+    QuorlinViewMap::OnCommand(ID_FILE_OPEN, &CQuorlinView::OnFileOpen),
 };
 
 } // namespace
@@ -149,7 +149,7 @@ bool CQuorlinView::viewportEvent(QEvent* event)
 
 bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
+    return QuorlinViewMap::Dispatch(kQuorlinViewMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);

@@ -12,14 +12,14 @@
 
 namespace {
 
-using Map = CMessageMap<CSampleFinder>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_EDIT_FIND, &CSampleFinder::OnFind),
-    Map::OnCommand(ID_EDIT_FIND_NEXT, &CSampleFinder::OnFindNext),
-    Map::OnCommand(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnFindPrevious),
-    Map::OnUpdateCommandUI(ID_EDIT_FIND, &CSampleFinder::OnUpdateFind),
-    Map::OnUpdateCommandUI(ID_EDIT_FIND_NEXT, &CSampleFinder::OnUpdateFind),
-    Map::OnUpdateCommandUI(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnUpdateFind),
+using SampleFinderMap = CMessageMap<CSampleFinder>;
+const SampleFinderMap::Entry kSampleFinderMessageMap[] = {
+    SampleFinderMap::OnCommand(ID_EDIT_FIND, &CSampleFinder::OnFind),
+    SampleFinderMap::OnCommand(ID_EDIT_FIND_NEXT, &CSampleFinder::OnFindNext),
+    SampleFinderMap::OnCommand(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnFindPrevious),
+    SampleFinderMap::OnUpdateCommandUI(ID_EDIT_FIND, &CSampleFinder::OnUpdateFind),
+    SampleFinderMap::OnUpdateCommandUI(ID_EDIT_FIND_NEXT, &CSampleFinder::OnUpdateFind),
+    SampleFinderMap::OnUpdateCommandUI(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnUpdateFind),
 };
 
 QString Quoted(const QString& text) { return QStringLiteral("\u201c%1\u201d").arg(text); }
@@ -28,7 +28,7 @@ QString Quoted(const QString& text) { return QStringLiteral("\u201c%1\u201d").ar
 
 bool CSampleFinder::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return SampleFinderMap::Dispatch(kSampleFinderMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CSampleFinder::OnFileChanged()

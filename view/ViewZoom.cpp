@@ -16,19 +16,19 @@
 
 namespace {
 
-using Map = CMessageMap<CViewZoom>;
-const Map::Entry kMessageMap[] = {
-    Map::OnCommand(ID_VIEW_ZOOM_IN, &CViewZoom::OnZoomIn),
-    Map::OnCommand(ID_VIEW_ZOOM_OUT, &CViewZoom::OnZoomOut),
-    Map::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnActualSize),
-    Map::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
-    Map::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
-    Map::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
-    Map::OnCommand(ID_VIEW_FIT_WIDTH, &CViewZoom::OnFitWidth),
-    Map::OnCommand(ID_VIEW_FIT_PAGE, &CViewZoom::OnFitPage),
-    Map::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CViewZoom::OnUpdateFit),
-    Map::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CViewZoom::OnUpdateFit),
-    Map::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
+using ViewZoomMap = CMessageMap<CViewZoom>;
+const ViewZoomMap::Entry kViewZoomMessageMap[] = {
+    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_IN, &CViewZoom::OnZoomIn),
+    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_OUT, &CViewZoom::OnZoomOut),
+    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnActualSize),
+    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
+    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
+    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
+    ViewZoomMap::OnCommand(ID_VIEW_FIT_WIDTH, &CViewZoom::OnFitWidth),
+    ViewZoomMap::OnCommand(ID_VIEW_FIT_PAGE, &CViewZoom::OnFitPage),
+    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CViewZoom::OnUpdateFit),
+    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CViewZoom::OnUpdateFit),
+    ViewZoomMap::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
 };
 
 } // namespace
@@ -37,7 +37,7 @@ CViewZoom::CViewZoom(CViewHost& view) : m_view(view), m_window(view.Window()) { 
 
 bool CViewZoom::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return Map::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
+    return ViewZoomMap::Dispatch(kViewZoomMessageMap, this, nID, kind, pCmdUI);
 }
 
 QSize CViewZoom::ZoomedExtent(QSize layoutExtent)
