@@ -20,18 +20,9 @@ import lmdb
 import numpy as np
 from PIL import Image
 
+from export_reference import normalize  # the PNG script's own, beside this one
+
 SHARD_SIZE = 10000
-
-
-def normalize(label):
-    out = bytearray(label)
-    for u in range(0, len(out) - 1, 2):
-        if out[u + 1] == 0:
-            if out[u] == 0x7E:
-                out[u], out[u + 1] = 0xA1, 0xAB
-            else:
-                out[u], out[u + 1] = 0xA3, out[u] | 0x80
-    return bytes(out)
 
 
 def samples(path):

@@ -37,6 +37,15 @@ tcs::Writer NoiseFile(int count, int16_t width, int16_t height)
     return w;
 }
 
+/// One small sound record: an input for the refusals, which never read it.
+tcs::Writer OneRecordFile()
+{
+    tcs::Writer w;
+    w.Header(40);
+    w.Add(tcs::MakeRecord(6, 4, "1"));
+    return w;
+}
+
 /// What a folder holds and what each sub-folder holds, for comparing before and after.
 FolderState DeepState(const QByteArray& folder)
 {
@@ -179,10 +188,7 @@ TEST(ExportFormats, TheDatabaseReplacesOnlyAnEarlierDatabase)
     };
     for (const Case& c : cases) {
         ScratchDir scratch;
-        tcs::Writer w;
-        w.Header(40);
-        w.Add(tcs::MakeRecord(6, 4, "1"));
-        const QString file = scratch.Save(w, "strings.tcs");
+        const QString file = scratch.Save(OneRecordFile(), "strings.tcs");
         c.setUp(scratch);
         const FolderState before = DeepState(QByteArray::fromStdString(scratch.Path("")));
         const ToolRun run = RunProgramBytes(TCSTOOL_PATH,
@@ -214,10 +220,7 @@ TEST(ExportFormats, OptionsThatDoNotGoTogether)
     };
     for (const Case& c : cases) {
         ScratchDir scratch;
-        tcs::Writer w;
-        w.Header(40);
-        w.Add(tcs::MakeRecord(6, 4, "1"));
-        const QString file = scratch.Save(w, "strings.tcs");
+        const QString file = scratch.Save(OneRecordFile(), "strings.tcs");
         const ToolRun run = RunProgramBytes(TCSTOOL_PATH,
             QList<QByteArray>{"export", file.toUtf8(), "-o", QByteArray::fromStdString(scratch.Path("out"))} +
                 c.options);

@@ -29,7 +29,7 @@ Rendered Render(const CPageReader& page, QSize size, QPoint scroll = QPoint(0, 0
 
 /// Paints what a sample's two copies must look like: the gray levels as read at `gray`, and
 /// at `blackWhite` black wherever the level is not 255.
-void PaintCopies(QImage& image, const SampleSpec& s, QPoint gray, QPoint blackWhite)
+void PaintCopies(QImage& image, const SampleFields& s, QPoint gray, QPoint blackWhite)
 {
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
@@ -39,15 +39,15 @@ void PaintCopies(QImage& image, const SampleSpec& s, QPoint gray, QPoint blackWh
         }
 }
 
-SampleSpec Sample(int32_t width, int32_t height)
+SampleFields Sample(int32_t width, int32_t height)
 {
-    return SampleSpec{width, height, GrayRamp(width, height), {}, {}};
+    return SampleFields{width, height, GrayRamp(width, height), {}, {}};
 }
 
 TEST(DrawPagePass, PixelExactPages)
 {
     struct Placed {
-        SampleSpec sample;
+        SampleFields sample;
         QPoint gray;
         QPoint blackWhite;
     };

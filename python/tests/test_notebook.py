@@ -20,11 +20,11 @@ CELL_SECONDS = 120
 
 
 def kernel_of_this_interpreter(folder):
-    """A kernel spec that starts this interpreter, whatever kernels are installed: a
-    JUPYTER_PATH folder for it."""
-    spec = folder / "kernels" / "quorlin-tour"
-    spec.mkdir(parents=True)
-    (spec / "kernel.json").write_text(json.dumps({
+    """A kernel that starts this interpreter, whatever kernels are installed: a JUPYTER_PATH
+    folder that describes it."""
+    kernel = folder / "kernels" / "quorlin-tour"
+    kernel.mkdir(parents=True)
+    (kernel / "kernel.json").write_text(json.dumps({
         "argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
         "display_name": "quorlin tour", "language": "python",
         "env": {"PYDEVD_DISABLE_FILE_VALIDATION": "1"}}))

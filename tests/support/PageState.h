@@ -22,7 +22,7 @@ public:
     using CPageReader::m_recordOffset;
 };
 
-struct SampleSpec {
+struct SampleFields {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<unsigned char> pixels; // width x height, rows not padded; white when empty
@@ -31,7 +31,7 @@ struct SampleSpec {
 };
 
 /// Puts the sample into the next slot of the page.
-inline void AddSample(CPageState& page, const SampleSpec& s)
+inline void AddSample(CPageState& page, const SampleFields& s)
 {
     const int k = page.m_nSamples++;
     page.m_nWidth[k] = s.width;
