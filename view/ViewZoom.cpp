@@ -5,6 +5,7 @@
 #include "Resource.h"
 #include "ScrollView.h"
 #include "ViewHost.h"
+#include "WinApp.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -69,6 +70,11 @@ void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::option
     m_window.ScrollToPosition(QPoint(static_cast<int>(std::lround(zoomed.x())) - at.x(),
         static_cast<int>(std::lround(zoomed.y())) - at.y()));
     m_window.Invalidate();
+    // Actual Size is enabled only away from 100%, and the zoom pane shows the level: both follow
+    // at the next idle update. A level chosen by the window's size or by the page shown (Fit
+    // Width, Fit Page) changes with no key or command that would ask for one.
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->RequestIdle();
     if (CFrameWnd* pFrame = m_window.GetParentFrame(); pFrame && bSay)
         pFrame->SetMessageText(QCoreApplication::translate("CViewZoom", "Zoom %1").arg(m_level.Percent()));
 }

@@ -336,6 +336,11 @@ TEST_F(FitTest, FitWidthFollowsTheWindowAndThePagesUntilAZoomKey)
         step.act();
         Settle();
         EXPECT_EQ(Shown(), QString::fromLatin1(step.percent)) << step.name;
+        // Brought up to date by the idle update the change itself asks for, not by one run here:
+        // a stale Actual Size would leave Ctrl+0 doing nothing.
+        EXPECT_EQ(
+            Frame()->GetCommandAction(ID_VIEW_ZOOM_ACTUAL)->isEnabled(), Shown() != QStringLiteral("100%"))
+            << step.name;
     }
     EXPECT_FALSE(Checked(ID_VIEW_FIT_WIDTH));
 }
