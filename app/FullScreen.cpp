@@ -55,4 +55,13 @@ void CFullScreen::OnUpdateFullScreen(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_window.isFullScreen());
 }
 
-void CFullScreen::OnWindowStateChanged() { m_pLeave->setEnabled(m_window.isFullScreen()); }
+void CFullScreen::OnWindowStateChanged()
+{
+    m_pLeave->setEnabled(m_window.isFullScreen() && !m_bPreviewShown);
+}
+
+void CFullScreen::OnPreviewShown(bool bShown)
+{
+    m_bPreviewShown = bShown;
+    OnWindowStateChanged();
+}

@@ -1,7 +1,8 @@
 #pragma once
 // View > Full Screen (F11): the main window on the whole screen, and back as it was before
 // (normal or maximized) with F11 again or Esc. Esc is taken only while the window is full
-// screen, so everywhere else it does what it always did (Print Preview's Close, dialogs).
+// screen and no print preview is shown, so everywhere else it does what it always did (Print
+// Preview's Close, dialogs).
 
 #include <QRect>
 
@@ -19,6 +20,9 @@ public:
     void OnUpdateFullScreen(CCmdUI* pCmdUI);
     /// The window's state has changed (by the command or by the desktop).
     void OnWindowStateChanged();
+    /// While a print preview is shown, Esc is the preview's (Close): two actions of one window
+    /// on the same key are ambiguous, and Qt would run neither.
+    void OnPreviewShown(bool bShown);
 
 private:
     void Leave();
@@ -26,5 +30,6 @@ private:
     QMainWindow& m_window;
     QAction* m_pLeave; // Esc; owned by the window
     bool m_bWasMaximized = false;
+    bool m_bPreviewShown = false;
     QRect m_normalGeometry; // before full screen
 };

@@ -31,6 +31,12 @@ bool CMainFrame::OnFrameCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
         CFrameWnd::OnFrameCmdMsg(nID, kind, pCmdUI);
 }
 
+void CMainFrame::OnSetPreviewMode(bool bPreview, QWidget* pPreview)
+{
+    CFrameWnd::OnSetPreviewMode(bPreview, pPreview);
+    m_fullScreen.OnPreviewShown(GetPreview() != nullptr);
+}
+
 void CMainFrame::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::WindowStateChange)

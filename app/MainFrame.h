@@ -16,6 +16,8 @@ public:
 
     /// Only TCS files may be dropped on the window.
     bool CanDropFile(const QString& path) const override;
+    /// Full screen's Esc gives way to the preview's Close while a preview is shown.
+    void OnSetPreviewMode(bool bPreview, QWidget* pPreview = nullptr) override;
 
 protected:
     int OnCreate(CCreateContext* pContext) override;

@@ -75,7 +75,9 @@ public:
     /// bPreview: shows the print preview pPreview in place of the view (the frame takes it
     /// over), hides the menu and the toolbars, and takes no commands until the preview ends.
     /// Otherwise ends the preview: the view comes back as it was, and so do the bars.
-    void OnSetPreviewMode(bool bPreview, QWidget* pPreview = nullptr);
+    /// A frame that takes keys of its own while no preview is shown (full screen's Esc) gives
+    /// them up here, so that the preview's keys are not ambiguous with them.
+    virtual void OnSetPreviewMode(bool bPreview, QWidget* pPreview = nullptr);
     QWidget* GetPreview() const { return m_pPreview; }
 
     /// The one place where command actions are made: text, prompt and tooltip from the

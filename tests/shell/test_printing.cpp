@@ -277,6 +277,25 @@ TEST_F(PrintTest, EscapeClosesThePreviewAndItsPrintButtonPrintsWithTheDialog)
     EXPECT_FALSE(Printed());
 }
 
+TEST_F(PrintTest, InFullScreenEscapeClosesThePreviewFirstAndThenLeavesFullScreen)
+{
+    Open(m_files.Save(TcsFile(3)));
+    const auto escape = [this](QWidget* target) {
+        QApplication::setActiveWindow(Frame());
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    Command(ID_VIEW_FULL_SCREEN);
+    ASSERT_TRUE(Frame()->isFullScreen());
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    escape(Preview()->GetPreviewWidget());
+    EXPECT_EQ(Frame()->GetPreview(), nullptr) << "Esc closes the preview";
+    EXPECT_TRUE(Frame()->isFullScreen()) << "and only the preview";
+    escape(View());
+    EXPECT_FALSE(Frame()->isFullScreen()) << "the next Esc leaves full screen";
+}
+
 TEST_F(PrintTest, AtScreenSizeAnImagePixelIsANinetySixthOfAnInch)
 {
     const tcs::Record first = tcs::MakeRecord(100, 50);
