@@ -22,6 +22,7 @@ import torch.utils.data
 
 import quorlin
 from quorlin._paths import Paths, tcs_paths
+from quorlin._quorlin import _dataset_items
 
 DEFAULT_MAX_OPEN_FILES = 64
 IMAGE_FORMATS = ("numpy", "pil")
@@ -125,15 +126,24 @@ class TcsDataset(torch.utils.data.Dataset):
         self._read_from(k)
         return self._item(self.files[k][i])
 
+    def _file_to_read(self, k: int) -> quorlin.TcsFile:
+        """File k, counted as read last."""
+        self._read_from(k)
+        return self.files[k]
+
     def __getitems__(self, indices: Sequence[int]) -> List[Tuple[Any, Any]]:
         """The items at these indices, in that order: the samples of each file are read
-        together, in file order."""
+        together, in file order. Plain items (numpy images, no transforms) are made in the
+        compiled module, straight from the records read, with no Sample between."""
+        if self.transform is None and self.target_transform is None and self.image == "numpy":
+            return _dataset_items(indices, self._ends, self._file_to_read)
         wanted: Dict[int, List[Tuple[int, int]]] = {}
         for position, index in enumerate(indices):
             k, i = self._find(index)
             wanted.setdefault(k, []).append((position, i))
         items: List[Any] = [None] * len(indices)
-        for k, places in wanted.items():
+        for k in sorted(wanted):
+            places = wanted[k]
             self._read_from(k)
             samples = self.files[k][[i for _, i in places]]
             for (position, _), sample in zip(places, samples):

@@ -23,6 +23,12 @@ bool AddSampleType(PyObject* module);
 /// a Python error set. Needs the GIL.
 PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler = {});
 
+/// Takes sample k of the page the reader holds as a data set's item, (image, label), equal to
+/// (sample.image, sample.label) of the Sample that TakeSample would make of it, without making
+/// one: its pixels move into the array, as there. A new reference, or null with a Python error
+/// set. Needs the GIL.
+PyObject* TakeImageAndLabel(CPageReader& reader, int k);
+
 /// A Sample of `view` whose image owns `pixels` (moved in; an empty buffer gives a white image):
 /// for readers that move the pixels out of the reader (TakePixels) and keep the rest of the
 /// sample as a value (CTcsSample) while the GIL is released, and make the Samples afterwards.

@@ -16,8 +16,8 @@ namespace {
 std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 {
     // Iteration pages forward only and reads the pixels of each sample as it hands it out.
-    auto reader = std::make_unique<CPageReader>(
-        CReaderMode{.bSkipPixels = forIteration, .bForwardOnly = forIteration});
+    auto reader =
+        std::make_unique<CPageReader>(CReaderMode{.bSkipPixels = forIteration, .bForwardOnly = forIteration});
     CFileException error;
     if (!reader->m_file.Open(name, CFile::modeRead, &error))
         throw error;
@@ -31,9 +31,12 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 }
 
 /// Reads the sound record with this number at this offset into slot 0 of the reader and takes
-/// it as a Sample. A record that is not there or not sound any more (the file has changed
-/// since it was found) raises DamagedFileError. Needs the GIL; reads without it.
-PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
+/// it as a Sample (or with `take`, as that makes of slot 0). A record that is not there or not
+/// sound any more (the file has changed since it was found) raises DamagedFileError. Needs the
+/// GIL; reads without it.
+PyObject* ReadSoundRecord(
+    CPageReader& reader, int64_t record, uint64_t offset, uint64_t size,
+    PyObject* (*take)(CPageReader&, int) = [](CPageReader& r, int k) { return TakeSample(r, k); })
 {
     bool found = false;
     {
@@ -50,7 +53,7 @@ PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset, 
         const QString what = QStringLiteral("no record is there any more");
         throw CDamagedFile{CTcsProblem{record, offset, what, what}};
     }
-    return TakeSample(reader, 0);
+    return take(reader, 0);
 }
 
 /// Moves a reader forward until it shows `page` with its pixels; the pages before it are
@@ -103,7 +106,8 @@ py::object ProblemTuple(const CTcsProblem& problem)
 std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
 {
     const py::array given = py::array::ensure(key);
-    if (!given || given.ndim() != 1 || (given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u'))
+    if (!given || given.ndim() != 1 ||
+        (given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u'))
         throw py::type_error("samples are picked by an int, a slice or a sequence of ints");
     std::vector<size_t> wanted;
     wanted.reserve(static_cast<size_t>(given.size()));
@@ -365,6 +369,41 @@ PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset, uint64_t s
         reader = OpenReader();
     const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
     return ReadSoundRecord(*reader, record, offset, size);
+}
+
+PyObject* CTcsFileObject::ReadRecordItem(int64_t record, uint64_t offset, uint64_t size)
+{
+    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
+    if (!reader)
+        reader = OpenReader();
+    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
+    return ReadSoundRecord(*reader, record, offset, size, TakeImageAndLabel);
+}
+
+std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& indices)
+{
+    CheckUsable();
+    return Guarded([&] {
+        const auto index = Index();
+        const auto& entries = index->Entries();
+        const auto count = static_cast<int64_t>(entries.size());
+        for (const int64_t i : indices)
+            if (i < 0 || i >= count) // the file is not what it was when the caller counted it
+                throw py::index_error("sample index " + std::to_string(i) + " is out of range (" +
+                    std::to_string(count) + " samples)");
+        // In file order, as ReadIndices reads; handed out in the order asked for.
+        std::vector<size_t> order(indices.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::stable_sort(
+            order.begin(), order.end(), [&](size_t a, size_t b) { return indices[a] < indices[b]; });
+        std::vector<py::object> items(indices.size());
+        for (const size_t k : order) {
+            const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[k])];
+            items[k] = Steal(ReadRecordItem(entry.nRecord, entry.nOffset, entry.nSize));
+        }
+        return items;
+    });
 }
 
 py::object CTcsFileObject::Item(py::handle key)
@@ -735,7 +774,8 @@ void BindTcsFile(py::module_& module)
         .def_property_readonly("page_count", &CTcsFileObject::PageCount,
             "The number of pages the viewer shows (five records a page, damaged ones included); "
             "the first use reads the record index, as len() does.")
-        .def("_repr_html_",
+        .def(
+            "_repr_html_",
             [](py::object self) { return py::module_::import("quorlin._html").attr("file_table")(self); },
             "A short HTML table for Jupyter: the path, samples, pages and problems.")
         .def_property_readonly("problems", &CTcsFileObject::Problems,
