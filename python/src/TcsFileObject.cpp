@@ -797,7 +797,19 @@ void BindTcsFile(py::module_& module)
             "True when opened with skip_empty=True: empty records are not among the samples.")
         .def("__repr__", &CTcsFileObject::Repr)
         .def(py::pickle([](const CTcsFileObject& file) { return file.State(); },
-            [](const py::tuple& state) { return CTcsFileObject::FromState(state); }));
+            [](const py::tuple& state) { return CTcsFileObject::FromState(state); }))
+        // Made again by a module-level function, which every pickle protocol can call: protocols
+        // 0 and 1 would make the object with object.__new__, which a bound class refuses.
+        // __setstate__ stays for what was pickled as the class and its state.
+        .def(
+            "__reduce__",
+            [](const CTcsFileObject& file) {
+                static const py::object* remake =
+                    new py::object(py::module_::import("quorlin._state").attr("tcs_file"));
+                return py::make_tuple(*remake, py::make_tuple(file.State()));
+            },
+            "For pickle and copy, with any protocol: quorlin._state.tcs_file and the state "
+            "(__getstate__()).");
 
     module.def("open", open, "path"_a, "strict"_a = false, "skip_empty"_a = false,
         "Opens a TCS file for reading and returns a TcsFile: reads its header and no pixels, and "
