@@ -445,27 +445,30 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     return MakeSample(sample, std::move(owner));
 }
 
-PyObject* TakeImageAndLabel(CPageReader& reader, int k)
+CItemParts TakeItemParts(CPageReader& reader, int k)
 {
     const CSampleRef sample = reader.Sample(k);
+    CItemParts parts;
     // The label as a Sample holds it: at most a record's bytes, up to the first zero byte.
-    unsigned char label[CPageReader::kLabelBytes] = {};
-    std::memcpy(label, sample.label.data(), std::min(sample.label.size(), sizeof label - 1));
-    PyObject* text = LabelString(label, sizeof label);
-    if (!text)
-        return nullptr;
-    auto owner = std::make_unique<CPixelOwner>();
+    std::memcpy(
+        parts.label.data(), sample.label.data(), std::min(sample.label.size(), parts.label.size() - 1));
+    parts.nWidth = sample.nWidth;
+    parts.nHeight = sample.nHeight;
     if (!sample.pixels.empty())
-        owner->buffer = reader.TakePixels(k);
-    PyObject* image = AdoptPixels(std::move(owner), sample.nWidth, sample.nHeight, sample.nWidth);
-    if (!image) {
-        Py_DECREF(text);
-        return nullptr;
-    }
-    PyObject* item = PyTuple_New(2);
+        parts.pixels = reader.TakePixels(k);
+    return parts;
+}
+
+PyObject* ImageAndLabel(CItemParts parts)
+{
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->buffer = std::move(parts.pixels);
+    PyObject* image = AdoptPixels(std::move(owner), parts.nWidth, parts.nHeight, parts.nWidth);
+    PyObject* text = image ? LabelString(parts.label.data(), parts.label.size()) : nullptr;
+    PyObject* item = text ? PyTuple_New(2) : nullptr;
     if (!item) {
-        Py_DECREF(image);
-        Py_DECREF(text);
+        Py_XDECREF(text);
+        Py_XDECREF(image);
         return nullptr;
     }
     PyTuple_SET_ITEM(item, 0, image);

@@ -30,13 +30,10 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
     return reader;
 }
 
-/// Reads the sound record with this number at this offset into slot 0 of the reader and takes
-/// it as a Sample (or with `take`, as that makes of slot 0). A record that is not there or not
-/// sound any more (the file has changed since it was found) raises DamagedFileError. Needs the
-/// GIL; reads without it.
-PyObject* ReadSoundRecord(
-    CPageReader& reader, int64_t record, uint64_t offset, uint64_t size,
-    PyObject* (*take)(CPageReader&, int) = [](CPageReader& r, int k) { return TakeSample(r, k); })
+/// Reads the sound record with this number at this offset into slot 0 of the reader. A record
+/// that is not there or not sound any more (the file has changed since it was found) raises
+/// DamagedFileError. Needs the GIL; reads without it.
+void ReadSoundRecordIntoSlot(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
 {
     bool found = false;
     {
@@ -53,7 +50,13 @@ PyObject* ReadSoundRecord(
         const QString what = QStringLiteral("no record is there any more");
         throw CDamagedFile{CTcsProblem{record, offset, what, what}};
     }
-    return take(reader, 0);
+}
+
+/// The same, taken as a Sample.
+PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
+{
+    ReadSoundRecordIntoSlot(reader, record, offset, size);
+    return TakeSample(reader, 0);
 }
 
 /// Moves a reader forward until it shows `page` with its pixels; the pages before it are
@@ -371,13 +374,14 @@ PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset, uint64_t s
     return ReadSoundRecord(*reader, record, offset, size);
 }
 
-PyObject* CTcsFileObject::ReadRecordItem(int64_t record, uint64_t offset, uint64_t size)
+CItemParts CTcsFileObject::ReadRecordParts(int64_t record, uint64_t offset, uint64_t size)
 {
     std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
     if (!reader)
         reader = OpenReader();
     const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
-    return ReadSoundRecord(*reader, record, offset, size, TakeImageAndLabel);
+    ReadSoundRecordIntoSlot(*reader, record, offset, size);
+    return TakeItemParts(*reader, 0);
 }
 
 std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& indices)
@@ -397,11 +401,16 @@ std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& in
             order[k] = k;
         std::stable_sort(
             order.begin(), order.end(), [&](size_t a, size_t b) { return indices[a] < indices[b]; });
-        std::vector<py::object> items(indices.size());
+        std::vector<CItemParts> parts(indices.size());
         for (const size_t k : order) {
             const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[k])];
-            items[k] = Steal(ReadRecordItem(entry.nRecord, entry.nOffset, entry.nSize));
+            parts[k] = ReadRecordParts(entry.nRecord, entry.nOffset, entry.nSize);
         }
+        // The items after the reading, one after another: made between the reads, they cost
+        // more (what makes them is no longer in the cache).
+        std::vector<py::object> items(indices.size());
+        for (size_t k = 0; k < items.size(); ++k)
+            items[k] = Steal(ImageAndLabel(std::move(parts[k])));
         return items;
     });
 }

@@ -101,8 +101,8 @@ private:
     /// The sound record with this number at this offset, read on its own; size is the bytes it
     /// takes when known (0 when not), so that just those are read.
     PyObject* ReadRecord(int64_t record, uint64_t offset, uint64_t size);
-    /// The same record as ReadRecord reads, taken as an (image, label) item (TakeImageAndLabel).
-    PyObject* ReadRecordItem(int64_t record, uint64_t offset, uint64_t size);
+    /// The same record as ReadRecord reads, taken as the parts of an item (TakeItemParts).
+    CItemParts ReadRecordParts(int64_t record, uint64_t offset, uint64_t size);
     /// The sound samples at these indices of the index (each below its size), read in file
     /// order and listed in the order given.
     py::list ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted);
