@@ -15,7 +15,7 @@ from quorlin.torch import TcsDataset
 import numpy_parser
 
 BATCH = 32
-BATCHES = 300  # a measured stretch of an epoch
+EPOCHS = 3  # measured after the first
 FILES = 4  # the small-samples file, given this many times
 
 
@@ -54,21 +54,24 @@ def raw(batch):
     return batch
 
 
-def loader_rate(dataset, workers, seconds):
-    loader = DataLoader(dataset, batch_size=BATCH, shuffle=True, num_workers=workers, collate_fn=raw,
-                        persistent_workers=workers > 0, generator=torch.Generator().manual_seed(5))
+def loader_rates(datasets, workers, seconds):
+    """Each dataset's samples a second through a DataLoader, as training reads them: the first
+    epoch (the workers started, the page cache filled), and then whole epochs, the median of
+    three, the datasets taking turns. The memmap dataset's own index has touched every page of
+    its maps already, so only those measured after an epoch compare like with like."""
+    loaders = [DataLoader(data, batch_size=BATCH, shuffle=True, num_workers=workers, collate_fn=raw,
+                          persistent_workers=workers > 0, generator=torch.Generator().manual_seed(5))
+               for data in datasets]
 
-    def run():
-        batches = iter(loader)
-        for _ in range(BATCHES):
-            next(batches)
-        del batches
+    def epoch(loader):
+        return lambda: [None for _ in loader]
 
-    run()  # starts the workers, warms the page cache
-    took = []
-    for _ in range(3):
-        took.append(seconds(run))
-    return BATCHES * BATCH / sorted(took)[1]
+    first = [len(data) / seconds(epoch(loader)) for data, loader in zip(datasets, loaders)]
+    took = [[] for _ in loaders]
+    for _ in range(EPOCHS):
+        for k, loader in enumerate(loaders):
+            took[k].append(seconds(epoch(loader)))
+    return first, [len(data) / sorted(t)[len(t) // 2] for data, t in zip(datasets, took)]
 
 
 def run(small, seconds, show_time):
@@ -85,13 +88,16 @@ def run(small, seconds, show_time):
         "TcsDataset: index %d x %d samples" % (FILES, len(ours) // FILES), show_time(ours_index),
         "memmap dataset: its own index", show_time(plain_index)), flush=True)
     for workers in (0, 2):
-        a = loader_rate(ours, workers, seconds)
-        b = loader_rate(plain, workers, seconds)
+        (first_ours, first_plain), (a, b) = loader_rates([ours, plain], workers, seconds)
         passed = a >= b
         misses += not passed
         print("%-44s %8.0f /s | %-34s %8.0f /s | ratio %5.2f | target >= 1.00 (goal 1.5) | %s" % (
             "DataLoader over TcsDataset, %d workers" % workers, a,
             "memmap dataset, the same", b, a / b, "PASS" if passed else "MISS"), flush=True)
+        print("%-44s %s | report" % (
+            "DataLoader: the first epoch, %d workers" % workers,
+            "TcsDataset %.0f /s, memmap dataset %.0f /s (ratio %.2f)" % (
+                first_ours, first_plain, first_ours / first_plain)), flush=True)
 
     f = quorlin.open(small)
     picks = random.Random(3).choices(range(len(f)), k=20000)

@@ -126,6 +126,8 @@ class TcsFile:
     def __getstate__(self) -> Tuple[object, ...]:
         """For pickle: the path, strict, the record index when read, and skip_empty."""
     def __setstate__(self, state: Tuple[object, ...]) -> None: ...
+    def __reduce__(self) -> Tuple[Callable[[Tuple[object, ...]], "TcsFile"], Tuple[Tuple[object, ...]]]:
+        """For pickle and copy, with any protocol: quorlin._state.tcs_file and __getstate__()."""
 
 def open(path: _Path, strict: bool = False, skip_empty: bool = False) -> TcsFile:
     """Opens a TCS file for reading."""
@@ -133,6 +135,11 @@ def open(path: _Path, strict: bool = False, skip_empty: bool = False) -> TcsFile
 def meta_columns(path: _Path) -> Dict[str, npt.NDArray[Any]]:
     """The sound samples without their pixels as columns: record, offset, width, height,
     line_count, label (str objects) and label_length, in file order."""
+
+def _dataset_items(indices: Sequence[int], ends: List[int],
+                   file_for: Callable[[int], TcsFile]) -> List[Tuple[npt.NDArray[np.uint8], str]]:
+    """The (image, label) items of quorlin.torch.TcsDataset at these indices, in that order:
+    ends its cumulative lengths, file_for(k) its file k, asked once a file, in file order."""
 
 class _TcsWriter:
     def __init__(self, path: _Path, header: Optional[bytes] = None, inputs: Iterable[_Path] = ()) -> None: ...

@@ -22,6 +22,7 @@ import torch.utils.data
 
 import quorlin
 from quorlin._paths import Paths, tcs_paths
+from quorlin._quorlin import _dataset_items
 
 DEFAULT_MAX_OPEN_FILES = 64
 IMAGE_FORMATS = ("numpy", "pil")
@@ -45,7 +46,9 @@ class TcsDataset(torch.utils.data.Dataset):
     pickles with those indexes, so DataLoader workers started by spawn or forkserver do not
     read the files again; a file that has changed since is indexed again where it is used.
     A batch of indices (__getitems__, which DataLoader calls) is read file by file in file
-    order, each sample with one read of its record's bytes.
+    order, each sample with one read of its record's bytes. Without transforms and with numpy
+    images the batch's items are made in the compiled module, with no Sample between; either
+    way a batch equals its items taken one by one.
 
     At most max_open_files of the files hold an open descriptor at a time: those read from
     last. Reading a sample of another file releases the one used least recently
@@ -125,15 +128,24 @@ class TcsDataset(torch.utils.data.Dataset):
         self._read_from(k)
         return self._item(self.files[k][i])
 
+    def _file_to_read(self, k: int) -> quorlin.TcsFile:
+        """File k, counted as read last."""
+        self._read_from(k)
+        return self.files[k]
+
     def __getitems__(self, indices: Sequence[int]) -> List[Tuple[Any, Any]]:
         """The items at these indices, in that order: the samples of each file are read
-        together, in file order."""
+        together, in file order. Plain items (numpy images, no transforms) are made in the
+        compiled module, straight from the records read, with no Sample between."""
+        if self.transform is None and self.target_transform is None and self.image == "numpy":
+            return _dataset_items(indices, self._ends, self._file_to_read)
         wanted: Dict[int, List[Tuple[int, int]]] = {}
         for position, index in enumerate(indices):
             k, i = self._find(index)
             wanted.setdefault(k, []).append((position, i))
         items: List[Any] = [None] * len(indices)
-        for k, places in wanted.items():
+        for k in sorted(wanted):
+            places = wanted[k]
             self._read_from(k)
             samples = self.files[k][[i for _, i in places]]
             for (position, _), sample in zip(places, samples):

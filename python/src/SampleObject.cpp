@@ -9,13 +9,15 @@
 #include <numpy/arrayobject.h>
 #include <structmember.h>
 
+#include <QSysInfo>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -163,11 +165,25 @@ PyObject* SampleLabelUnits(PyObject* self, void*)
         reinterpret_cast<const char*>(s->labelUnits), static_cast<Py_ssize_t>(s->nLabelUnitBytes));
 }
 
+/// A label's text as a str, made straight from the UTF-16 that the decoder gives.
+PyObject* LabelString(const unsigned char* label, size_t maxBytes)
+{
+    const QString text = LabelToText(label, maxBytes);
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const auto count = static_cast<Py_ssize_t>(text.size());
+    const bool halves = std::any_of(units, units + count, [](char16_t u) { return (u & 0xF800) == 0xD800; });
+    if (!halves)
+        return PyUnicode_FromKindAndData(PyUnicode_2BYTE_KIND, units, count);
+    // A pair is one character; a lone half becomes U+FFFD, as UTF-8 shows it. Explicit byte
+    // order: a byte order mark at the start stays a character.
+    int order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? -1 : 1;
+    return PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(units), 2 * count, "replace", &order);
+}
+
 PyObject* SampleLabel(PyObject* self, void*)
 {
     const CSampleObject* s = AsSample(self);
-    const QByteArray text = LabelToText(s->label, sizeof s->label).toUtf8();
-    return PyUnicode_DecodeUTF8(text.constData(), text.size(), "strict");
+    return LabelString(s->label, sizeof s->label);
 }
 
 PyObject* SampleRepr(PyObject* self)
@@ -259,14 +275,15 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     PyObject* lines = nullptr;
     PyObject* image = nullptr;
     PyObject* stored = nullptr; // absent in the states of earlier versions
-    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|O!", &record, &page, &offset, &width, &height, &PyBytes_Type, &label,
-            &lines, &PyBytes_Type, &image, &PyTuple_Type, &stored))
+    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|O!", &record, &page, &offset, &width, &height, &PyBytes_Type,
+            &label, &lines, &PyBytes_Type, &image, &PyTuple_Type, &stored))
         return nullptr;
     int storedSound = 0, cutShort = 0;
     unsigned short wordA = 0, wordB = 0;
     PyObject* units = nullptr;
     if (stored &&
-        (!PyArg_ParseTuple(stored, "pHHO!p", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort) ||
+        (!PyArg_ParseTuple(
+             stored, "pHHO!p", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort) ||
             PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits))) {
         PyErr_Clear();
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
@@ -304,13 +321,15 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     sample.nHeight = height;
     sample.nLineCount = static_cast<int32_t>(held.size());
     sample.lines = held;
-    sample.label = std::span<const unsigned char>(
-        reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)), static_cast<size_t>(PyBytes_GET_SIZE(label)));
+    sample.label =
+        std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)),
+            static_cast<size_t>(PyBytes_GET_SIZE(label)));
     sample.wRecordA = wordA;
     sample.wRecordB = wordB;
     if (units)
-        sample.labelUnits = std::span<const unsigned char>(
-            reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(units)), static_cast<size_t>(PyBytes_GET_SIZE(units)));
+        sample.labelUnits =
+            std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(units)),
+                static_cast<size_t>(PyBytes_GET_SIZE(units)));
     auto owner = std::make_unique<CPixelOwner>();
     if (pixels > 0) {
         owner->buffer.data = std::make_unique_for_overwrite<unsigned char[]>(pixels);
@@ -426,6 +445,37 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
     return MakeSample(sample, std::move(owner));
 }
 
+CItemParts TakeItemParts(CPageReader& reader, int k)
+{
+    const CSampleRef sample = reader.Sample(k);
+    CItemParts parts;
+    // The label as a Sample holds it: at most a record's bytes, up to the first zero byte.
+    std::memcpy(
+        parts.label.data(), sample.label.data(), std::min(sample.label.size(), parts.label.size() - 1));
+    parts.nWidth = sample.nWidth;
+    parts.nHeight = sample.nHeight;
+    if (!sample.pixels.empty())
+        parts.pixels = reader.TakePixels(k);
+    return parts;
+}
+
+PyObject* ImageAndLabel(CItemParts parts)
+{
+    auto owner = std::make_unique<CPixelOwner>();
+    owner->buffer = std::move(parts.pixels);
+    PyObject* image = AdoptPixels(std::move(owner), parts.nWidth, parts.nHeight, parts.nWidth);
+    PyObject* text = image ? LabelString(parts.label.data(), parts.label.size()) : nullptr;
+    PyObject* item = text ? PyTuple_New(2) : nullptr;
+    if (!item) {
+        Py_XDECREF(text);
+        Py_XDECREF(image);
+        return nullptr;
+    }
+    PyTuple_SET_ITEM(item, 0, image);
+    PyTuple_SET_ITEM(item, 1, text);
+    return item;
+}
+
 PyObject* MakeSampleWithPixels(const CSampleRef& view, CPixelBuffer pixels)
 {
     auto owner = std::make_unique<CPixelOwner>();
@@ -443,15 +493,17 @@ CStoredSample StoredSample(PyObject* sample)
     stored.record.wRecordA = s->wRecordA;
     stored.record.wRecordB = s->wRecordB;
     stored.record.lines = std::span<const CGroundTruthLine>(s->lines, static_cast<size_t>(s->nLines));
-    stored.record.labelUnits = std::span<const unsigned char>(s->labelUnits, static_cast<size_t>(s->nLabelUnitBytes));
+    stored.record.labelUnits =
+        std::span<const unsigned char>(s->labelUnits, static_cast<size_t>(s->nLabelUnitBytes));
     stored.record.nWidth = s->nWidth;
     stored.record.nHeight = s->nHeight;
     stored.image = s->image;
     // The sample's own array: made here, (height, width) uint8, its rows one after another.
     auto* array = reinterpret_cast<PyArrayObject*>(s->image);
     if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
-        stored.record.pixels = std::span<const unsigned char>(
-            static_cast<const unsigned char*>(PyArray_DATA(array)), static_cast<size_t>(PyArray_NBYTES(array)));
+        stored.record.pixels =
+            std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(array)),
+                static_cast<size_t>(PyArray_NBYTES(array)));
     return stored;
 }
 
@@ -476,7 +528,7 @@ CSampleRef SampleForDrawing(PyObject* sample)
     if (!asMade)
         throw std::invalid_argument(
             "the sample's image no longer has the shape (height, width) it was read with");
-    drawn.pixels = std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(image)),
-        static_cast<size_t>(PyArray_NBYTES(image)));
+    drawn.pixels = std::span<const unsigned char>(
+        static_cast<const unsigned char*>(PyArray_DATA(image)), static_cast<size_t>(PyArray_NBYTES(image)));
     return drawn;
 }

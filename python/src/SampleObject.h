@@ -11,6 +11,7 @@
 
 #include <Python.h>
 
+#include <array>
 #include <memory>
 
 /// Adds the Sample type to the module and readies numpy's C interface; false with a Python
@@ -22,6 +23,23 @@ bool AddSampleType(PyObject* module);
 /// the recycler, when one is given, and is released otherwise. A new reference, or null with
 /// a Python error set. Needs the GIL.
 PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRecycler>& recycler = {});
+
+/// A data set's item, (image, label), equal to (sample.image, sample.label) of the Sample that
+/// TakeSample would make, made in two steps and without the Sample: TakeItemParts takes sample
+/// k's pixels out of the reader (as TakeSample does) and keeps its size and label bytes, and
+/// ImageAndLabel makes the tuple of them, the image owning the pixels. A reader of many records
+/// takes every record's parts first and makes the items afterwards, one after another, while
+/// the code and the decoder's tables that make them are at hand.
+struct CItemParts {
+    std::array<unsigned char, CPageReader::kLabelBytes> label{}; ///< as a Sample holds it, zero-ended
+    CPixelBuffer pixels;
+    int32_t nWidth = 0;
+    int32_t nHeight = 0;
+};
+/// Needs no GIL.
+CItemParts TakeItemParts(CPageReader& reader, int k);
+/// A new reference, or null with a Python error set. Needs the GIL.
+PyObject* ImageAndLabel(CItemParts parts);
 
 /// A Sample of `view` whose image owns `pixels` (moved in; an empty buffer gives a white image):
 /// for readers that move the pixels out of the reader (TakePixels) and keep the rest of the

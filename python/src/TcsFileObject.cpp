@@ -16,8 +16,8 @@ namespace {
 std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 {
     // Iteration pages forward only and reads the pixels of each sample as it hands it out.
-    auto reader = std::make_unique<CPageReader>(
-        CReaderMode{.bSkipPixels = forIteration, .bForwardOnly = forIteration});
+    auto reader =
+        std::make_unique<CPageReader>(CReaderMode{.bSkipPixels = forIteration, .bForwardOnly = forIteration});
     CFileException error;
     if (!reader->m_file.Open(name, CFile::modeRead, &error))
         throw error;
@@ -30,10 +30,10 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
     return reader;
 }
 
-/// Reads the sound record with this number at this offset into slot 0 of the reader and takes
-/// it as a Sample. A record that is not there or not sound any more (the file has changed
-/// since it was found) raises DamagedFileError. Needs the GIL; reads without it.
-PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
+/// Reads the sound record with this number at this offset into slot 0 of the reader. A record
+/// that is not there or not sound any more (the file has changed since it was found) raises
+/// DamagedFileError. Needs the GIL; reads without it.
+void ReadSoundRecordIntoSlot(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
 {
     bool found = false;
     {
@@ -50,6 +50,12 @@ PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset, 
         const QString what = QStringLiteral("no record is there any more");
         throw CDamagedFile{CTcsProblem{record, offset, what, what}};
     }
+}
+
+/// The same, taken as a Sample.
+PyObject* ReadSoundRecord(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
+{
+    ReadSoundRecordIntoSlot(reader, record, offset, size);
     return TakeSample(reader, 0);
 }
 
@@ -103,7 +109,8 @@ py::object ProblemTuple(const CTcsProblem& problem)
 std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
 {
     const py::array given = py::array::ensure(key);
-    if (!given || given.ndim() != 1 || (given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u'))
+    if (!given || given.ndim() != 1 ||
+        (given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u'))
         throw py::type_error("samples are picked by an int, a slice or a sequence of ints");
     std::vector<size_t> wanted;
     wanted.reserve(static_cast<size_t>(given.size()));
@@ -365,6 +372,47 @@ PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset, uint64_t s
         reader = OpenReader();
     const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
     return ReadSoundRecord(*reader, record, offset, size);
+}
+
+CItemParts CTcsFileObject::ReadRecordParts(int64_t record, uint64_t offset, uint64_t size)
+{
+    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
+    if (!reader)
+        reader = OpenReader();
+    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
+    ReadSoundRecordIntoSlot(*reader, record, offset, size);
+    return TakeItemParts(*reader, 0);
+}
+
+std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& indices)
+{
+    CheckUsable();
+    return Guarded([&] {
+        const auto index = Index();
+        const auto& entries = index->Entries();
+        const auto count = static_cast<int64_t>(entries.size());
+        for (const int64_t i : indices)
+            if (i < 0 || i >= count) // the file is not what it was when the caller counted it
+                throw py::index_error("sample index " + std::to_string(i) + " is out of range (" +
+                    std::to_string(count) + " samples)");
+        // In file order, as ReadIndices reads; handed out in the order asked for.
+        std::vector<size_t> order(indices.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = k;
+        std::stable_sort(
+            order.begin(), order.end(), [&](size_t a, size_t b) { return indices[a] < indices[b]; });
+        std::vector<CItemParts> parts(indices.size());
+        for (const size_t k : order) {
+            const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[k])];
+            parts[k] = ReadRecordParts(entry.nRecord, entry.nOffset, entry.nSize);
+        }
+        // The items after the reading, one after another: made between the reads, they cost
+        // more (what makes them is no longer in the cache).
+        std::vector<py::object> items(indices.size());
+        for (size_t k = 0; k < items.size(); ++k)
+            items[k] = Steal(ImageAndLabel(std::move(parts[k])));
+        return items;
+    });
 }
 
 py::object CTcsFileObject::Item(py::handle key)
@@ -735,7 +783,8 @@ void BindTcsFile(py::module_& module)
         .def_property_readonly("page_count", &CTcsFileObject::PageCount,
             "The number of pages the viewer shows (five records a page, damaged ones included); "
             "the first use reads the record index, as len() does.")
-        .def("_repr_html_",
+        .def(
+            "_repr_html_",
             [](py::object self) { return py::module_::import("quorlin._html").attr("file_table")(self); },
             "A short HTML table for Jupyter: the path, samples, pages and problems.")
         .def_property_readonly("problems", &CTcsFileObject::Problems,
@@ -757,7 +806,19 @@ void BindTcsFile(py::module_& module)
             "True when opened with skip_empty=True: empty records are not among the samples.")
         .def("__repr__", &CTcsFileObject::Repr)
         .def(py::pickle([](const CTcsFileObject& file) { return file.State(); },
-            [](const py::tuple& state) { return CTcsFileObject::FromState(state); }));
+            [](const py::tuple& state) { return CTcsFileObject::FromState(state); }))
+        // Made again by a module-level function, which every pickle protocol can call: protocols
+        // 0 and 1 would make the object with object.__new__, which a bound class refuses.
+        // __setstate__ stays for what was pickled as the class and its state.
+        .def(
+            "__reduce__",
+            [](const CTcsFileObject& file) {
+                static const py::object* remake =
+                    new py::object(py::module_::import("quorlin._state").attr("tcs_file"));
+                return py::make_tuple(*remake, py::make_tuple(file.State()));
+            },
+            "For pickle and copy, with any protocol: quorlin._state.tcs_file and the state "
+            "(__getstate__()).");
 
     module.def("open", open, "path"_a, "strict"_a = false, "skip_empty"_a = false,
         "Opens a TCS file for reading and returns a TcsFile: reads its header and no pixels, and "

@@ -67,6 +67,10 @@ public:
     py::object Item(py::handle key);
     /// The samples at a sequence of indices, in the order given.
     py::list Items(py::handle indices);
+    /// The samples at these indices (each from 0 and below Length(), IndexError otherwise) as
+    /// a data set's items, (image, label) tuples equal to (sample.image, sample.label), made
+    /// without making the samples; read in file order and listed in the order given.
+    std::vector<py::object> ReadItems(const std::vector<int64_t>& indices);
     /// Every sound record's (record number, offset): numpy int64, shape (n, 2).
     py::object Places();
     /// The samples at the given places, as Places gives them.
@@ -97,6 +101,8 @@ private:
     /// The sound record with this number at this offset, read on its own; size is the bytes it
     /// takes when known (0 when not), so that just those are read.
     PyObject* ReadRecord(int64_t record, uint64_t offset, uint64_t size);
+    /// The same record as ReadRecord reads, taken as the parts of an item (TakeItemParts).
+    CItemParts ReadRecordParts(int64_t record, uint64_t offset, uint64_t size);
     /// The sound samples at these indices of the index (each below its size), read in file
     /// order and listed in the order given.
     py::list ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted);

@@ -199,17 +199,47 @@ def test_a_file_error_while_reading_names_the_path_as_given(tmp_path, demo):
             (tmp_path / "elsewhere.tcs").rename(path)
 
 
-def test_pickle_reopens_the_file(demo):
+PROTOCOLS = range(pickle.HIGHEST_PROTOCOL + 1)
+
+
+@pytest.mark.parametrize("protocol", PROTOCOLS)
+def test_pickle_reopens_the_file(demo, protocol):
     with quorlin.open(demo, strict=True) as f:
-        copy = pickle.loads(pickle.dumps(f))
+        copy = pickle.loads(pickle.dumps(f, protocol=protocol))
         assert (copy.path, copy.strict) == (f.path, True)
         assert [fields(s) for s in copy] == [fields(s) for s in f]
 
 
-@pytest.mark.parametrize("way", ["pickle", "copy", "deepcopy"])
+def test_a_file_pickled_as_the_class_and_its_state_still_loads(demo):
+    f = quorlin.open(demo, skip_empty=True)
+    len(f)
+    # As a TcsFile pickled before it named a function to make it: the class, made with
+    # __new__, and its state, given to __setstate__ (protocol 2: GLOBAL, NEWOBJ, the state, BUILD).
+    cls = quorlin.TcsFile
+    state = pickle.dumps(f.__getstate__(), protocol=2)[2:-1]
+    kept = b"\x80\x02c%s\n%s\n)\x81%sb." % (cls.__module__.encode(), cls.__qualname__.encode(), state)
+    again = pickle.loads(kept)
+    assert type(again) is quorlin.TcsFile and again.__getstate__() == f.__getstate__()
+    assert [fields(s) for s in again] == [fields(s) for s in f]
+
+
+@pytest.mark.parametrize("protocol", PROTOCOLS)
+def test_a_damaged_file_error_pickles_with_its_fields_or_its_message(protocol):
+    for error, fields_and_text in [
+        (quorlin.DamagedFileError(3, 120, "what"), (3, 120, "what", None, "record 3 (offset 120): what")),
+        (quorlin.DamagedFileError(0, 0, "too short", "a.tcs"), (0, 0, "too short", "a.tcs", "a.tcs: header: too short")),
+        (quorlin.DamagedFileError("a worker's message"), (None, None, None, None, "a worker's message")),
+    ]:
+        again = pickle.loads(pickle.dumps(error, protocol=protocol))
+        assert type(again) is quorlin.DamagedFileError
+        assert (again.record, again.offset, again.what, again.file, str(again)) == fields_and_text
+
+
+@pytest.mark.parametrize("way", [f"pickle {p}" for p in PROTOCOLS] + ["copy", "deepcopy"])
 def test_samples_pickle_and_copy_with_their_own_pixels(demo, way):
     import copy
-    make = {"pickle": lambda s: pickle.loads(pickle.dumps(s)), "copy": copy.copy, "deepcopy": copy.deepcopy}[way]
+    make = {"copy": copy.copy, "deepcopy": copy.deepcopy}.get(
+        way, lambda s: pickle.loads(pickle.dumps(s, protocol=int(way.split()[1]))))
     with quorlin.open(demo) as f:
         samples = list(f)
     samples.append(quorlin.open(demo).page(1)[0])
@@ -299,7 +329,8 @@ def test_help_and_stubs_describe_every_public_name():
     stub = ast.parse((pathlib.Path(_quorlin.__file__).parent / "_quorlin.pyi").read_text())
     stubbed = {node.name: {member.name for member in node.body if isinstance(member, ast.FunctionDef)}
                for node in stub.body if isinstance(node, ast.ClassDef)}
-    assert {node.name for node in stub.body if isinstance(node, ast.FunctionDef)} == {"open", "meta_columns"}
+    functions = {node.name for node in stub.body if isinstance(node, ast.FunctionDef)}
+    assert {name for name in functions if not name.startswith("_")} == {"open", "meta_columns"}
     for name in ["Sample", "SampleIterator", "TcsFile"]:
         runtime = getattr(_quorlin, name)
         public = {member for member in vars(runtime) if not member.startswith("__")}

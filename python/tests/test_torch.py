@@ -111,16 +111,80 @@ def test_folders_and_globs_name_the_files_in_byte_order(files, tmp_path):
         TcsDataset(str(tmp_path / "*.none"))
 
 
-def test_a_batch_is_the_items_one_by_one(files):
-    data = TcsDataset(files, image="pil", target_transform=len)
-    picks = [40, 0, 23, 22, 40, -1]
+# The ways a dataset makes its items: plain ones in the compiled module, the others in Python.
+ITEM_KINDS = {
+    "plain": {},
+    "pil": {"image": "pil", "target_transform": len},
+    "transformed": {"transform": lambda image: image[:, ::-1]},
+}
+
+
+@pytest.mark.parametrize("kind", ITEM_KINDS)
+def test_a_batch_is_the_items_one_by_one(files, kind):
+    data = TcsDataset(files, **ITEM_KINDS[kind])
+    picks = [40, 0, 23, 22, 40, -1, np.int64(5), 34, 33]
     batch = data.__getitems__(picks)
+    assert len(batch) == len(picks)
     for (image, label), i in zip(batch, picks):
         one_image, one_label = data[i]
-        assert image.mode == "L" and image.tobytes() == one_image.tobytes() and label == one_label
-        np.testing.assert_array_equal(np.asarray(image), data.locate(i)[0][data.locate(i)[1]].image)
+        assert type(image) is type(one_image) and type(label) is type(one_label) and label == one_label
+        np.testing.assert_array_equal(np.asarray(image), np.asarray(one_image))
+        file, at = data.locate(i)
+        sample = file[at]
+        np.testing.assert_array_equal(np.asarray(image), sample.image[:, ::-1] if kind == "transformed" else sample.image)
+        if kind == "plain":
+            assert label == sample.label and image.dtype == np.uint8 and image.flags.writeable
+    assert data.__getitems__([]) == []
     with pytest.raises(ValueError, match="image must be one of"):
         TcsDataset(files, image="tensor")
+
+
+def descriptors_on(paths):
+    """How many of this process's descriptors are open on these files."""
+    names = {os.path.realpath(p) for p in paths}
+    held = 0
+    for fd in os.listdir("/proc/self/fd"):
+        try:
+            held += os.readlink(f"/proc/self/fd/{fd}") in names
+        except OSError:
+            pass  # the descriptor listdir itself used
+    return held
+
+
+@pytest.mark.parametrize("kind", ITEM_KINDS)
+def test_a_batch_keeps_the_bound_on_open_files(files, tmp_path, kind):
+    paths = []
+    for k in range(6):
+        paths.append(tmp_path / f"f{k}.tcs")
+        paths[-1].write_bytes(files[k % 2].read_bytes())  # 23 and 11 samples, one after another
+    data = TcsDataset(paths, max_open_files=2, **ITEM_KINDS[kind])
+    assert descriptors_on(paths) == 0
+    picks = [101, 0, 40, 60, 30, 70, 1, 95]  # every file, out of order
+    batch = data.__getitems__(picks)
+    assert descriptors_on(paths) <= 2
+    assert [label for _, label in batch] == [data[i][1] for i in picks]
+    assert descriptors_on(paths) <= 2
+
+
+@pytest.mark.parametrize("kind", ITEM_KINDS)
+def test_a_batch_with_an_index_outside_the_data_set_reads_nothing(files, kind):
+    data = TcsDataset(files, **ITEM_KINDS[kind])
+    for outside, told in [(41, "sample 41 is outside 0 to 40"), (-42, "sample -1 is outside 0 to 40"),
+                          (2**70, f"sample {2**70} is outside 0 to 40")]:
+        with pytest.raises(IndexError, match=f"^{told}$"):
+            data.__getitems__([3, outside, 30])
+    assert descriptors_on(files) == 0, "every index is checked before a file is read"
+    with pytest.raises(TypeError):
+        data.__getitems__([1.5])
+
+
+def test_batches_through_workers_are_the_items(files):
+    data = TcsDataset(files)
+    loader = DataLoader(data, batch_size=8, shuffle=True, num_workers=2, collate_fn=list,
+                        generator=torch.Generator().manual_seed(1))
+    loaded = [item for batch in loader for item in batch]
+    assert sorted(label for _, label in loaded) == sorted(label for _, label in expected(files))
+    assert all(isinstance(image, np.ndarray) for image, _ in loaded)
 
 
 def test_strict_and_empty_records(files, tmp_path):
