@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +35,7 @@ struct CSampleObject {
     bool bCutShort; // the file ends inside the record: its lines are drawn over the rows it holds
     uint16_t wRecordA;
     uint16_t wRecordB;
+    int32_t nNegativeLineCount; // the line count as stored when negative (no lines follow), else 0
     int32_t nLabelUnitBytes;
     unsigned char labelUnits[2 * CPageReader::kMaxLabelUnits];
 };
@@ -203,6 +204,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     s->bCutShort = sample.bCutShort;
     s->wRecordA = sample.wRecordA;
     s->wRecordB = sample.wRecordB;
+    s->nNegativeLineCount = std::clamp(sample.nLineCount, -0x8000, 0);
     s->nLabelUnitBytes = static_cast<int32_t>(std::min(sample.labelUnits.size(), sizeof s->labelUnits));
     std::memcpy(s->labelUnits, sample.labelUnits.data(), static_cast<size_t>(s->nLabelUnitBytes));
     s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
@@ -233,8 +235,8 @@ PyObject* SampleReduce(PyObject* self, PyObject*)
         PyTuple_SET_ITEM(lines, j, line);
     }
     // The record as it stands in its file, so that a copy can be written as the sample was.
-    PyObject* stored = Py_BuildValue("(OHHNO)", s->bSound ? Py_True : Py_False, s->wRecordA, s->wRecordB,
-        SampleLabelUnits(self, nullptr), s->bCutShort ? Py_True : Py_False);
+    PyObject* stored = Py_BuildValue("(OHHNOi)", s->bSound ? Py_True : Py_False, s->wRecordA, s->wRecordB,
+        SampleLabelUnits(self, nullptr), s->bCutShort ? Py_True : Py_False, s->nNegativeLineCount);
     if (!rebuild || !label || !lines || !image || !stored) {
         Py_XDECREF(rebuild);
         Py_XDECREF(label);
@@ -259,15 +261,18 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     PyObject* lines = nullptr;
     PyObject* image = nullptr;
     PyObject* stored = nullptr; // absent in the states of earlier versions
-    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|O!", &record, &page, &offset, &width, &height, &PyBytes_Type, &label,
-            &lines, &PyBytes_Type, &image, &PyTuple_Type, &stored))
+    if (!PyArg_ParseTuple(args, "LLKiiO!OO!|O!", &record, &page, &offset, &width, &height, &PyBytes_Type,
+            &label, &lines, &PyBytes_Type, &image, &PyTuple_Type, &stored))
         return nullptr;
     int storedSound = 0, cutShort = 0;
     unsigned short wordA = 0, wordB = 0;
     PyObject* units = nullptr;
+    int negativeLineCount = 0; // absent in the states of earlier versions, which held none
     if (stored &&
-        (!PyArg_ParseTuple(stored, "pHHO!p", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort) ||
-            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits))) {
+        (!PyArg_ParseTuple(stored, "pHHO!p|i", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort,
+             &negativeLineCount) ||
+            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits) ||
+            negativeLineCount > 0 || negativeLineCount < -0x8000)) {
         PyErr_Clear();
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
         return nullptr;
@@ -291,7 +296,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
         held.push_back(line);
     }
     Py_DECREF(sequence);
-    if (!sound) {
+    if (!sound || (negativeLineCount < 0 && !held.empty())) {
         PyErr_Clear();
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
         return nullptr;
@@ -302,15 +307,17 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     sample.nOffset = offset;
     sample.nWidth = width;
     sample.nHeight = height;
-    sample.nLineCount = static_cast<int32_t>(held.size());
+    sample.nLineCount = negativeLineCount < 0 ? negativeLineCount : static_cast<int32_t>(held.size());
     sample.lines = held;
-    sample.label = std::span<const unsigned char>(
-        reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)), static_cast<size_t>(PyBytes_GET_SIZE(label)));
+    sample.label =
+        std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)),
+            static_cast<size_t>(PyBytes_GET_SIZE(label)));
     sample.wRecordA = wordA;
     sample.wRecordB = wordB;
     if (units)
-        sample.labelUnits = std::span<const unsigned char>(
-            reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(units)), static_cast<size_t>(PyBytes_GET_SIZE(units)));
+        sample.labelUnits =
+            std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(units)),
+                static_cast<size_t>(PyBytes_GET_SIZE(units)));
     auto owner = std::make_unique<CPixelOwner>();
     if (pixels > 0) {
         owner->buffer.data = std::make_unique_for_overwrite<unsigned char[]>(pixels);
@@ -333,7 +340,8 @@ PyMethodDef g_sampleMethods[] = {
     {"__reduce__", SampleReduce, METH_NOARGS, "For pickle and copy: the sample's state, pixels included."},
     {"_from_state", SampleFromState, METH_VARARGS | METH_CLASS,
         "The sample that __reduce__ describes (record, page, offset, width, height, label_bytes, "
-        "lines, image bytes, cut_short)."},
+        "lines, image bytes, and the stored form: sound, record words, label units, cut_short and "
+        "a negative line count)."},
     {"_repr_png_", SampleReprPng, METH_NOARGS,
         "The sample as the viewer draws it, as PNG bytes: the gray image, the black-and-white copy "
         "to its right, the ground-truth lines in red over both and the label under the gray image, "
@@ -442,16 +450,19 @@ CStoredSample StoredSample(PyObject* sample)
     stored.bSound = s->bSound;
     stored.record.wRecordA = s->wRecordA;
     stored.record.wRecordB = s->wRecordB;
+    stored.record.nNegativeLineCount = s->nNegativeLineCount;
     stored.record.lines = std::span<const CGroundTruthLine>(s->lines, static_cast<size_t>(s->nLines));
-    stored.record.labelUnits = std::span<const unsigned char>(s->labelUnits, static_cast<size_t>(s->nLabelUnitBytes));
+    stored.record.labelUnits =
+        std::span<const unsigned char>(s->labelUnits, static_cast<size_t>(s->nLabelUnitBytes));
     stored.record.nWidth = s->nWidth;
     stored.record.nHeight = s->nHeight;
     stored.image = s->image;
     // The sample's own array: made here, (height, width) uint8, its rows one after another.
     auto* array = reinterpret_cast<PyArrayObject*>(s->image);
     if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
-        stored.record.pixels = std::span<const unsigned char>(
-            static_cast<const unsigned char*>(PyArray_DATA(array)), static_cast<size_t>(PyArray_NBYTES(array)));
+        stored.record.pixels =
+            std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(array)),
+                static_cast<size_t>(PyArray_NBYTES(array)));
     return stored;
 }
 
@@ -476,7 +487,7 @@ CSampleRef SampleForDrawing(PyObject* sample)
     if (!asMade)
         throw std::invalid_argument(
             "the sample's image no longer has the shape (height, width) it was read with");
-    drawn.pixels = std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(image)),
-        static_cast<size_t>(PyArray_NBYTES(image)));
+    drawn.pixels = std::span<const unsigned char>(
+        static_cast<const unsigned char*>(PyArray_DATA(image)), static_cast<size_t>(PyArray_NBYTES(image)));
     return drawn;
 }
