@@ -321,20 +321,30 @@ void CSafeFile::Write(const char* data, size_t size)
 {
     if (m_done || m_fd < 0)
         Fail(EBADF);
-    if (size == 0)
-        return;
-    if (size <= kBufferSize - m_buffered) {
-        std::memcpy(Buffer() + m_buffered, data, size);
+    if (size < kBufferSize - m_buffered) {
+        if (size > 0)
+            std::memcpy(Buffer() + m_buffered, data, size);
         m_buffered += size;
         return;
     }
-    WriteBuffered();
-    if (size < kBufferSize) {
-        std::memcpy(Buffer(), data, size);
-        m_buffered = size;
-    } else {
-        WriteOut(data, size);
+    // The buffer goes out full, so that every write but the last covers a whole buffer's length
+    // at a multiple of it in the file: the page cache then holds the file in large pieces, which
+    // are faster to fill and to free than the uneven ones of writes cut wherever a piece ended.
+    if (m_buffered > 0) {
+        const size_t head = kBufferSize - m_buffered;
+        std::memcpy(Buffer() + m_buffered, data, head);
+        m_buffered = kBufferSize;
+        WriteBuffered();
+        data += head;
+        size -= head;
     }
+    // Whole buffers' lengths go out as they stand; the rest waits in the buffer.
+    const size_t direct = size - size % kBufferSize;
+    if (direct > 0)
+        WriteOut(data, direct);
+    if (size > direct)
+        std::memcpy(Buffer(), data + direct, size - direct);
+    m_buffered = size - direct;
 }
 
 char* CSafeFile::Buffer()

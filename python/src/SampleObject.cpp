@@ -30,6 +30,7 @@ struct CSampleObject {
     unsigned char label[CPageReader::kLabelBytes]; // normalized, zero-terminated
     CGroundTruthLine lines[CPageReader::kMaxLines];
     PyObject* image; // numpy uint8 (height, width), rows not padded
+    const void* pixelData; // the image's memory as made: width x height bytes, while it is not its own
     // The record as it stands in its file, for copying it (TcsWriter).
     bool bSound; // read whole, with no problem: only such a record can be copied as it stands
     bool bCutShort; // the file ends inside the record: its lines are drawn over the rows it holds
@@ -190,6 +191,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     if (!s)
         return nullptr;
     s->image = nullptr;
+    s->pixelData = nullptr;
     s->nRecord = sample.nRecord;
     s->nPage = sample.nPage;
     s->nOffset = sample.nOffset;
@@ -212,6 +214,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
         Py_DECREF(s);
         return nullptr;
     }
+    s->pixelData = PyArray_DATA(reinterpret_cast<PyArrayObject*>(s->image));
     return reinterpret_cast<PyObject*>(s);
 }
 
@@ -457,9 +460,16 @@ CStoredSample StoredSample(PyObject* sample)
     stored.record.nWidth = s->nWidth;
     stored.record.nHeight = s->nHeight;
     stored.image = s->image;
-    // The sample's own array: made here, (height, width) uint8, its rows one after another.
+    // The sample's own array: made here, (height, width) uint8, its rows one after another. An
+    // array over the buffer it was made with (not its own memory, so never resized) still spans
+    // width x height bytes, whatever shape it was given since: that spares a look at its shape,
+    // which is a memory access of its own for every sample of a data set.
     auto* array = reinterpret_cast<PyArrayObject*>(s->image);
-    if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
+    if (PyArray_DATA(array) == s->pixelData && !PyArray_CHKFLAGS(array, NPY_ARRAY_OWNDATA) &&
+        PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
+        stored.record.pixels = std::span<const unsigned char>(static_cast<const unsigned char*>(s->pixelData),
+            static_cast<size_t>(std::max(s->nWidth, 0)) * static_cast<size_t>(std::max(s->nHeight, 0)));
+    else if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
         stored.record.pixels =
             std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(array)),
                 static_cast<size_t>(PyArray_NBYTES(array)));

@@ -159,3 +159,22 @@ def test_file_system_errors_are_os_errors_and_no_input_is_written_over(tmp_path)
     with pytest.raises(OSError):
         quorlin.write(tmp_path / "link.tcs", [])
     assert not (tmp_path / "elsewhere.tcs").exists()
+
+
+def test_a_sample_whose_image_was_reshaped_or_resized_writes_what_its_memory_holds(tmp_path):
+    source = tmp_path / "source.tcs"
+    tcsbytes.write(source, [tcsbytes.record(3, 2), tcsbytes.record(0, 0), tcsbytes.record(4, 1)], header_size=36)
+    with quorlin.open(source) as f:
+        reshaped, empty, strided = list(f)
+    reshaped.image.shape = (3, 2)  # the same bytes, another shape
+    quorlin.write(tmp_path / "reshaped.tcs", [reshaped], header=tcsbytes.header(36))
+    assert (tmp_path / "reshaped.tcs").read_bytes() == tcsbytes.header(36) + tcsbytes.record(3, 2)
+    # An array of its own memory that grew, and one that no longer lies row after row, are
+    # refused: their bytes are not the record's.
+    empty.image.resize((2, 2), refcheck=False)
+    strided.image.shape = (2, 2)
+    strided.image.strides = (1, 2)
+    for sample, message in ((empty, "4 pixels given for a 0 x 0 image"), (strided, "0 pixels given")):
+        with pytest.raises(ValueError, match=message):
+            quorlin.write(tmp_path / "refused.tcs", [sample])
+    assert not (tmp_path / "refused.tcs").exists()
