@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +17,8 @@ extern char** environ;
 namespace bench {
 
 namespace {
+
+const char kGnuTime[] = "/usr/bin/time";
 
 double Seconds(const std::function<void()>& f)
 {
@@ -95,7 +97,16 @@ bool ReportMemory(const std::string& name, double peakMiB, double baseMiB, doubl
 
 ProgramCost MeasureProgram(const std::string& program, const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    // The peak comes from GNU time, which starts the program from its own small process: the
+    // peak that wait4 gives for a child spawned from here would carry ours across the exec.
+    char report[] = "/tmp/quorlin-bench-peak.XXXXXX";
+    const int reportFd = ::mkstemp(report);
+    if (reportFd < 0)
+        return {};
+    ::close(reportFd);
+    const std::string output = std::string("--output=") + report;
+    std::vector<char*> argv{const_cast<char*>(kGnuTime), const_cast<char*>("--format=%M"),
+        const_cast<char*>(output.c_str()), const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -105,16 +116,34 @@ ProgramCost MeasureProgram(const std::string& program, const std::vector<std::st
     ProgramCost cost;
     pid_t pid = 0;
     const auto start = std::chrono::steady_clock::now();
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, kGnuTime, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
+    if (error != 0) {
+        ::unlink(report);
+        std::fprintf(stderr, "cannot start %s (Debian package time)\n", kGnuTime);
         return cost;
+    }
     int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    ::waitpid(pid, &status, 0);
     cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cost.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB
+    // The report's last line is the peak in KiB; a line before it tells of a program that ended
+    // with a status other than 0 or by a signal, or could not be started.
+    std::string text;
+    if (FILE* in = std::fopen(report, "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, in))
+            text += line;
+        std::fclose(in);
+    }
+    ::unlink(report);
+    const size_t last = text.find_last_of('\n', text.empty() ? 0 : text.size() - 2);
+    const std::string peak = last == std::string::npos ? text : text.substr(last + 1);
+    char* end = nullptr;
+    const long kib = std::strtol(peak.c_str(), &end, 10);
+    const bool measured = end != peak.c_str() && kib > 0;
+    const bool exited = WIFEXITED(status) && text.find("Command terminated by signal") == std::string::npos;
+    cost.status = measured && exited ? WEXITSTATUS(status) : -1;
+    cost.peakMiB = measured ? static_cast<double>(kib) / 1024.0 : 0;
     return cost;
 }
 

@@ -38,7 +38,8 @@ struct ProgramCost {
     double peakMiB = 0; ///< peak resident memory
 };
 
-/// Runs a program once, its standard output sent to /dev/null, and measures it.
+/// Runs a program once under GNU time (/usr/bin/time), its standard output sent to /dev/null,
+/// and measures it: the peak is the program's own, not this process's.
 ProgramCost MeasureProgram(const std::string& program, const std::vector<std::string>& arguments);
 
 /// Reads a whole file once so that both sides of a measure find it in the page cache.

@@ -38,13 +38,20 @@ def seconds(work):
     return time.perf_counter() - start
 
 
-def time_pair(subject, baseline, repetitions=REPETITIONS):
-    subject()
-    baseline()
+def time_pair(subject, baseline, repetitions=REPETITIONS, before=None):
+    """Medians of subject and baseline run alternately; `before`, when given, runs ahead of each
+    run and is not timed."""
+    def timed(work):
+        if before is not None:
+            before()
+        return seconds(work)
+
+    timed(subject)
+    timed(baseline)
     a, b = [], []
     for _ in range(repetitions):
-        a.append(seconds(subject))
-        b.append(seconds(baseline))
+        a.append(timed(subject))
+        b.append(timed(baseline))
     return statistics.median(a), statistics.median(b)
 
 
@@ -100,22 +107,20 @@ def parse(path):
         sample["image"]
 
 
-def removed_first(path):
-    # Each run makes its file new: replacing a file adds a flush to the disk to one side.
+def remove(path):
     if os.path.exists(path):
         os.remove(path)
-    return path
 
 
 def write_with_quorlin(samples, path):
-    quorlin.write(removed_first(path), samples)
+    quorlin.write(path, samples)
 
 
 def write_with_struct(samples, path):
     """The plain script a user would write: each record packed with struct, pixels as bytes."""
     import struct
 
-    with open(removed_first(path), "wb") as out:
+    with open(path, "wb") as out:
         out.write(struct.pack("<i", 36) + bytes(32))
         for s in samples:
             units = s.label_bytes
@@ -214,7 +219,12 @@ def main():
     with quorlin.open(small) as f:
         held = list(f)
     target = os.path.join(folder, "written.tcs")
-    pair = time_pair(lambda: write_with_quorlin(held, target), lambda: write_with_struct(held, target))
+    # Each run makes its file new (replacing a file adds a flush to the disk to one side), the
+    # file of the run before removed untimed: freeing the other side's pages is neither side's
+    # work, and the plain script's file, written in uneven pieces, takes several times longer
+    # to free than one written in whole buffers.
+    pair = time_pair(lambda: write_with_quorlin(held, target), lambda: write_with_struct(held, target),
+                     before=lambda: remove(target))
     os.remove(target)
     # At least 5 times faster: a ratio of at most 0.2.
     misses += not report_ratio("quorlin.write of %d small samples" % len(held),

@@ -20,8 +20,10 @@
 
 namespace {
 
-// Writes are gathered up to this size: Qt's writers hand over many small pieces.
-constexpr qsizetype kBufferSize = 64 * 1024;
+// Writes are gathered up to this size: Qt's writers and the TCS writer hand over many small
+// pieces. The one buffer is made at the first write and kept while the file is open, so a file
+// of many small pieces costs one allocation.
+constexpr size_t kBufferSize = 256 * 1024;
 constexpr int kRandomLength = 6;
 constexpr int kNameAttempts = 100;
 const char kTemporarySuffix[] = ".part";
@@ -319,24 +321,51 @@ void CSafeFile::Write(const char* data, size_t size)
 {
     if (m_done || m_fd < 0)
         Fail(EBADF);
-    if (m_buffer.size() + static_cast<qsizetype>(size) <= kBufferSize) {
-        m_buffer.append(data, static_cast<qsizetype>(size));
+    if (size < kBufferSize - m_buffered) {
+        if (size > 0)
+            std::memcpy(Buffer() + m_buffered, data, size);
+        m_buffered += size;
         return;
     }
-    WriteOut(m_buffer.constData(), static_cast<size_t>(m_buffer.size()));
-    m_buffer.clear();
-    if (static_cast<qsizetype>(size) < kBufferSize)
-        m_buffer.append(data, static_cast<qsizetype>(size));
-    else
-        WriteOut(data, size);
+    // The buffer goes out full, so that every write but the last covers a whole buffer's length
+    // at a multiple of it in the file: the page cache then holds the file in large pieces, which
+    // are faster to fill and to free than the uneven ones of writes cut wherever a piece ended.
+    if (m_buffered > 0) {
+        const size_t head = kBufferSize - m_buffered;
+        std::memcpy(Buffer() + m_buffered, data, head);
+        m_buffered = kBufferSize;
+        WriteBuffered();
+        data += head;
+        size -= head;
+    }
+    // Whole buffers' lengths go out as they stand; the rest waits in the buffer.
+    const size_t direct = size - size % kBufferSize;
+    if (direct > 0)
+        WriteOut(data, direct);
+    if (size > direct)
+        std::memcpy(Buffer(), data + direct, size - direct);
+    m_buffered = size - direct;
+}
+
+char* CSafeFile::Buffer()
+{
+    if (!m_buffer)
+        m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    return m_buffer.get();
+}
+
+void CSafeFile::WriteBuffered()
+{
+    const size_t size = std::exchange(m_buffered, 0);
+    if (size > 0)
+        WriteOut(m_buffer.get(), size);
 }
 
 void CSafeFile::CopyFrom(int sourceFd, uint64_t offset, uint64_t length)
 {
     if (m_done || m_fd < 0)
         Fail(EBADF);
-    WriteOut(m_buffer.constData(), static_cast<size_t>(m_buffer.size()));
-    m_buffer.clear();
+    WriteBuffered();
     auto from = static_cast<off_t>(offset);
     bool inKernel = true;
     while (length > 0) {
@@ -350,8 +379,9 @@ void CSafeFile::CopyFrom(int sourceFd, uint64_t offset, uint64_t length)
                 continue;
             }
         } else {
-            char buffer[kBufferSize];
-            n = ::pread(sourceFd, buffer, std::min<size_t>(step, sizeof buffer), from);
+            // The write buffer is empty here, and serves as the copy's.
+            char* buffer = Buffer();
+            n = ::pread(sourceFd, buffer, std::min(step, kBufferSize), from);
             if (n > 0) {
                 WriteOut(buffer, static_cast<size_t>(n));
                 from += n;
@@ -388,8 +418,8 @@ void CSafeFile::Commit()
 {
     if (m_done || m_fd < 0)
         Fail(EBADF);
-    WriteOut(m_buffer.constData(), static_cast<size_t>(m_buffer.size()));
-    m_buffer.clear();
+    WriteBuffered();
+    m_buffer.reset();
     if (m_nativeTemporary.isEmpty()) {
         // An unnamed file: linking it in never replaces anything and never follows a link at the
         // target's name; it fails when anything was put there since the start. The file then
@@ -442,7 +472,8 @@ void CSafeFile::Abandon() noexcept
         ::unlinkat(m_folderFd, m_nativeTemporary.constData(), 0);
     UnlistPending(std::exchange(m_pendingSlot, -1));
     m_done = true;
-    m_buffer.clear();
+    m_buffered = 0;
+    m_buffer.reset();
 }
 
 void CSafeFile::Fail(int error)

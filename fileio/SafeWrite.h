@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -137,6 +138,10 @@ private:
     /// Throws when the target may not be written; true when it exists (and will be replaced),
     /// its details then in *existing.
     bool CheckTarget(struct stat* existing = nullptr) const;
+    /// The write buffer, made at the first call.
+    char* Buffer();
+    /// Writes out what the buffer holds and empties it.
+    void WriteBuffered();
     void WriteOut(const char* data, size_t size);
     [[noreturn]] void Fail(int error);
 
@@ -150,7 +155,8 @@ private:
     CFileIdentities m_inputs;
     int m_fd = -1;
     bool m_done = false;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    size_t m_buffered = 0; // bytes waiting in m_buffer
 };
 
 /// Writes bytes as the whole of target, through a CSafeFile.

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int32_t kMaxCoordinate = 0xFFFF;
 constexpr int32_t kMaxSide = 0x7FFF;
+constexpr int32_t kMinLineCount = -0x8000;
 
 [[noreturn]] void Refuse(int64_t sample, const QString& what)
 {
@@ -33,39 +34,54 @@ void NormalizeLabelUnit(unsigned char& first, unsigned char& second)
 
 void CheckTcsRecord(const CTcsRecordValues& record, int64_t sample)
 {
+    if (record.nNegativeLineCount > 0 || record.nNegativeLineCount < kMinLineCount)
+        Refuse(sample,
+            QStringLiteral("a stored line count of %1; only a negative one (%2 to -1) is given apart "
+                           "from the lines")
+                .arg(record.nNegativeLineCount)
+                .arg(kMinLineCount));
+    if (record.nNegativeLineCount < 0 && !record.lines.empty())
+        Refuse(sample,
+            QStringLiteral("the line count %1 says that no lines follow, but %2 are given")
+                .arg(record.nNegativeLineCount)
+                .arg(record.lines.size()));
     if (record.lines.size() > static_cast<size_t>(CPageReader::kMaxLines))
-        Refuse(sample, QStringLiteral("%1 ground-truth lines; a record holds at most %2")
-                           .arg(record.lines.size())
-                           .arg(CPageReader::kMaxLines));
+        Refuse(sample,
+            QStringLiteral("%1 ground-truth lines; a record holds at most %2")
+                .arg(record.lines.size())
+                .arg(CPageReader::kMaxLines));
     for (size_t j = 0; j < record.lines.size(); ++j) {
         const CGroundTruthLine& line = record.lines[j];
         const std::pair<const char*, int32_t> values[] = {
             {"x1", line.x1}, {"y1", line.y1}, {"x2", line.x2}, {"y2", line.y2}};
         for (const auto& [name, value] : values)
             if (value < 0 || value > kMaxCoordinate)
-                Refuse(sample, QStringLiteral("line %1 has %2 = %3, outside 0 to %4")
-                                   .arg(j + 1)
-                                   .arg(QLatin1StringView(name))
-                                   .arg(value)
-                                   .arg(kMaxCoordinate));
+                Refuse(sample,
+                    QStringLiteral("line %1 has %2 = %3, outside 0 to %4")
+                        .arg(j + 1)
+                        .arg(QLatin1StringView(name))
+                        .arg(value)
+                        .arg(kMaxCoordinate));
     }
 
     const size_t labelBytes = record.labelUnits.size();
     if (labelBytes % 2 != 0)
         Refuse(sample, QStringLiteral("the label has %1 bytes; units are two bytes each").arg(labelBytes));
     if (labelBytes / 2 > static_cast<size_t>(CPageReader::kMaxLabelUnits))
-        Refuse(sample, QStringLiteral("the label has %1 units; a record holds at most %2")
-                           .arg(labelBytes / 2)
-                           .arg(CPageReader::kMaxLabelUnits));
+        Refuse(sample,
+            QStringLiteral("the label has %1 units; a record holds at most %2")
+                .arg(labelBytes / 2)
+                .arg(CPageReader::kMaxLabelUnits));
     for (size_t u = 0; u < labelBytes / 2; ++u) {
         unsigned char first = record.labelUnits[2 * u];
         unsigned char second = record.labelUnits[2 * u + 1];
         NormalizeLabelUnit(first, second);
         if (!IsGb2312Code(first, second))
-            Refuse(sample, QStringLiteral("label unit %1 (bytes %2 %3) is no GB 2312 character")
-                               .arg(u + 1)
-                               .arg(record.labelUnits[2 * u], 2, 16, QLatin1Char('0'))
-                               .arg(record.labelUnits[2 * u + 1], 2, 16, QLatin1Char('0')));
+            Refuse(sample,
+                QStringLiteral("label unit %1 (bytes %2 %3) is no GB 2312 character")
+                    .arg(u + 1)
+                    .arg(record.labelUnits[2 * u], 2, 16, QLatin1Char('0'))
+                    .arg(record.labelUnits[2 * u + 1], 2, 16, QLatin1Char('0')));
     }
 
     if (record.nWidth < 0 || record.nWidth > kMaxSide)
@@ -74,11 +90,12 @@ void CheckTcsRecord(const CTcsRecordValues& record, int64_t sample)
         Refuse(sample, QStringLiteral("height %1 is outside 0 to %2").arg(record.nHeight).arg(kMaxSide));
     const uint64_t expected = static_cast<uint64_t>(record.nWidth) * static_cast<uint64_t>(record.nHeight);
     if (record.pixels.size() != expected)
-        Refuse(sample, QStringLiteral("%1 pixels given for a %2 x %3 image, which has %4")
-                           .arg(record.pixels.size())
-                           .arg(record.nWidth)
-                           .arg(record.nHeight)
-                           .arg(expected));
+        Refuse(sample,
+            QStringLiteral("%1 pixels given for a %2 x %3 image, which has %4")
+                .arg(record.pixels.size())
+                .arg(record.nWidth)
+                .arg(record.nHeight)
+                .arg(expected));
 }
 
 size_t EncodeTcsRecordHead(const CTcsRecordValues& record, unsigned char (&out)[kMaxTcsRecordHead])
@@ -86,7 +103,9 @@ size_t EncodeTcsRecordHead(const CTcsRecordValues& record, unsigned char (&out)[
     unsigned char* at = out;
     at = PutLittleEndian16(at, record.wRecordA);
     at = PutLittleEndian16(at, record.wRecordB);
-    at = PutLittleEndian16(at, static_cast<uint32_t>(record.lines.size()));
+    at = PutLittleEndian16(at,
+        record.nNegativeLineCount < 0 ? static_cast<uint32_t>(record.nNegativeLineCount)
+                                      : static_cast<uint32_t>(record.lines.size()));
     for (const CGroundTruthLine& line : record.lines) {
         // The file keeps each end point's vertical coordinate first.
         at = PutLittleEndian16(at, static_cast<uint32_t>(line.y1));

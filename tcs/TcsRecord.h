@@ -23,6 +23,10 @@ struct CTcsRecordValues {
     int32_t nWidth = 0; ///< 0 to 32767
     int32_t nHeight = 0; ///< 0 to 32767
     std::span<const unsigned char> pixels; ///< exactly nWidth x nHeight, rows top first
+    /// The line count as stored when it is negative (-32768 to -1, top bit set: no lines follow,
+    /// and `lines` is empty), so that such a record is written again as it stood; 0 stores the
+    /// number of `lines`.
+    int32_t nNegativeLineCount = 0;
 };
 
 /// A value that a TCS record cannot hold; what() names the sample and the value.

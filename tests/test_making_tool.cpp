@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <map>
+#include <string_view>
 
 namespace {
 
@@ -29,12 +30,14 @@ QByteArray Bytes(const QString& path)
 
 QByteArray Bytes(const tcs::Writer& writer)
 {
-    return QByteArray(reinterpret_cast<const char*>(writer.bytes.data()), static_cast<qsizetype>(writer.bytes.size()));
+    return QByteArray(
+        reinterpret_cast<const char*>(writer.bytes.data()), static_cast<qsizetype>(writer.bytes.size()));
 }
 
 QStringList Entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 /// A file of `count` records whose widths (8 + k) tell them apart, header of 40 bytes; the
@@ -84,7 +87,8 @@ TEST(Cat, CopiesTheSoundRecordsByteForByteAndNamesTheDamagedOnes)
     DataSet set; // a-sound (7 records), b-damaged (2 sound, 1 cut short), c-empty
     const QString out = set.scratch.QPath("all.tcs");
 
-    const ToolRun sound = Tcstool({QStringLiteral("cat"), set.File("a-sound.tcs"), QStringLiteral("-o"), out});
+    const ToolRun sound =
+        Tcstool({QStringLiteral("cat"), set.File("a-sound.tcs"), QStringLiteral("-o"), out});
     EXPECT_EQ(sound.status, 0) << sound.err.toStdString();
     EXPECT_EQ(Bytes(out), Bytes(set.File("a-sound.tcs")));
 
@@ -99,7 +103,8 @@ TEST(Cat, CopiesTheSoundRecordsByteForByteAndNamesTheDamagedOnes)
     EXPECT_EQ(Bytes(out), Bytes(set.File("a-sound.tcs")) + damaged.mid(40, 2 * recordSize));
 
     // Saving the sound part of the damaged file.
-    const ToolRun saved = Tcstool({QStringLiteral("cat"), set.File("b-damaged.tcs"), QStringLiteral("-o"), out});
+    const ToolRun saved =
+        Tcstool({QStringLiteral("cat"), set.File("b-damaged.tcs"), QStringLiteral("-o"), out});
     EXPECT_EQ(saved.status, 1);
     EXPECT_EQ(Bytes(out), damaged.left(40 + 2 * recordSize));
     const ToolRun check = Tcstool({QStringLiteral("info"), out});
@@ -115,8 +120,8 @@ TEST(Cat, TakesTheHeaderOfAnotherFile)
     const QString source = dir.Save(records.writer, "records.tcs");
     const QString headerFile = dir.Save(other, "header.tcs");
     const QString out = dir.QPath("out.tcs");
-    const ToolRun run = Tcstool({QStringLiteral("cat"), source, QStringLiteral("--header"), headerFile,
-        QStringLiteral("-o"), out});
+    const ToolRun run = Tcstool(
+        {QStringLiteral("cat"), source, QStringLiteral("--header"), headerFile, QStringLiteral("-o"), out});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(Bytes(out), Bytes(other) + records.records[0] + records.records[1]);
 }
@@ -127,32 +132,53 @@ TEST(MakingTcsFiles, AFailedRunWritesNothingAndNeverTouchesAnInput)
     const QString sound = set.File("a-sound.tcs");
     const QByteArray before = Bytes(sound);
     const QString out = set.scratch.QPath("out.tcs");
-    const QString parts = set.scratch.QPath("parts");
+    const QString sets = set.scratch.QPath("sets"); // split makes the folder and its parent
+    const QString parts = set.scratch.QPath("sets/parts");
     const struct {
         const char* name;
         QStringList arguments;
     } cases[] = {
         {"cat over an input", {QStringLiteral("cat"), sound, QStringLiteral("-o"), sound}},
         {"select over an input", {QStringLiteral("select"), set.folder, QStringLiteral("-o"), sound}},
-        {"cat of a missing file", {QStringLiteral("cat"), sound, set.File("missing.tcs"), QStringLiteral("-o"), out}},
-        {"select of a missing file", {QStringLiteral("select"), sound, set.File("missing.tcs"), QStringLiteral("-o"), out}},
-        {"split of a missing file", {QStringLiteral("split"), sound, set.File("missing.tcs"), QStringLiteral("-o"), parts,
-            QStringLiteral("--parts"), QStringLiteral("a=1,b=1")}},
+        {"cat of a missing file",
+            {QStringLiteral("cat"), sound, set.File("missing.tcs"), QStringLiteral("-o"), out}},
+        {"select of a missing file",
+            {QStringLiteral("select"), sound, set.File("missing.tcs"), QStringLiteral("-o"), out}},
+        {"split of a missing file",
+            {QStringLiteral("split"), sound, set.File("missing.tcs"), QStringLiteral("-o"), parts,
+                QStringLiteral("--parts"), QStringLiteral("a=1,b=1")}},
+        {"split into an input",
+            {QStringLiteral("split"), sound, QStringLiteral("-o"), sound, QStringLiteral("--parts"),
+                QStringLiteral("a=1")}},
+        {"split with a part over an input",
+            {QStringLiteral("split"), sound, QStringLiteral("-o"), set.folder, QStringLiteral("--parts"),
+                QStringLiteral("a-sound=1")}},
+        {"split with a header that is no TCS header",
+            {QStringLiteral("split"), sound, QStringLiteral("--header"), set.File("notes.txt"),
+                QStringLiteral("-o"), parts, QStringLiteral("--parts"), QStringLiteral("a=1")}},
         {"cat without -o", {QStringLiteral("cat"), sound}},
-        {"a header that is no TCS header", {QStringLiteral("cat"), sound, QStringLiteral("--header"), set.File("notes.txt"),
-            QStringLiteral("-o"), out}},
+        {"a header that is no TCS header",
+            {QStringLiteral("cat"), sound, QStringLiteral("--header"), set.File("notes.txt"),
+                QStringLiteral("-o"), out}},
         {"split without parts", {QStringLiteral("split"), sound, QStringLiteral("-o"), parts}},
-        {"a part named twice", {QStringLiteral("split"), sound, QStringLiteral("-o"), parts, QStringLiteral("--parts"),
-            QStringLiteral("a=1,a=2")}},
-        {"a share of 0", {QStringLiteral("split"), sound, QStringLiteral("-o"), parts, QStringLiteral("--parts"),
-            QStringLiteral("a=1,b=0")}},
-        {"a part name with a slash", {QStringLiteral("split"), sound, QStringLiteral("-o"), parts, QStringLiteral("--parts"),
-            QStringLiteral("../a=1")}},
-        {"a range the wrong way round", {QStringLiteral("select"), sound, QStringLiteral("-o"), out, QStringLiteral("--width"),
-            QStringLiteral("9..8")}},
-        {"record 0", {QStringLiteral("select"), sound, QStringLiteral("-o"), out, QStringLiteral("--records"), QStringLiteral("0-3")}},
-        {"a pattern that is not valid", {QStringLiteral("select"), sound, QStringLiteral("-o"), out,
-            QStringLiteral("--label-matches"), QStringLiteral("(")}},
+        {"a part named twice",
+            {QStringLiteral("split"), sound, QStringLiteral("-o"), parts, QStringLiteral("--parts"),
+                QStringLiteral("a=1,a=2")}},
+        {"a share of 0",
+            {QStringLiteral("split"), sound, QStringLiteral("-o"), parts, QStringLiteral("--parts"),
+                QStringLiteral("a=1,b=0")}},
+        {"a part name with a slash",
+            {QStringLiteral("split"), sound, QStringLiteral("-o"), parts, QStringLiteral("--parts"),
+                QStringLiteral("../a=1")}},
+        {"a range the wrong way round",
+            {QStringLiteral("select"), sound, QStringLiteral("-o"), out, QStringLiteral("--width"),
+                QStringLiteral("9..8")}},
+        {"record 0",
+            {QStringLiteral("select"), sound, QStringLiteral("-o"), out, QStringLiteral("--records"),
+                QStringLiteral("0-3")}},
+        {"a pattern that is not valid",
+            {QStringLiteral("select"), sound, QStringLiteral("-o"), out, QStringLiteral("--label-matches"),
+                QStringLiteral("(")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,8 +188,12 @@ TEST(MakingTcsFiles, AFailedRunWritesNothingAndNeverTouchesAnInput)
         EXPECT_FALSE(run.err.isEmpty());
         EXPECT_EQ(Bytes(sound), before);
         EXPECT_FALSE(QFileInfo::exists(out));
-        EXPECT_TRUE(Entries(parts).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(parts));
+        EXPECT_FALSE(QFileInfo::exists(sets));
         EXPECT_EQ(Entries(set.folder), entriesBefore);
+        if (std::string_view(c.name) == "split into an input") {
+            EXPECT_TRUE(run.err.contains("exists and is not a folder")) << run.err.toStdString();
+        }
     }
 }
 
@@ -177,7 +207,8 @@ TEST(MakingTcsFiles, AnInterruptedRunLeavesNoOutput)
     const QString out = dir.QPath("out.tcs");
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        const InterruptedRun run = InterruptTcstool({"cat", source.toUtf8(), "-o", out.toUtf8()}, signal,
+        const InterruptedRun run = InterruptTcstool(
+            {"cat", source.toUtf8(), "-o", out.toUtf8()}, signal,
             [](pid_t pid) { return BytesRead(pid) > (1 << 20); }, dir.Path("err.txt"));
         ASSERT_TRUE(run.signalled) << "the run ended before it could be interrupted";
         EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal);
@@ -198,9 +229,10 @@ TEST(Split, ASeedGivesTheSameSplitAndEveryRecordGoesIntoOnePart)
         known[r] = 1;
 
     const auto split = [&](const QString& folder, const QStringList& more) {
-        const ToolRun run = Tcstool(QStringList{QStringLiteral("split"), a, b, QStringLiteral("-o"), folder,
-                                        QStringLiteral("--parts"), QStringLiteral("train=0.6,val=0.2,test=0.2")} +
-            more);
+        const ToolRun run =
+            Tcstool(QStringList{QStringLiteral("split"), a, b, QStringLiteral("-o"), folder,
+                        QStringLiteral("--parts"), QStringLiteral("train=0.6,val=0.2,test=0.2")} +
+                more);
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         return run;
     };
@@ -240,8 +272,9 @@ TEST(Split, ASeedGivesTheSameSplitAndEveryRecordGoesIntoOnePart)
         const QByteArray bytes = Bytes(dir.QPath(std::string("by-file/") + part));
         const std::vector<QByteArray> records = RecordsOf(bytes, known);
         for (const auto* source : {&first.records, &second.records}) {
-            const auto held = std::count_if(source->begin(), source->end(),
-                [&](const QByteArray& r) { return std::find(records.begin(), records.end(), r) != records.end(); });
+            const auto held = std::count_if(source->begin(), source->end(), [&](const QByteArray& r) {
+                return std::find(records.begin(), records.end(), r) != records.end();
+            });
             EXPECT_TRUE(held == 0 || held == static_cast<long>(source->size())) << part;
             wholeFiles += held > 0;
         }
@@ -261,7 +294,8 @@ TEST(Select, EachFilterKeepsTheSamplesItNames)
         int lines;
     } samples[] = {{5, 2, "12", 0}, {9, 3, "AB", 1}, {20, 4, "A", 2}, {7, 9, "x1y", 0}, {12, 1, "", 3}};
     for (const auto& s : samples)
-        writer.Add(tcs::MakeRecord(s.width, s.height, s.label, std::vector<tcs::Line>(static_cast<size_t>(s.lines))));
+        writer.Add(tcs::MakeRecord(
+            s.width, s.height, s.label, std::vector<tcs::Line>(static_cast<size_t>(s.lines))));
     const QString source = dir.Save(writer, "source.tcs");
 
     const struct {
@@ -281,19 +315,23 @@ TEST(Select, EachFilterKeepsTheSamplesItNames)
         {{QStringLiteral("--lines"), QStringLiteral("1..")}, {2, 3, 5}},
         {{QStringLiteral("--label-length"), QStringLiteral("2")}, {1, 2}},
         {{QStringLiteral("--label-length"), QStringLiteral("0..1")}, {3, 5}},
-        {{QStringLiteral("--width"), QStringLiteral("5..9"), QStringLiteral("--label-has"), QStringLiteral("A1")}, {1, 2, 4}},
+        {{QStringLiteral("--width"), QStringLiteral("5..9"), QStringLiteral("--label-has"),
+             QStringLiteral("A1")},
+            {1, 2, 4}},
         {{QStringLiteral("--sound-only"), QStringLiteral("--height"), QStringLiteral("9")}, {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter.join(QLatin1Char(' ')).toStdString());
         const QString out = dir.QPath("out.tcs");
-        const ToolRun run = Tcstool(QStringList{QStringLiteral("select"), source, QStringLiteral("-o"), out} + c.filter);
+        const ToolRun run =
+            Tcstool(QStringList{QStringLiteral("select"), source, QStringLiteral("-o"), out} + c.filter);
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
         tcs::Writer expected;
         expected.Header(40);
         for (const int k : c.kept) {
             const auto& s = samples[k - 1];
-            expected.Add(tcs::MakeRecord(s.width, s.height, s.label, std::vector<tcs::Line>(static_cast<size_t>(s.lines))));
+            expected.Add(tcs::MakeRecord(
+                s.width, s.height, s.label, std::vector<tcs::Line>(static_cast<size_t>(s.lines))));
         }
         EXPECT_EQ(Bytes(out), Bytes(expected));
         EXPECT_TRUE(run.out.contains(QStringLiteral("kept %1 of 5 sample(s)").arg(c.kept.size()).toUtf8()))

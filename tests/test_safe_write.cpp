@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 namespace {
@@ -37,7 +38,7 @@ TEST(SafeWrite, TheTargetIsReplacedOnlyWhenTheFileIsWhole)
     EXPECT_EQ(StateOf(Folder(dir)), before);
 
     CSafeFile file(dir.QPath("out.png"));
-    file.Write(QByteArray(100000, 'n')); // more than is gathered before a write
+    file.Write(QByteArray(300000, 'n')); // more than is gathered before a write
     // While it is written, the new bytes are under a temporary name of our own, beside the target.
     FolderState during = StateOf(Folder(dir));
     ASSERT_EQ(during.size(), 2u) << NamesOf(during);
@@ -50,7 +51,53 @@ TEST(SafeWrite, TheTargetIsReplacedOnlyWhenTheFileIsWhole)
     file.Write("!");
     file.Commit();
     EXPECT_EQ(StateOf(Folder(dir)),
-        (FolderState{{"out.png", "file 640 " + QByteArray(100000, 'n') + '!'}})); // permissions kept
+        (FolderState{{"out.png", "file 640 " + QByteArray(300000, 'n') + '!'}})); // permissions kept
+}
+
+// Pieces small and large, around the size that is gathered before a write, and runs copied from
+// other files (one on this file system, one in memory, copied through the buffer) arrive in order.
+TEST(SafeWrite, PiecesOfEverySizeAndCopiedRunsArriveInOrder)
+{
+    ScratchDir dir;
+    QByteArray source(700000, '\0');
+    for (qsizetype k = 0; k < source.size(); ++k)
+        source[k] = char(k * 7 + k / 251);
+    Put(dir.Path("source"), source);
+    const int onDisk = ::open(dir.Path("source").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(onDisk, 0);
+    const int inMemory = ::memfd_create("source", MFD_CLOEXEC);
+    ASSERT_GE(inMemory, 0);
+    ASSERT_EQ(::write(inMemory, source.constData(), size_t(source.size())), source.size());
+
+    constexpr qsizetype kGathered = 256 * 1024;
+    QByteArray expected;
+    CSafeFile file(dir.QPath("out"));
+    const auto write = [&](const QByteArray& piece) {
+        file.Write(piece);
+        expected += piece;
+    };
+    const auto copy = [&](int fd, qsizetype offset, qsizetype length) {
+        file.CopyFrom(fd, uint64_t(offset), uint64_t(length));
+        expected += source.mid(offset, length);
+    };
+    for (int k = 0; k < 10000; ++k)
+        write(source.mid(k % 1000, 37));
+    write(source.left(kGathered));
+    write(source.mid(5, kGathered - 1));
+    write("");
+    write(source.mid(1, kGathered + 1));
+    copy(inMemory, 3, 600000);
+    write("x");
+    copy(onDisk, 11, 650000);
+    copy(inMemory, 0, 0);
+    for (int k = 0; k < 20; ++k)
+        write(source.mid(k, 30000));
+    copy(inMemory, 99, kGathered);
+    write("end");
+    file.Commit();
+    ::close(onDisk);
+    ::close(inMemory);
+    EXPECT_TRUE(ReadBytes(dir.Path("out").c_str()) == expected); // not printed: megabytes
 }
 
 // Raises the file size limit of this process for its scope; a write past it fails with EFBIG

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -121,17 +123,31 @@ TEST(TcsWriter, ValuesTheFormatCannotHoldAreRefusedAndNoFileIsLeft)
         CTcsRecordValues record;
         const char* message;
     } cases[] = {
-        {"21 lines", {0, 0, twentyOne, {}, 0, 0, {}}, "sample 2: 21 ground-truth lines; a record holds at most 20"},
-        {"a coordinate of 65536", {0, 0, tooFar, {}, 0, 0, {}}, "sample 2: line 1 has x2 = 65536, outside 0 to 65535"},
-        {"26 label units", {0, 0, {}, units26, 0, 0, {}}, "sample 2: the label has 26 units; a record holds at most 25"},
+        {"21 lines", {0, 0, twentyOne, {}, 0, 0, {}},
+            "sample 2: 21 ground-truth lines; a record holds at most 20"},
+        {"a coordinate of 65536", {0, 0, tooFar, {}, 0, 0, {}},
+            "sample 2: line 1 has x2 = 65536, outside 0 to 65535"},
+        {"26 label units", {0, 0, {}, units26, 0, 0, {}},
+            "sample 2: the label has 26 units; a record holds at most 25"},
         {"a unit outside GB 2312", {0, 0, {}, outsideGb2312, 0, 0, {}},
             "sample 2: label unit 2 (bytes aa a1) is no GB 2312 character"},
         {"a single-byte unit with no full-width form", {0, 0, {}, space, 0, 0, {}},
             "sample 2: label unit 1 (bytes 20 00) is no GB 2312 character"},
-        {"half a unit", {0, 0, {}, halfUnit, 0, 0, {}}, "sample 2: the label has 1 bytes; units are two bytes each"},
-        {"a wrong pixel count", {0, 0, {}, {}, 3, 2, fourPixels}, "sample 2: 4 pixels given for a 3 x 2 image, which has 6"},
+        {"half a unit", {0, 0, {}, halfUnit, 0, 0, {}},
+            "sample 2: the label has 1 bytes; units are two bytes each"},
+        {"a wrong pixel count", {0, 0, {}, {}, 3, 2, fourPixels},
+            "sample 2: 4 pixels given for a 3 x 2 image, which has 6"},
         {"a width of 32768", {0, 0, {}, {}, 32768, 0, {}}, "sample 2: width 32768 is outside 0 to 32767"},
         {"a negative height", {0, 0, {}, {}, 0, -1, {}}, "sample 2: height -1 is outside 0 to 32767"},
+        {"a negative line count with lines", {0, 0, tooFar, {}, 0, 0, {}, -1},
+            "sample 2: the line count -1 says that no lines follow, but 1 are given"},
+        {"a positive line count of its own", {0, 0, {}, {}, 0, 0, {}, 3},
+            "sample 2: a stored line count of 3; only a negative one (-32768 to -1) is given apart from the "
+            "lines"},
+        {"a line count below 16 bits", {0, 0, {}, {}, 0, 0, {}, -32769},
+            "sample 2: a stored line count of -32769; only a negative one (-32768 to -1) is given apart from "
+            "the "
+            "lines"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +167,8 @@ TEST(TcsWriter, ValuesTheFormatCannotHoldAreRefusedAndNoFileIsLeft)
             // The caller gives up on the file: it never appears.
         }
         EXPECT_FALSE(QFileInfo::exists(path));
-        EXPECT_EQ(QDir(QString::fromStdString(dir.Path(""))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        EXPECT_EQ(QDir(QString::fromStdString(dir.Path("")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
     }
 }
@@ -190,6 +207,12 @@ TEST(TcsWriter, CopyingEveryRecordGivesTheFileByteForByte)
         record.width = static_cast<int16_t>(r + 1);
         record.height = static_cast<int16_t>(2 * r);
         record.pixels.assign(static_cast<size_t>(record.width * record.height), static_cast<uint8_t>(r * 20));
+        // A negative line count is sound (no lines follow) and is kept as it stands.
+        if (r == 5 || r == 9) {
+            record.lines.clear();
+            record.overrideLineCount = true;
+            record.lineCount = r == 5 ? -1 : INT16_MIN;
+        }
         source.Add(record);
     }
     const QString sourcePath = dir.Save(source, "source.tcs");
@@ -205,7 +228,8 @@ TEST(TcsWriter, CopyingEveryRecordGivesTheFileByteForByte)
     // One record at a time, from its bytes...
     {
         CTcsWriter writer(dir.QPath("one-by-one.tcs"), {sourcePath});
-        writer.WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+        writer.WriteHeader(
+            {reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
         const auto& entries = index.Entries();
         for (size_t i = 0; i < entries.size(); ++i) {
             const uint64_t end = i + 1 < entries.size() ? entries[i + 1].nOffset : bytes.size();
@@ -219,21 +243,26 @@ TEST(TcsWriter, CopyingEveryRecordGivesTheFileByteForByte)
     // ...from the values the reader holds, in their stored form...
     {
         CTcsWriter writer(dir.QPath("from-values.tcs"), {sourcePath});
-        writer.WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+        writer.WriteHeader(
+            {reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
         for (; reader.m_nSamples > 0; reader.ReadPage())
             for (int slot = 0; slot < reader.m_nSamples; ++slot) {
                 const CSampleRef s = reader.Sample(slot);
-                writer.WriteRecord({s.wRecordA, s.wRecordB, s.lines, s.labelUnits, s.nWidth, s.nHeight, s.pixels});
+                writer.WriteRecord({s.wRecordA, s.wRecordB, s.lines, s.labelUnits, s.nWidth, s.nHeight,
+                    s.pixels, std::min(s.nLineCount, 0)});
             }
         writer.Commit();
     }
+    EXPECT_TRUE(reader.m_problems.empty());
     EXPECT_EQ(FileBytes(dir.QPath("from-values.tcs")), bytes);
 
     // ...and all of them as one run, copied by the kernel.
     {
         CTcsWriter writer(dir.QPath("in-one-run.tcs"), {sourcePath});
-        writer.WriteHeader({reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
-        writer.CopyRecords(reader.m_file, static_cast<uint64_t>(header.size()), bytes.size() - static_cast<size_t>(header.size()), 12);
+        writer.WriteHeader(
+            {reinterpret_cast<const unsigned char*>(header.constData()), static_cast<size_t>(header.size())});
+        writer.CopyRecords(reader.m_file, static_cast<uint64_t>(header.size()),
+            bytes.size() - static_cast<size_t>(header.size()), 12);
         writer.Commit();
         EXPECT_EQ(writer.RecordsWritten(), 12);
     }

@@ -2,6 +2,7 @@
 // the sample JSON against what QJsonDocument gives for the same object, and the exit status a
 // data-set run gives for what its files come to.
 #include "CommandLine.h"
+#include "ExportFolder.h"
 #include "FileSetRun.h"
 #include "SampleJson.h"
 #include "ToolCommon.h"
@@ -10,14 +11,18 @@
 #include "LabelText.h"
 #include "SafeWrite.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <new>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -309,6 +314,43 @@ TEST(DataSetRun, AFailureToWriteEndsTheRun)
                          throw CFileWriteException(CFileException::generic, ENOSPC, QStringLiteral("out"));
                      }),
         CFileWriteException);
+}
+
+// A run's new output folder goes again unless the run keeps it: only the folders it made, the
+// innermost first, each only while empty.
+TEST(NewOutputFolder, RemovesOnlyTheEmptyFoldersItMade)
+{
+    ScratchDir dir;
+    const auto exists = [&](const char* name) { return QFileInfo::exists(dir.QPath(name)); };
+    ASSERT_EQ(::mkdir(dir.Path("old").c_str(), 0755), 0);
+    {
+        const tool::CNewOutputFolder folder(dir.QPath("old/new/parts"));
+        ASSERT_TRUE(folder.Made());
+        EXPECT_TRUE(QFileInfo(dir.QPath("old/new/parts")).isDir());
+    }
+    EXPECT_TRUE(exists("old"));
+    EXPECT_FALSE(exists("old/new"));
+
+    // Something put in a new parent by someone else keeps that parent.
+    {
+        const tool::CNewOutputFolder folder(dir.QPath("old/new/parts"));
+        ASSERT_EQ(::close(::open(dir.Path("old/new/theirs").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    }
+    EXPECT_TRUE(exists("old/new/theirs"));
+    EXPECT_FALSE(exists("old/new/parts"));
+
+    {
+        tool::CNewOutputFolder folder(dir.QPath("kept/parts"));
+        folder.Keep();
+    }
+    EXPECT_TRUE(QFileInfo(dir.QPath("kept/parts")).isDir());
+
+    // A file at the name is refused, and nothing is made; a name too long for the system fails
+    // after its new parent was made.
+    ASSERT_EQ(::close(::open(dir.Path("file").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    EXPECT_FALSE(tool::CNewOutputFolder(dir.QPath("file")).Made());
+    EXPECT_THROW(tool::CNewOutputFolder(dir.QPath("new/" + std::string(300, 'n'))), CFileWriteException);
+    EXPECT_FALSE(exists("new")) << "the folder made before the failure is gone";
 }
 
 } // namespace

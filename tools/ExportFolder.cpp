@@ -69,7 +69,7 @@ struct DirCloser {
 
 } // namespace
 
-void MakeFolders(const QString& folder)
+void MakeFolders(const QString& folder, QList<QByteArray>* made)
 {
     const QByteArray native = EncodeFileName(folder);
     for (qsizetype k = 1; k <= native.size(); ++k) {
@@ -77,11 +77,40 @@ void MakeFolders(const QString& folder)
             continue;
         if (native.at(k - 1) == '/')
             continue;
-        if (::mkdir(native.left(k).constData(), 0777) != 0 && errno != EEXIST) {
+        if (::mkdir(native.left(k).constData(), 0777) == 0) {
+            if (made)
+                made->append(native.left(k));
+        } else if (errno != EEXIST) {
             const int error = errno; // before anything that makes the name
             ThrowWriteError(error, DecodeFileName(native.left(k)));
         }
     }
+}
+
+CNewOutputFolder::CNewOutputFolder(const QString& folder)
+{
+    struct stat st { };
+    if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        Error(Translate("ExportFolder", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
+        return;
+    }
+    try {
+        MakeFolders(folder, &m_made);
+    } catch (...) {
+        RemoveMade();
+        throw;
+    }
+    m_bMade = true;
+}
+
+CNewOutputFolder::~CNewOutputFolder() { RemoveMade(); }
+
+void CNewOutputFolder::RemoveMade() noexcept
+{
+    // A folder that is not empty keeps its parents too.
+    while (!m_made.isEmpty() && ::rmdir(m_made.constLast().constData()) == 0)
+        m_made.removeLast();
+    m_made.clear();
 }
 
 QString IndexName(long long index) { return QStringLiteral("%1.png").arg(index, 6, 10, QLatin1Char('0')); }

@@ -5,6 +5,7 @@
 // descriptor (CWriteFolder), so a folder swapped for a link during an export moves no file.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,8 +30,33 @@ QString IndexName(long long index);
 /// now, and the ".NAME.part" of earlier versions).
 bool IsExportName(const QByteArray& name);
 /// Makes the folder and its parents where they are missing (mkdir -p on the encoded name);
-/// throws CFileWriteException.
-void MakeFolders(const QString& folder);
+/// throws CFileWriteException. `made`, when given, receives the encoded names of the folders
+/// made here, outermost first (also those made before a failure).
+void MakeFolders(const QString& folder, QList<QByteArray>* made = nullptr);
+
+/// The output folder of a run that writes its files into it (tcstool split): made with its
+/// missing parents, and removed again as the object goes unless the run kept it, so that a run
+/// that fails leaves no folder of its own. Only the folders made here are removed, innermost
+/// first and each only while it is empty: nothing that anyone else put there goes.
+class CNewOutputFolder {
+public:
+    /// Made() is false after reporting that something other than a folder holds the name; a
+    /// system failure throws CFileWriteException, with the folders made up to it removed.
+    explicit CNewOutputFolder(const QString& folder);
+    ~CNewOutputFolder();
+    CNewOutputFolder(const CNewOutputFolder&) = delete;
+    CNewOutputFolder& operator=(const CNewOutputFolder&) = delete;
+
+    bool Made() const { return m_bMade; }
+    /// The run succeeded: the folders stay.
+    void Keep() { m_made.clear(); }
+
+private:
+    void RemoveMade() noexcept;
+
+    QList<QByteArray> m_made; // the folders made here, outermost first
+    bool m_bMade = false;
+};
 
 /// folder/name, the folder kept as given.
 QString InFolder(const QString& folder, const QString& name);

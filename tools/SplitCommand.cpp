@@ -1,6 +1,7 @@
 // tcstool split FILES... -o DIR --parts train=0.9,val=0.1: every sound record into exactly one
 // part file, by a seeded random draw, each record copied as it stands.
 #include "Commands.h"
+#include "ExportFolder.h"
 #include "NewTcsOptions.h"
 #include "RecordRuns.h"
 #include "SoundRecords.h"
@@ -33,23 +34,25 @@ struct CPartOutput {
 int SplitCommand(const QStringList& arguments)
 {
     CCommandLine line(Translate("SplitCommand",
-        "tcstool split FILES... -o DIR --parts NAME=SHARE,... [--seed N] [--by-file] [--header FILE] [--recursive]"),
+                          "tcstool split FILES... -o DIR --parts NAME=SHARE,... [--seed N] [--by-file] "
+                          "[--header FILE] [--recursive]"),
         Translate("SplitCommand",
-        "Put every sound record of TCS files into exactly one part, DIR/NAME.tcs for each part, by a\n"
-        "random draw: a part's chance is its share of the shares' sum. The same seed gives the same\n"
-        "split on any machine. Records keep their order inside a part, each copied byte for byte;\n"
-        "damaged records are left out and named. With --by-file each input file goes whole into\n"
-        "one part (a fair test set holds writers the model never saw). For example\n"
-        "  tcstool split data/ -o parts --parts train=0.8,val=0.1,test=0.1 --seed 7\n"
-        "Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that\n"
-        "cannot be read or written (no part is written)."));
-    CNewTcsOptions options(line, Translate("SplitCommand", "The folder to write the parts into (made when missing)."),
+            "Put every sound record of TCS files into exactly one part, DIR/NAME.tcs for each part, by a\n"
+            "random draw: a part's chance is its share of the shares' sum. The same seed gives the same\n"
+            "split on any machine. Records keep their order inside a part, each copied byte for byte;\n"
+            "damaged records are left out and named. With --by-file each input file goes whole into\n"
+            "one part (a fair test set holds writers the model never saw). For example\n"
+            "  tcstool split data/ -o parts --parts train=0.8,val=0.1,test=0.1 --seed 7\n"
+            "Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that\n"
+            "cannot be read or written (no part is written)."));
+    CNewTcsOptions options(line,
+        Translate("SplitCommand", "The folder to write the parts into (made when missing)."),
         QStringLiteral("DIR"));
     const QCommandLineOption partsOption(QStringLiteral("parts"),
         Translate("SplitCommand", "The parts and their shares, as train=0.9,val=0.1."),
         QStringLiteral("NAME=SHARE,..."));
-    const QCommandLineOption seedOption(
-        QStringLiteral("seed"), Translate("SplitCommand", "Seed of the random draw (default 0)."), QStringLiteral("N"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+        Translate("SplitCommand", "Seed of the random draw (default 0)."), QStringLiteral("N"));
     const QCommandLineOption byFile(
         QStringLiteral("by-file"), Translate("SplitCommand", "Keep each input file whole in one part."));
     for (const QCommandLineOption* option : {&partsOption, &seedOption, &byFile})
@@ -74,11 +77,12 @@ int SplitCommand(const QStringList& arguments)
     }
     options.Read();
 
-    if (!QDir().mkpath(options.output)) {
-        Error(Translate("SplitCommand", "cannot make the folder %1").arg(DisplayFileName(options.output)));
-        return kUsage;
-    }
+    // Nothing is made before the header is read, and a run that fails removes the folders it
+    // made (the parts it had begun are gone with their writers, destroyed first).
     const QByteArray header = ChosenHeader(options.header, options.files);
+    CNewOutputFolder folder(options.output);
+    if (!folder.Made())
+        return kUsage;
     std::vector<CPartOutput> outputs(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
         CPartOutput& out = outputs[p];
@@ -107,6 +111,7 @@ int SplitCommand(const QStringList& arguments)
         });
     for (CPartOutput& out : outputs)
         out.writer->Commit();
+    folder.Keep();
 
     for (size_t p = 0; p < parts.size(); ++p) {
         int64_t samples = 0;

@@ -19,7 +19,9 @@ class Sample:
     @classmethod
     def _from_state(cls, record: int, page: int, offset: int, width: int, height: int,
                     label_bytes: bytes, lines: Tuple[Tuple[int, int, int, int], ...],
-                    image: bytes, stored: Tuple[bool, int, int, bytes, bool] = ...) -> "Sample":
+                    image: bytes,
+                    stored: Union[Tuple[bool, int, int, bytes, bool], Tuple[bool, int, int, bytes, bool, int]] = ...
+                    ) -> "Sample":
         """The sample that __reduce__ describes."""
     def _repr_png_(self) -> Optional[bytes]:
         """The sample as the viewer draws it (as tcstool render draws a page of it alone), as

@@ -78,7 +78,8 @@ class TcsWriter:
         """Writes one sample.
 
         write(sample): a quorlin.Sample read from any TCS file, copied as it stands there
-        (its record words, its label units before normalization, its lines and pixels).
+        (its record words, its label units before normalization, its lines, a negative line
+        count as stored, and its pixels).
         write(image, label, lines=()): image a 2-D uint8 numpy array of any strides (height,
         width), each side 0 to 32767; label a str of at most 25 characters (see label_units);
         lines at most 20 rows (x1, y1, x2, y2), the order Sample.lines gives, each 0 to 65535.

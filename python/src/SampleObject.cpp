@@ -32,11 +32,13 @@ struct CSampleObject {
     unsigned char label[CPageReader::kLabelBytes]; // normalized, zero-terminated
     CGroundTruthLine lines[CPageReader::kMaxLines];
     PyObject* image; // numpy uint8 (height, width), rows not padded
+    const void* pixelData; // the image's memory as made: width x height bytes, while it is not its own
     // The record as it stands in its file, for copying it (TcsWriter).
     bool bSound; // read whole, with no problem: only such a record can be copied as it stands
     bool bCutShort; // the file ends inside the record: its lines are drawn over the rows it holds
     uint16_t wRecordA;
     uint16_t wRecordB;
+    int32_t nNegativeLineCount; // the line count as stored when negative (no lines follow), else 0
     int32_t nLabelUnitBytes;
     unsigned char labelUnits[2 * CPageReader::kMaxLabelUnits];
 };
@@ -205,6 +207,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     if (!s)
         return nullptr;
     s->image = nullptr;
+    s->pixelData = nullptr;
     s->nRecord = sample.nRecord;
     s->nPage = sample.nPage;
     s->nOffset = sample.nOffset;
@@ -219,6 +222,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     s->bCutShort = sample.bCutShort;
     s->wRecordA = sample.wRecordA;
     s->wRecordB = sample.wRecordB;
+    s->nNegativeLineCount = std::clamp(sample.nLineCount, -0x8000, 0);
     s->nLabelUnitBytes = static_cast<int32_t>(std::min(sample.labelUnits.size(), sizeof s->labelUnits));
     std::memcpy(s->labelUnits, sample.labelUnits.data(), static_cast<size_t>(s->nLabelUnitBytes));
     s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
@@ -226,6 +230,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
         Py_DECREF(s);
         return nullptr;
     }
+    s->pixelData = PyArray_DATA(reinterpret_cast<PyArrayObject*>(s->image));
     return reinterpret_cast<PyObject*>(s);
 }
 
@@ -249,8 +254,8 @@ PyObject* SampleReduce(PyObject* self, PyObject*)
         PyTuple_SET_ITEM(lines, j, line);
     }
     // The record as it stands in its file, so that a copy can be written as the sample was.
-    PyObject* stored = Py_BuildValue("(OHHNO)", s->bSound ? Py_True : Py_False, s->wRecordA, s->wRecordB,
-        SampleLabelUnits(self, nullptr), s->bCutShort ? Py_True : Py_False);
+    PyObject* stored = Py_BuildValue("(OHHNOi)", s->bSound ? Py_True : Py_False, s->wRecordA, s->wRecordB,
+        SampleLabelUnits(self, nullptr), s->bCutShort ? Py_True : Py_False, s->nNegativeLineCount);
     if (!rebuild || !label || !lines || !image || !stored) {
         Py_XDECREF(rebuild);
         Py_XDECREF(label);
@@ -281,10 +286,12 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     int storedSound = 0, cutShort = 0;
     unsigned short wordA = 0, wordB = 0;
     PyObject* units = nullptr;
+    int negativeLineCount = 0; // absent in the states of earlier versions, which held none
     if (stored &&
-        (!PyArg_ParseTuple(
-             stored, "pHHO!p", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort) ||
-            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits))) {
+        (!PyArg_ParseTuple(stored, "pHHO!p|i", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort,
+             &negativeLineCount) ||
+            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits) ||
+            negativeLineCount > 0 || negativeLineCount < -0x8000)) {
         PyErr_Clear();
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
         return nullptr;
@@ -308,7 +315,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
         held.push_back(line);
     }
     Py_DECREF(sequence);
-    if (!sound) {
+    if (!sound || (negativeLineCount < 0 && !held.empty())) {
         PyErr_Clear();
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
         return nullptr;
@@ -319,7 +326,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     sample.nOffset = offset;
     sample.nWidth = width;
     sample.nHeight = height;
-    sample.nLineCount = static_cast<int32_t>(held.size());
+    sample.nLineCount = negativeLineCount < 0 ? negativeLineCount : static_cast<int32_t>(held.size());
     sample.lines = held;
     sample.label =
         std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(PyBytes_AS_STRING(label)),
@@ -352,7 +359,8 @@ PyMethodDef g_sampleMethods[] = {
     {"__reduce__", SampleReduce, METH_NOARGS, "For pickle and copy: the sample's state, pixels included."},
     {"_from_state", SampleFromState, METH_VARARGS | METH_CLASS,
         "The sample that __reduce__ describes (record, page, offset, width, height, label_bytes, "
-        "lines, image bytes, cut_short)."},
+        "lines, image bytes, and the stored form: sound, record words, label units, cut_short and "
+        "a negative line count)."},
     {"_repr_png_", SampleReprPng, METH_NOARGS,
         "The sample as the viewer draws it, as PNG bytes: the gray image, the black-and-white copy "
         "to its right, the ground-truth lines in red over both and the label under the gray image, "
@@ -492,15 +500,23 @@ CStoredSample StoredSample(PyObject* sample)
     stored.bSound = s->bSound;
     stored.record.wRecordA = s->wRecordA;
     stored.record.wRecordB = s->wRecordB;
+    stored.record.nNegativeLineCount = s->nNegativeLineCount;
     stored.record.lines = std::span<const CGroundTruthLine>(s->lines, static_cast<size_t>(s->nLines));
     stored.record.labelUnits =
         std::span<const unsigned char>(s->labelUnits, static_cast<size_t>(s->nLabelUnitBytes));
     stored.record.nWidth = s->nWidth;
     stored.record.nHeight = s->nHeight;
     stored.image = s->image;
-    // The sample's own array: made here, (height, width) uint8, its rows one after another.
+    // The sample's own array: made here, (height, width) uint8, its rows one after another. An
+    // array over the buffer it was made with (not its own memory, so never resized) still spans
+    // width x height bytes, whatever shape it was given since: that spares a look at its shape,
+    // which is a memory access of its own for every sample of a data set.
     auto* array = reinterpret_cast<PyArrayObject*>(s->image);
-    if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
+    if (PyArray_DATA(array) == s->pixelData && !PyArray_CHKFLAGS(array, NPY_ARRAY_OWNDATA) &&
+        PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
+        stored.record.pixels = std::span<const unsigned char>(static_cast<const unsigned char*>(s->pixelData),
+            static_cast<size_t>(std::max(s->nWidth, 0)) * static_cast<size_t>(std::max(s->nHeight, 0)));
+    else if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
         stored.record.pixels =
             std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(array)),
                 static_cast<size_t>(PyArray_NBYTES(array)));

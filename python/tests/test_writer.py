@@ -2,6 +2,7 @@
 format cannot hold are refused with no file left, and copying samples gives the file back."""
 
 import os
+import pickle
 
 import numpy as np
 import pytest
@@ -74,20 +75,50 @@ def test_an_exception_in_the_block_leaves_no_file(tmp_path):
     assert os.listdir(tmp_path) == []
 
 
-def test_copying_every_sample_gives_the_file_byte_for_byte(tmp_path):
-    records = [
-        tcsbytes.record(3 + k, 2, label=b"7\0\xb0\xa1~\0"[: 2 * (k % 4)], lines=[(k, 1, 2, 3)] * (k % 3))
-        for k in range(12)
-    ]
+GENERATED_RECORDS = [
+    tcsbytes.record(3 + k, 2, label=b"7\0\xb0\xa1~\0"[: 2 * (k % 4)], lines=[(k, 1, 2, 3)] * (k % 3))
+    for k in range(12)
+]
+# A negative line count (top bit set) is sound: no lines follow, and the count is kept as stored.
+NEGATIVE_COUNT_RECORDS = [
+    tcsbytes.record(2, 3, line_count=-1),
+    tcsbytes.record(1, 1, lines=[(1, 2, 3, 4)]),
+    tcsbytes.record(4, 1, label=b"\xb0\xa1", line_count=-32768),
+    tcsbytes.record(0, 0, line_count=0),
+]
+
+
+@pytest.mark.parametrize("records", [GENERATED_RECORDS, NEGATIVE_COUNT_RECORDS], ids=["generated", "negative counts"])
+def test_copying_every_sample_gives_the_file_byte_for_byte(tmp_path, records):
     source = tmp_path / "source.tcs"
     tcsbytes.write(source, records, header_size=50)
-    with quorlin.open(source) as f:
-        assert quorlin.write(tmp_path / "all.tcs", f, header=f) == 12
+    with quorlin.open(source, strict=True) as f:
+        assert quorlin.write(tmp_path / "all.tcs", f, header=f) == len(records)
         with quorlin.TcsWriter(tmp_path / "one-by-one.tcs", header=f) as w:
             for sample in f:
                 w.write(sample)
-    assert (tmp_path / "all.tcs").read_bytes() == source.read_bytes()
-    assert (tmp_path / "one-by-one.tcs").read_bytes() == source.read_bytes()
+        unpickled = pickle.loads(pickle.dumps(list(f)))
+        assert quorlin.write(tmp_path / "unpickled.tcs", unpickled, header=f) == len(records)
+    for name in ("all.tcs", "one-by-one.tcs", "unpickled.tcs"):
+        assert (tmp_path / name).read_bytes() == source.read_bytes(), name
+
+
+def test_a_state_without_a_stored_line_count_still_loads_and_bad_counts_are_refused(tmp_path):
+    source = tmp_path / "source.tcs"
+    tcsbytes.write(source, NEGATIVE_COUNT_RECORDS[:2])
+    with quorlin.open(source) as f:
+        negative, with_line = f[0], f[1]
+    rebuild, state = negative.__reduce__()
+    assert state[8][5] == -1
+    # A state of an earlier version: its stored form ends before the count, and it writes a 0.
+    earlier = rebuild(*state[:8], state[8][:5])
+    quorlin.write(tmp_path / "earlier.tcs", [earlier])
+    assert (tmp_path / "earlier.tcs").read_bytes()[36:] == tcsbytes.record(2, 3, line_count=0)
+    _, lined = with_line.__reduce__()
+    for bad in [state[:8] + (state[8][:5] + (1,),), state[:8] + (state[8][:5] + (-32769,),),
+                lined[:8] + (lined[8][:5] + (-1,),)]:
+        with pytest.raises(ValueError, match="not the state of a Sample"):
+            rebuild(*bad)
 
 
 def test_samples_and_values_mix_and_headers_are_kept_or_refused(tmp_path):
@@ -128,3 +159,22 @@ def test_file_system_errors_are_os_errors_and_no_input_is_written_over(tmp_path)
     with pytest.raises(OSError):
         quorlin.write(tmp_path / "link.tcs", [])
     assert not (tmp_path / "elsewhere.tcs").exists()
+
+
+def test_a_sample_whose_image_was_reshaped_or_resized_writes_what_its_memory_holds(tmp_path):
+    source = tmp_path / "source.tcs"
+    tcsbytes.write(source, [tcsbytes.record(3, 2), tcsbytes.record(0, 0), tcsbytes.record(4, 1)], header_size=36)
+    with quorlin.open(source) as f:
+        reshaped, empty, strided = list(f)
+    reshaped.image.shape = (3, 2)  # the same bytes, another shape
+    quorlin.write(tmp_path / "reshaped.tcs", [reshaped], header=tcsbytes.header(36))
+    assert (tmp_path / "reshaped.tcs").read_bytes() == tcsbytes.header(36) + tcsbytes.record(3, 2)
+    # An array of its own memory that grew, and one that no longer lies row after row, are
+    # refused: their bytes are not the record's.
+    empty.image.resize((2, 2), refcheck=False)
+    strided.image.shape = (2, 2)
+    strided.image.strides = (1, 2)
+    for sample, message in ((empty, "4 pixels given for a 0 x 0 image"), (strided, "0 pixels given")):
+        with pytest.raises(ValueError, match=message):
+            quorlin.write(tmp_path / "refused.tcs", [sample])
+    assert not (tmp_path / "refused.tcs").exists()

@@ -1452,10 +1452,6 @@ cannot be read or written (no part is written).</source>
         <translation>--seed 的取值为从 0 起的整数：%1</translation>
     </message>
     <message>
-        <source>cannot make the folder %1</source>
-        <translation>无法创建目录 %1</translation>
-    </message>
-    <message>
         <source>%1: %2 sample(s)
 </source>
         <translation>%1：%2 个样本
