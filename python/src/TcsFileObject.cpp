@@ -16,8 +16,8 @@ namespace {
 std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 {
     // Iteration pages forward only and reads the pixels of each sample as it hands it out.
-    auto reader = std::make_unique<CPageReader>(
-        CReaderMode{.bSkipPixels = forIteration, .bForwardOnly = forIteration});
+    auto reader =
+        std::make_unique<CPageReader>(CReaderMode{.bSkipPixels = forIteration, .bForwardOnly = forIteration});
     CFileException error;
     if (!reader->m_file.Open(name, CFile::modeRead, &error))
         throw error;
@@ -103,7 +103,8 @@ py::object ProblemTuple(const CTcsProblem& problem)
 std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
 {
     const py::array given = py::array::ensure(key);
-    if (!given || given.ndim() != 1 || (given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u'))
+    if (!given || given.ndim() != 1 ||
+        (given.size() > 0 && given.dtype().kind() != 'i' && given.dtype().kind() != 'u'))
         throw py::type_error("samples are picked by an int, a slice or a sequence of ints");
     std::vector<size_t> wanted;
     wanted.reserve(static_cast<size_t>(given.size()));
@@ -409,6 +410,36 @@ py::list CTcsFileObject::Items(py::handle indices)
     });
 }
 
+template <class F> void CTcsFileObject::ReadBatch(F&& readAll)
+{
+    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
+    if (!reader)
+        reader = OpenReader();
+    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
+    CFile& file = reader->m_file;
+    if (!file.MapForRandomReads(reader->ReadLimit())) {
+        readAll(*reader);
+        return;
+    }
+    const auto copiedFromFile = [&file] {
+        file.ReadWithoutMap();
+        return file.MappedReadsStillInFile();
+    };
+    try {
+        readAll(*reader);
+        if (copiedFromFile())
+            return;
+    } catch (...) {
+        // What was raised may come of such bytes as well.
+        if (copiedFromFile())
+            throw;
+    }
+    // The file has been cut shorter inside bytes copied out of the map: after its new end they
+    // read as zeros that the file never held, and the reader may have taken them in.
+    reader = OpenReader();
+    readAll(*reader);
+}
+
 py::list CTcsFileObject::ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted)
 {
     const auto& entries = index.Entries();
@@ -419,9 +450,17 @@ py::list CTcsFileObject::ReadIndices(const CRecordIndex& index, const std::vecto
         order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
     std::vector<py::object> samples(wanted.size());
-    for (const size_t k : order) {
-        const CRecordIndex::CEntry& entry = entries[wanted[k]];
-        samples[k] = Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
+    if (wanted.size() == 1) {
+        // A record on its own: one read of its bytes.
+        const CRecordIndex::CEntry& entry = entries[wanted[0]];
+        samples[0] = Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
+    } else if (!wanted.empty()) {
+        ReadBatch([&](CPageReader& reader) {
+            for (const size_t k : order) {
+                const CRecordIndex::CEntry& entry = entries[wanted[k]];
+                samples[k] = Steal(ReadSoundRecord(reader, entry.nRecord, entry.nOffset, entry.nSize));
+            }
+        });
     }
     py::list list(wanted.size());
     for (size_t k = 0; k < samples.size(); ++k)
@@ -454,11 +493,20 @@ py::list CTcsFileObject::ReadAt(py::handle places)
     const auto pairs = array.unchecked<2>();
     return Guarded([&] {
         py::list samples;
-        for (py::ssize_t k = 0; k < pairs.shape(0); ++k) {
-            if (pairs(k, 0) < 1 || pairs(k, 1) < 0)
-                throw py::value_error("not a place of a record");
-            samples.append(Steal(ReadRecord(pairs(k, 0), static_cast<uint64_t>(pairs(k, 1)), 0)));
-        }
+        const auto readAll = [&](CPageReader* reader) {
+            samples = py::list();
+            for (py::ssize_t k = 0; k < pairs.shape(0); ++k) {
+                if (pairs(k, 0) < 1 || pairs(k, 1) < 0)
+                    throw py::value_error("not a place of a record");
+                const auto offset = static_cast<uint64_t>(pairs(k, 1));
+                samples.append(Steal(reader ? ReadSoundRecord(*reader, pairs(k, 0), offset, 0)
+                                            : ReadRecord(pairs(k, 0), offset, 0)));
+            }
+        };
+        if (pairs.shape(0) > 1)
+            ReadBatch([&](CPageReader& reader) { readAll(&reader); });
+        else
+            readAll(nullptr);
         return samples;
     });
 }
@@ -735,7 +783,8 @@ void BindTcsFile(py::module_& module)
         .def_property_readonly("page_count", &CTcsFileObject::PageCount,
             "The number of pages the viewer shows (five records a page, damaged ones included); "
             "the first use reads the record index, as len() does.")
-        .def("_repr_html_",
+        .def(
+            "_repr_html_",
             [](py::object self) { return py::module_::import("quorlin._html").attr("file_table")(self); },
             "A short HTML table for Jupyter: the path, samples, pages and problems.")
         .def_property_readonly("problems", &CTcsFileObject::Problems,
