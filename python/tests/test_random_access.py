@@ -1,9 +1,11 @@
 """Samples picked at random, one by one or in batches; empty records; a file's record index
 carried by pickle; a sample's stored label carried by pickle."""
 
+import ctypes
 import os
 import pickle
 import random
+import signal
 import subprocess
 import sys
 
@@ -160,21 +162,64 @@ def test_a_pickled_sample_is_written_as_it_stood(demo, tmp_path):
     assert not (tmp_path / "old.tcs").exists()
 
 
-@pytest.mark.parametrize("read_before", [False, True])
+def batches(f, count):
+    """Reads count batches of f: from the second on, they are copied out of a map of the file."""
+    for k in range(count):
+        f[[k, k + 2, k + 1]]
+
+
+@pytest.fixture
+def a_handler_of_another():
+    """A SIGBUS handler installed from C, as PyTorch's DataLoader workers install theirs, which
+    ends the tests if a bus error reaches it (abort); put back as it was afterwards."""
+    libc = ctypes.CDLL(None)
+    libc.signal.restype = ctypes.c_void_p
+    libc.signal.argtypes = [ctypes.c_int, ctypes.c_void_p]
+    before = libc.signal(signal.SIGBUS, ctypes.cast(libc.abort, ctypes.c_void_p).value)
+    yield
+    libc.signal(signal.SIGBUS, before)
+
+
+@pytest.mark.parametrize("before", ["nothing read", "a record", "batches", "batches, then a handler of another"])
 @pytest.mark.parametrize("into", [0, 7, 5000])
-def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_path, read_before, into):
-    # Cut at record 31, or inside its head, or inside its pixels; with the records before it
-    # read just before (their bytes, and maybe its own, held from that read) or not.
+def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_path, request, before, into):
+    # Cut at record 31, or inside its head, or inside its pixels; with nothing read before, or
+    # the records before it just read (their bytes, and maybe its own, held from that read), or
+    # read in batches so that the file is mapped, and then a bus error handler of another put
+    # in front of ours.
     path = tmp_path / "cut.tcs"
     path.write_bytes(big_samples[0].read_bytes())
     offsets = big_samples[1]
     f = quorlin.open(path)
     assert len(f) == 60
-    if read_before:
+    if before == "a record":
         f[29]
+    if before.startswith("batches"):
+        batches(f, 3)
+    if before.endswith("of another"):
+        request.getfixturevalue("a_handler_of_another")
     os.truncate(path, offsets[30] + into)
     assert f[29].image[0, 0] == 29
-    for i in (30, 45):
+    assert [s.record for s in f[[28, 29]]] == [29, 30]
+    for pick in (30, 45, [29, 30], [0, 45], [30, 31], [44, 45]):
         with pytest.raises(quorlin.DamagedFileError) as raised:
-            f[i]
+            f[pick]
         assert raised.value.what
+
+
+def test_a_batch_cut_inside_a_page_is_not_read_as_zeros(tmp_path):
+    # Records of 18 bytes, many to a page: through the map, those after a new end inside a
+    # page would read as zeros, which make sound empty records.
+    path = tmp_path / "small.tcs"
+    offsets = tcsbytes.write(path, [tcsbytes.record(2, 2, pixels=b"\1\2\3\4")] * 3000)
+    f = quorlin.open(path)
+    batches(f, 3)
+    cut = offsets[2000] + 5
+    page_end = (cut // 4096 + 1) * 4096
+    after = [i for i in range(2000, 3000) if offsets[i] + 18 <= page_end]
+    os.truncate(path, cut)
+    assert len(after) > 10
+    assert f[[1998, 1999]][1].image.tobytes() == b"\1\2\3\4"
+    for pick in (after, after[1:3], [1999, 2000]):
+        with pytest.raises(quorlin.DamagedFileError):
+            f[pick]
