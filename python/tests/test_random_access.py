@@ -186,22 +186,24 @@ def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_
     # Cut at record 31, or inside its head, or inside its pixels; with nothing read before, or
     # the records before it just read (their bytes, and maybe its own, held from that read), or
     # read in batches so that the file is mapped, and then a bus error handler of another put
-    # in front of ours.
+    # in front of ours. Each pick by a file of its own, which meets the cut first there.
     path = tmp_path / "cut.tcs"
     path.write_bytes(big_samples[0].read_bytes())
     offsets = big_samples[1]
-    f = quorlin.open(path)
-    assert len(f) == 60
-    if before == "a record":
-        f[29]
-    if before.startswith("batches"):
-        batches(f, 3)
+    picks = (30, 45, [29, 30], [0, 45], [30, 31], [44, 45])
+    files = [quorlin.open(path) for _ in picks]
+    for f in files:
+        assert len(f) == 60
+        if before == "a record":
+            f[29]
+        if before.startswith("batches"):
+            batches(f, 3)
     if before.endswith("of another"):
         request.getfixturevalue("a_handler_of_another")
     os.truncate(path, offsets[30] + into)
-    assert f[29].image[0, 0] == 29
-    assert [s.record for s in f[[28, 29]]] == [29, 30]
-    for pick in (30, 45, [29, 30], [0, 45], [30, 31], [44, 45]):
+    for f, pick in zip(files, picks):
+        assert f[29].image[0, 0] == 29
+        assert [s.record for s in f[[28, 29]]] == [29, 30]
         with pytest.raises(quorlin.DamagedFileError) as raised:
             f[pick]
         assert raised.value.what
@@ -212,14 +214,16 @@ def test_a_batch_cut_inside_a_page_is_not_read_as_zeros(tmp_path):
     # page would read as zeros, which make sound empty records.
     path = tmp_path / "small.tcs"
     offsets = tcsbytes.write(path, [tcsbytes.record(2, 2, pixels=b"\1\2\3\4")] * 3000)
-    f = quorlin.open(path)
-    batches(f, 3)
     cut = offsets[2000] + 5
     page_end = (cut // 4096 + 1) * 4096
     after = [i for i in range(2000, 3000) if offsets[i] + 18 <= page_end]
-    os.truncate(path, cut)
     assert len(after) > 10
-    assert f[[1998, 1999]][1].image.tobytes() == b"\1\2\3\4"
-    for pick in (after, after[1:3], [1999, 2000]):
+    picks = (after, after[1:3], [1999, 2000])
+    files = [quorlin.open(path) for _ in picks]
+    for f in files:
+        batches(f, 3)
+    os.truncate(path, cut)
+    for f, pick in zip(files, picks):
+        assert f[[1998, 1999]][1].image.tobytes() == b"\1\2\3\4"
         with pytest.raises(quorlin.DamagedFileError):
             f[pick]
