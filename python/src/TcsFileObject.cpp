@@ -421,19 +421,18 @@ template <class F> void CTcsFileObject::ReadBatch(F&& readAll)
         readAll(*reader);
         return;
     }
-    const auto copiedFromFile = [&file] {
-        file.ReadWithoutMap();
-        return file.MappedReadsStillInFile();
-    };
-    try {
+    bool stillInFile = false;
+    {
+        // Records on their own are read from the file again however the batch ends.
+        const struct CMappedBatch {
+            CFile& file;
+            ~CMappedBatch() { file.ReadWithoutMap(); }
+        } batch{file};
         readAll(*reader);
-        if (copiedFromFile())
-            return;
-    } catch (...) {
-        // What was raised may come of such bytes as well.
-        if (copiedFromFile())
-            throw;
+        stillInFile = file.MappedReadsStillInFile();
     }
+    if (stillInFile)
+        return;
     // The file has been cut shorter inside bytes copied out of the map: after its new end they
     // read as zeros that the file never held, and the reader may have taken them in.
     reader = OpenReader();
