@@ -95,6 +95,9 @@ TEST(FileMap, ReadsThroughTheMapAreCheckedAgainstTheFilesLengthAfterwards)
     EXPECT_FALSE(file.MapForRandomReads(5 * kMapTestPage)) << "a file cut under its map is not mapped again";
 }
 
+// Where TouchAPageCutAway touches its page, for the handlers below to check.
+const char* volatile g_touchedPage = nullptr;
+
 /// Maps a page of a file of its own, cuts the file away and touches the page: a bus error
 /// outside any guarded copy.
 void TouchAPageCutAway()
@@ -107,7 +110,8 @@ void TouchAPageCutAway()
     void* data = ::mmap(nullptr, kMapTestPage, PROT_READ, MAP_SHARED, fd, 0);
     if (data == MAP_FAILED || ::ftruncate(fd, 0) != 0)
         std::abort();
-    const volatile char* byte = static_cast<const char*>(data);
+    g_touchedPage = static_cast<const char*>(data);
+    const volatile char* byte = g_touchedPage + 10;
     (void)*byte;
 }
 
@@ -117,9 +121,14 @@ void SendBusError() { ::kill(::getpid(), SIGBUS); }
 volatile sig_atomic_t g_guardedCopyDone = 0;
 
 void SayBefore(int) { _exit(g_guardedCopyDone ? 7 : 10); }
-void SayBeforeWithInfo(int, siginfo_t* info, void*)
+/// 8 for the fault of TouchAPageCutAway, 9 for the signal SendBusError sends, as info tells.
+void SayBeforeWithInfo(int signal, siginfo_t* info, void*)
 {
-    _exit(!g_guardedCopyDone ? 10 : info && info->si_code > 0 ? 8 : 9);
+    if (!g_guardedCopyDone || signal != SIGBUS || !info || info->si_signo != SIGBUS)
+        _exit(10);
+    if (info->si_code == BUS_ADRERR && info->si_addr == g_touchedPage + 10)
+        _exit(8);
+    _exit(info->si_code == SI_USER && info->si_pid == ::getpid() ? 9 : 11);
 }
 
 enum class Before { none, ignored, handler, handlerWithInfo };
@@ -167,6 +176,8 @@ struct CBusErrorCase {
     ::testing::ExitedWithCode exited; // when killedBy is 0
     int killedBy;
 };
+
+void PrintTo(const CBusErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class BusErrorOutsideACopy : public ::testing::TestWithParam<CBusErrorCase> { };
 
