@@ -769,8 +769,9 @@ void BindTcsFile(py::module_& module)
         .def("__getitem__", &CTcsFileObject::Item, "i"_a,
             "Sound sample i (negative counts from the end), or a list of them for a slice or a "
             "sequence of indices (a list, a tuple, a numpy integer array). A sample read on its own "
-            "costs one read of its record's bytes; a list is read in file order and handed out in "
-            "the order asked for. DamagedFileError when the file has changed since the index was "
+            "costs one read of its record's bytes; a list is read in file order (from the second "
+            "list on, copied out of a map of the file) and handed out in the order asked for. "
+            "DamagedFileError when the file has changed since the index was "
             "read and the record is no longer sound.")
         .def("__getitems__", &CTcsFileObject::Items, "indices"_a,
             "The samples at these indices, as f[list] gives them: PyTorch's fetchers ask a "
