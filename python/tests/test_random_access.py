@@ -51,6 +51,30 @@ def test_a_sample_picked_at_random_reads_its_own_bytes_and_no_more(big_samples):
     assert read <= sum(sizes[i] for i in picks) + 1024, read
 
 
+def test_batches_are_copied_out_of_a_map_from_the_second_on(big_samples):
+    f = quorlin.open(big_samples[0])
+    f[0]  # opens the reader
+
+    def read(pick):
+        before = bytes_read()
+        got = f[pick]
+        return bytes_read() - before, got
+
+    # Each record of the first batch read from the file; none of the later ones, nor of a
+    # slice, which is a batch too; a record on its own is still read.
+    assert read([3, 5, 9])[0] > 3 * 20000
+    for pick in ([2, 6, 10], [11, 3], slice(20, 30)):
+        took, got = read(pick)
+        assert took < 1024 and [s.image[0, 0] for s in got] == [s.record - 1 for s in got]
+    assert read(40)[0] > 20000
+    # A file released between batches, as a data set that reopens its files in turn does,
+    # reads each batch from the file: it is never mapped for one batch.
+    f.release()
+    assert read([12, 13])[0] > 2 * 20000
+    f.release()
+    assert read([14, 15])[0] > 2 * 20000
+
+
 @pytest.mark.parametrize("keys", [
     [5, 1, 22, 1, -1],
     (3, 2),
