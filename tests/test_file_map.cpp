@@ -131,7 +131,22 @@ void SayBeforeWithInfo(int signal, siginfo_t* info, void*)
     _exit(info->si_code == SI_USER && info->si_pid == ::getpid() ? 9 : 11);
 }
 
-enum class Before { none, ignored, handler, handlerWithInfo };
+// What the handler that hands bus errors back replaced when it was installed.
+struct sigaction g_replacedByHandBack = {};
+volatile sig_atomic_t g_handedBack = 0;
+
+/// Hands the signal back to the handler it replaced, as Python's faulthandler does: puts that
+/// back and raises the signal again. The third time round ends the process with 12.
+void HandBack(int)
+{
+    g_handedBack = g_handedBack + 1;
+    if (g_handedBack == 3)
+        _exit(12);
+    sigaction(SIGBUS, &g_replacedByHandBack, nullptr);
+    raise(SIGBUS);
+}
+
+enum class Before { none, ignored, handler, handlerWithInfo, handingBack };
 
 /// Installs what SIGBUS does before ours, then ours in front of it, then another handler and
 /// ours in front again when asked: a guarded copy of a page cut away still fails quietly.
@@ -146,6 +161,8 @@ void InstallBefore(Before before, bool replacedSinceOurs)
         action.sa_flags = SA_SIGINFO;
         action.sa_sigaction = SayBeforeWithInfo;
     }
+    if (before == Before::handingBack)
+        action.sa_handler = HandBack;
     if (replacedSinceOurs) {
         struct sigaction fallback = {};
         fallback.sa_handler = SIG_DFL;
@@ -153,7 +170,7 @@ void InstallBefore(Before before, bool replacedSinceOurs)
         KeepBusErrorHandler();
     }
     // (Under the sanitizers, theirs is in place at the start.)
-    sigaction(SIGBUS, &action, nullptr);
+    sigaction(SIGBUS, &action, &g_replacedByHandBack);
     KeepBusErrorHandler();
 
     char name[] = "/tmp/quorlin-bus-XXXXXX";
@@ -212,7 +229,10 @@ INSTANTIATE_TEST_SUITE_P(FileMap, BusErrorOutsideACopy,
         CBusErrorCase{"SentToAHandlerWithInfo", Before::handlerWithInfo, false, SendBusError,
             ::testing::ExitedWithCode(9), 0},
         CBusErrorCase{"FaultToAHandlerInstalledSinceOurs", Before::handlerWithInfo, true, TouchAPageCutAway,
-            ::testing::ExitedWithCode(8), 0}),
+            ::testing::ExitedWithCode(8), 0},
+        // Handed back to ours, it goes to what ours replaced before, and not round again.
+        CBusErrorCase{"FaultHandedBackByAHandlerInstalledSinceOurs", Before::handingBack, true,
+            TouchAPageCutAway, ::testing::ExitedWithCode(0), SIGBUS}),
     [](const ::testing::TestParamInfo<CBusErrorCase>& info) { return std::string(info.param.name); });
 
 } // namespace
