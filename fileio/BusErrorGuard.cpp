@@ -27,11 +27,32 @@ constexpr int kBusBeforeSlots = 8;
 struct sigaction g_busBeforeSlots[kBusBeforeSlots];
 int g_nextBusBeforeSlot = 0;
 std::atomic<const struct sigaction*> g_busBefore{nullptr};
+// What ours stood before when it was put in front the time before: for a handler installed
+// since that hands a bus error back to ours.
+std::atomic<const struct sigaction*> g_busBeforeThat{nullptr};
 std::mutex g_busHandlerInstalling;
 // Asked before any fault, not in the handler.
 const uintptr_t g_busPageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
 
 bool IsOurBusErrorHandler(const struct sigaction& action);
+
+/// After the handler installed before ours has run: a handler that was installed after ours
+/// and put behind it again may hand the signal on to the one it replaced, ours, by putting that
+/// back and raising the signal again (Python's faulthandler does). Ours would give it to that
+/// handler again, for ever: the signal raised goes to what ours replaced in its turn.
+void AfterHandlerBefore(int signal)
+{
+    struct sigaction now = {};
+    sigset_t pending;
+    if (sigaction(signal, nullptr, &now) != 0 || !IsOurBusErrorHandler(now) || sigpending(&pending) != 0 ||
+        sigismember(&pending, signal) != 1)
+        return;
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    const struct sigaction* beforeThat = g_busBeforeThat.load(std::memory_order_acquire);
+    sigaction(signal, beforeThat && !IsOurBusErrorHandler(*beforeThat) ? beforeThat : &fallback, nullptr);
+}
 
 /// A bus error that is not ours: to the handler installed before ours, with the arguments it
 /// asked for, or the default action, which ends the process.
@@ -41,6 +62,7 @@ void PassOnBusError(int signal, siginfo_t* info, void* context)
     if (before && !IsOurBusErrorHandler(*before)) {
         if (before->sa_flags & SA_SIGINFO) {
             before->sa_sigaction(signal, info, context);
+            AfterHandlerBefore(signal);
             return;
         }
         if (before->sa_handler == SIG_IGN) {
@@ -49,6 +71,7 @@ void PassOnBusError(int signal, siginfo_t* info, void* context)
                 return;
         } else if (before->sa_handler != SIG_DFL) {
             before->sa_handler(signal);
+            AfterHandlerBefore(signal);
             return;
         }
     }
@@ -94,6 +117,7 @@ void KeepBusErrorHandler()
     struct sigaction& before = g_busBeforeSlots[g_nextBusBeforeSlot];
     g_nextBusBeforeSlot = (g_nextBusBeforeSlot + 1) % kBusBeforeSlots;
     before = now;
+    g_busBeforeThat.store(g_busBefore.load(std::memory_order_relaxed), std::memory_order_release);
     g_busBefore.store(&before, std::memory_order_release);
     struct sigaction ours = {};
     ours.sa_sigaction = OnBusError;
