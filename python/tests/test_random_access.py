@@ -214,7 +214,7 @@ def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_
     path = tmp_path / "cut.tcs"
     path.write_bytes(big_samples[0].read_bytes())
     offsets = big_samples[1]
-    picks = (30, 45, [29, 30], [0, 45], [30, 31], [44, 45])
+    picks = (30, 45, [29, 30], [0, 45], [30, 31], [44, 45], ("read_at", [29, 30]), ("read_at", [0, 45]))
     files = [quorlin.open(path) for _ in picks]
     for f in files:
         assert len(f) == 60
@@ -229,8 +229,15 @@ def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_
         assert f[29].image[0, 0] == 29
         assert [s.record for s in f[[28, 29]]] == [29, 30]
         with pytest.raises(quorlin.DamagedFileError) as raised:
-            f[pick]
+            pick_from(f, pick)
         assert raised.value.what
+
+
+def pick_from(f, pick):
+    """f[pick], or for ("read_at", rows) f.read_at of those rows of f.places()."""
+    if isinstance(pick, tuple):
+        return f.read_at(f.places()[pick[1]])
+    return f[pick]
 
 
 def test_a_batch_cut_inside_a_page_is_not_read_as_zeros(tmp_path):
@@ -242,7 +249,7 @@ def test_a_batch_cut_inside_a_page_is_not_read_as_zeros(tmp_path):
     page_end = (cut // 4096 + 1) * 4096
     after = [i for i in range(2000, 3000) if offsets[i] + 18 <= page_end]
     assert len(after) > 10
-    picks = (after, after[1:3], [1999, 2000])
+    picks = (after, after[1:3], [1999, 2000], ("read_at", after))
     files = [quorlin.open(path) for _ in picks]
     for f in files:
         batches(f, 3)
@@ -250,4 +257,4 @@ def test_a_batch_cut_inside_a_page_is_not_read_as_zeros(tmp_path):
     for f, pick in zip(files, picks):
         assert f[[1998, 1999]][1].image.tobytes() == b"\1\2\3\4"
         with pytest.raises(quorlin.DamagedFileError):
-            f[pick]
+            pick_from(f, pick)
