@@ -1,5 +1,6 @@
 #include "File.h"
 
+#include "BusErrorGuard.h"
 #include "FileName.h"
 #include "Translation.h"
 
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -129,6 +131,10 @@ bool CFile::OpenDuplicate(const CFile& other, CFileException* pError)
 
 void CFile::Adopt(int fd, const QString& fileName)
 {
+    ForgetMap();
+    m_bMapGivenUp = false;
+    m_nRandomBatches = 0;
+    m_nMappedEnd = 0;
     m_fd = fd;
     m_strFileName = fileName;
     m_position = 0;
@@ -141,6 +147,7 @@ void CFile::Adopt(int fd, const QString& fileName)
 
 void CFile::Close()
 {
+    ForgetMap();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
@@ -185,8 +192,9 @@ uint64_t CFile::Seek(uint64_t offset, SeekPosition)
 
 bool CFile::SeekForRead(uint64_t offset, size_t count)
 {
-    const bool heldOrNext =
-        m_bufferLength > 0 && offset >= m_bufferStart && offset <= m_bufferStart + m_bufferLength;
+    // Through the map, the buffer is passed by; should a copy fail, the file is read afresh.
+    const bool heldOrNext = !m_bReadsThroughMap && m_bufferLength > 0 && offset >= m_bufferStart &&
+        offset <= m_bufferStart + m_bufferLength;
     Seek(offset, begin);
     if (heldOrNext)
         return false;
@@ -204,6 +212,17 @@ unsigned CFile::Read(void* buffer, unsigned count)
 
     char* out = static_cast<char*>(buffer);
     size_t done = 0;
+
+    if (m_bReadsThroughMap && m_map.Holds(m_position, count)) {
+        if (m_map.Copy(m_position, out, count)) {
+            m_position += count;
+            m_nMappedEnd = std::max(m_nMappedEnd, m_position);
+            return count;
+        }
+        // The file has been cut shorter under the map and no longer reaches these bytes; it
+        // tells where it ends now.
+        ForgetMap();
+    }
 
     // Bytes that the buffer already holds.
     if (m_position >= m_bufferStart && m_position < m_bufferStart + m_bufferLength) {
@@ -232,6 +251,39 @@ unsigned CFile::Read(void* buffer, unsigned count)
     std::memcpy(out + done, m_buffer.get(), n);
     m_position += n;
     return static_cast<unsigned>(done + n);
+}
+
+bool CFile::MapForRandomReads(uint64_t length)
+{
+    // A file read in one batch, as a data set of many files that reopens them in turn reads
+    // them, is never mapped: the map would cost more than it saves.
+    if (m_fd < 0 || m_bMapGivenUp)
+        return false;
+    if (m_nRandomBatches < 2)
+        ++m_nRandomBatches;
+    if (m_nRandomBatches < 2)
+        return false;
+    if (!m_map.IsMapped() && !m_map.Map(m_fd, length)) {
+        m_bMapGivenUp = true;
+        return false;
+    }
+    KeepBusErrorHandler();
+    m_bReadsThroughMap = true;
+    return true;
+}
+
+bool CFile::MappedReadsStillInFile()
+{
+    const uint64_t end = std::exchange(m_nMappedEnd, 0);
+    return end == 0 || GetLength() >= end;
+}
+
+void CFile::ForgetMap()
+{
+    if (m_map.IsMapped())
+        m_bMapGivenUp = true;
+    m_map.Unmap();
+    m_bReadsThroughMap = false;
 }
 
 size_t CFile::ReadDirect(char* out, size_t count)

@@ -21,6 +21,9 @@
 // A read-only file with the operations the page reader relies on: open, length, position,
 // absolute seek, read and close. Reads go through a buffer of our own, so that reading one small
 // field per call costs a copy and not a system call; large reads go straight to the caller.
+// Batches of records picked at random may be copied out of a map of the file instead (FileMap.h).
+
+#include "FileMap.h"
 
 #include <QString>
 
@@ -130,6 +133,25 @@ public:
     /// file that is being changed on the disk.
     void DiscardBuffer() { m_bufferLength = 0; }
 
+    /// For a batch of records picked at random, from the second batch on: the reads that follow
+    /// copy their bytes out of a map of the file's first `length` bytes (mapped at the first such
+    /// call; a file grown since is read as it was), until ReadWithoutMap, and SeekForRead always
+    /// starts afresh. Puts the bus error handler in front again when something has replaced it
+    /// (BusErrorGuard.h). A copy from a page that the file no longer reaches is read from the
+    /// file instead, and the map is given up. True when reads go through the map now.
+    bool MapForRandomReads(uint64_t length);
+    /// After a batch read through the map: true when every byte copied out of it since the last
+    /// call lies inside the file as it is now (its length is asked once, when anything was
+    /// copied). False when the file has been cut shorter inside them: through the map, a page
+    /// cut short reads as zeros after the new end, so those bytes must be read from the file.
+    bool MappedReadsStillInFile();
+    /// Back to reading through the buffer and the system, for records on their own; the map stays
+    /// for the next batch.
+    void ReadWithoutMap() { m_bReadsThroughMap = false; }
+    /// Unmaps the file, for good: reads no longer go through a map.
+    void ForgetMap();
+    bool ReadsThroughMap() const { return m_bReadsThroughMap; }
+
 private:
     /// Takes the open descriptor over, reading from its start with an empty buffer.
     void Adopt(int fd, const QString& fileName);
@@ -152,4 +174,10 @@ private:
     uint64_t m_bufferStart = 0;
     size_t m_bufferLength = 0;
     size_t m_refillSize = kBufferSize;
+
+    CFileMap m_map;
+    bool m_bReadsThroughMap = false;
+    bool m_bMapGivenUp = false; // refused by the system, or the file was cut under it
+    unsigned m_nRandomBatches = 0; // calls of MapForRandomReads, up to 2
+    uint64_t m_nMappedEnd = 0; // the end of the bytes copied out of the map since the last check
 };

@@ -505,8 +505,9 @@ bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize
     ReleaseSamples();
     // A record of known size that the buffer does not hold is read afresh in one call, which
     // comes up short on a file that has become shorter: the length is asked for only when
-    // bytes read earlier may serve.
-    const bool fresh = nSize > 0 && nOffset < m_nReadLimit &&
+    // bytes read earlier may serve. Reads through the map of the file are fresh too, of any
+    // size: the caller checks them against the file's length once its batch is read.
+    const bool fresh = (nSize > 0 || m_file.ReadsThroughMap()) && nOffset < m_nReadLimit &&
         m_file.SeekForRead(nOffset, static_cast<size_t>(std::min<uint64_t>(nSize, SIZE_MAX)));
     if (!fresh)
         NoteShorterFile();

@@ -46,9 +46,10 @@ class TcsDataset(torch.utils.data.Dataset):
     pickles with those indexes, so DataLoader workers started by spawn or forkserver do not
     read the files again; a file that has changed since is indexed again where it is used.
     A batch of indices (__getitems__, which DataLoader calls) is read file by file in file
-    order, each sample with one read of its record's bytes. Without transforms and with numpy
-    images the batch's items are made in the compiled module, with no Sample between; either
-    way a batch equals its items taken one by one.
+    order, each sample with one read of its record's bytes, or, from a file's second batch on,
+    copied out of a map of the file. Without transforms and with numpy images the batch's
+    items are made in the compiled module, with no Sample between; either way a batch equals
+    its items taken one by one.
 
     At most max_open_files of the files hold an open descriptor at a time: those read from
     last. Reading a sample of another file releases the one used least recently

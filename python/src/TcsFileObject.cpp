@@ -365,6 +365,35 @@ size_t CTcsFileObject::EmptyRecords()
     });
 }
 
+template <class F> void CTcsFileObject::ReadBatch(F&& readAll)
+{
+    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
+    if (!reader)
+        reader = OpenReader();
+    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
+    CFile& file = reader->m_file;
+    if (!file.MapForRandomReads(reader->ReadLimit())) {
+        readAll(*reader);
+        return;
+    }
+    bool stillInFile = false;
+    {
+        // Records on their own are read from the file again however the batch ends.
+        const struct CMappedBatch {
+            CFile& file;
+            ~CMappedBatch() { file.ReadWithoutMap(); }
+        } batch{file};
+        readAll(*reader);
+        stillInFile = file.MappedReadsStillInFile();
+    }
+    if (stillInFile)
+        return;
+    // The file has been cut shorter inside bytes copied out of the map: after its new end they
+    // read as zeros that the file never held, and the reader may have taken them in.
+    reader = OpenReader();
+    readAll(*reader);
+}
+
 PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset, uint64_t size)
 {
     std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
@@ -402,9 +431,18 @@ std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& in
         std::stable_sort(
             order.begin(), order.end(), [&](size_t a, size_t b) { return indices[a] < indices[b]; });
         std::vector<CItemParts> parts(indices.size());
-        for (const size_t k : order) {
-            const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[k])];
-            parts[k] = ReadRecordParts(entry.nRecord, entry.nOffset, entry.nSize);
+        if (indices.size() == 1) {
+            // A record on its own: one read of its bytes.
+            const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[0])];
+            parts[0] = ReadRecordParts(entry.nRecord, entry.nOffset, entry.nSize);
+        } else if (!indices.empty()) {
+            ReadBatch([&](CPageReader& reader) {
+                for (const size_t k : order) {
+                    const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[k])];
+                    ReadSoundRecordIntoSlot(reader, entry.nRecord, entry.nOffset, entry.nSize);
+                    parts[k] = TakeItemParts(reader, 0);
+                }
+            });
         }
         // The items after the reading, one after another: made between the reads, they cost
         // more (what makes them is no longer in the cache).
@@ -467,9 +505,17 @@ py::list CTcsFileObject::ReadIndices(const CRecordIndex& index, const std::vecto
         order[k] = k;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
     std::vector<py::object> samples(wanted.size());
-    for (const size_t k : order) {
-        const CRecordIndex::CEntry& entry = entries[wanted[k]];
-        samples[k] = Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
+    if (wanted.size() == 1) {
+        // A record on its own: one read of its bytes.
+        const CRecordIndex::CEntry& entry = entries[wanted[0]];
+        samples[0] = Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
+    } else if (!wanted.empty()) {
+        ReadBatch([&](CPageReader& reader) {
+            for (const size_t k : order) {
+                const CRecordIndex::CEntry& entry = entries[wanted[k]];
+                samples[k] = Steal(ReadSoundRecord(reader, entry.nRecord, entry.nOffset, entry.nSize));
+            }
+        });
     }
     py::list list(wanted.size());
     for (size_t k = 0; k < samples.size(); ++k)
@@ -502,11 +548,20 @@ py::list CTcsFileObject::ReadAt(py::handle places)
     const auto pairs = array.unchecked<2>();
     return Guarded([&] {
         py::list samples;
-        for (py::ssize_t k = 0; k < pairs.shape(0); ++k) {
-            if (pairs(k, 0) < 1 || pairs(k, 1) < 0)
-                throw py::value_error("not a place of a record");
-            samples.append(Steal(ReadRecord(pairs(k, 0), static_cast<uint64_t>(pairs(k, 1)), 0)));
-        }
+        const auto readAll = [&](CPageReader* reader) {
+            samples = py::list();
+            for (py::ssize_t k = 0; k < pairs.shape(0); ++k) {
+                if (pairs(k, 0) < 1 || pairs(k, 1) < 0)
+                    throw py::value_error("not a place of a record");
+                const auto offset = static_cast<uint64_t>(pairs(k, 1));
+                samples.append(Steal(reader ? ReadSoundRecord(*reader, pairs(k, 0), offset, 0)
+                                            : ReadRecord(pairs(k, 0), offset, 0)));
+            }
+        };
+        if (pairs.shape(0) > 1)
+            ReadBatch([&](CPageReader& reader) { readAll(&reader); });
+        else
+            readAll(nullptr);
         return samples;
     });
 }
@@ -770,8 +825,9 @@ void BindTcsFile(py::module_& module)
         .def("__getitem__", &CTcsFileObject::Item, "i"_a,
             "Sound sample i (negative counts from the end), or a list of them for a slice or a "
             "sequence of indices (a list, a tuple, a numpy integer array). A sample read on its own "
-            "costs one read of its record's bytes; a list is read in file order and handed out in "
-            "the order asked for. DamagedFileError when the file has changed since the index was "
+            "costs one read of its record's bytes; a list is read in file order (from the second "
+            "list on, copied out of a map of the file) and handed out in the order asked for. "
+            "DamagedFileError when the file has changed since the index was "
             "read and the record is no longer sound.")
         .def("__getitems__", &CTcsFileObject::Items, "indices"_a,
             "The samples at these indices, as f[list] gives them: PyTorch's fetchers ask a "

@@ -106,6 +106,11 @@ private:
     /// The sound samples at these indices of the index (each below its size), read in file
     /// order and listed in the order given.
     py::list ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted);
+    /// Runs readAll(reader), which reads a batch of records, with the record reader. From the
+    /// reader's second batch on, the records are copied out of a map of the file; when the file
+    /// turns out to have been cut shorter inside bytes so copied, readAll runs again with a new
+    /// reader, which reads from the file as it is now (and raises what it finds there).
+    template <class F> void ReadBatch(F&& readAll);
     /// Raises OSError(ESTALE) unless `now` is the file that was opened.
     void CheckSameFile(const CFileStatus& now) const;
 

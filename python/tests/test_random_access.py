@@ -1,9 +1,11 @@
 """Samples picked at random, one by one or in batches; empty records; a file's record index
 carried by pickle; a sample's stored label carried by pickle."""
 
+import ctypes
 import os
 import pickle
 import random
+import signal
 import subprocess
 import sys
 
@@ -11,6 +13,7 @@ import numpy as np
 import pytest
 
 import quorlin
+from quorlin import _quorlin
 import tcsbytes
 
 
@@ -47,6 +50,33 @@ def test_a_sample_picked_at_random_reads_its_own_bytes_and_no_more(big_samples):
     # Each record once (and the few bytes of /proc/self/io); a whole buffer read ahead would
     # be 256 KiB a pick.
     assert read <= sum(sizes[i] for i in picks) + 1024, read
+
+
+def test_batches_are_copied_out_of_a_map_from_the_second_on(big_samples):
+    f = quorlin.open(big_samples[0])
+    f[0].label  # opens the reader, and the label decoder (which reads its tables)
+
+    def read(pick):
+        before = bytes_read()
+        got = pick_from(f, pick)
+        return bytes_read() - before, got
+
+    # Each record of the first batch read from the file; none of the later ones, nor of a
+    # slice, which is a batch too; a record on its own is still read.
+    assert read([3, 5, 9])[0] > 3 * 20000
+    for pick in ([2, 6, 10], [11, 3], slice(20, 30)):
+        took, got = read(pick)
+        assert took < 1024 and [s.image[0, 0] for s in got] == [s.record - 1 for s in got]
+    # The plain items of a data set's batch too.
+    took, got = read(("items", [16, 7]))
+    assert took < 1024 and [image[0, 0] for image, _ in got] == [16, 7]
+    assert read(40)[0] > 20000
+    # A file released between batches, as a data set that reopens its files in turn does,
+    # reads each batch from the file: it is never mapped for one batch.
+    f.release()
+    assert read([12, 13])[0] > 2 * 20000
+    f.release()
+    assert read([14, 15])[0] > 2 * 20000
 
 
 @pytest.mark.parametrize("keys", [
@@ -160,21 +190,80 @@ def test_a_pickled_sample_is_written_as_it_stood(demo, tmp_path):
     assert not (tmp_path / "old.tcs").exists()
 
 
-@pytest.mark.parametrize("read_before", [False, True])
+def batches(f, count):
+    """Reads count batches of f: from the second on, they are copied out of a map of the file."""
+    for k in range(count):
+        f[[k, k + 2, k + 1]]
+
+
+@pytest.fixture
+def a_handler_of_another():
+    """A SIGBUS handler installed from C, as PyTorch's DataLoader workers install theirs, which
+    ends the tests if a bus error reaches it (abort); put back as it was afterwards."""
+    libc = ctypes.CDLL(None)
+    libc.signal.restype = ctypes.c_void_p
+    libc.signal.argtypes = [ctypes.c_int, ctypes.c_void_p]
+    before = libc.signal(signal.SIGBUS, ctypes.cast(libc.abort, ctypes.c_void_p).value)
+    yield
+    libc.signal(signal.SIGBUS, before)
+
+
+@pytest.mark.parametrize("before", ["nothing read", "a record", "batches", "batches, then a handler of another"])
 @pytest.mark.parametrize("into", [0, 7, 5000])
-def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_path, read_before, into):
-    # Cut at record 31, or inside its head, or inside its pixels; with the records before it
-    # read just before (their bytes, and maybe its own, held from that read) or not.
+def test_a_record_picked_after_the_file_was_cut_is_not_made_up(big_samples, tmp_path, request, before, into):
+    # Cut at record 31, or inside its head, or inside its pixels; with nothing read before, or
+    # the records before it just read (their bytes, and maybe its own, held from that read), or
+    # read in batches so that the file is mapped, and then a bus error handler of another put
+    # in front of ours. Each pick by a file of its own, which meets the cut first there.
     path = tmp_path / "cut.tcs"
     path.write_bytes(big_samples[0].read_bytes())
     offsets = big_samples[1]
-    f = quorlin.open(path)
-    assert len(f) == 60
-    if read_before:
-        f[29]
+    picks = (30, 45, [29, 30], [0, 45], [30, 31], [44, 45], ("read_at", [29, 30]), ("read_at", [0, 45]),
+             ("items", [29, 30]), ("items", [44, 0]))
+    files = [quorlin.open(path) for _ in picks]
+    for f in files:
+        assert len(f) == 60
+        if before == "a record":
+            f[29]
+        if before.startswith("batches"):
+            batches(f, 3)
+    if before.endswith("of another"):
+        request.getfixturevalue("a_handler_of_another")
     os.truncate(path, offsets[30] + into)
-    assert f[29].image[0, 0] == 29
-    for i in (30, 45):
+    for f, pick in zip(files, picks):
+        assert f[29].image[0, 0] == 29
+        assert [s.record for s in f[[28, 29]]] == [29, 30]
         with pytest.raises(quorlin.DamagedFileError) as raised:
-            f[i]
+            pick_from(f, pick)
         assert raised.value.what
+
+
+def pick_from(f, pick):
+    """f[pick]; for ("read_at", rows) f.read_at of those rows of f.places(); for ("items",
+    rows) the plain items of a data set of f alone, as TcsDataset's batches make them."""
+    if isinstance(pick, tuple):
+        kind, rows = pick
+        if kind == "items":
+            return _quorlin._dataset_items(rows, [len(f)], lambda k: f)
+        return f.read_at(f.places()[rows])
+    return f[pick]
+
+
+def test_a_batch_cut_inside_a_page_is_not_read_as_zeros(tmp_path):
+    # Records of 18 bytes, many to a page: through the map, those after a new end inside a
+    # page would read as zeros, which make sound empty records.
+    path = tmp_path / "small.tcs"
+    offsets = tcsbytes.write(path, [tcsbytes.record(2, 2, pixels=b"\1\2\3\4")] * 3000)
+    cut = offsets[2000] + 5
+    page_end = (cut // 4096 + 1) * 4096
+    after = [i for i in range(2000, 3000) if offsets[i] + 18 <= page_end]
+    assert len(after) > 10
+    picks = (after, after[1:3], [1999, 2000], ("read_at", after), ("items", after))
+    files = [quorlin.open(path) for _ in picks]
+    for f in files:
+        batches(f, 3)
+    os.truncate(path, cut)
+    for f, pick in zip(files, picks):
+        assert f[[1998, 1999]][1].image.tobytes() == b"\1\2\3\4"
+        with pytest.raises(quorlin.DamagedFileError):
+            pick_from(f, pick)
