@@ -204,15 +204,22 @@ TEST(MakingTcsFiles, AnInterruptedRunLeavesNoOutput)
     for (int k = 0; k < 400000; ++k)
         big.writer.Add(tcs::MakeRecord(8, 2, "1"));
     const QString source = dir.Save(big.writer, "big.tcs");
-    const QString out = dir.QPath("out.tcs");
-    for (const int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const InterruptedRun run = InterruptTcstool(
-            {"cat", source.toUtf8(), "-o", out.toUtf8()}, signal,
-            [](pid_t pid) { return BytesRead(pid) > (1 << 20); }, dir.Path("err.txt"));
-        ASSERT_TRUE(run.signalled) << "the run ended before it could be interrupted";
-        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal);
-        EXPECT_EQ(Entries(QString::fromStdString(dir.Path(""))), (QStringList{"big.tcs", "err.txt"}));
+    const QByteArray out = dir.QPath("out.tcs").toUtf8();
+    // split makes its folder and a missing parent: neither stays.
+    const QByteArray parts = dir.QPath("sets/parts").toUtf8();
+    const QList<QByteArray> runs[] = {
+        {"cat", source.toUtf8(), "-o", out},
+        {"split", source.toUtf8(), "-o", parts, "--parts", "a=1,b=1"},
+    };
+    for (const auto& arguments : runs) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(arguments.front().toStdString() + " " + std::to_string(signal));
+            const InterruptedRun run = InterruptTcstool(
+                arguments, signal, [](pid_t pid) { return BytesRead(pid) > (1 << 20); }, dir.Path("err.txt"));
+            ASSERT_TRUE(run.signalled) << "the run ended before it could be interrupted";
+            EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal);
+            EXPECT_EQ(Entries(QString::fromStdString(dir.Path(""))), (QStringList{"big.tcs", "err.txt"}));
+        }
     }
 }
 

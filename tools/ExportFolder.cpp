@@ -1,5 +1,6 @@
 #include "ExportFolder.h"
 
+#include "Interrupt.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"
@@ -100,13 +101,21 @@ CNewOutputFolder::CNewOutputFolder(const QString& folder)
         RemoveMade();
         throw;
     }
+    RemoveFoldersOnTermination(m_made);
     m_bMade = true;
 }
 
 CNewOutputFolder::~CNewOutputFolder() { RemoveMade(); }
 
+void CNewOutputFolder::Keep()
+{
+    KeepFoldersOnTermination();
+    m_made.clear();
+}
+
 void CNewOutputFolder::RemoveMade() noexcept
 {
+    KeepFoldersOnTermination();
     // A folder that is not empty keeps its parents too.
     while (!m_made.isEmpty() && ::rmdir(m_made.constLast().constData()) == 0)
         m_made.removeLast();

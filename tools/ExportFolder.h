@@ -36,8 +36,9 @@ void MakeFolders(const QString& folder, QList<QByteArray>* made = nullptr);
 
 /// The output folder of a run that writes its files into it (tcstool split): made with its
 /// missing parents, and removed again as the object goes unless the run kept it, so that a run
-/// that fails leaves no folder of its own. Only the folders made here are removed, innermost
-/// first and each only while it is empty: nothing that anyone else put there goes.
+/// that fails, or is ended by SIGINT or SIGTERM, leaves no folder of its own. Only the folders
+/// made here are removed, innermost first and each only while it is empty: nothing that anyone
+/// else put there goes.
 class CNewOutputFolder {
 public:
     /// Made() is false after reporting that something other than a folder holds the name; a
@@ -49,7 +50,7 @@ public:
 
     bool Made() const { return m_bMade; }
     /// The run succeeded: the folders stay.
-    void Keep() { m_made.clear(); }
+    void Keep();
 
 private:
     void RemoveMade() noexcept;

@@ -3,6 +3,9 @@
 #include "SafeWrite.h"
 
 #include <atomic>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace tool {
 
@@ -10,11 +13,20 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 
+// The folders to remove at termination, outermost first, in storage a signal handler may read:
+// written only while g_folderCount is 0, which is set once they are whole.
+constexpr int kMaxFoldersToRemove = 16;
+constexpr qsizetype kMaxFolderNameBytes = 4096;
+char g_foldersToRemove[kMaxFoldersToRemove][kMaxFolderNameBytes];
+std::atomic<int> g_folderCount{0};
+
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 extern "C" void OnTermination(int signal)
 {
     CSafeFile::RemoveTemporaryFilesNow();
+    // A folder that is not empty keeps its parents too.
+    for (int k = g_folderCount.exchange(0) - 1; k >= 0 && ::rmdir(g_foldersToRemove[k]) == 0; --k) { }
     // Ended by the signal itself: delivered with its default action once this handler returns.
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -45,6 +57,24 @@ CInterruptGuard::~CInterruptGuard()
 }
 
 bool Interrupted() { return g_interrupted; }
+
+void RemoveFoldersOnTermination(const QList<QByteArray>& nativeNames)
+{
+    KeepFoldersOnTermination();
+    if (nativeNames.size() > kMaxFoldersToRemove)
+        return;
+    for (const QByteArray& name : nativeNames)
+        if (name.size() >= kMaxFolderNameBytes)
+            return;
+    for (qsizetype k = 0; k < nativeNames.size(); ++k) {
+        std::memcpy(
+            g_foldersToRemove[k], nativeNames[k].constData(), static_cast<size_t>(nativeNames[k].size()));
+        g_foldersToRemove[k][nativeNames[k].size()] = '\0';
+    }
+    g_folderCount = static_cast<int>(nativeNames.size());
+}
+
+void KeepFoldersOnTermination() { g_folderCount = 0; }
 
 void RemoveTemporaryFilesOnTermination()
 {

@@ -4,6 +4,9 @@
 // behind. At any other time the signal ends the program at once, and the temporary file of what
 // was being written goes with it.
 
+#include <QByteArray>
+#include <QList>
+
 #include <csignal>
 
 namespace tool {
@@ -29,6 +32,14 @@ bool Interrupted();
 /// then end the program by that same signal, so that the shell or the file manager that sent it
 /// sees what it expects (a shell reports 130 or 143). A signal that is ignored stays ignored.
 void RemoveTemporaryFilesOnTermination();
+
+/// The folders a run made for its output and removes again when it fails (CNewOutputFolder),
+/// given outermost first: a signal that ends the program removes them too, after the temporary
+/// files in them, innermost first and each only while it is empty. One list at a time, kept
+/// from the main thread; a list too long or a name too long to keep is not kept at all.
+void RemoveFoldersOnTermination(const QList<QByteArray>& nativeNames);
+/// The folders are to stay, or are gone already.
+void KeepFoldersOnTermination();
 
 /// The exit status of a command that was interrupted, as a shell reports Ctrl+C.
 constexpr int kInterrupted = 130;
