@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Fuzzes the quorlin package's reading: mutated TCS files through quorlin.open, iteration, len,
-indexing, pages and strict mode, every sample compared with the file's own bytes.
+indexing, batches, pages and strict mode, every sample compared with the file's own bytes.
 
     PYTHONPATH=build/python python3 tests/fuzz/fuzz_python.py --seconds 600 \\
         --make-tcs build/tests/make-tcs --work build/fuzz-python
@@ -12,7 +12,8 @@ the bytes alone, by a walk over the records written here: each sample must sit a
 boundary, carry that record's size, lines, normalized label and exactly its pixel bytes; a
 record that is not handed out must have a problem, and must not be whole, within the format's
 ranges and of a plain label (single-byte units and GB 2312 codes);
-len, f[i] and the pages must agree with iteration; strict mode must raise at the first problem
+len, f[i], batches (read from the file, then out of its map), a data set's items and the pages
+must agree with iteration; strict mode must raise at the first problem
 and only then. A file that fails is kept in WORK/failures with what went wrong.
 """
 
@@ -28,6 +29,7 @@ import traceback
 import warnings
 
 import quorlin
+from quorlin._quorlin import _dataset_items
 
 MAX_LINES, MAX_UNITS, PER_PAGE = 20, 25, 5
 EDGES = [0, 1, -1, 2, 19, 20, 21, 24, 25, 26, 255, 256, 32767, -32768, -2, 0x7FFE]
@@ -139,6 +141,15 @@ def check(path, data):
             assert len(f) == len(samples), f"len {len(f)}, iteration {len(samples)}"
             for i in {0, len(samples) // 2, len(samples) - 1, -1} if samples else ():
                 check_sample(f[i], at.get(samples[i].offset), f"f[{i}]")
+            # Batches in an order of their own: the first read from the file, the next copied
+            # out of its map; and a data set's plain items, made with no Sample between.
+            order = list(range(len(samples)))[::-1]
+            for batch in ("first", "second"):
+                for s, i in zip(f[order], order):
+                    check_sample(s, at.get(samples[i].offset), f"{batch} batch")
+            for (image, label), i in zip(_dataset_items(order, [len(samples)], lambda k: f), order):
+                assert image.tobytes() == samples[i].image.tobytes(), f"data set item {i}: pixels"
+                assert label == samples[i].label, f"data set item {i}: label"
             problems = f.problems
             named = {p[0] for p in problems}
             handed = {s.record for s in samples}
