@@ -104,6 +104,24 @@ py::object ProblemTuple(const CTcsProblem& problem)
     return (*kind)(problem.nRecord, problem.nOffset, problem.strWhat.toStdString());
 }
 
+/// The IndexError of an index outside a file of `count` samples, worded with the index as asked.
+[[noreturn]] void ThrowOutOfRange(int64_t asked, int64_t count)
+{
+    throw py::index_error(
+        "sample index " + std::to_string(asked) + " is out of range (" + std::to_string(count) + " samples)");
+}
+
+/// The positions of `wanted` in the order of the file (ascending, equal ones as asked), so that
+/// the disk goes one way and records next to each other are read on from one another.
+template <class Index> std::vector<size_t> FileOrder(const std::vector<Index>& wanted)
+{
+    std::vector<size_t> order(wanted.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
+    return order;
+}
+
 /// The indices in a sequence of ints (a list, a tuple, a numpy integer array), each checked
 /// against count and negative ones counted from the end.
 std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
@@ -124,8 +142,7 @@ std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
         const int64_t asked = view(k);
         const int64_t i = asked < 0 ? asked + count : asked;
         if (i < 0 || i >= count)
-            throw py::index_error("sample index " + std::to_string(asked) + " is out of range (" +
-                std::to_string(count) + " samples)");
+            ThrowOutOfRange(asked, count);
         wanted.push_back(static_cast<size_t>(i));
     }
     return wanted;
@@ -365,52 +382,54 @@ size_t CTcsFileObject::EmptyRecords()
     });
 }
 
-template <class F> void CTcsFileObject::ReadBatch(F&& readAll)
+template <class F> decltype(auto) CTcsFileObject::WithRecordReader(F&& read)
 {
     std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
     if (!reader)
         reader = OpenReader();
     const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
-    CFile& file = reader->m_file;
-    if (!file.MapForRandomReads(reader->ReadLimit())) {
+    return read(reader);
+}
+
+template <class F> void CTcsFileObject::ReadBatch(F&& readAll)
+{
+    WithRecordReader([&](std::unique_ptr<CPageReader>& reader) {
+        CFile& file = reader->m_file;
+        if (!file.MapForRandomReads(reader->ReadLimit())) {
+            readAll(*reader);
+            return;
+        }
+        bool stillInFile = false;
+        {
+            // Records on their own are read from the file again however the batch ends.
+            const struct CMappedBatch {
+                CFile& file;
+                ~CMappedBatch() { file.ReadWithoutMap(); }
+            } batch{file};
+            readAll(*reader);
+            stillInFile = file.MappedReadsStillInFile();
+        }
+        if (stillInFile)
+            return;
+        // The file has been cut shorter inside bytes copied out of the map: after its new end
+        // they read as zeros that the file never held, and the reader may have taken them in.
+        reader = OpenReader();
         readAll(*reader);
-        return;
-    }
-    bool stillInFile = false;
-    {
-        // Records on their own are read from the file again however the batch ends.
-        const struct CMappedBatch {
-            CFile& file;
-            ~CMappedBatch() { file.ReadWithoutMap(); }
-        } batch{file};
-        readAll(*reader);
-        stillInFile = file.MappedReadsStillInFile();
-    }
-    if (stillInFile)
-        return;
-    // The file has been cut shorter inside bytes copied out of the map: after its new end they
-    // read as zeros that the file never held, and the reader may have taken them in.
-    reader = OpenReader();
-    readAll(*reader);
+    });
 }
 
 PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset, uint64_t size)
 {
-    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
-    if (!reader)
-        reader = OpenReader();
-    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
-    return ReadSoundRecord(*reader, record, offset, size);
+    return WithRecordReader(
+        [&](std::unique_ptr<CPageReader>& reader) { return ReadSoundRecord(*reader, record, offset, size); });
 }
 
 CItemParts CTcsFileObject::ReadRecordParts(int64_t record, uint64_t offset, uint64_t size)
 {
-    std::unique_ptr<CPageReader> reader = std::move(m_recordReader);
-    if (!reader)
-        reader = OpenReader();
-    const CReaderLoan loan(m_recordReader, reader, &m_bClosed);
-    ReadSoundRecordIntoSlot(*reader, record, offset, size);
-    return TakeItemParts(*reader, 0);
+    return WithRecordReader([&](std::unique_ptr<CPageReader>& reader) {
+        ReadSoundRecordIntoSlot(*reader, record, offset, size);
+        return TakeItemParts(*reader, 0);
+    });
 }
 
 std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& indices)
@@ -422,14 +441,9 @@ std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& in
         const auto count = static_cast<int64_t>(entries.size());
         for (const int64_t i : indices)
             if (i < 0 || i >= count) // the file is not what it was when the caller counted it
-                throw py::index_error("sample index " + std::to_string(i) + " is out of range (" +
-                    std::to_string(count) + " samples)");
-        // In file order, as ReadIndices reads; handed out in the order asked for.
-        std::vector<size_t> order(indices.size());
-        for (size_t k = 0; k < order.size(); ++k)
-            order[k] = k;
-        std::stable_sort(
-            order.begin(), order.end(), [&](size_t a, size_t b) { return indices[a] < indices[b]; });
+                ThrowOutOfRange(i, count);
+        // Read in file order, handed out in the order asked for.
+        const std::vector<size_t> order = FileOrder(indices);
         std::vector<CItemParts> parts(indices.size());
         if (indices.size() == 1) {
             // A record on its own: one read of its bytes.
@@ -479,8 +493,7 @@ py::object CTcsFileObject::Item(py::handle key)
             throw py::error_already_set();
         const Py_ssize_t i = given < 0 ? given + count : given;
         if (i < 0 || i >= count)
-            throw py::index_error("sample index " + std::to_string(given) + " is out of range (" +
-                std::to_string(count) + " samples)");
+            ThrowOutOfRange(given, count);
         const CRecordIndex::CEntry entry = entries[static_cast<size_t>(i)];
         return Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
     });
@@ -498,12 +511,8 @@ py::list CTcsFileObject::Items(py::handle indices)
 py::list CTcsFileObject::ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted)
 {
     const auto& entries = index.Entries();
-    // Read in the order of the file, so that the disk goes one way and records next to each
-    // other are read on from one another; handed out in the order asked for.
-    std::vector<size_t> order(wanted.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
+    // Read in file order, handed out in the order asked for.
+    const std::vector<size_t> order = FileOrder(wanted);
     std::vector<py::object> samples(wanted.size());
     if (wanted.size() == 1) {
         // A record on its own: one read of its bytes.

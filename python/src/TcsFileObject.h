@@ -111,6 +111,9 @@ private:
     /// turns out to have been cut shorter inside bytes so copied, readAll runs again with a new
     /// reader, which reads from the file as it is now (and raises what it finds there).
     template <class F> void ReadBatch(F&& readAll);
+    /// Lends read(reader) the reader of records picked at random (opened on first use), and
+    /// takes back what `reader` holds then, whatever happens: read may put a new one there.
+    template <class F> decltype(auto) WithRecordReader(F&& read);
     /// Raises OSError(ESTALE) unless `now` is the file that was opened.
     void CheckSameFile(const CFileStatus& now) const;
 
