@@ -36,6 +36,15 @@ const uintptr_t g_busPageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
 
 bool IsOurBusErrorHandler(const struct sigaction& action);
 
+/// The signal's default action, which for SIGBUS ends the process.
+struct sigaction DefaultAction()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
 /// After the handler installed before ours has run: a handler that was installed after ours
 /// and put behind it again may hand the signal on to the one it replaced, ours, by putting that
 /// back and raising the signal again (Python's faulthandler does). Ours would give it to that
@@ -47,9 +56,7 @@ void AfterHandlerBefore(int signal)
     if (sigaction(signal, nullptr, &now) != 0 || !IsOurBusErrorHandler(now) || sigpending(&pending) != 0 ||
         sigismember(&pending, signal) != 1)
         return;
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
+    const struct sigaction fallback = DefaultAction();
     const struct sigaction* beforeThat = g_busBeforeThat.load(std::memory_order_acquire);
     sigaction(signal, beforeThat && !IsOurBusErrorHandler(*beforeThat) ? beforeThat : &fallback, nullptr);
 }
@@ -77,9 +84,7 @@ void PassOnBusError(int signal, siginfo_t* info, void* context)
     }
     // The default action. The signal stays blocked until this handler returns; then it ends the
     // process, whether it was sent or is a fault (which would come again anyway).
-    struct sigaction fallback = {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
+    const struct sigaction fallback = DefaultAction();
     sigaction(signal, &fallback, nullptr);
     raise(signal);
 }
