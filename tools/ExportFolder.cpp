@@ -68,6 +68,17 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+/// False, after saying so, when something other than a folder stands at the name.
+bool FolderOrNothingAt(const QString& folder)
+{
+    struct stat st { };
+    if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        Error(Translate("ExportFolder", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void MakeFolders(const QString& folder, QList<QByteArray>* made)
@@ -90,11 +101,8 @@ void MakeFolders(const QString& folder, QList<QByteArray>* made)
 
 CNewOutputFolder::CNewOutputFolder(const QString& folder)
 {
-    struct stat st { };
-    if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        Error(Translate("ExportFolder", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
+    if (!FolderOrNothingAt(folder))
         return;
-    }
     try {
         MakeFolders(folder, &m_made);
     } catch (...) {
@@ -141,11 +149,8 @@ QString InFolder(const QString& folder, const QString& name)
 
 std::shared_ptr<const CWriteFolder> OpenOutputFolder(const QString& folder)
 {
-    struct stat st { };
-    if (::stat(EncodeFileName(folder).constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-        Error(Translate("ExportFolder", "%1 exists and is not a folder").arg(DisplayFileName(folder)));
+    if (!FolderOrNothingAt(folder))
         return nullptr;
-    }
     MakeFolders(folder);
     return std::make_shared<const CWriteFolder>(folder);
 }

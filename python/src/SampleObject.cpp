@@ -200,6 +200,14 @@ PyObject* SampleRepr(PyObject* self)
     return repr;
 }
 
+/// Keeps a label's bytes as a Sample holds them: at most kLabelBytes - 1 of them, the rest zero.
+void KeepLabel(unsigned char (&out)[CPageReader::kLabelBytes], std::span<const unsigned char> label)
+{
+    const size_t bytes = std::min(label.size(), sizeof out - 1);
+    std::memcpy(out, label.data(), bytes);
+    std::memset(out + bytes, 0, sizeof out - bytes);
+}
+
 /// A new Sample with the fields of `sample` and the pixels the owner holds (none: white).
 PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owner)
 {
@@ -213,9 +221,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     s->nOffset = sample.nOffset;
     s->nWidth = sample.nWidth;
     s->nHeight = sample.nHeight;
-    const size_t labelBytes = std::min(sample.label.size(), sizeof s->label - 1);
-    std::memcpy(s->label, sample.label.data(), labelBytes);
-    std::memset(s->label + labelBytes, 0, sizeof s->label - labelBytes);
+    KeepLabel(s->label, sample.label);
     s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
     std::copy_n(sample.lines.begin(), s->nLines, s->lines);
     s->bSound = !sample.pProblem && !sample.bCutShort;
@@ -457,9 +463,7 @@ CItemParts TakeItemParts(CPageReader& reader, int k)
 {
     const CSampleRef sample = reader.Sample(k);
     CItemParts parts;
-    // The label as a Sample holds it: at most a record's bytes, up to the first zero byte.
-    std::memcpy(
-        parts.label.data(), sample.label.data(), std::min(sample.label.size(), parts.label.size() - 1));
+    KeepLabel(parts.label, sample.label);
     parts.nWidth = sample.nWidth;
     parts.nHeight = sample.nHeight;
     if (!sample.pixels.empty())
@@ -472,7 +476,7 @@ PyObject* ImageAndLabel(CItemParts parts)
     auto owner = std::make_unique<CPixelOwner>();
     owner->buffer = std::move(parts.pixels);
     PyObject* image = AdoptPixels(std::move(owner), parts.nWidth, parts.nHeight, parts.nWidth);
-    PyObject* text = image ? LabelString(parts.label.data(), parts.label.size()) : nullptr;
+    PyObject* text = image ? LabelString(parts.label, sizeof parts.label) : nullptr;
     PyObject* item = text ? PyTuple_New(2) : nullptr;
     if (!item) {
         Py_XDECREF(text);
@@ -512,14 +516,15 @@ CStoredSample StoredSample(PyObject* sample)
     // width x height bytes, whatever shape it was given since: that spares a look at its shape,
     // which is a memory access of its own for every sample of a data set.
     auto* array = reinterpret_cast<PyArrayObject*>(s->image);
-    if (PyArray_DATA(array) == s->pixelData && !PyArray_CHKFLAGS(array, NPY_ARRAY_OWNDATA) &&
-        PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
-        stored.record.pixels = std::span<const unsigned char>(static_cast<const unsigned char*>(s->pixelData),
-            static_cast<size_t>(std::max(s->nWidth, 0)) * static_cast<size_t>(std::max(s->nHeight, 0)));
-    else if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8)
+    if (PyArray_IS_C_CONTIGUOUS(array) && PyArray_TYPE(array) == NPY_UINT8) {
+        const bool asMade =
+            PyArray_DATA(array) == s->pixelData && !PyArray_CHKFLAGS(array, NPY_ARRAY_OWNDATA);
+        const size_t bytes = asMade
+            ? static_cast<size_t>(std::max(s->nWidth, 0)) * static_cast<size_t>(std::max(s->nHeight, 0))
+            : static_cast<size_t>(PyArray_NBYTES(array));
         stored.record.pixels =
-            std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(array)),
-                static_cast<size_t>(PyArray_NBYTES(array)));
+            std::span<const unsigned char>(static_cast<const unsigned char*>(PyArray_DATA(array)), bytes);
+    }
     return stored;
 }
 

@@ -424,12 +424,26 @@ PyObject* CTcsFileObject::ReadRecord(int64_t record, uint64_t offset, uint64_t s
         [&](std::unique_ptr<CPageReader>& reader) { return ReadSoundRecord(*reader, record, offset, size); });
 }
 
-CItemParts CTcsFileObject::ReadRecordParts(int64_t record, uint64_t offset, uint64_t size)
+template <class Position, class Take>
+auto CTcsFileObject::ReadInFileOrder(const CRecordIndex& index, const std::vector<Position>& wanted,
+    Take take) -> std::vector<std::invoke_result_t<Take&, CPageReader&>>
 {
-    return WithRecordReader([&](std::unique_ptr<CPageReader>& reader) {
-        ReadSoundRecordIntoSlot(*reader, record, offset, size);
-        return TakeItemParts(*reader, 0);
-    });
+    const auto& entries = index.Entries();
+    // Read in file order, handed out in the order asked for.
+    const std::vector<size_t> order = FileOrder(wanted);
+    std::vector<std::invoke_result_t<Take&, CPageReader&>> taken(wanted.size());
+    const auto readAll = [&](CPageReader& reader) {
+        for (const size_t k : order) {
+            const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(wanted[k])];
+            ReadSoundRecordIntoSlot(reader, entry.nRecord, entry.nOffset, entry.nSize);
+            taken[k] = take(reader);
+        }
+    };
+    if (wanted.size() == 1)
+        WithRecordReader([&](std::unique_ptr<CPageReader>& reader) { readAll(*reader); });
+    else if (!wanted.empty())
+        ReadBatch(readAll);
+    return taken;
 }
 
 std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& indices)
@@ -442,22 +456,8 @@ std::vector<py::object> CTcsFileObject::ReadItems(const std::vector<int64_t>& in
         for (const int64_t i : indices)
             if (i < 0 || i >= count) // the file is not what it was when the caller counted it
                 ThrowOutOfRange(i, count);
-        // Read in file order, handed out in the order asked for.
-        const std::vector<size_t> order = FileOrder(indices);
-        std::vector<CItemParts> parts(indices.size());
-        if (indices.size() == 1) {
-            // A record on its own: one read of its bytes.
-            const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[0])];
-            parts[0] = ReadRecordParts(entry.nRecord, entry.nOffset, entry.nSize);
-        } else if (!indices.empty()) {
-            ReadBatch([&](CPageReader& reader) {
-                for (const size_t k : order) {
-                    const CRecordIndex::CEntry& entry = entries[static_cast<size_t>(indices[k])];
-                    ReadSoundRecordIntoSlot(reader, entry.nRecord, entry.nOffset, entry.nSize);
-                    parts[k] = TakeItemParts(reader, 0);
-                }
-            });
-        }
+        std::vector<CItemParts> parts =
+            ReadInFileOrder(*index, indices, [](CPageReader& reader) { return TakeItemParts(reader, 0); });
         // The items after the reading, one after another: made between the reads, they cost
         // more (what makes them is no longer in the cache).
         std::vector<py::object> items(indices.size());
@@ -510,22 +510,8 @@ py::list CTcsFileObject::Items(py::handle indices)
 
 py::list CTcsFileObject::ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted)
 {
-    const auto& entries = index.Entries();
-    // Read in file order, handed out in the order asked for.
-    const std::vector<size_t> order = FileOrder(wanted);
-    std::vector<py::object> samples(wanted.size());
-    if (wanted.size() == 1) {
-        // A record on its own: one read of its bytes.
-        const CRecordIndex::CEntry& entry = entries[wanted[0]];
-        samples[0] = Steal(ReadRecord(entry.nRecord, entry.nOffset, entry.nSize));
-    } else if (!wanted.empty()) {
-        ReadBatch([&](CPageReader& reader) {
-            for (const size_t k : order) {
-                const CRecordIndex::CEntry& entry = entries[wanted[k]];
-                samples[k] = Steal(ReadSoundRecord(reader, entry.nRecord, entry.nOffset, entry.nSize));
-            }
-        });
-    }
+    std::vector<py::object> samples =
+        ReadInFileOrder(index, wanted, [](CPageReader& reader) { return Steal(TakeSample(reader, 0)); });
     py::list list(wanted.size());
     for (size_t k = 0; k < samples.size(); ++k)
         list[k] = std::move(samples[k]);

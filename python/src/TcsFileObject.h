@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace py = pybind11;
@@ -101,8 +102,6 @@ private:
     /// The sound record with this number at this offset, read on its own; size is the bytes it
     /// takes when known (0 when not), so that just those are read.
     PyObject* ReadRecord(int64_t record, uint64_t offset, uint64_t size);
-    /// The same record as ReadRecord reads, taken as the parts of an item (TakeItemParts).
-    CItemParts ReadRecordParts(int64_t record, uint64_t offset, uint64_t size);
     /// The sound samples at these indices of the index (each below its size), read in file
     /// order and listed in the order given.
     py::list ReadIndices(const CRecordIndex& index, const std::vector<size_t>& wanted);
@@ -111,6 +110,12 @@ private:
     /// turns out to have been cut shorter inside bytes so copied, readAll runs again with a new
     /// reader, which reads from the file as it is now (and raises what it finds there).
     template <class F> void ReadBatch(F&& readAll);
+    /// The sound records at these indices of the index (each below its size), read in file
+    /// order, each taken out of the reader's slot 0 by take(reader), listed in the order given.
+    /// A record on its own is one read of its bytes; more are a batch (ReadBatch).
+    template <class Position, class Take>
+    auto ReadInFileOrder(const CRecordIndex& index, const std::vector<Position>& wanted, Take take)
+        -> std::vector<std::invoke_result_t<Take&, CPageReader&>>;
     /// Lends read(reader) the reader of records picked at random (opened on first use), and
     /// takes back what `reader` holds then, whatever happens: read may put a new one there.
     template <class F> decltype(auto) WithRecordReader(F&& read);
