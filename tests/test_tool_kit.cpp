@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "ExportFolder.h"
 #include "FileSetRun.h"
+#include "PaintHelperThreads.h"
 #include "SampleJson.h"
 #include "ToolCommon.h"
 
@@ -11,10 +12,12 @@
 #include "LabelText.h"
 #include "SafeWrite.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
 #include <atomic>
 #include <cerrno>
@@ -354,3 +357,46 @@ TEST(NewOutputFolder, RemovesOnlyTheEmptyFoldersItMade)
 }
 
 } // namespace
+
+namespace {
+
+/// The threads this process has now.
+int ThreadsOfThisProcess()
+{
+    int threads = 0;
+    for (const QFileInfo& entry :
+        QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        threads += entry.isDir();
+    return threads;
+}
+
+} // namespace
+
+// The painter splits large fills and image copies across helper threads. Once a drawing command
+// has its offscreen application, those helpers are running and few, so a drawing starts no
+// thread: none that would reserve more memory, and none that could fail to start, on which the
+// painter would wait for ever.
+TEST(OffscreenApplication, PaintingALargePageStartsNoThread)
+{
+    const int before = ThreadsOfThisProcess();
+    const tool::COffscreenApplication application;
+    const int started = ThreadsOfThisProcess();
+    EXPECT_LE(started - before, tool::kPaintHelperThreads + 1) << "the helpers and the platform's own";
+
+    QImage sample(3000, 3000, QImage::Format_Indexed8);
+    QList<QRgb> gray(256);
+    for (int i = 0; i < 256; ++i)
+        gray[i] = qRgb(i, i, i);
+    sample.setColorTable(gray);
+    sample.fill(128);
+    QImage page(4000, 4000, QImage::Format_RGB32);
+    for (int round = 0; round < 3; ++round) {
+        QPainter painter(&page);
+        painter.fillRect(page.rect(), QColor(255, 255, 255));
+        painter.drawImage(QPointF(20, 40), sample);
+        painter.setPen(QPen(QColor(255, 0, 0), 3));
+        painter.drawLine(0, 0, 3999, 3999);
+    }
+    EXPECT_EQ(qGray(page.pixel(20 + 2999, 40)), 128);
+    EXPECT_EQ(ThreadsOfThisProcess(), started);
+}

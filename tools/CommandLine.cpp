@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <stdexcept>
 #include <thread>
 
 namespace tool {
@@ -115,6 +116,8 @@ QString UsageLine(const QString& usage)
     //: Ends a usage error, and begins a command's help; %1 is the command's usage.
     return Translate("ToolCommon", "usage: %1").arg(usage);
 }
+
+void RefuseValue(const QString& message) { throw std::invalid_argument(message.toStdString()); }
 
 long long PositiveNumber(const QString& text)
 {

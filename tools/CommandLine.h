@@ -107,6 +107,10 @@ long long PositiveNumber(const QString& text);
 /// The threads to use when the user asked for `requested` (0: one a core), 1 to 64.
 int WorkerThreads(long long requested);
 
+/// Refuses an option's value: throws std::invalid_argument with `message`, which the command
+/// reports as a usage error. What the parsers of option values (--parts, the filters) throw.
+[[noreturn]] void RefuseValue(const QString& message);
+
 /// The usage line that usage errors end with: "usage: " and `usage`, in the user's language.
 QString UsageLine(const QString& usage);
 

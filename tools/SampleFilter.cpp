@@ -1,5 +1,6 @@
 #include "SampleFilter.h"
 
+#include "CommandLine.h"
 #include "LabelText.h"
 #include "TcsRecord.h"
 #include "Translation.h"
@@ -10,8 +11,6 @@
 namespace tool {
 
 namespace {
-
-[[noreturn]] void Refuse(const QString& message) { throw std::invalid_argument(message.toStdString()); }
 
 /// A whole number from 0 for one end of a range; an empty end is open.
 bool RangeEnd(const QString& text, long long open, long long* value)
@@ -34,7 +33,7 @@ CNumberRange ParseRange(const QString& text, const QString& separator, const QSt
         : text.size() > separator.size() && RangeEnd(text.left(at), LLONG_MIN, &range.min) &&
             RangeEnd(text.mid(at + separator.size()), LLONG_MAX, &range.max);
     if (!ok || range.min > range.max)
-        Refuse(message);
+        RefuseValue(message);
     return range;
 }
 
@@ -43,7 +42,8 @@ CNumberRange ParseRange(const QString& text, const QString& separator, const QSt
 CNumberRange ParseSizeRange(const QString& option, const QString& text)
 {
     return ParseRange(text, QStringLiteral(".."),
-        Translate("SampleFilter", "--%1 takes MIN..MAX, MIN.., ..MAX or N, whole numbers from 0: %2").arg(option, text));
+        Translate("SampleFilter", "--%1 takes MIN..MAX, MIN.., ..MAX or N, whole numbers from 0: %2")
+            .arg(option, text));
 }
 
 CNumberRange ParseRecordRange(const QString& text)
@@ -51,7 +51,8 @@ CNumberRange ParseRecordRange(const QString& text)
     CNumberRange range = ParseRange(text, QStringLiteral("-"),
         Translate("SampleFilter", "--records takes A-B, A-, -B or A, record numbers from 1: %1").arg(text));
     if (range.max == 0 || (text.indexOf(QLatin1Char('-')) != 0 && range.min == 0))
-        Refuse(Translate("SampleFilter", "--records takes A-B, A-, -B or A, record numbers from 1: %1").arg(text));
+        RefuseValue(Translate("SampleFilter", "--records takes A-B, A-, -B or A, record numbers from 1: %1")
+                        .arg(text));
     return range;
 }
 
@@ -76,10 +77,10 @@ void CSampleFilter::SetLabelMatches(const QString& pattern)
     // \d, \w and the like take in the full-width forms that labels show.
     QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
     if (!expression.isValid())
-        Refuse(Translate("SampleFilter", "--label-matches: %1 at character %2 of %3")
-                   .arg(expression.errorString())
-                   .arg(expression.patternErrorOffset() + 1)
-                   .arg(pattern));
+        RefuseValue(Translate("SampleFilter", "--label-matches: %1 at character %2 of %3")
+                        .arg(expression.errorString())
+                        .arg(expression.patternErrorOffset() + 1)
+                        .arg(pattern));
     expression.optimize();
     m_labelMatches = expression;
 }
@@ -99,7 +100,8 @@ bool CSampleFilter::Keeps(const CSampleRef& sample) const
     const QString label = LabelToText(sample.label.data(), sample.label.size());
     if (labelLength && !labelLength->Holds(label.size()))
         return false;
-    if (m_bLabelHas && !std::any_of(label.begin(), label.end(), [&](QChar c) { return m_labelHas.contains(c); }))
+    if (m_bLabelHas &&
+        !std::any_of(label.begin(), label.end(), [&](QChar c) { return m_labelHas.contains(c); }))
         return false;
     return !m_labelMatches || m_labelMatches->match(label).hasMatch();
 }

@@ -63,15 +63,14 @@ int SplitCommand(const QStringList& arguments)
     unsigned long long seed = 0;
     try {
         if (!line.IsSet(partsOption))
-            throw std::invalid_argument(Translate("SplitCommand", "--parts is missing").toStdString());
+            RefuseValue(Translate("SplitCommand", "--parts is missing"));
         parts = ParseSplitParts(line.Value(partsOption));
         bool ok = true;
         if (line.IsSet(seedOption))
             seed = line.Value(seedOption).toULongLong(&ok);
         if (!ok)
-            throw std::invalid_argument(Translate("SplitCommand", "--seed takes a whole number from 0: %1")
-                                            .arg(line.Value(seedOption))
-                                            .toStdString());
+            RefuseValue(Translate("SplitCommand", "--seed takes a whole number from 0: %1")
+                            .arg(line.Value(seedOption)));
     } catch (const std::invalid_argument& e) {
         line.Fail(QString::fromStdString(e.what()));
     }

@@ -1,5 +1,6 @@
 #include "SplitParts.h"
 
+#include "CommandLine.h"
 #include "Translation.h"
 
 #include <QRegularExpression>
@@ -9,12 +10,6 @@
 #include <stdexcept>
 
 namespace tool {
-
-namespace {
-
-[[noreturn]] void Refuse(const QString& message) { throw std::invalid_argument(message.toStdString()); }
-
-} // namespace
 
 std::vector<CSplitPart> ParseSplitParts(const QString& text)
 {
@@ -27,14 +22,15 @@ std::vector<CSplitPart> ParseSplitParts(const QString& text)
         bool ok = false;
         const double share = equals < 0 ? 0 : item.mid(equals + 1).trimmed().toDouble(&ok);
         if (equals < 0 || !name.match(partName).hasMatch())
-            Refuse(Translate("SplitParts", "--parts takes NAME=SHARE,... with names of letters, digits, '-', '_' "
-                                           "and '.': %1")
-                       .arg(item));
+            RefuseValue(Translate("SplitParts",
+                "--parts takes NAME=SHARE,... with names of letters, digits, '-', '_' "
+                "and '.': %1")
+                            .arg(item));
         if (!ok || !(share > 0) || !std::isfinite(share))
-            Refuse(Translate("SplitParts", "the share of part %1 is not a number above 0: %2")
-                       .arg(partName, item.mid(equals + 1)));
+            RefuseValue(Translate("SplitParts", "the share of part %1 is not a number above 0: %2")
+                            .arg(partName, item.mid(equals + 1)));
         if (seen.contains(partName))
-            Refuse(Translate("SplitParts", "part %1 is named twice").arg(partName));
+            RefuseValue(Translate("SplitParts", "part %1 is named twice").arg(partName));
         seen.insert(partName);
         parts.push_back({partName, share});
     }

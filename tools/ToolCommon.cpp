@@ -1,6 +1,7 @@
 #include "ToolCommon.h"
 
 #include "FileName.h"
+#include "PaintHelperThreads.h"
 #include "Translation.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ COffscreenApplication::COffscreenApplication()
     // The viewer's drawing code translates through the application, like the viewer itself.
     if (const CTranslation* translation = CTranslation::Current())
         translation->Install();
+    StartPaintHelperThreads();
 }
 
 namespace {
