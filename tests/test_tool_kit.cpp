@@ -381,7 +381,7 @@ TEST(OffscreenApplication, PaintingALargePageStartsNoThread)
     const int before = ThreadsOfThisProcess();
     const tool::COffscreenApplication application;
     const int started = ThreadsOfThisProcess();
-    EXPECT_LE(started - before, tool::kPaintHelperThreads + 1) << "the helpers and the platform's own";
+    EXPECT_LE(started - before, kPaintHelperThreads + 1) << "the helpers and the platform's own";
 
     QImage sample(3000, 3000, QImage::Format_Indexed8);
     QList<QRgb> gray(256);

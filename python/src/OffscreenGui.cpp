@@ -1,5 +1,7 @@
 #include "OffscreenGui.h"
 
+#include "PaintHelperThreads.h"
+
 #include <QGuiApplication>
 
 #include <clocale>
@@ -49,5 +51,6 @@ void StartOffscreenGui()
     // Kept until the process ends: samples may be drawn at any time, on any thread.
     new QGuiApplication(g_argc, g_argv);
     qInstallMessageHandler(g_previousHandler);
+    StartPaintHelperThreads();
     std::setlocale(LC_ALL, locale.c_str());
 }

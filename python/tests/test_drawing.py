@@ -229,3 +229,28 @@ def test_qt_starts_at_the_first_picture_off_screen_unless_the_caller_chose(demo,
                           env=env, timeout=120, check=False)
     assert done.returncode == 0, done.stderr[-2000:]
     assert done.stdout.split() == ["False", "True", "True", expected, "True"]
+
+
+PAINTING = """
+import os, sys
+import quorlin
+threads = lambda: len(os.listdir("/proc/self/task"))
+with quorlin.open(sys.argv[1]) as f:
+    small, large = f[0], f[1]
+    small._repr_png_()
+    started = threads()
+    assert large._repr_png_() is not None and f.page(1)._repr_png_() is not None
+    print(started, threads())
+"""
+
+
+def test_a_large_picture_starts_no_thread_once_drawing_has_begun(tmp_path):
+    # Qt's painter hands large fills to helper threads; they are started with the first picture,
+    # never while one is drawn, where one that cannot start would leave the painter waiting.
+    path = tmp_path / "large.tcs"
+    tcsbytes.write(path, [tcsbytes.record(4, 4, b"A\0"), tcsbytes.record(3000, 2000, pixels=bytes(3000 * 2000))])
+    done = subprocess.run([sys.executable, "-c", PAINTING, str(path)], capture_output=True, text=True,
+                          timeout=120, check=False)
+    assert done.returncode == 0, done.stderr[-2000:]
+    started, after = done.stdout.split()
+    assert after == started

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-namespace tool {
-
 void StartPaintHelperThreads()
 {
     QThreadPool* pool = QThreadPool::globalInstance();
@@ -30,5 +28,3 @@ void StartPaintHelperThreads()
     release.release(helpers);
     finished.acquire(helpers);
 }
-
-} // namespace tool
