@@ -1,6 +1,7 @@
 #include "SafeWrite.h"
 
 #include "FileName.h"
+#include "TerminationSignals.h"
 
 #include <QRandomGenerator>
 
@@ -86,18 +87,12 @@ void PublishPending(int slot, bool made)
         g_pending[slot].state.store(made ? kSlotReady : kSlotFree, std::memory_order_release);
 }
 
-/// Holds back SIGINT and SIGTERM in this thread for its lifetime, so that a temporary file is
-/// never made without being listed: a handler that ran between the two would miss it.
+/// Holds back the signals that end the program (TerminationSignals.h) in this thread for its
+/// lifetime, so that a temporary file is never made without being listed: a handler that ran
+/// between the two would miss it.
 class CTerminationDeferred {
 public:
-    CTerminationDeferred()
-    {
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
-    }
+    CTerminationDeferred() { pthread_sigmask(SIG_BLOCK, &TerminationSignalSet(), &m_previous); }
     ~CTerminationDeferred() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
     CTerminationDeferred(const CTerminationDeferred&) = delete;
     CTerminationDeferred& operator=(const CTerminationDeferred&) = delete;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -212,8 +213,9 @@ TEST(MakingTcsFiles, AnInterruptedRunLeavesNoOutput)
         {"split", source.toUtf8(), "-o", parts, "--parts", "a=1,b=1"},
     };
     for (const auto& arguments : runs) {
-        for (const int signal : {SIGINT, SIGTERM}) {
-            SCOPED_TRACE(arguments.front().toStdString() + " " + std::to_string(signal));
+        // Every signal that ends a program from outside is treated as SIGTERM is.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}) {
+            SCOPED_TRACE(arguments.front().toStdString() + " " + sigabbrev_np(signal));
             const InterruptedRun run = InterruptTcstool(
                 arguments, signal, [](pid_t pid) { return BytesRead(pid) > (1 << 20); }, dir.Path("err.txt"));
             ASSERT_TRUE(run.signalled) << "the run ended before it could be interrupted";

@@ -1,6 +1,7 @@
 #include "Interrupt.h"
 
 #include "SafeWrite.h"
+#include "TerminationSignals.h"
 
 #include <atomic>
 #include <cstring>
@@ -12,6 +13,7 @@ namespace tool {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+const struct sigaction kNoAction { };
 
 // The folders to remove at termination, outermost first, in storage a signal handler may read:
 // written only while g_folderCount is 0, which is set once they are whole.
@@ -32,11 +34,18 @@ extern "C" void OnTermination(int signal)
     std::raise(signal);
 }
 
+bool Ignored(int signal)
+{
+    struct sigaction current { };
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void Handle(int signal, void (*handler)(int), struct sigaction* previous)
 {
     struct sigaction action { };
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    // Another of them arriving meanwhile waits until the handler is done.
+    action.sa_mask = TerminationSignalSet();
     action.sa_flags = SA_RESTART;
     ::sigaction(signal, &action, previous);
 }
@@ -46,14 +55,19 @@ void Handle(int signal, void (*handler)(int), struct sigaction* previous)
 CInterruptGuard::CInterruptGuard()
 {
     g_interrupted = false;
-    Handle(SIGINT, OnInterrupt, &m_previousInt);
-    Handle(SIGTERM, OnInterrupt, &m_previousTerm);
+    for (const int signal : TerminationSignals()) {
+        // nohup's SIGHUP, a background job's SIGINT: meant to be ignored, and so they stay.
+        if (Ignored(signal))
+            continue;
+        m_previous.emplace_back(signal, kNoAction);
+        Handle(signal, OnInterrupt, &m_previous.back().second);
+    }
 }
 
 CInterruptGuard::~CInterruptGuard()
 {
-    ::sigaction(SIGINT, &m_previousInt, nullptr);
-    ::sigaction(SIGTERM, &m_previousTerm, nullptr);
+    for (const auto& [signal, previous] : m_previous)
+        ::sigaction(signal, &previous, nullptr);
 }
 
 bool Interrupted() { return g_interrupted; }
@@ -78,13 +92,12 @@ void KeepFoldersOnTermination() { g_folderCount = 0; }
 
 void RemoveTemporaryFilesOnTermination()
 {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        struct sigaction current { };
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const int signal : TerminationSignals()) {
         // A program started in the background by a shell without job control has SIGINT
-        // ignored; it is meant to be, and stays so.
-        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            continue;
-        Handle(signal, OnTermination, nullptr);
+        // ignored, one started by nohup SIGHUP; they are meant to be, and stay so.
+        if (!Ignored(signal))
+            Handle(signal, OnTermination, nullptr);
     }
 }
 

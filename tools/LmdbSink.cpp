@@ -309,9 +309,31 @@ void CLmdbSink::Abandon() noexcept
     m_done = true;
 }
 
+int CLmdbSink::CauseOfFailedWrite() const noexcept
+{
+    // LMDB takes a write that comes up short for an input/output error, and a full disk or the
+    // file-size limit cuts the write short before it refuses the next one with the cause. The
+    // system is asked again with one more page where the database grows: the environment is
+    // being given up, and the page goes with it.
+    int fd = -1;
+    struct stat st { };
+    if (!m_env || ::mdb_env_get_fd(m_env, &fd) != 0 || fd < 0 || ::fstat(fd, &st) != 0)
+        return EIO;
+    static const char kPage[4096] = {};
+    const ssize_t written = ::pwrite(fd, kPage, sizeof kPage, st.st_size);
+    const int error = errno;
+    if (written == static_cast<ssize_t>(sizeof kPage)) {
+        if (::ftruncate(fd, st.st_size) != 0) { } // given up all the same
+        return EIO;
+    }
+    return written < 0 && error != EINTR ? error : EIO;
+}
+
 void CLmdbSink::Fail(int code) const
 {
     // LMDB gives the system's error numbers as they are, and its own below zero.
+    if (code == EIO)
+        code = CauseOfFailedWrite();
     if (code > 0)
         throw CFileWriteException(CFileException::generic, code, m_path);
     throw std::runtime_error(Translate("LmdbSink", "cannot write %1: %2")

@@ -43,6 +43,9 @@ private:
     void WriteTransaction(std::span<const CSinkSample> samples, long long count);
     void CloseEnvironment() noexcept;
     void RemoveTemporary() noexcept;
+    /// The system's cause of a write that LMDB tells as an input/output error: EFBIG or ENOSPC
+    /// when one more page cannot be written either, else EIO.
+    int CauseOfFailedWrite() const noexcept;
     [[noreturn]] void Fail(int code) const;
 
     const QString m_path;
