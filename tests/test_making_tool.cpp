@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -345,5 +346,65 @@ TEST(Select, EachFilterKeepsTheSamplesItNames)
         EXPECT_EQ(Bytes(out), Bytes(expected));
         EXPECT_TRUE(run.out.contains(QStringLiteral("kept %1 of 5 sample(s)").arg(c.kept.size()).toUtf8()))
             << run.out.toStdString();
+    }
+}
+
+TEST(Split, SharesAsLargeAsADoubleGoesAreWeighedAsTheyStand)
+{
+    ScratchDir dir;
+    NumberedFile records(60);
+    const QString source = dir.Save(records.writer, "records.tcs");
+    // Equal shares whose sum overflows a double: every part gets about its equal share.
+    for (const QString& parts : {QStringLiteral("a=1e308,b=1e308"), QStringLiteral("a=1.7e308,b=1.7e308,c=1.7e308"),
+             QStringLiteral("a=1e-300,b=1e-300")}) {
+        SCOPED_TRACE(parts.toStdString());
+        const QString folder = dir.QPath("parts");
+        QDir(folder).removeRecursively();
+        const ToolRun run = Tcstool(
+            {QStringLiteral("split"), source, QStringLiteral("-o"), folder, QStringLiteral("--parts"), parts});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QStringList names = QString(parts).remove(QRegularExpression(QStringLiteral("=[^,]*"))).split(u',');
+        for (const QString& name : names) {
+            const QRegularExpressionMatch held = QRegularExpression(name + QStringLiteral(R"(\.tcs: (\d+) sample)"))
+                                                     .match(QString::fromUtf8(run.out));
+            ASSERT_TRUE(held.hasMatch()) << run.out.toStdString();
+            EXPECT_GE(held.captured(1).toInt(), 10) << name.toStdString();
+        }
+    }
+}
+
+// What select cannot carry out is refused with the reason, and nothing is written: a filter's
+// text that is not UTF-8 (GBK bytes typed in a GBK terminal), shown as escapes; a pattern the
+// engine gives up on over a label, which is no "no match"; a --header file without a header.
+TEST(Select, RefusesWhatItCannotCarryOut)
+{
+    ScratchDir dir;
+    tcs::Writer writer;
+    writer.Header(40);
+    for (int k = 0; k < 5; ++k) {
+        tcs::Record record = tcs::MakeRecord(6, 2, "");
+        for (int c = 0; c < 25; ++c)
+            record.label.insert(record.label.end(), {0xB4, 0xF3}); // 大
+        writer.Add(record);
+    }
+    const QByteArray source = dir.Save(writer, "big-characters.tcs").toUtf8();
+    const QByteArray notes = dir.Save(tcs::Writer{}, "empty.tcs").toUtf8();
+    const QByteArray out = dir.QPath("out.tcs").toUtf8();
+    const struct {
+        QList<QByteArray> arguments;
+        QByteArray named; // in the message
+    } cases[] = {
+        {{"--label-has", "\xB4\xF3"}, "--label-has takes UTF-8 text: \\xB4\\xF3"},
+        {{"--label-matches", "^\xB4\xF3"}, "--label-matches takes UTF-8 text: ^\\xB4\\xF3"},
+        {{"--label-matches", "(\\w|\\w)*X|\xE5\xA4\xA7"}, "(\\w|\\w)*X|\xE5\xA4\xA7"},
+        {{"--header", notes}, "empty.tcs, given with --header, has no usable TCS header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        const ToolRun run =
+            RunProgramBytes(TCSTOOL_PATH, QList<QByteArray>{"select", source, "-o", out} + c.arguments);
+        EXPECT_EQ(run.status, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(out)));
     }
 }

@@ -38,7 +38,9 @@ public:
     /// form the label shows for a single-byte unit ("A" finds "Ａ").
     void SetLabelHas(const QString& characters);
     /// A match anywhere in the label as shown (anchor it with ^ and $ for the whole label).
-    /// Throws std::invalid_argument for a pattern that is not valid.
+    /// Throws std::invalid_argument for a pattern that is not valid; Keeps throws
+    /// std::runtime_error (in the user's language) for a label the engine cannot finish
+    /// matching.
     void SetLabelMatches(const QString& pattern);
 
     bool Keeps(const CSampleRef& sample) const;

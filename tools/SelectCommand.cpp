@@ -62,9 +62,9 @@ int SelectCommand(const QStringList& arguments)
             if (line.IsSet(*option))
                 *range = ParseSizeRange(option->names().constFirst(), line.Value(*option));
         if (line.IsSet(labelHas))
-            filter.SetLabelHas(line.Value(labelHas));
+            filter.SetLabelHas(line.TextValue(labelHas));
         if (line.IsSet(labelMatches))
-            filter.SetLabelMatches(line.Value(labelMatches));
+            filter.SetLabelMatches(line.TextValue(labelMatches));
     } catch (const std::invalid_argument& e) {
         line.Fail(QString::fromStdString(e.what()));
     }
