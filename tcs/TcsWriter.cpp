@@ -86,6 +86,16 @@ void CTcsWriter::Commit()
     m_file.Commit();
 }
 
+void CTcsWriter::CommitTogether(const std::vector<CTcsWriter*>& writers)
+{
+    std::vector<CSafeFile*> files;
+    for (CTcsWriter* writer : writers) {
+        writer->NeedHeader();
+        files.push_back(&writer->m_file);
+    }
+    CSafeFile::CommitTogether(files);
+}
+
 QByteArray TcsHeaderBytes(const CPageReader& reader)
 {
     // The reader keeps every byte of the header it read: the blocks as they stand and the

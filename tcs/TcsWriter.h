@@ -48,6 +48,8 @@ public:
 
     /// Puts the whole file in place under its name.
     void Commit();
+    /// Puts several whole files in place, all or none (CSafeFile::CommitTogether).
+    static void CommitTogether(const std::vector<CTcsWriter*>& writers);
 
 private:
     void NeedHeader() const;

@@ -408,3 +408,80 @@ TEST(Select, RefusesWhatItCannotCarryOut)
         EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(out)));
     }
 }
+
+namespace {
+
+/// A file of 400000 small records: long enough to read that something can happen meanwhile.
+QString SaveLongFile(ScratchDir& dir, const char* name)
+{
+    NumberedFile big(0);
+    for (int k = 0; k < 400000; ++k)
+        big.writer.Add(tcs::MakeRecord(8, 2, "1"));
+    return dir.Save(big.writer, name);
+}
+
+/// Runs tcstool, calls `meanwhile` once it has read 1 MiB, and gives how it ended (waitpid's).
+int RunWhile(const QList<QByteArray>& arguments, const std::function<void()>& meanwhile, const std::string& errPath)
+{
+    const InterruptedRun run = InterruptTcstool(
+        arguments, 0,
+        [&](pid_t pid) {
+            if (BytesRead(pid) <= (1 << 20))
+                return false;
+            meanwhile();
+            return true;
+        },
+        errPath);
+    EXPECT_TRUE(run.signalled) << "the run ended before anything could happen meanwhile";
+    return run.status;
+}
+
+} // namespace
+
+// A part that cannot be put in place (here its name taken by a folder during the run) fails the
+// whole split: every part that stood before stands as it was, none is half new.
+TEST(Split, APartThatCannotBePutInPlaceLeavesEveryPartAsItWas)
+{
+    ScratchDir dir;
+    const QString source = SaveLongFile(dir, "long.tcs");
+    const QString folder = dir.QPath("parts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    NumberedFile oldA(3), oldB(4);
+    dir.Save(oldA.writer, "parts/a.tcs");
+    dir.Save(oldB.writer, "parts/b.tcs");
+    const int status = RunWhile({"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
+        [&] {
+            QFile::remove(folder + QStringLiteral("/b.tcs"));
+            QDir().mkdir(folder + QStringLiteral("/b.tcs"));
+        },
+        dir.Path("err.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(Bytes(folder + QStringLiteral("/a.tcs")), Bytes(oldA.writer));
+    EXPECT_EQ(Entries(folder), (QStringList{"a.tcs", "b.tcs"}));
+}
+
+// Two splits into one folder at once: the second is refused as a second export is, and the
+// parts are those of the first alone.
+TEST(Split, OneRunAtATimeIntoAFolder)
+{
+    ScratchDir dir;
+    const QString source = SaveLongFile(dir, "long.tcs");
+    NumberedFile other(5);
+    const QString otherSource = dir.Save(other.writer, "other.tcs");
+    const QString folder = dir.QPath("parts");
+    ToolRun second;
+    const int status = RunWhile({"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
+        [&] {
+            second = Tcstool({QStringLiteral("split"), otherSource, QStringLiteral("-o"), folder,
+                QStringLiteral("--parts"), QStringLiteral("a=1,b=1")});
+        },
+        dir.Path("err.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(second.status, 2);
+    EXPECT_TRUE(second.err.contains("another export is writing into")) << second.err.toStdString();
+    EXPECT_EQ(Entries(folder), (QStringList{"a.tcs", "b.tcs"}));
+    // Every record of the long file, 30 bytes each, behind a header of 40 bytes in each part.
+    const qint64 records = QFileInfo(folder + QStringLiteral("/a.tcs")).size() +
+        QFileInfo(folder + QStringLiteral("/b.tcs")).size() - 2 * 40;
+    EXPECT_EQ(records, 400000 * 30);
+}

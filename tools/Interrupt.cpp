@@ -22,11 +22,17 @@ constexpr qsizetype kMaxFolderNameBytes = 4096;
 char g_foldersToRemove[kMaxFoldersToRemove][kMaxFolderNameBytes];
 std::atomic<int> g_folderCount{0};
 
+// The lock file to remove at termination: written only while g_lockFolderFd is -1.
+char g_lockFileName[256];
+std::atomic<int> g_lockFolderFd{-1};
+
 extern "C" void OnInterrupt(int) { g_interrupted = true; }
 
 extern "C" void OnTermination(int signal)
 {
     CSafeFile::RemoveTemporaryFilesNow();
+    if (const int lockFolder = g_lockFolderFd.exchange(-1); lockFolder >= 0)
+        ::unlinkat(lockFolder, g_lockFileName, 0);
     // A folder that is not empty keeps its parents too.
     for (int k = g_folderCount.exchange(0) - 1; k >= 0 && ::rmdir(g_foldersToRemove[k]) == 0; --k) { }
     // Ended by the signal itself: delivered with its default action once this handler returns.
@@ -89,6 +95,17 @@ void RemoveFoldersOnTermination(const QList<QByteArray>& nativeNames)
 }
 
 void KeepFoldersOnTermination() { g_folderCount = 0; }
+
+void RemoveLockFileOnTermination(int folderFd, const char* name)
+{
+    KeepLockFileOnTermination();
+    if (std::strlen(name) >= sizeof g_lockFileName)
+        return;
+    std::strcpy(g_lockFileName, name);
+    g_lockFolderFd = folderFd;
+}
+
+void KeepLockFileOnTermination() { g_lockFolderFd = -1; }
 
 void RemoveTemporaryFilesOnTermination()
 {

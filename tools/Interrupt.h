@@ -49,6 +49,13 @@ void RemoveFoldersOnTermination(const QList<QByteArray>& nativeNames);
 /// The folders are to stay, or are gone already.
 void KeepFoldersOnTermination();
 
+/// The lock file `name` (no slash) in the folder open as `folderFd`, held by this run
+/// (CExportLock): a signal that ends the program removes it too, before the folders, so that a
+/// folder the run made goes with it. One at a time.
+void RemoveLockFileOnTermination(int folderFd, const char* name);
+/// The lock is given up.
+void KeepLockFileOnTermination();
+
 /// The exit status of a command that was interrupted, as a shell reports Ctrl+C.
 constexpr int kInterrupted = 130;
 
