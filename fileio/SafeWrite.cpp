@@ -150,16 +150,20 @@ QString CWriteFolder::PathOf(const QString& name) const
 
 CFileIdentities::CFileIdentities(const QStringList& files)
 {
+    auto identities = std::make_shared<std::vector<Identity>>();
     for (const QString& file : files) {
         struct stat st { };
         if (::stat(EncodeFileName(file).constData(), &st) == 0)
-            m_files.push_back({st.st_dev, st.st_ino});
+            identities->push_back({st.st_dev, st.st_ino});
     }
+    m_files = std::move(identities);
 }
 
 bool CFileIdentities::Contains(const struct stat& st) const
 {
-    for (const Identity& file : m_files)
+    if (!m_files)
+        return false;
+    for (const Identity& file : *m_files)
         if (file.device == st.st_dev && file.inode == st.st_ino)
             return true;
     return false;

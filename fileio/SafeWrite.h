@@ -56,7 +56,9 @@ private:
         dev_t device;
         ino_t inode;
     };
-    std::vector<Identity> m_files;
+    // Shared by the copies that the files written from the same inputs keep: many parts over many
+    // inputs cost the parts plus the inputs.
+    std::shared_ptr<const std::vector<Identity>> m_files;
 };
 
 /// A folder opened once, that files are written into by name (CSafeFile). Needs no QApplication;

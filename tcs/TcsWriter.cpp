@@ -17,6 +17,8 @@ void PutLittleEndian(QByteArray& out, uint32_t value, int bytes)
 
 CTcsWriter::CTcsWriter(const QString& target, const QStringList& inputs) : m_file(target, inputs) { }
 
+CTcsWriter::CTcsWriter(const QString& target, const CFileIdentities& inputs) : m_file(target, inputs) { }
+
 void CTcsWriter::NeedHeader() const
 {
     if (!m_bHeaderWritten)

@@ -93,11 +93,13 @@ int SplitCommand(const QStringList& arguments)
     const CExportLock lock(lockedFolder);
     if (!lock.Taken())
         return kUsage;
+    // The inputs, which no part may replace, looked up once for all the parts.
+    const CFileIdentities inputs(options.Inputs());
     std::vector<CPartOutput> outputs(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
         CPartOutput& out = outputs[p];
         out.writer = std::make_unique<CTcsWriter>(
-            QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), options.Inputs());
+            QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), inputs);
         out.writer->WriteHeader(header);
         out.runs = std::make_unique<CRecordRuns>(*out.writer);
     }
