@@ -383,7 +383,7 @@ TEST_F(FitTest, TheStatusBarFollowsAZoomThatTheWindowsSizeChose)
     Settle();
     ASSERT_EQ(Shown(), QStringLiteral("300%"));
     EXPECT_EQ(StatusText(), QStringLiteral("Zoom 300%"));
-    SetRoom(QSize(700, 1000));
+    SetRoom(QSize(1000, 1000));
     ASSERT_EQ(Shown(), QStringLiteral("100%"));
     EXPECT_EQ(StatusText(), QStringLiteral("Zoom 100%")) << "the message names the zoom shown";
     EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("100%"));
