@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -484,4 +485,55 @@ TEST(Split, OneRunAtATimeIntoAFolder)
     const qint64 records = QFileInfo(folder + QStringLiteral("/a.tcs")).size() +
         QFileInfo(folder + QStringLiteral("/b.tcs")).size() - 2 * 40;
     EXPECT_EQ(records, 400000 * 30);
+}
+
+// cat checks the records first and copies their bytes afterwards: an input written over in place
+// or cut short in between is named and nothing is written, where the copy would hold other bytes
+// than those checked. One that only grew is copied as it was.
+TEST(Cat, AnInputChangedBetweenTheCheckAndTheCopyIsNamed)
+{
+    const struct {
+        const char* name;
+        std::function<void(QFile&)> change;
+        bool copied;
+    } cases[] = {
+        {"written over in place",
+            [](QFile& file) {
+                file.seek(40);
+                file.write(QByteArray(64 * 1024, '\xFF'));
+            },
+            false},
+        // Behind the records read so far: those are copied from bytes no longer there.
+        {"cut short", [](QFile& file) { file.resize(1000); }, false},
+        {"grown",
+            [](QFile& file) {
+                file.seek(file.size());
+                file.write(Bytes(tcs::Writer().Add(tcs::MakeRecord(5, 5))));
+            },
+            true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const QString source = SaveLongFile(dir, "long.tcs");
+        const QByteArray before = Bytes(source);
+        const QString out = dir.QPath("out.tcs");
+        const int status = RunWhile({"cat", source.toUtf8(), "-o", out.toUtf8()},
+            [&] {
+                QFile file(source);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // the same file, not a new one
+                c.change(file);
+            },
+            dir.Path("err.txt"));
+        const QByteArray err = Bytes(QString::fromStdString(dir.Path("err.txt")));
+        ASSERT_TRUE(WIFEXITED(status));
+        if (c.copied) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << err.toStdString();
+            EXPECT_EQ(Bytes(out), before);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 2);
+            EXPECT_TRUE(err.contains("long.tcs changed while it was copied; nothing is written")) << err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out));
+        }
+    }
 }
