@@ -176,6 +176,29 @@ TEST(ExportFormats, AFileSizeLimitFailsTheWriteInsteadOfKilling)
     }
 }
 
+// A folder that cannot be renamed, as the current folder ("-o .") or an empty folder with a file
+// system mounted on it: the database is written inside it, the first time and again with --force,
+// and nothing else is left there.
+TEST(ExportFormats, TheDatabaseGoesIntoAFolderThatCannotBeRenamed)
+{
+    ScratchDir scratch;
+    const QByteArray file = scratch.Save(NoiseFile(30, 40, 30), "noise.tcs").toUtf8();
+    const std::string folder = scratch.Path("here");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    g_childFolder = folder.c_str();
+    for (const QList<QByteArray>& more : {QList<QByteArray>{}, QList<QByteArray>{"--force"}}) {
+        SCOPED_TRACE(more.isEmpty() ? "into the empty folder" : "over the database with --force");
+        const ToolRun run = RunProgramBytes(
+            TCSTOOL_PATH, QList<QByteArray>{"export", file, "-o", ".", "--format", "lmdb"} + more, InChildFolder);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(NamesOf(StateOf(QByteArray::fromStdString(folder))), "data.mdb lock.mdb ");
+        struct stat data { };
+        EXPECT_EQ(::stat((folder + "/data.mdb").c_str(), &data), 0);
+        EXPECT_GT(data.st_size, 30 * 40 * 30);
+    }
+    g_childFolder = ".";
+}
+
 // What is at the database's name is never replaced or written through unless it is an earlier
 // database and --force says so; a file being exported is never replaced.
 TEST(ExportFormats, TheDatabaseReplacesOnlyAnEarlierDatabase)

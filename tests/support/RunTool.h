@@ -121,3 +121,11 @@ inline void LimitChildFileSizeOnly()
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::signal(SIGXFSZ, SIG_DFL);
 }
+
+/// The folder the child of RunProgramBytes(..., InChildFolder) runs in.
+inline const char* g_childFolder = ".";
+inline void InChildFolder()
+{
+    if (::chdir(g_childFolder) != 0)
+        ::_exit(126);
+}
