@@ -13,7 +13,7 @@ namespace tool {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
-const struct sigaction kNoAction { };
+const struct sigaction kNoAction = {};
 
 // The folders to remove at termination, outermost first, in storage a signal handler may read:
 // written only while g_folderCount is 0, which is set once they are whole.

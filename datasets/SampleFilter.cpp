@@ -110,8 +110,8 @@ bool CSampleFilter::Keeps(const CSampleRef& sample) const
     // or memory), which is no answer: taken for "no match", it would drop samples unseen.
     if (!match.isValid())
         throw std::runtime_error(Translate("SampleFilter",
-            "--label-matches %1: the pattern is more than the regular expression engine can match against the "
-            "label of record %2 (%3); write it another way")
+            "--label-matches %1: the pattern is more than the regular expression engine can match "
+            "against the label of record %2 (%3); write it another way")
                                      .arg(m_labelMatches->pattern())
                                      .arg(sample.nRecord)
                                      .arg(label)

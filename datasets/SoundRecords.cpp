@@ -156,12 +156,11 @@ QByteArray ChosenHeader(const QString& headerFile, const QStringList& files)
         throw error;
     if (reader.m_nHeaderSize < tcs::kMinHeaderSize || reader.m_nHeaderSize > tcs::kMaxHeaderSize ||
         reader.ReadLimit() < static_cast<uint64_t>(reader.m_nHeaderSize))
-        throw std::runtime_error(
-            (headerFile.isEmpty()
-                    ? Translate("SoundRecords", "%1 has no usable TCS header; give one with --header FILE")
-                    : Translate("SoundRecords", "%1, given with --header, has no usable TCS header"))
-                .arg(DisplayFileName(path))
-                .toStdString());
+        throw std::runtime_error((headerFile.isEmpty()
+                ? Translate("SoundRecords", "%1 has no usable TCS header; give one with --header FILE")
+                : Translate("SoundRecords", "%1, given with --header, has no usable TCS header"))
+                                     .arg(DisplayFileName(path))
+                                     .toStdString());
     return TcsHeaderBytes(reader);
 }
 

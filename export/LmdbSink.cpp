@@ -91,7 +91,8 @@ bool CannotBeRenamed(const QByteArray& native)
         (folder.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
         return (folder.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
     // A system that does not say: a mount point is on a file system of its own.
-    struct stat st { }, parent { };
+    struct stat st { };
+    struct stat parent { };
     return ::stat(native.constData(), &st) == 0 && ::stat((native + "/..").constData(), &parent) == 0 &&
         st.st_dev != parent.st_dev;
 }

@@ -46,7 +46,10 @@ private:
         InsideEmptyFolder,
         InsideEarlierDatabase,
     };
-    bool Inside() const { return m_target == Target::InsideEmptyFolder || m_target == Target::InsideEarlierDatabase; }
+    bool Inside() const
+    {
+        return m_target == Target::InsideEmptyFolder || m_target == Target::InsideEarlierDatabase;
+    }
     /// Moves the files of the whole environment into the target folder (Inside()).
     void MoveFilesIn();
     CLmdbSink(const QString& path, Target target);

@@ -517,7 +517,8 @@ void CSafeFile::PutInPlace()
         throw;
     }
     if (!replacing) {
-        if (::renameat(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData()) != 0)
+        if (::renameat(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData()) !=
+            0)
             Fail(errno);
         m_placed = Placed::New;
         UnlistPending(std::exchange(m_pendingSlot, -1));

@@ -188,8 +188,8 @@ TEST(ExportFormats, TheDatabaseGoesIntoAFolderThatCannotBeRenamed)
     g_childFolder = folder.c_str();
     for (const QList<QByteArray>& more : {QList<QByteArray>{}, QList<QByteArray>{"--force"}}) {
         SCOPED_TRACE(more.isEmpty() ? "into the empty folder" : "over the database with --force");
-        const ToolRun run = RunProgramBytes(
-            TCSTOOL_PATH, QList<QByteArray>{"export", file, "-o", ".", "--format", "lmdb"} + more, InChildFolder);
+        const ToolRun run = RunProgramBytes(TCSTOOL_PATH,
+            QList<QByteArray>{"export", file, "-o", ".", "--format", "lmdb"} + more, InChildFolder);
         EXPECT_EQ(run.status, 0) << run.err.toStdString();
         EXPECT_EQ(NamesOf(StateOf(QByteArray::fromStdString(folder))), "data.mdb lock.mdb ");
         struct stat data { };

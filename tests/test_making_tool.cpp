@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <csignal>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -356,18 +356,20 @@ TEST(Split, SharesAsLargeAsADoubleGoesAreWeighedAsTheyStand)
     NumberedFile records(60);
     const QString source = dir.Save(records.writer, "records.tcs");
     // Equal shares whose sum overflows a double: every part gets about its equal share.
-    for (const QString& parts : {QStringLiteral("a=1e308,b=1e308"), QStringLiteral("a=1.7e308,b=1.7e308,c=1.7e308"),
-             QStringLiteral("a=1e-300,b=1e-300")}) {
+    for (const QString& parts : {QStringLiteral("a=1e308,b=1e308"),
+             QStringLiteral("a=1.7e308,b=1.7e308,c=1.7e308"), QStringLiteral("a=1e-300,b=1e-300")}) {
         SCOPED_TRACE(parts.toStdString());
         const QString folder = dir.QPath("parts");
         QDir(folder).removeRecursively();
-        const ToolRun run = Tcstool(
-            {QStringLiteral("split"), source, QStringLiteral("-o"), folder, QStringLiteral("--parts"), parts});
+        const ToolRun run = Tcstool({QStringLiteral("split"), source, QStringLiteral("-o"), folder,
+            QStringLiteral("--parts"), parts});
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        const QStringList names = QString(parts).remove(QRegularExpression(QStringLiteral("=[^,]*"))).split(u',');
+        const QStringList names =
+            QString(parts).remove(QRegularExpression(QStringLiteral("=[^,]*"))).split(u',');
         for (const QString& name : names) {
-            const QRegularExpressionMatch held = QRegularExpression(name + QStringLiteral(R"(\.tcs: (\d+) sample)"))
-                                                     .match(QString::fromUtf8(run.out));
+            const QRegularExpressionMatch held =
+                QRegularExpression(name + QStringLiteral(R"(\.tcs: (\d+) sample)"))
+                    .match(QString::fromUtf8(run.out));
             ASSERT_TRUE(held.hasMatch()) << run.out.toStdString();
             EXPECT_GE(held.captured(1).toInt(), 10) << name.toStdString();
         }
@@ -422,7 +424,8 @@ QString SaveLongFile(ScratchDir& dir, const char* name)
 }
 
 /// Runs tcstool, calls `meanwhile` once it has read 1 MiB, and gives how it ended (waitpid's).
-int RunWhile(const QList<QByteArray>& arguments, const std::function<void()>& meanwhile, const std::string& errPath)
+int RunWhile(
+    const QList<QByteArray>& arguments, const std::function<void()>& meanwhile, const std::string& errPath)
 {
     const InterruptedRun run = InterruptTcstool(
         arguments, 0,
@@ -450,7 +453,8 @@ TEST(Split, APartThatCannotBePutInPlaceLeavesEveryPartAsItWas)
     NumberedFile oldA(3), oldB(4);
     dir.Save(oldA.writer, "parts/a.tcs");
     dir.Save(oldB.writer, "parts/b.tcs");
-    const int status = RunWhile({"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
+    const int status = RunWhile(
+        {"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
         [&] {
             QFile::remove(folder + QStringLiteral("/b.tcs"));
             QDir().mkdir(folder + QStringLiteral("/b.tcs"));
@@ -471,7 +475,8 @@ TEST(Split, OneRunAtATimeIntoAFolder)
     const QString otherSource = dir.Save(other.writer, "other.tcs");
     const QString folder = dir.QPath("parts");
     ToolRun second;
-    const int status = RunWhile({"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
+    const int status = RunWhile(
+        {"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
         [&] {
             second = Tcstool({QStringLiteral("split"), otherSource, QStringLiteral("-o"), folder,
                 QStringLiteral("--parts"), QStringLiteral("a=1,b=1")});
@@ -518,7 +523,8 @@ TEST(Cat, AnInputChangedBetweenTheCheckAndTheCopyIsNamed)
         const QString source = SaveLongFile(dir, "long.tcs");
         const QByteArray before = Bytes(source);
         const QString out = dir.QPath("out.tcs");
-        const int status = RunWhile({"cat", source.toUtf8(), "-o", out.toUtf8()},
+        const int status = RunWhile(
+            {"cat", source.toUtf8(), "-o", out.toUtf8()},
             [&] {
                 QFile file(source);
                 ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // the same file, not a new one
@@ -532,7 +538,8 @@ TEST(Cat, AnInputChangedBetweenTheCheckAndTheCopyIsNamed)
             EXPECT_EQ(Bytes(out), before);
         } else {
             EXPECT_EQ(WEXITSTATUS(status), 2);
-            EXPECT_TRUE(err.contains("long.tcs changed while it was copied; nothing is written")) << err.toStdString();
+            EXPECT_TRUE(err.contains("long.tcs changed while it was copied; nothing is written"))
+                << err.toStdString();
             EXPECT_FALSE(QFileInfo::exists(out));
         }
     }

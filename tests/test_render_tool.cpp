@@ -457,7 +457,8 @@ TEST(RenderTool, DrawingSaysNothingOfAMissingRuntimeFolder)
         {QStringLiteral("render"), file, QStringLiteral("1"), QStringLiteral("-o"), dir.QPath("page.png")},
         {QStringLiteral("thumbnail"), file, QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("-o"),
             dir.QPath("small.png")},
-        {QStringLiteral("export"), file, QStringLiteral("-o"), dir.QPath("lines"), QStringLiteral("--with-lines")},
+        {QStringLiteral("export"), file, QStringLiteral("-o"), dir.QPath("lines"),
+            QStringLiteral("--with-lines")},
     };
     for (const QStringList& arguments : commands) {
         SCOPED_TRACE(arguments.front().toStdString());

@@ -140,7 +140,9 @@ int SplitCommand(const QStringList& arguments)
                            .arg(DisplayFileName(out.writer->Target()))
                            .arg(out.samples);
         for (const auto& [nFile, n] : out.samplesOfFile)
-            text += QStringLiteral("  %1: %2\n").arg(DisplayFileName(options.files[static_cast<qsizetype>(nFile)])).arg(n);
+            text += QStringLiteral("  %1: %2\n")
+                        .arg(DisplayFileName(options.files[static_cast<qsizetype>(nFile)]))
+                        .arg(n);
         Print(text);
     }
     return tally.nProblems > 0 ? kProblems : kSound;
