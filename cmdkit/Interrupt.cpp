@@ -40,10 +40,16 @@ extern "C" void OnTermination(int signal)
     std::raise(signal);
 }
 
-bool Ignored(int signal)
+/// True when the signal is ignored (nohup's SIGHUP, a background job's SIGINT), or handled by
+/// someone else (a profiler's SIGPROF): it is left as it is.
+bool LeftAlone(int signal)
 {
     struct sigaction current { };
-    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+    if (::sigaction(signal, nullptr, &current) != 0)
+        return true;
+    if (current.sa_flags & SA_SIGINFO)
+        return true;
+    return current.sa_handler != SIG_DFL && current.sa_handler != OnTermination;
 }
 
 void Handle(int signal, void (*handler)(int), struct sigaction* previous)
@@ -63,7 +69,7 @@ CInterruptGuard::CInterruptGuard()
     g_interrupted = false;
     for (const int signal : TerminationSignals()) {
         // nohup's SIGHUP, a background job's SIGINT: meant to be ignored, and so they stay.
-        if (Ignored(signal))
+        if (LeftAlone(signal))
             continue;
         m_previous.emplace_back(signal, kNoAction);
         Handle(signal, OnInterrupt, &m_previous.back().second);
@@ -113,7 +119,7 @@ void RemoveTemporaryFilesOnTermination()
     for (const int signal : TerminationSignals()) {
         // A program started in the background by a shell without job control has SIGINT
         // ignored, one started by nohup SIGHUP; they are meant to be, and stay so.
-        if (!Ignored(signal))
+        if (!LeftAlone(signal))
             Handle(signal, OnTermination, nullptr);
     }
 }

@@ -5,7 +5,8 @@
 // they notice, finish or drop what they are writing, and leave only whole files behind. At any
 // other time the signal ends the program at once, and the temporary file of what was being
 // written goes with it. A signal that was ignored when the program started (nohup, a shell's
-// background job) stays ignored throughout.
+// background job) stays ignored throughout, and one that something else handles (a profiler's
+// SIGPROF) stays its.
 
 #include <QByteArray>
 #include <QList>

@@ -544,3 +544,22 @@ TEST(Cat, AnInputChangedBetweenTheCheckAndTheCopyIsNamed)
         }
     }
 }
+
+// A signal ignored when the program starts is meant to be (nohup's SIGHUP): it stays ignored, and
+// the run goes on to its end.
+TEST(MakingTcsFiles, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    ScratchDir dir;
+    const QString source = SaveLongFile(dir, "long.tcs");
+    const QString out = dir.QPath("out.tcs");
+    struct sigaction before { };
+    struct sigaction ignore { };
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, &before); // inherited by the program started
+    const InterruptedRun run = InterruptTcstool({"cat", source.toUtf8(), "-o", out.toUtf8()}, SIGHUP,
+        [](pid_t pid) { return BytesRead(pid) > (1 << 20); }, dir.Path("err.txt"));
+    ::sigaction(SIGHUP, &before, nullptr);
+    ASSERT_TRUE(run.signalled) << "the run ended before the signal";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+    EXPECT_EQ(Bytes(out), Bytes(source));
+}
