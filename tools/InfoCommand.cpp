@@ -227,10 +227,10 @@ int InfoCommand(const QStringList& arguments)
     command.AddJson();
     command.AddFiles();
     if (!command.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
-        return kUsage;
+        return kExitUsageOrFileError;
 
     std::vector<FileInfo> infos(set.Count());
     const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "info"), WorkerThreads(0),
@@ -247,7 +247,7 @@ int InfoCommand(const QStringList& arguments)
     const FileInfo& info = infos.front();
     if (info.failure) {
         CDataSet::Report(*info.failure);
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     if (command.Json())
         Print(QString::fromUtf8(QJsonDocument(FileObject(info)).toJson(QJsonDocument::Indented)));
