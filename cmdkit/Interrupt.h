@@ -38,7 +38,7 @@ bool Interrupted();
 /// shell or the file manager that sent it sees what it expects (a shell reports 130 or 143). A
 /// signal that is ignored stays ignored. SIGXFSZ is ignored from here on: a write past the
 /// file-size limit (ulimit -f) fails with "File too large" and the command cleans up and exits
-/// with kUsage, where the signal's default action would kill it with a core dump and leave its
+/// with kExitUsageOrFileError, where the signal's default action would kill it with a core dump and leave its
 /// temporary files.
 void RemoveTemporaryFilesOnTermination();
 
@@ -56,8 +56,5 @@ void KeepFoldersOnTermination();
 void RemoveLockFileOnTermination(int folderFd, const char* name);
 /// The lock is given up.
 void KeepLockFileOnTermination();
-
-/// The exit status of a command that was interrupted, as a shell reports Ctrl+C.
-constexpr int kInterrupted = 130;
 
 } // namespace tool

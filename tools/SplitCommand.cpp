@@ -64,7 +64,7 @@ int SplitCommand(const QStringList& arguments)
     for (const QCommandLineOption* option : {&partsOption, &seedOption, &byFile})
         line.AddOption(*option);
     if (!line.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     std::vector<CSplitPart> parts;
     unsigned long long seed = 0;
     try {
@@ -88,11 +88,11 @@ int SplitCommand(const QStringList& arguments)
     const QByteArray header = ChosenHeader(options.header, options.files);
     CNewOutputFolder folder(options.output);
     if (!folder.Made())
-        return kUsage;
+        return kExitUsageOrFileError;
     const CWriteFolder lockedFolder(options.output);
     const CExportLock lock(lockedFolder);
     if (!lock.Taken())
-        return kUsage;
+        return kExitUsageOrFileError;
     // The inputs, which no part may replace, looked up once for all the parts.
     const CFileIdentities inputs(options.Inputs());
     std::vector<CPartOutput> outputs(parts.size());
@@ -145,7 +145,7 @@ int SplitCommand(const QStringList& arguments)
                         .arg(n);
         Print(text);
     }
-    return tally.nProblems > 0 ? kProblems : kSound;
+    return tally.nProblems > 0 ? kExitFileProblems : kExitSuccess;
 }
 
 } // namespace tool
