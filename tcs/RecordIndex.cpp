@@ -57,7 +57,9 @@ void CRecordIndex::Restore(std::vector<CEntry> entries, std::vector<uint64_t> pa
     for (size_t p = 0; p < pageStarts.size(); ++p)
         if (pageStarts[p] > length || (p > 0 && pageStarts[p] <= pageStarts[p - 1]))
             throw std::invalid_argument("the page starts of a record index are not in file order inside the file");
-    if (records < 0 || headerSize < 0 || pageStarts.size() > static_cast<uint64_t>(records) / 5 + 1)
+    // The header size is the file's first four bytes as they stand: negative in a file that is
+    // no TCS file (a JPEG), whose index is as much an index as any damaged file's.
+    if (records < 0 || pageStarts.size() > static_cast<uint64_t>(records) / 5 + 1)
         throw std::invalid_argument("a record index counts more pages than records");
     m_entries = std::move(entries);
     m_pageStarts = std::move(pageStarts);

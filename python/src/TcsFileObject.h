@@ -42,6 +42,9 @@ public:
     bool SkipsEmpty() const { return m_bSkipEmpty; }
     int32_t HeaderSize() const { return m_nHeaderSize; }
     uint64_t FileLength() const { return m_nFileLength; }
+    /// The header as it stood when the file was opened, byte for byte, for a writer that copies
+    /// it: the path may name another file since. ValueError for a header that cannot be used.
+    py::bytes HeaderBytes() const;
     /// What pickle keeps of the file: its path, strict, and its record index when it has read
     /// one, so that the process that unpickles it need not read the file again.
     py::tuple State() const;
@@ -130,6 +133,8 @@ private:
     int32_t m_nHeaderSize = 0;
     uint64_t m_nFileLength = 0;
     CFileStatus m_status; // as opened
+    QByteArray m_header; // as opened; empty when it cannot be used
+    QString m_strHeaderProblem; // why not, then
     std::unique_ptr<CPageReader> m_pageReader; // kept between calls of Page
     std::unique_ptr<CPageReader> m_recordReader; // kept between records read on their own
     std::shared_ptr<const CRecordIndex> m_index;
