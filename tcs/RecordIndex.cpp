@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-bool CRecordIndex::Build(const QString& path, const PageCallback& onPage)
+bool CRecordIndex::Build(const QString& path, const PageCallback& onPage, uint64_t asOfLength)
 {
     *this = CRecordIndex();
     CForwardPass pass(CForwardPass::Mode::ForwardOnly);
@@ -14,6 +14,9 @@ bool CRecordIndex::Build(const QString& path, const PageCallback& onPage)
         throw error;
     m_fileStatus = pass.Reader().m_file.GetStatus();
     pass.ReadHeader();
+    pass.ReadAsOfLength(asOfLength);
+    // The index is of the file at that length: one that finds it longer has another file.
+    m_fileStatus.nSize = std::min(m_fileStatus.nSize, asOfLength);
     m_nFileLength = pass.Reader().m_nFileLength;
     m_nHeaderSize = pass.Reader().m_nHeaderSize;
 
@@ -51,6 +54,15 @@ void CRecordIndex::Restore(std::vector<CEntry> entries, std::vector<uint64_t> pa
         if (entry.nRecord <= lastRecord || entry.nRecord > records || entry.nOffset < end ||
             entry.nSize > length || entry.nOffset > length - entry.nSize)
             throw std::invalid_argument("the entries of a record index are not in file order inside the file");
+        // Records follow one another with no gap: the first begins where the header ends, and
+        // each begins where the one before it ends (only damaged ones, not listed, lie between).
+        // The first record of a page begins where the page does.
+        const bool follows = entry.nRecord == 1 || entry.nRecord == lastRecord + 1;
+        const auto page = static_cast<uint64_t>(entry.nRecord - 1) / 5;
+        const bool pageStart = (entry.nRecord - 1) % 5 == 0 && page < pageStarts.size();
+        if (entry.nSize < CEntry::kEmptyRecordBytes || (follows && entry.nOffset != end) ||
+            (pageStart && entry.nOffset != pageStarts[static_cast<size_t>(page)]))
+            throw std::invalid_argument("the entries of a record index do not follow one another");
         lastRecord = entry.nRecord;
         end = entry.nOffset + entry.nSize;
     }

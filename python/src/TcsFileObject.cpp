@@ -247,7 +247,8 @@ std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state
         std::shared_ptr<const CRecordIndex> index = IndexFromState(state[2]);
         const CFileStatus& was = index->FileStatus();
         const CFileStatus& now = file->m_status;
-        if (was.SameFileAs(now) && was.nSize == now.nSize && was.nModifiedNs == now.nModifiedNs)
+        if (was.SameFileAs(now) && was.nSize == now.nSize && was.nModifiedNs == now.nModifiedNs &&
+            index->HeaderSize() == file->m_nHeaderSize)
             file->m_index = std::move(index);
     }
     file->m_bStrict = state[1].cast<bool>();
@@ -329,7 +330,8 @@ std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
         auto index = std::make_shared<CRecordIndex>();
         {
             py::gil_scoped_release unlocked;
-            index->Build(m_path.name);
+            // As the file was when it was opened: iteration reads no further either.
+            index->Build(m_path.name, {}, m_nFileLength);
             if (m_bSkipEmpty)
                 index->LeaveOutEmpty();
         }
