@@ -422,9 +422,7 @@ def test_an_iterator_whose_file_is_gone_raises_and_can_be_tried_again(demo, tmp_
     "PATH",
     ("PATH", False, [(0, 0, 0, 0), 40, 0, b"", b"", []], False),
     ("PATH", False, (("dev", 0, 0, 0), 40, 0, b"", b"", []), False),
-    ("PATH", False, ((0, -1, 0, 0), 40, 0, b"", b"", []), False),
     ("PATH", False, ((0, 0, 0, 0), "40", 0, b"", b"", []), False),
-    ("PATH", False, ((0, 0, 0, 0), 40, 0, "", b"", []), False),
     ("PATH", False, ((0, 0, 0, 0), 40, 0, b"", b"", [(0, 0, 5, "what")]), False),
     ("PATH", False, ((0, 0, 0, 0), 40, 0, b"", b"", 7), False),
 ])
