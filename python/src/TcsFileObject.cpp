@@ -34,12 +34,22 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 /// Reads the sound record with this number at this offset into slot 0 of the reader. A record
 /// that is not there or not sound any more (the file has changed since it was found) raises
 /// DamagedFileError; a sound one that takes other bytes than the index's `size` says (0: not
-/// known), OSError(ESTALE). Needs the GIL; reads without it.
+/// known), OSError(ESTALE). Needs the GIL; reads from the file without it.
 void ReadSoundRecordIntoSlot(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
 {
     bool found = false;
     const size_t problemsBefore = reader.m_problems.size();
-    {
+    if (reader.m_file.ReadsThroughMap()) {
+        // Copies out of the map are made with the GIL held, so that no Python code (such as
+        // signal.signal in the main thread) installs a bus error handler between the reader's
+        // putting ours in front and the copies that it guards: a page cut away under them
+        // would fault into that handler, which loops for ever or ends the process. Other
+        // threads get their turn before each record.
+        {
+            py::gil_scoped_release othersTurn;
+        }
+        found = reader.ReadRecordAt(offset, record, size);
+    } else {
         py::gil_scoped_release unlocked;
         found = reader.ReadRecordAt(offset, record, size);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A TCS file open from Python. Opening reads the header and notes which file the path names;
 // readers are opened on need, by name, and must find that same file. Every reader it uses is
-// taken out of the object while the GIL is held and read from with the GIL released, so
+// taken out of the object while the GIL is held and read from with the GIL released (but for
+// copies out of a map of the file, which keep the bus error guard in front under the GIL), so
 // threads never share a reader and no lock is needed; a reader that is busy in one thread is
 // simply not there for another, which opens its own. After a fork the child drops the
 // parent's readers and opens its own; the record index, which is only data, stays.
