@@ -58,8 +58,8 @@ void CRecordIndex::Restore(std::vector<CEntry> entries, std::vector<uint64_t> pa
         // each begins where the one before it ends (only damaged ones, not listed, lie between).
         // The first record of a page begins where the page does.
         const bool follows = entry.nRecord == 1 || entry.nRecord == lastRecord + 1;
-        const auto page = static_cast<uint64_t>(entry.nRecord - 1) / 5;
-        const bool pageStart = (entry.nRecord - 1) % 5 == 0 && page < pageStarts.size();
+        const auto page = static_cast<uint64_t>(entry.nRecord - 1) / tcs::kSamplesPerPage;
+        const bool pageStart = (entry.nRecord - 1) % tcs::kSamplesPerPage == 0 && page < pageStarts.size();
         if (entry.nSize < CEntry::kEmptyRecordBytes || (follows && entry.nOffset != end) ||
             (pageStart && entry.nOffset != pageStarts[static_cast<size_t>(page)]))
             throw std::invalid_argument("the entries of a record index do not follow one another");
