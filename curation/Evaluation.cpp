@@ -14,7 +14,8 @@
 #include <thread>
 #include <unordered_map>
 
-const char kAlignmentRule[] = QT_TRANSLATE_NOOP("Evaluation",
+// In English: reports on standard output and JSON are for scripts.
+const char kAlignmentRule[] = (
     "least edits (a substitution, deletion or insertion costs 1); of those, the one with the most "
     "correct characters; of those, reading from the start, characters paired where they can be, "
     "and a deletion before an insertion");
@@ -208,16 +209,16 @@ QString CUnmatchedPrediction::Shown(const QStringList& files) const
     const QString name = DisplayFileName(p.nFile == kOtherFile ? p.otherFile : files[p.nFile]);
     switch (why) {
     case Why::NoSuchFile:
-        return Translate("Evaluation", "predictions line %1: %2 is not one of the files given").arg(p.nLine).arg(name);
+        return Translate("Evaluation", "line %1: %2 is not one of the files given").arg(p.nLine).arg(name);
     case Why::DamagedRecord:
-        return Translate("Evaluation", "predictions line %1: record %2 of %3 is damaged; its prediction is left out")
+        return Translate("Evaluation", "line %1: record %2 of %3 is damaged; its prediction is left out")
             .arg(p.nLine)
             .arg(p.nRecord)
             .arg(name);
     case Why::NoSuchRecord:
         break;
     }
-    return Translate("Evaluation", "predictions line %1: %2 has no record %3").arg(p.nLine).arg(name).arg(p.nRecord);
+    return Translate("Evaluation", "line %1: %2 has no record %3").arg(p.nLine).arg(name).arg(p.nRecord);
 }
 
 CEvaluation Evaluate(const QStringList& files, const CPredictions& predictions, const CEvaluationOptions& options)

@@ -92,6 +92,8 @@ int main(int argc, char** argv)
             return tool::SplitCommand(arguments);
         if (!std::strcmp(command, "select"))
             return tool::SelectCommand(arguments);
+        if (!std::strcmp(command, "eval"))
+            return tool::EvalCommand(arguments);
     } catch (const tool::CUsageError& e) {
         tool::Error(e.Message());
         return tool::kUsage;
