@@ -1441,14 +1441,6 @@ two files share a name); a file that cannot be read is named and passed over.</s
 <context>
     <name>SelectCommand</name>
     <message>
-        <source>tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]
-       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]
-       [--sound-only] [--header FILE] [--recursive]</source>
-        <translation>tcstool select 文件... -o 输出.tcs [--records A-B] [--label-has 字符] [--label-matches 正则表达式]
-       [--width 最小..最大] [--height 最小..最大] [--lines 最小..最大] [--label-length 最小..最大]
-       [--sound-only] [--header 文件] [--recursive]</translation>
-    </message>
-    <message>
         <source>Copy the sound records of TCS files that pass every filter given into one new TCS file, in
 order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out
 (&quot;..64&quot;, &quot;20..&quot;) or one number. Damaged records are never copied; they are named.
@@ -1475,10 +1467,6 @@ cannot be read or written (nothing is written).</source>
         <translation>标签含有其中任一字符（ASCII 字符代表其全角形式）。</translation>
     </message>
     <message>
-        <source>Labels as shown (full-width forms included) in which the pattern is found; \d, \w and the like take in full-width forms.</source>
-        <translation>在显示的标签（包括全角形式）中找到该模式；\d、\w 等也匹配全角形式。</translation>
-    </message>
-    <message>
         <source>Image widths, in pixels.</source>
         <translation>图像宽度，以像素计。</translation>
     </message>
@@ -1503,6 +1491,22 @@ cannot be read or written (nothing is written).</source>
 </source>
         <translation>%1：保留了 %3 个样本中的 %2 个
 </translation>
+    </message>
+    <message>
+        <source>tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]
+       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]
+       [--strict-width] [--sound-only] [--header FILE] [--recursive]</source>
+        <translation>tcstool select 文件... -o 输出.tcs [--records A-B] [--label-has 字符] [--label-matches 正则表达式]
+       [--width 最小..最大] [--height 最小..最大] [--lines 最小..最大] [--label-length 最小..最大]
+       [--strict-width] [--sound-only] [--header 文件] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Labels in which the pattern is found; ASCII in it finds full-width forms too ([0-9] finds ０), and so do \d, \w and the like.</source>
+        <translation>找到该模式的标签；模式中的 ASCII 也匹配全角形式（[0-9] 匹配 ０），\d、\w 等也是如此。</translation>
+    </message>
+    <message>
+        <source>--label-has and --label-matches take ASCII for itself only, not for the full-width forms that labels show.</source>
+        <translation>--label-has 和 --label-matches 中的 ASCII 只代表它自己，不代表标签显示的全角形式。</translation>
     </message>
 </context>
 <context>
