@@ -1,6 +1,7 @@
 // Judging predictions: tcstool eval of a million predictions on two cores against its budget,
-// and against a plain Python script that aligns each pair (bench/eval_reference.py), on the same
-// predictions side by side.
+// and against a plain Python script that aligns each pair (bench/eval_reference.py), side by side
+// on the first 100,000 of them and a file of those samples alone (make-tcs writes the same
+// samples first into both files).
 #include "Harness.h"
 #include "Measures.h"
 
@@ -50,7 +51,7 @@ void WritePredictions(const std::string& tcs, const std::string& all, const std:
             else if (x < 0.15 && !text.empty())
                 text.erase(at, 1);
             else if (x < 0.2)
-                text.insert(at, 1, U'1');
+                text = text.substr(0, at) + U'1' + text.substr(at);
             const std::string line = "{\"record\": " + std::to_string(s.nRecord) + ", \"text\": \"" +
                 QString::fromStdU32String(text).toStdString() + "\", \"score\": " +
                 std::to_string(draw(rng)) + "}\n";
@@ -83,6 +84,7 @@ int EvalMeasures(const Files& files, int repetitions)
 {
     int misses = 0;
     const std::string tcs = files.dir + "/labels.tcs";
+    const std::string tcsSome = files.dir + "/labels-100k.tcs";
     const std::string all = files.dir + "/labels.predictions.jsonl";
     const std::string some = files.dir + "/labels.predictions-100k.jsonl";
     if (!std::filesystem::exists(all) || !std::filesystem::exists(some))
@@ -90,21 +92,21 @@ int EvalMeasures(const Files& files, int repetitions)
     WarmPageCache(tcs);
     WarmPageCache(all);
     const std::string cpus = TwoProcessors();
-    const auto eval = [&](const std::string& predictions) {
+    const auto eval = [&](const std::string& file, const std::string& predictions) {
         RunProgram("/usr/bin/taskset",
-            {"-c", cpus, TCSTOOL_PATH, "eval", tcs, "--predictions", predictions, "--jobs", "2"}, "/dev/null");
+            {"-c", cpus, TCSTOOL_PATH, "eval", file, "--predictions", predictions, "--jobs", "2"}, "/dev/null");
     };
-    const double seconds = TimeMedian([&] { eval(all); }, std::min(repetitions, 3));
+    const double seconds = TimeMedian([&] { eval(tcs, all); }, std::min(repetitions, 3));
     misses += !ReportRatio("tcstool eval, 1,000,000 predictions, 2 cores", "the budget",
         Pair{seconds, kBudgetSeconds}, 1.0);
 #ifdef QUORLIN_PYTHON
     setenv("PYTHONPATH", QUORLIN_PYTHON_PACKAGE_DIR, 1);
     const std::string script = QUORLIN_SOURCE_DIR "/bench/eval_reference.py";
     const auto python = [&] {
-        RunProgram("/usr/bin/taskset", {"-c", cpus, QUORLIN_PYTHON, script, tcs, some}, "/dev/null");
+        RunProgram("/usr/bin/taskset", {"-c", cpus, QUORLIN_PYTHON, script, tcsSome, some}, "/dev/null");
     };
     misses += !ReportRatio("tcstool eval, 100,000 predictions, 2 cores", "plain Python aligning each pair",
-        TimePair([&] { eval(some); }, python, 3), kAgainstPython);
+        TimePair([&] { eval(tcsSome, some); }, python, 3), kAgainstPython);
 #endif
     return misses;
 }
