@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
-CAlignmentCounts Align(std::u32string_view truth, std::u32string_view predicted, std::vector<CEdit>* edits)
+namespace {
+
+enum class Step { Pair, Deletion, Insertion };
+
+/// Finds the alignment taken and calls visit(step, i, j) for each of its steps, in the order of
+/// the texts: i and j are the places in the true and the predicted text where the step begins.
+template <class Visit>
+void Walk(std::u32string_view truth, std::u32string_view predicted, Visit visit)
 {
     const size_t n = truth.size(), m = predicted.size();
-    CAlignmentCounts counts;
-    counts.nTruth = static_cast<int32_t>(n);
     // Each cell holds cost x weight - correct characters, over the rest of both texts from
     // (i, j) on: the least such value is a least-cost alignment and, of those, one with the
     // most correct characters, since there are fewer than `weight` of them.
@@ -40,23 +45,54 @@ CAlignmentCounts Align(std::u32string_view truth, std::u32string_view predicted,
     size_t i = 0, j = 0;
     while (i < n || j < m) {
         if (i < n && j < m && at(i, j) == at(i + 1, j + 1) + (truth[i] == predicted[j] ? -1 : w)) {
+            visit(Step::Pair, i++, j++);
+        } else if (i < n && at(i, j) == at(i + 1, j) + w) {
+            visit(Step::Deletion, i++, j);
+        } else {
+            visit(Step::Insertion, i, j++);
+        }
+    }
+}
+
+} // namespace
+
+CAlignmentCounts Align(std::u32string_view truth, std::u32string_view predicted, std::vector<CEdit>* edits)
+{
+    CAlignmentCounts counts;
+    counts.nTruth = static_cast<int32_t>(truth.size());
+    Walk(truth, predicted, [&](Step step, size_t i, size_t j) {
+        switch (step) {
+        case Step::Pair:
             if (truth[i] != predicted[j]) {
                 ++counts.nSubstituted;
                 if (edits)
                     edits->push_back({truth[i], predicted[j]});
             }
-            ++i, ++j;
-        } else if (i < n && at(i, j) == at(i + 1, j) + w) {
+            break;
+        case Step::Deletion:
             ++counts.nDeleted;
             if (edits)
                 edits->push_back({truth[i], 0});
-            ++i;
-        } else {
+            break;
+        case Step::Insertion:
             ++counts.nInserted;
             if (edits)
                 edits->push_back({0, predicted[j]});
-            ++j;
+            break;
         }
-    }
+    });
     return counts;
+}
+
+CAlignmentMarks MarkAlignment(std::u32string_view truth, std::u32string_view predicted)
+{
+    CAlignmentMarks marks;
+    marks.predictedDiffers.assign(predicted.size(), false);
+    Walk(truth, predicted, [&](Step step, size_t i, size_t j) {
+        if (step == Step::Deletion)
+            marks.deletedBefore.push_back(static_cast<int32_t>(j));
+        else if (step == Step::Insertion || truth[i] != predicted[j])
+            marks.predictedDiffers[j] = true;
+    });
+    return marks;
 }

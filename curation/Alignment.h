@@ -38,3 +38,12 @@ struct CEdit {
 /// appended to it, in the order of the texts. Costs (1 + truth's length) x (1 + predicted's
 /// length) steps and as many 32-bit cells of memory, kept from call to call on each thread.
 CAlignmentCounts Align(std::u32string_view truth, std::u32string_view predicted, std::vector<CEdit>* edits = nullptr);
+
+/// The alignment taken, for showing it: which predicted characters are not correct ones
+/// (substituted or inserted), and before which predicted character (0 to its length) each
+/// deleted true character was, in order.
+struct CAlignmentMarks {
+    std::vector<bool> predictedDiffers;
+    std::vector<int32_t> deletedBefore;
+};
+CAlignmentMarks MarkAlignment(std::u32string_view truth, std::u32string_view predicted);

@@ -134,10 +134,10 @@ void ParseChunk(CChunk& chunk, const QStringList& files)
 
             const QJsonValue file = object.value(fileKey);
             if (file.isUndefined() || file.isNull()) {
-                if (files.size() != 1)
+                if (files.size() > 1)
                     Refuse(line, QT_TRANSLATE_NOOP("Predictions",
                                      "no \"file\", which is needed where several files are given"));
-                p.nFile = 0;
+                p.nFile = files.isEmpty() ? kOtherFile : 0;
             } else if (!file.isString()) {
                 Refuse(line, QT_TRANSLATE_NOOP("Predictions", "\"file\" is not a string"));
             } else {
@@ -166,7 +166,7 @@ bool Before(const CPrediction& a, const CPrediction& b)
 } // namespace
 
 CPredictionError::CPredictionError(int64_t line, const QString& english, const QString& shown)
-    : std::runtime_error(QStringLiteral("line %1: %2").arg(line).arg(english).toStdString()),
+    : std::invalid_argument(QStringLiteral("line %1: %2").arg(line).arg(english).toStdString()),
       m_nLine(line),
       m_shown(Translate("Predictions", "line %1: %2").arg(line).arg(shown))
 {

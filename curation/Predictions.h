@@ -16,7 +16,7 @@
 
 /// A line of a predictions file that cannot be taken; what() is the English message, which
 /// begins with the line number ("line 7: ...").
-class CPredictionError : public std::runtime_error {
+class CPredictionError : public std::invalid_argument {
 public:
     CPredictionError(int64_t line, const QString& english, const QString& shown);
     int64_t Line() const { return m_nLine; }
@@ -60,7 +60,8 @@ struct CPredictions {
 /// CPredictionError for the first line that is not a prediction: not a JSON object, a field
 /// missing or of the wrong type, a record number that is not a whole number from 1, a text
 /// longer than kMaxPredictionLength, no "file" where the data set has several files, or a
-/// second prediction for a record. Blank lines are passed over.
+/// second prediction for a record. Blank lines are passed over. With no files, every prediction
+/// names kOtherFile, with its "file" (empty when it has none) in otherFile: the file read alone.
 CPredictions ParsePredictions(std::string_view bytes, const QStringList& files, int threads);
 
 /// The same, read from the file at `path`; CFileException when it cannot be read.

@@ -324,3 +324,20 @@ TEST_F(EvaluationTest, JsonHoldsTheRatesByFileAndLength)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Alignment, MarksWhatDiffersInThePrediction)
+{
+    // 中文字 read as 中x字y: x substituted, y inserted; 我们 read as 们: 我 deleted before it.
+    CAlignmentMarks marks = MarkAlignment(U"中文字", U"中x字y");
+    EXPECT_EQ(marks.predictedDiffers, (std::vector<bool>{false, true, false, true}));
+    EXPECT_TRUE(marks.deletedBefore.empty());
+    marks = MarkAlignment(U"我们", U"们");
+    EXPECT_EQ(marks.predictedDiffers, (std::vector<bool>{false}));
+    EXPECT_EQ(marks.deletedBefore, (std::vector<int32_t>{0}));
+    marks = MarkAlignment(U"abc", U"");
+    EXPECT_EQ(marks.deletedBefore, (std::vector<int32_t>{0, 0, 0}));
+}
+
+} // namespace
