@@ -5,6 +5,7 @@ import numpy as np
 import numpy.typing as npt
 
 from ._errors import Problem
+from ._evaluation import Gallery
 from ._page import Page
 
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
@@ -86,9 +87,9 @@ class TcsFile:
     @overload
     def __getitem__(self, i: int) -> Sample: ...
     @overload
-    def __getitem__(self, i: slice) -> List[Sample]: ...
+    def __getitem__(self, i: slice) -> Gallery: ...
     @overload
-    def __getitem__(self, i: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]: ...
+    def __getitem__(self, i: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> Gallery: ...
     def __getitems__(self, indices: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]:
         """The samples at these indices, read in file order, listed in the order given."""
     def page(self, k: int) -> Page:

@@ -97,7 +97,8 @@ def test_the_worst_are_a_gallery_of_the_samples_as_drawn(judged):
     exact = quorlin.Gallery([gallery[1]], ["ABC"])
     assert exact.captions()[0][2][1:] == [("A", False), ("B", False), ("C", False)]
     with quorlin.open(path) as f:
-        plain = quorlin.Gallery(f[0:4])
+        plain = f[0:4]  # a list of samples read from a file is a gallery already
+        assert isinstance(plain, quorlin.Gallery) and isinstance(f[[2, 0]], quorlin.Gallery)
         assert len(plain.captions()[0]) == 2 and plain._repr_png_() is not None
         with pytest.raises(ValueError):
             quorlin.Gallery(f[0:2], ["x"])
