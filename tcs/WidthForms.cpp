@@ -1,7 +1,7 @@
 #include "WidthForms.h"
 
 #include "LabelText.h"
-#include "TcsRecord.h"
+#include "TcsFormat.h"
 
 #include <utility>
 #include <vector>
@@ -17,7 +17,7 @@ public:
     {
         for (char32_t c = 0x21; c < 0x7F; ++c) {
             unsigned char unit[3] = {static_cast<unsigned char>(c), 0, 0};
-            NormalizeLabelUnit(unit[0], unit[1]);
+            tcs::NormalizeLabelUnit(unit[0], unit[1]);
             const std::u32string text = LabelToText(unit, 2).toStdU32String();
             if (text.size() == 1 && text[0] != c + 0xFEE0 && text[0] != 0xFFFD && text[0] != c)
                 m_forms.push_back({text[0], c});
