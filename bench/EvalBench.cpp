@@ -53,8 +53,8 @@ void WritePredictions(const std::string& tcs, const std::string& all, const std:
             else if (x < 0.2)
                 text = text.substr(0, at) + U'1' + text.substr(at);
             const std::string line = "{\"record\": " + std::to_string(s.nRecord) + ", \"text\": \"" +
-                QString::fromStdU32String(text).toStdString() + "\", \"score\": " +
-                std::to_string(draw(rng)) + "}\n";
+                QString::fromStdU32String(text).toStdString() +
+                "\", \"score\": " + std::to_string(draw(rng)) + "}\n";
             out << line;
             if (written++ < subset)
                 part << line;
@@ -94,11 +94,12 @@ int EvalMeasures(const Files& files, int repetitions)
     const std::string cpus = TwoProcessors();
     const auto eval = [&](const std::string& file, const std::string& predictions) {
         RunProgram("/usr/bin/taskset",
-            {"-c", cpus, TCSTOOL_PATH, "eval", file, "--predictions", predictions, "--jobs", "2"}, "/dev/null");
+            {"-c", cpus, TCSTOOL_PATH, "eval", file, "--predictions", predictions, "--jobs", "2"},
+            "/dev/null");
     };
     const double seconds = TimeMedian([&] { eval(tcs, all); }, std::min(repetitions, 3));
-    misses += !ReportRatio("tcstool eval, 1,000,000 predictions, 2 cores", "the budget",
-        Pair{seconds, kBudgetSeconds}, 1.0);
+    misses += !ReportRatio(
+        "tcstool eval, 1,000,000 predictions, 2 cores", "the budget", Pair{seconds, kBudgetSeconds}, 1.0);
 #ifdef QUORLIN_PYTHON
     setenv("PYTHONPATH", QUORLIN_PYTHON_PACKAGE_DIR, 1);
     const std::string script = QUORLIN_SOURCE_DIR "/bench/eval_reference.py";

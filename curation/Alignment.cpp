@@ -9,8 +9,7 @@ enum class Step { Pair, Deletion, Insertion };
 
 /// Finds the alignment taken and calls visit(step, i, j) for each of its steps, in the order of
 /// the texts: i and j are the places in the true and the predicted text where the step begins.
-template <class Visit>
-void Walk(std::u32string_view truth, std::u32string_view predicted, Visit visit)
+template <class Visit> void Walk(std::u32string_view truth, std::u32string_view predicted, Visit visit)
 {
     const size_t n = truth.size(), m = predicted.size();
     // Each cell holds cost x weight - correct characters, over the rest of both texts from

@@ -37,7 +37,8 @@ struct CEdit {
 /// Aligns the two texts as above. When `edits` is given, the edits of the alignment taken are
 /// appended to it, in the order of the texts. Costs (1 + truth's length) x (1 + predicted's
 /// length) steps and as many 32-bit cells of memory, kept from call to call on each thread.
-CAlignmentCounts Align(std::u32string_view truth, std::u32string_view predicted, std::vector<CEdit>* edits = nullptr);
+CAlignmentCounts Align(
+    std::u32string_view truth, std::u32string_view predicted, std::vector<CEdit>* edits = nullptr);
 
 /// The alignment taken, for showing it: which predicted characters are not correct ones
 /// (substituted or inserted), and before which predicted character (0 to its length) each

@@ -15,10 +15,10 @@
 #include <unordered_map>
 
 // In English: reports on standard output and JSON are for scripts.
-const char kAlignmentRule[] = (
-    "least edits (a substitution, deletion or insertion costs 1); of those, the one with the most "
-    "correct characters; of those, reading from the start, characters paired where they can be, "
-    "and a deletion before an insertion");
+const char kAlignmentRule[] =
+    ("least edits (a substitution, deletion or insertion costs 1); of those, the one with the most "
+     "correct characters; of those, reading from the start, characters paired where they can be, "
+     "and a deletion before an insertion");
 
 namespace {
 
@@ -113,6 +113,31 @@ void ReadFile(const QString& path, uint32_t nFile, const CPrediction* first, con
         out.unmatched.push_back({CUnmatchedPrediction::Why::NoSuchRecord, next});
 }
 
+/// Runs work(worker) for workers 0 to threads - 1, each on a thread of its own (0 on the caller's),
+/// and raises the first failure once all have ended; `stop` is called where one fails, so that
+/// the others take no more work.
+template <class Work, class Stop> void OnThreads(size_t threads, const Work& work, const Stop& stop)
+{
+    std::vector<std::exception_ptr> failures(threads);
+    const auto guarded = [&](size_t worker) {
+        try {
+            work(worker);
+        } catch (...) {
+            failures[worker] = std::current_exception();
+            stop();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (size_t t = 1; t < threads; ++t)
+        workers.emplace_back(guarded, t);
+    guarded(0);
+    for (std::thread& w : workers)
+        w.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
 /// Which sample is worse: more errors (or a lower score), then the earlier one in the files.
 struct CWorseFirst {
     CEvaluationOptions::WorstBy by;
@@ -151,7 +176,8 @@ uint64_t ConfusionKey(const CEdit& e) { return uint64_t{e.truth} << 32 | e.predi
 void KeepWorst(std::vector<CJudgedSample>& samples, size_t count, const CWorseFirst& worse)
 {
     if (samples.size() > count) {
-        std::nth_element(samples.begin(), samples.begin() + static_cast<ptrdiff_t>(count), samples.end(), worse);
+        std::nth_element(
+            samples.begin(), samples.begin() + static_cast<ptrdiff_t>(count), samples.end(), worse);
         samples.resize(count);
     }
     std::sort(samples.begin(), samples.end(), worse);
@@ -184,8 +210,14 @@ std::optional<double> CRates::AccurateRate() const
 {
     return Share(nCharacters - nSubstituted - nDeleted - nInserted, nCharacters);
 }
-std::optional<double> CRates::CorrectRate() const { return Share(nCharacters - nSubstituted - nDeleted, nCharacters); }
-std::optional<double> CRates::ErrorRate() const { return Share(nSubstituted + nDeleted + nInserted, nCharacters); }
+std::optional<double> CRates::CorrectRate() const
+{
+    return Share(nCharacters - nSubstituted - nDeleted, nCharacters);
+}
+std::optional<double> CRates::ErrorRate() const
+{
+    return Share(nSubstituted + nDeleted + nInserted, nCharacters);
+}
 std::optional<double> CRates::ExactShare() const { return Share(nExact, nSamples); }
 
 QString CUnmatchedPrediction::English(const QStringList& files) const
@@ -221,7 +253,8 @@ QString CUnmatchedPrediction::Shown(const QStringList& files) const
     return Translate("Evaluation", "line %1: %2 has no record %3").arg(p.nLine).arg(name).arg(p.nRecord);
 }
 
-CEvaluation Evaluate(const QStringList& files, const CPredictions& predictions, const CEvaluationOptions& options)
+CEvaluation Evaluate(
+    const QStringList& files, const CPredictions& predictions, const CEvaluationOptions& options)
 {
     const int threads = std::max(1, options.nThreads);
     const size_t fileCount = static_cast<size_t>(files.size());
@@ -244,29 +277,17 @@ CEvaluation Evaluate(const QStringList& files, const CPredictions& predictions, 
     std::vector<CFileJobs> read(fileCount);
     {
         std::atomic<size_t> nextFile{0};
-        std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-        auto work = [&](size_t worker) {
-            try {
+        const size_t readers = std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(1, fileCount));
+        OnThreads(
+            readers,
+            [&](size_t) {
                 for (size_t k; (k = nextFile++) < fileCount;) {
                     const auto [first, last] = runs[k];
                     ReadFile(files[static_cast<qsizetype>(k)], static_cast<uint32_t>(k), first, last,
                         options.bStrictWidth, keepShown, read[k]);
                 }
-            } catch (...) {
-                failures[worker] = std::current_exception();
-                nextFile = fileCount;
-            }
-        };
-        std::vector<std::thread> workers;
-        const size_t readers = std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(1, fileCount));
-        for (size_t t = 1; t < readers; ++t)
-            workers.emplace_back(work, t);
-        work(0);
-        for (std::thread& w : workers)
-            w.join();
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
+            },
+            [&] { nextFile = fileCount; });
     }
 
     // Every job aligned, in slices of the whole taken by the threads in turn.
@@ -286,16 +307,17 @@ CEvaluation Evaluate(const QStringList& files, const CPredictions& predictions, 
             }
         constexpr size_t kSlice = 4096;
         std::atomic<size_t> nextSlice{0};
-        std::vector<std::exception_ptr> failures(static_cast<size_t>(threads));
-        auto work = [&](size_t worker) {
-            CPartial& partial = partials[worker];
-            partial.byFile.resize(fileCount);
-            std::vector<CEdit> edits;
-            try {
+        OnThreads(
+            static_cast<size_t>(threads),
+            [&](size_t worker) {
+                CPartial& partial = partials[worker];
+                partial.byFile.resize(fileCount);
+                std::vector<CEdit> edits;
                 for (size_t from; (from = nextSlice.fetch_add(kSlice)) < jobs.size();) {
                     for (size_t k = from; k < std::min(jobs.size(), from + kSlice); ++k) {
                         const CJob& job = *jobs[k];
-                        const std::u32string_view truth(truths[k]->data() + job.nTruthStart, job.nTruthLength);
+                        const std::u32string_view truth(
+                            truths[k]->data() + job.nTruthStart, job.nTruthLength);
                         const std::u32string_view given = predictions.Text(*job.pPrediction);
                         std::u32string folded;
                         if (!options.bStrictWidth)
@@ -327,20 +349,8 @@ CEvaluation Evaluate(const QStringList& files, const CPredictions& predictions, 
                     }
                 }
                 KeepWorst(partial.worst, options.nWorst, worse);
-            } catch (...) {
-                failures[worker] = std::current_exception();
-                nextSlice = jobs.size();
-            }
-        };
-        std::vector<std::thread> workers;
-        for (size_t t = 1; t < static_cast<size_t>(threads); ++t)
-            workers.emplace_back(work, t);
-        work(0);
-        for (std::thread& w : workers)
-            w.join();
-        for (const std::exception_ptr& failure : failures)
-            if (failure)
-                std::rethrow_exception(failure);
+            },
+            [&] { nextSlice = jobs.size(); });
     }
 
     CEvaluation result;
@@ -378,19 +388,22 @@ CEvaluation Evaluate(const QStringList& files, const CPredictions& predictions, 
         });
 
     for (const auto& [key, count] : confusions)
-        result.confusions.push_back({static_cast<char32_t>(key >> 32), static_cast<char32_t>(key & 0xFFFFFFFFu), count});
-    std::sort(result.confusions.begin(), result.confusions.end(), [](const CConfusion& a, const CConfusion& b) {
-        if (a.nCount != b.nCount)
-            return a.nCount > b.nCount;
-        if (a.truth != b.truth)
-            return a.truth < b.truth;
-        return a.predicted < b.predicted;
-    });
+        result.confusions.push_back(
+            {static_cast<char32_t>(key >> 32), static_cast<char32_t>(key & 0xFFFFFFFFu), count});
+    std::sort(
+        result.confusions.begin(), result.confusions.end(), [](const CConfusion& a, const CConfusion& b) {
+            if (a.nCount != b.nCount)
+                return a.nCount > b.nCount;
+            if (a.truth != b.truth)
+                return a.truth < b.truth;
+            return a.predicted < b.predicted;
+        });
 
     KeepWorst(result.worst, options.nWorst, worse);
-    std::sort(result.samples.begin(), result.samples.end(), [](const CJudgedSample& a, const CJudgedSample& b) {
-        return a.nFile != b.nFile ? a.nFile < b.nFile : a.nRecord < b.nRecord;
-    });
+    std::sort(
+        result.samples.begin(), result.samples.end(), [](const CJudgedSample& a, const CJudgedSample& b) {
+            return a.nFile != b.nFile ? a.nFile < b.nFile : a.nRecord < b.nRecord;
+        });
     // The texts of the samples handed out: the label as shown, the prediction as given.
     auto fillTexts = [&](std::vector<CJudgedSample>& samples) {
         for (CJudgedSample& s : samples) {
@@ -447,7 +460,8 @@ QJsonObject EvaluationJson(const CEvaluation& evaluation, const QStringList& fil
     QJsonArray confusions;
     for (size_t k = 0; k < std::min(confusionCount, evaluation.confusions.size()); ++k) {
         const CConfusion& c = evaluation.confusions[k];
-        confusions.append(QJsonArray{ConfusionText(c.truth), ConfusionText(c.predicted), static_cast<qint64>(c.nCount)});
+        confusions.append(
+            QJsonArray{ConfusionText(c.truth), ConfusionText(c.predicted), static_cast<qint64>(c.nCount)});
     }
     QJsonArray unmatched;
     for (const CUnmatchedPrediction& u : evaluation.unmatched) {
@@ -455,9 +469,10 @@ QJsonObject EvaluationJson(const CEvaluation& evaluation, const QStringList& fil
         unmatched.append(QJsonObject{{QStringLiteral("line"), static_cast<qint64>(p.nLine)},
             {QStringLiteral("file"), DisplayFileName(p.nFile == kOtherFile ? p.otherFile : files[p.nFile])},
             {QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
-            {QStringLiteral("what"), u.why == CUnmatchedPrediction::Why::NoSuchFile ? QStringLiteral("not one of the files given")
-                    : u.why == CUnmatchedPrediction::Why::DamagedRecord           ? QStringLiteral("damaged record")
-                                                                                   : QStringLiteral("no such record")}});
+            {QStringLiteral("what"),
+                u.why == CUnmatchedPrediction::Why::NoSuchFile ? QStringLiteral("not one of the files given")
+                    : u.why == CUnmatchedPrediction::Why::DamagedRecord ? QStringLiteral("damaged record")
+                                                                        : QStringLiteral("no such record")}});
     }
     QJsonArray problems;
     for (qsizetype k = 0; k < files.size(); ++k)

@@ -95,7 +95,8 @@ struct CEvaluation {
 /// Reads the files (without their pixels) and judges every sound sample that has a prediction,
 /// on up to options.nThreads threads. Throws CFileException when a file cannot be read.
 /// `predictions` must outlive the result, which points into it.
-CEvaluation Evaluate(const QStringList& files, const CPredictions& predictions, const CEvaluationOptions& options);
+CEvaluation Evaluate(
+    const QStringList& files, const CPredictions& predictions, const CEvaluationOptions& options);
 
 /// The text of a character of a confusion: the character, or "" for the missing side.
 QString ConfusionText(char32_t c);

@@ -135,8 +135,9 @@ void ParseChunk(CChunk& chunk, const QStringList& files)
             const QJsonValue file = object.value(fileKey);
             if (file.isUndefined() || file.isNull()) {
                 if (files.size() > 1)
-                    Refuse(line, QT_TRANSLATE_NOOP("Predictions",
-                                     "no \"file\", which is needed where several files are given"));
+                    Refuse(line,
+                        QT_TRANSLATE_NOOP(
+                            "Predictions", "no \"file\", which is needed where several files are given"));
                 p.nFile = files.isEmpty() ? kOtherFile : 0;
             } else if (!file.isString()) {
                 Refuse(line, QT_TRANSLATE_NOOP("Predictions", "\"file\" is not a string"));
@@ -167,8 +168,7 @@ bool Before(const CPrediction& a, const CPrediction& b)
 
 CPredictionError::CPredictionError(int64_t line, const QString& english, const QString& shown)
     : std::invalid_argument(QStringLiteral("line %1: %2").arg(line).arg(english).toStdString()),
-      m_nLine(line),
-      m_shown(Translate("Predictions", "line %1: %2").arg(line).arg(shown))
+      m_nLine(line), m_shown(Translate("Predictions", "line %1: %2").arg(line).arg(shown))
 {
 }
 
@@ -238,15 +238,17 @@ CPredictions ParsePredictions(std::string_view bytes, const QStringList& files, 
     for (size_t k = 1; k < predictions.items.size(); ++k) {
         const CPrediction& a = predictions.items[k - 1];
         const CPrediction& b = predictions.items[k];
-        if (a.nFile == b.nFile && a.nRecord == b.nRecord && (a.nFile != kOtherFile || a.otherFile == b.otherFile) &&
-            (!second || b.nLine < second->nLine)) {
+        if (a.nFile == b.nFile && a.nRecord == b.nRecord &&
+            (a.nFile != kOtherFile || a.otherFile == b.otherFile) && (!second || b.nLine < second->nLine)) {
             second = &b;
             first = &a;
         }
     }
     if (second && (!refused || second->nLine < refused->Line())) {
-        const QString name = DisplayFileName(second->nFile == kOtherFile ? second->otherFile : files[second->nFile]);
-        const char* english = QT_TRANSLATE_NOOP("Predictions", "a second prediction for record %1 of %2 (the first is on line %3)");
+        const QString name =
+            DisplayFileName(second->nFile == kOtherFile ? second->otherFile : files[second->nFile]);
+        const char* english = QT_TRANSLATE_NOOP(
+            "Predictions", "a second prediction for record %1 of %2 (the first is on line %3)");
         refused.emplace(second->nLine,
             QString::fromLatin1(english).arg(second->nRecord).arg(name).arg(first->nLine),
             Translate("Predictions", english).arg(second->nRecord).arg(name).arg(first->nLine));

@@ -51,7 +51,10 @@ struct CPredictions {
     /// The texts of all predictions, one after another, as Unicode code points.
     std::u32string text;
 
-    std::u32string_view Text(const CPrediction& p) const { return {text.data() + p.nTextStart, p.nTextLength}; }
+    std::u32string_view Text(const CPrediction& p) const
+    {
+        return {text.data() + p.nTextStart, p.nTextLength};
+    }
 };
 
 /// Reads the predictions in `bytes` (the content of a predictions file) for the data set of

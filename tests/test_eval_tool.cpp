@@ -21,7 +21,9 @@ protected:
     {
         tcs::Writer wa;
         wa.Header();
-        wa.Add(tcs::MakeRecord(4, 3, "12")).Add(tcs::MakeRecord(4, 3, "345")).Add(tcs::MakeRecord(4, 3, "AB"));
+        wa.Add(tcs::MakeRecord(4, 3, "12"))
+            .Add(tcs::MakeRecord(4, 3, "345"))
+            .Add(tcs::MakeRecord(4, 3, "AB"));
         a = dir.Save(wa, "a.tcs");
         tcs::Writer wb;
         wb.Header();
@@ -41,12 +43,14 @@ protected:
 
 TEST_F(EvalTool, JudgesEachFileAndTheWhole)
 {
-    const QString p = Predictions(QStringLiteral("{\"file\": \"%1\", \"record\": 1, \"text\": \"12\"}\n"
-                                                 "{\"file\": \"%1\", \"record\": 2, \"text\": \"３4\", \"score\": 0.2}\n"
-                                                 "{\"file\": \"%2\", \"record\": 1, \"text\": \"xyzz\"}\n")
-                                      .arg(a, b)
-                                      .toUtf8());
-    const ToolRun json = Tcstool({QStringLiteral("eval"), a, b, QStringLiteral("--predictions"), p, QStringLiteral("--json")});
+    const QString p =
+        Predictions(QStringLiteral("{\"file\": \"%1\", \"record\": 1, \"text\": \"12\"}\n"
+                                   "{\"file\": \"%1\", \"record\": 2, \"text\": \"３4\", \"score\": 0.2}\n"
+                                   "{\"file\": \"%2\", \"record\": 1, \"text\": \"xyzz\"}\n")
+                        .arg(a, b)
+                        .toUtf8());
+    const ToolRun json =
+        Tcstool({QStringLiteral("eval"), a, b, QStringLiteral("--predictions"), p, QStringLiteral("--json")});
     ASSERT_EQ(json.status, 0) << json.err.toStdString();
     const QJsonObject o = Json(json);
     EXPECT_EQ(o[QStringLiteral("samples")].toInteger(), 3);
@@ -75,10 +79,11 @@ TEST_F(EvalTool, JudgesEachFileAndTheWhole)
 TEST_F(EvalTool, StrictWidthCountsAsciiAgainstFullWidthAsSubstituted)
 {
     const QString p = Predictions("{\"record\": 3, \"text\": \"AB\"}\n");
-    const ToolRun loose = Tcstool({QStringLiteral("eval"), a, QStringLiteral("--predictions"), p, QStringLiteral("--json")});
+    const ToolRun loose =
+        Tcstool({QStringLiteral("eval"), a, QStringLiteral("--predictions"), p, QStringLiteral("--json")});
     EXPECT_DOUBLE_EQ(Json(loose)[QStringLiteral("exact")].toDouble(), 1.0);
-    const ToolRun strict = Tcstool({QStringLiteral("eval"), a, QStringLiteral("--predictions"), p, QStringLiteral("--json"),
-        QStringLiteral("--strict-width")});
+    const ToolRun strict = Tcstool({QStringLiteral("eval"), a, QStringLiteral("--predictions"), p,
+        QStringLiteral("--json"), QStringLiteral("--strict-width")});
     EXPECT_EQ(Json(strict)[QStringLiteral("substituted")].toInteger(), 2);
     EXPECT_EQ(Json(strict)[QStringLiteral("confusions")].toArray().first(),
         (QJsonArray{QStringLiteral("Ａ"), QStringLiteral("A"), 1}));
@@ -87,9 +92,11 @@ TEST_F(EvalTool, StrictWidthCountsAsciiAgainstFullWidthAsSubstituted)
 TEST_F(EvalTool, NamesPredictionsForNoSampleAndLeavesThemOut)
 {
     const QString p = Predictions("{\"record\": 1, \"text\": \"12\"}\n{\"record\": 4, \"text\": \"12\"}\n");
-    const ToolRun run = Tcstool({QStringLiteral("eval"), a, QStringLiteral("--predictions"), p, QStringLiteral("--json")});
+    const ToolRun run =
+        Tcstool({QStringLiteral("eval"), a, QStringLiteral("--predictions"), p, QStringLiteral("--json")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.err.contains("p.jsonl: line 2: " + a.toUtf8() + " has no record 4")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("p.jsonl: line 2: " + a.toUtf8() + " has no record 4"))
+        << run.err.toStdString();
     const QJsonObject o = Json(run);
     EXPECT_EQ(o[QStringLiteral("samples")].toInteger(), 1);
     EXPECT_EQ(o[QStringLiteral("unmatched")].toArray().size(), 1);
@@ -101,7 +108,8 @@ TEST_F(EvalTool, RefusesABadLineByItsNumberAndReportsNothing)
     const ToolRun run = Tcstool({QStringLiteral("eval"), a, QStringLiteral("--predictions"), p});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.err.contains("p.jsonl: line 2: \"record\" is not a whole number from 1")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("p.jsonl: line 2: \"record\" is not a whole number from 1"))
+        << run.err.toStdString();
     // Two files and a line that does not say which.
     const ToolRun two = Tcstool({QStringLiteral("eval"), a, b, QStringLiteral("--predictions"), p});
     EXPECT_EQ(two.status, 2);

@@ -71,7 +71,8 @@ TEST(Alignment, CountsAsTheBestOfAllAlignments)
         EXPECT_EQ(counts.Errors(), best.edits);
         EXPECT_EQ(counts.Correct(), best.correct);
         // Every alignment accounts for each character of both texts once.
-        EXPECT_EQ(counts.Correct() + counts.nSubstituted + counts.nInserted, static_cast<int>(c.predicted.size()));
+        EXPECT_EQ(
+            counts.Correct() + counts.nSubstituted + counts.nInserted, static_cast<int>(c.predicted.size()));
     }
 }
 
@@ -119,12 +120,15 @@ TEST(Predictions, RefusesALineThatIsNoPredictionWithItsNumber)
         {"{\"record\": 1, \"text\": 5}", "\"text\" is not a string"},
         {"{\"record\": 1, \"text\": \"x\", \"score\": \"high\"}", "\"score\" is not a number"},
         {"{\"record\": 1, \"text\": \"x\", \"file\": 3}", "\"file\" is not a string"},
-        {"{\"record\": 1, \"text\": \"" + std::string(10001, 'x') + "\"}", "\"text\" is longer than 10000 characters"},
-        {"{\"record\": 2, \"text\": \"x\"}", "a second prediction for record 2 of a.tcs (the first is on line 1)"},
+        {"{\"record\": 1, \"text\": \"" + std::string(10001, 'x') + "\"}",
+            "\"text\" is longer than 10000 characters"},
+        {"{\"record\": 2, \"text\": \"x\"}",
+            "a second prediction for record 2 of a.tcs (the first is on line 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.substr(0, 60));
-        const std::string bytes = "{\"record\": 2, \"text\": \"ok\"}\n\n" + c.line + "\n{\"record\": 9, \"text\": \"\"}\n";
+        const std::string bytes =
+            "{\"record\": 2, \"text\": \"ok\"}\n\n" + c.line + "\n{\"record\": 9, \"text\": \"\"}\n";
         try {
             ParsePredictions(bytes, kOneFile, 1);
             ADD_FAILURE() << "taken";
@@ -139,10 +143,11 @@ TEST(Predictions, NeedsTheFileWhereSeveralAreGiven)
 {
     const QStringList two{QStringLiteral("a.tcs"), QStringLiteral("b.tcs")};
     EXPECT_THROW(ParsePredictions("{\"record\": 1, \"text\": \"x\"}\n", two, 1), CPredictionError);
-    const CPredictions p = ParsePredictions("{\"file\": \"b.tcs\", \"record\": 1, \"text\": \"x\", \"score\": null}\n"
-                                            "{\"file\": \"c.tcs\", \"record\": 1, \"text\": \"y\", \"extra\": [1]}\n"
-                                            "{\"file\": \"a.tcs\", \"record\": 4, \"text\": \"z\", \"score\": -0.5}\n",
-        two, 1);
+    const CPredictions p =
+        ParsePredictions("{\"file\": \"b.tcs\", \"record\": 1, \"text\": \"x\", \"score\": null}\n"
+                         "{\"file\": \"c.tcs\", \"record\": 1, \"text\": \"y\", \"extra\": [1]}\n"
+                         "{\"file\": \"a.tcs\", \"record\": 4, \"text\": \"z\", \"score\": -0.5}\n",
+            two, 1);
     ASSERT_EQ(p.items.size(), 3u);
     EXPECT_EQ(p.items[0].nFile, 0u);
     EXPECT_TRUE(p.items[0].bHasScore);
@@ -212,10 +217,10 @@ protected:
 
 TEST_F(EvaluationTest, CountsEachSampleAgainstItsLabel)
 {
-    const CEvaluation e = Run("{\"record\": 1, \"text\": \"abc\"}\n"          // exact, ASCII for full-width
-                              "{\"record\": 2, \"text\": \"１x2\"}\n"         // one insertion
-                              "{\"record\": 3, \"text\": \"申\"}\n"          // a substitution and a deletion
-                              "{\"record\": 5, \"text\": \"$1\"}\n");        // the yuan sign a label shows for $
+    const CEvaluation e = Run("{\"record\": 1, \"text\": \"abc\"}\n" // exact, ASCII for full-width
+                              "{\"record\": 2, \"text\": \"１x2\"}\n" // one insertion
+                              "{\"record\": 3, \"text\": \"申\"}\n" // a substitution and a deletion
+                              "{\"record\": 5, \"text\": \"$1\"}\n"); // the yuan sign a label shows for $
     EXPECT_EQ(e.total.nSamples, 4);
     EXPECT_EQ(e.total.nUnpredicted, 1);
     EXPECT_EQ(e.total.nCharacters, 3 + 2 + 2 + 2);
@@ -240,7 +245,8 @@ TEST_F(EvaluationTest, StrictWidthTellsFullWidthFromAscii)
 {
     CEvaluationOptions strict;
     strict.bStrictWidth = true;
-    const CEvaluation e = Run("{\"record\": 1, \"text\": \"abc\"}\n{\"record\": 2, \"text\": \"１２\"}\n", strict);
+    const CEvaluation e =
+        Run("{\"record\": 1, \"text\": \"abc\"}\n{\"record\": 2, \"text\": \"１２\"}\n", strict);
     EXPECT_EQ(e.byLength.at(3).nSubstituted, 3);
     EXPECT_EQ(e.byLength.at(2).nExact, 1);
 }
@@ -257,7 +263,8 @@ TEST_F(EvaluationTest, NamesPredictionsOfRecordsThatAreNotThere)
     const QStringList files{path};
     EXPECT_EQ(e.unmatched[0].English(files), QStringLiteral("line 1: %1 has no record 9").arg(path));
     EXPECT_EQ(e.unmatched[1].English(files), QStringLiteral("line 3: %1 has no record 6").arg(path));
-    EXPECT_EQ(e.unmatched[2].English(files), QStringLiteral("line 4: elsewhere.tcs is not one of the files given"));
+    EXPECT_EQ(
+        e.unmatched[2].English(files), QStringLiteral("line 4: elsewhere.tcs is not one of the files given"));
 }
 
 TEST_F(EvaluationTest, ADamagedRecordTakesNoPrediction)
@@ -284,8 +291,9 @@ TEST_F(EvaluationTest, TheWorstComeFirstTheSameOnAnyNumberOfThreads)
                               "{\"record\": 3, \"text\": \"中\", \"score\": 0.1}\n"
                               "{\"record\": 5, \"text\": \"x1\", \"score\": 0.95}\n";
     for (const auto by : {CEvaluationOptions::WorstBy::Errors, CEvaluationOptions::WorstBy::Score}) {
-        std::vector<int64_t> expected = by == CEvaluationOptions::WorstBy::Errors ? std::vector<int64_t>{2, 3, 5}
-                                                                                   : std::vector<int64_t>{3, 2, 1};
+        std::vector<int64_t> expected = by == CEvaluationOptions::WorstBy::Errors
+            ? std::vector<int64_t>{2, 3, 5}
+            : std::vector<int64_t>{3, 2, 1};
         for (const int threads : {1, 3}) {
             CEvaluationOptions options;
             options.nThreads = threads;
@@ -317,7 +325,8 @@ TEST_F(EvaluationTest, JsonHoldsTheRatesByFileAndLength)
     EXPECT_DOUBLE_EQ(o[QStringLiteral("cer")].toDouble(), 0.2);
     EXPECT_EQ(o[QStringLiteral("unpredicted")].toInteger(), 3);
     EXPECT_EQ(o[QStringLiteral("by_file")][path][QStringLiteral("samples")].toInteger(), 2);
-    EXPECT_DOUBLE_EQ(o[QStringLiteral("by_length")][QStringLiteral("2")][QStringLiteral("exact")].toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(
+        o[QStringLiteral("by_length")][QStringLiteral("2")][QStringLiteral("exact")].toDouble(), 1.0);
     EXPECT_TRUE(o[QStringLiteral("by_length")][QStringLiteral("1")][QStringLiteral("ar")].isNull());
     EXPECT_EQ(o[QStringLiteral("confusions")].toArray(),
         (QJsonArray{QJsonArray{QStringLiteral("c"), QStringLiteral("d"), 1}}));

@@ -46,15 +46,19 @@ QString Report(const CEvaluation& e, const QStringList& files, size_t confusionC
 {
     const CRates& t = e.total;
     QString out;
-    out += QStringLiteral("Samples:      %1 with a prediction, %2 without (left out)\n").arg(t.nSamples).arg(t.nUnpredicted);
+    out += QStringLiteral("Samples:      %1 with a prediction, %2 without (left out)\n")
+               .arg(t.nSamples)
+               .arg(t.nUnpredicted);
     out += QStringLiteral("Characters:   %1 in their labels: %2 substituted, %3 deleted, %4 inserted\n")
                .arg(t.nCharacters)
                .arg(t.nSubstituted)
                .arg(t.nDeleted)
                .arg(t.nInserted);
-    out += QStringLiteral("AR:           %1 (accurate rate, (N - S - D - I) / N)\n").arg(Percent(t.AccurateRate()));
+    out += QStringLiteral("AR:           %1 (accurate rate, (N - S - D - I) / N)\n")
+               .arg(Percent(t.AccurateRate()));
     out += QStringLiteral("CR:           %1 (correct rate, (N - S - D) / N)\n").arg(Percent(t.CorrectRate()));
-    out += QStringLiteral("CER:          %1 (character error rate, (S + D + I) / N)\n").arg(Percent(t.ErrorRate()));
+    out += QStringLiteral("CER:          %1 (character error rate, (S + D + I) / N)\n")
+               .arg(Percent(t.ErrorRate()));
     out += QStringLiteral("Exact:        %1 (%2 of %3 sample(s) read exactly)\n")
                .arg(Percent(t.ExactShare()))
                .arg(t.nExact)
@@ -63,7 +67,8 @@ QString Report(const CEvaluation& e, const QStringList& files, size_t confusionC
     if (files.size() > 1) {
         out += QStringLiteral("By file:\n");
         for (qsizetype k = 0; k < files.size(); ++k)
-            out += QStringLiteral("  %1: %2\n").arg(DisplayFileName(files[k]), RatesLine(e.byFile[static_cast<size_t>(k)]));
+            out += QStringLiteral("  %1: %2\n")
+                       .arg(DisplayFileName(files[k]), RatesLine(e.byFile[static_cast<size_t>(k)]));
     }
     out += QStringLiteral("By label length:\n");
     for (const auto& [length, rates] : e.byLength)
@@ -78,7 +83,8 @@ QString Report(const CEvaluation& e, const QStringList& files, size_t confusionC
                    .arg(c.nCount);
     }
     out += QStringLiteral("Unmatched:    %1 prediction(s) for no sample\n").arg(e.unmatched.size());
-    out += QStringLiteral("Problems:     %1\n").arg(e.nProblems ? QString::number(e.nProblems) : QStringLiteral("none"));
+    out += QStringLiteral("Problems:     %1\n")
+               .arg(e.nProblems ? QString::number(e.nProblems) : QStringLiteral("none"));
     for (qsizetype k = 0; k < files.size(); ++k)
         for (const CTcsProblem& p : e.problems[static_cast<size_t>(k)])
             out += QStringLiteral("  ") + ProblemLine(files[k], p) + QLatin1Char('\n');
@@ -89,28 +95,31 @@ QString Report(const CEvaluation& e, const QStringList& files, size_t confusionC
 
 int EvalCommand(const QStringList& arguments)
 {
-    CCommandLine command(Translate("EvalCommand",
-        "tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]\n"
-        "       [--recursive] [--jobs N]"),
+    CCommandLine command(
         Translate("EvalCommand",
-        "Judge a model's predictions against the labels of a data set. P.jsonl holds one prediction\n"
-        "a line: {\"file\": PATH, \"record\": N, \"text\": TEXT, \"score\": NUMBER} (\"file\" may be left out\n"
-        "when one file is given, \"score\" always). Each sound sample with a prediction is aligned with\n"
-        "it at least cost; where several alignments cost as little, the one with the most correct\n"
-        "characters is taken. Printed for the whole set, for each file and for each label length: the\n"
-        "accurate rate AR = (N - S - D - I) / N and the correct rate CR = (N - S - D) / N over the N\n"
-        "true characters, with S substituted, D deleted and I inserted; the character error rate\n"
-        "(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width\n"
-        "and ASCII forms count as the same character unless --strict-width. Samples without a\n"
-        "prediction are counted and left out of the rates.\n"
-        "Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage\n"
-        "error, a file that cannot be read, or a line of P.jsonl that is not a prediction."));
+            "tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]\n"
+            "       [--recursive] [--jobs N]"),
+        Translate("EvalCommand",
+            "Judge a model's predictions against the labels of a data set. P.jsonl holds one prediction\n"
+            "a line: {\"file\": PATH, \"record\": N, \"text\": TEXT, \"score\": NUMBER} (\"file\" may be "
+            "left out\n"
+            "when one file is given, \"score\" always). Each sound sample with a prediction is aligned with\n"
+            "it at least cost; where several alignments cost as little, the one with the most correct\n"
+            "characters is taken. Printed for the whole set, for each file and for each label length: the\n"
+            "accurate rate AR = (N - S - D - I) / N and the correct rate CR = (N - S - D) / N over the N\n"
+            "true characters, with S substituted, D deleted and I inserted; the character error rate\n"
+            "(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width\n"
+            "and ASCII forms count as the same character unless --strict-width. Samples without a\n"
+            "prediction are counted and left out of the rates.\n"
+            "Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage\n"
+            "error, a file that cannot be read, or a line of P.jsonl that is not a prediction."));
     const QCommandLineOption predictionsOption(QStringLiteral("predictions"),
         Translate("EvalCommand", "The predictions, as JSON Lines."), QStringLiteral("P.jsonl"));
     const QCommandLineOption strictWidth(QStringLiteral("strict-width"),
         Translate("EvalCommand", "Full-width and ASCII forms are different characters (１ is not 1)."));
     const QCommandLineOption confusions(QStringLiteral("confusions"),
-        Translate("EvalCommand", "How many of the most frequent confusions to list (default 20)."), QStringLiteral("N"));
+        Translate("EvalCommand", "How many of the most frequent confusions to list (default 20)."),
+        QStringLiteral("N"));
     command.AddOption(predictionsOption);
     command.AddJson();
     command.AddOption(strictWidth);
@@ -149,7 +158,8 @@ int EvalCommand(const QStringList& arguments)
     const CEvaluation evaluation = Evaluate(files, predictions, options);
 
     if (command.Json())
-        Print(QString::fromUtf8(QJsonDocument(EvaluationJson(evaluation, files, confusionCount)).toJson(QJsonDocument::Compact)) +
+        Print(QString::fromUtf8(QJsonDocument(EvaluationJson(evaluation, files, confusionCount))
+                                    .toJson(QJsonDocument::Compact)) +
             QLatin1Char('\n'));
     else
         Print(Report(evaluation, files, confusionCount));

@@ -41,7 +41,10 @@ QStringList FileNames(const py::list& paths, std::vector<py::object>* given)
     return names;
 }
 
-py::str Text(std::u32string_view text) { return py::str(QString::fromStdU32String(std::u32string(text)).toStdString()); }
+py::str Text(std::u32string_view text)
+{
+    return py::str(QString::fromStdU32String(std::u32string(text)).toStdString());
+}
 py::str Text(const QString& text) { return py::str(text.toStdString()); }
 
 /// The predictions as columns: file (the name as the line gives it, or None), record, text,
@@ -61,20 +64,23 @@ py::dict PredictionColumns(const CPredictions& predictions, const QStringList& f
         score.append(p.bHasScore ? py::object(py::float_(p.score)) : py::object(py::none()));
         line.append(p.nLine);
     }
-    return py::dict("file"_a = file, "record"_a = record, "text"_a = text, "score"_a = score, "line"_a = line);
+    return py::dict(
+        "file"_a = file, "record"_a = record, "text"_a = text, "score"_a = score, "line"_a = line);
 }
 
 /// Judged samples as columns.
 py::dict SampleColumns(const std::vector<CJudgedSample>& samples, const std::vector<py::object>& given)
 {
-    py::list file, record, offset, label, predicted, score, characters, substituted, deleted, inserted, errors;
+    py::list file, record, offset, label, predicted, score, characters, substituted, deleted, inserted,
+        errors;
     for (const CJudgedSample& s : samples) {
         file.append(given[s.nFile]);
         record.append(s.nRecord);
         offset.append(s.nOffset);
         label.append(Text(s.label));
         predicted.append(Text(s.predicted));
-        score.append(s.pPrediction->bHasScore ? py::object(py::float_(s.pPrediction->score)) : py::object(py::none()));
+        score.append(
+            s.pPrediction->bHasScore ? py::object(py::float_(s.pPrediction->score)) : py::object(py::none()));
         characters.append(s.counts.nTruth);
         substituted.append(s.counts.nSubstituted);
         deleted.append(s.counts.nDeleted);
@@ -82,8 +88,8 @@ py::dict SampleColumns(const std::vector<CJudgedSample>& samples, const std::vec
         errors.append(s.counts.Errors());
     }
     return py::dict("file"_a = file, "record"_a = record, "offset"_a = offset, "label"_a = label,
-        "predicted"_a = predicted, "score"_a = score, "characters"_a = characters, "substituted"_a = substituted,
-        "deleted"_a = deleted, "inserted"_a = inserted, "errors"_a = errors);
+        "predicted"_a = predicted, "score"_a = score, "characters"_a = characters,
+        "substituted"_a = substituted, "deleted"_a = deleted, "inserted"_a = inserted, "errors"_a = errors);
 }
 
 py::dict ReadPredictionsColumns(py::handle path, const py::list& paths, int threads)
@@ -134,7 +140,8 @@ py::dict EvaluateFiles(const py::list& paths, py::handle predictionsSource, bool
         throw py::value_error("worst_by is 'errors' or 'score', not '" + worstBy + "'");
     auto predictions = std::make_unique<CPredictions>();
     const bool fromBytes = PyBytes_Check(predictionsSource.ptr());
-    const std::string bytes = fromBytes ? std::string(py::reinterpret_borrow<py::bytes>(predictionsSource)) : std::string();
+    const std::string bytes =
+        fromBytes ? std::string(py::reinterpret_borrow<py::bytes>(predictionsSource)) : std::string();
     std::optional<CPathArgument> path;
     if (!fromBytes)
         path = ToPathArgument(predictionsSource);
@@ -145,7 +152,9 @@ py::dict EvaluateFiles(const py::list& paths, py::handle predictionsSource, bool
         *predictions = fromBytes ? ParsePredictions(bytes, files, options.nThreads)
                                  : ReadPredictions(path->name, files, options.nThreads);
         evaluation = ::Evaluate(files, *predictions, options);
-        summary = QJsonDocument(EvaluationJson(evaluation, files, confusions)).toJson(QJsonDocument::Compact).toStdString();
+        summary = QJsonDocument(EvaluationJson(evaluation, files, confusions))
+                      .toJson(QJsonDocument::Compact)
+                      .toStdString();
     }
     py::list unmatched;
     for (const CUnmatchedPrediction& u : evaluation.unmatched)
@@ -158,8 +167,8 @@ py::dict EvaluateFiles(const py::list& paths, py::handle predictionsSource, bool
 /// equal unless strict), and before which of them label characters were deleted.
 py::tuple Marks(const std::u32string& label, const std::u32string& predicted, bool strictWidth)
 {
-    const CAlignmentMarks marks = strictWidth ? MarkAlignment(label, predicted)
-                                              : MarkAlignment(FoldWidth(label), FoldWidth(predicted));
+    const CAlignmentMarks marks =
+        strictWidth ? MarkAlignment(label, predicted) : MarkAlignment(FoldWidth(label), FoldWidth(predicted));
     return py::make_tuple(py::cast(marks.predictedDiffers), py::cast(marks.deletedBefore));
 }
 
@@ -171,9 +180,11 @@ void BindEvaluating(py::module_& module)
         "The predictions file's lines as columns, every field checked (ValueError naming the line).");
     module.def("_parse_predictions", &ParsePredictionsColumns, "data"_a, "files"_a, "threads"_a = 0,
         "The same, from the bytes of JSON Lines.");
-    module.def("_evaluate", &EvaluateFiles, "files"_a, "predictions"_a, "strict_width"_a = false, "worst"_a = 0,
-        "worst_by"_a = "errors", "keep_samples"_a = false, "threads"_a = 0, "confusions"_a = 20,
+    module.def("_evaluate", &EvaluateFiles, "files"_a, "predictions"_a, "strict_width"_a = false,
+        "worst"_a = 0, "worst_by"_a = "errors", "keep_samples"_a = false, "threads"_a = 0,
+        "confusions"_a = 20,
         "The samples of the files judged against the predictions, as tcstool eval judges them.");
     module.def("_alignment_marks", &Marks, "label"_a, "predicted"_a, "strict_width"_a = false,
-        "(differs, deleted_before): the predicted characters that differ, and where label characters were deleted.");
+        "(differs, deleted_before): the predicted characters that differ, and where label characters were "
+        "deleted.");
 }

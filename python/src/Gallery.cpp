@@ -1,11 +1,10 @@
 #include "Gallery.h"
 
+#include "Drawing.h"
 #include "OffscreenGui.h"
 #include "SampleObject.h"
 
 #include "Dc.h"
-#include "PageDrawing.h"
-#include "PageLayout.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -47,19 +46,10 @@ struct CGalleryTile {
 QImage DrawGallerySample(const CSampleRef& sample)
 {
     const CSampleRef samples[] = {sample};
-    const QSize extent = PageExtent(samples);
-    if (extent.isEmpty())
-        return QImage();
-    if (4 * static_cast<int64_t>(extent.width()) * extent.height() > kGalleryLargestBytes)
+    std::optional<QImage> picture = DrawPagePicture(samples);
+    if (!picture)
         throw std::length_error("a sample too large for a gallery");
-    QImage picture(extent, QImage::Format_RGB32);
-    if (picture.isNull())
-        throw std::bad_alloc();
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    CDC dc(painter);
-    DrawPagePass(dc, samples, CString());
-    return picture;
+    return *picture;
 }
 
 int GalleryLineWidth(const QFontMetrics& metrics, const CGalleryCaptionLine& line)
@@ -81,7 +71,8 @@ std::optional<QByteArray> DrawGallery(std::vector<CGalleryTile>& tiles, int colu
         int width = tile.picture.width();
         for (const CGalleryCaptionLine& line : tile.caption)
             width = std::max(width, GalleryLineWidth(metrics, line));
-        tile.size = QSize(width, tile.picture.height() + 4 + lineHeight * static_cast<int>(tile.caption.size()));
+        tile.size =
+            QSize(width, tile.picture.height() + 4 + lineHeight * static_cast<int>(tile.caption.size()));
     }
     if (columns <= 0) {
         // As many as fit in the widest gallery, at least one.
