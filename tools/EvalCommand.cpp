@@ -127,7 +127,7 @@ int EvalCommand(const QStringList& arguments)
     command.AddFiles();
     command.AddJobs(Translate("EvalCommand", "Threads that read and align (default: one a core)."));
     if (!command.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     if (!command.IsSet(predictionsOption) || command.Value(predictionsOption).isEmpty())
         command.Fail(Translate("EvalCommand", "--predictions P.jsonl is needed"));
     size_t confusionCount = 20;
@@ -144,7 +144,7 @@ int EvalCommand(const QStringList& arguments)
 
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty() || !set.ListedAll())
-        return kUsage;
+        return kExitUsageOrFileError;
     const QStringList& files = set.Files();
     const QString predictionsPath = command.Value(predictionsOption);
 
@@ -153,7 +153,7 @@ int EvalCommand(const QStringList& arguments)
         predictions = ReadPredictions(predictionsPath, files, options.nThreads);
     } catch (const CPredictionError& e) {
         Error(QStringLiteral("%1: %2").arg(DisplayFileName(predictionsPath), e.Shown()));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     const CEvaluation evaluation = Evaluate(files, predictions, options);
 
@@ -168,7 +168,7 @@ int EvalCommand(const QStringList& arguments)
             Error(ProblemMessage(files[k], p));
     for (const CUnmatchedPrediction& u : evaluation.unmatched)
         Error(QStringLiteral("%1: %2").arg(DisplayFileName(predictionsPath), u.Shown(files)));
-    return evaluation.unmatched.empty() && evaluation.nProblems == 0 ? kSound : kProblems;
+    return evaluation.unmatched.empty() && evaluation.nProblems == 0 ? kExitSuccess : kExitFileProblems;
 }
 
 } // namespace tool
