@@ -8,6 +8,8 @@
 #include "SafeWrite.h"
 #include "Translation.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace tool {
@@ -18,30 +20,31 @@ namespace {
 // that handing it over costs little against its work, few enough that the workers share the
 // pages of a short file.
 constexpr size_t kPagesPerBatch = 16;
-constexpr size_t kBytesPerBatch = 4 << 20;
+constexpr size_t kBytesPerBatch = 1 << 20;
 
 } // namespace
 
-CSampleExporter::CSampleExporter(
-    int threads, const CSampleImageOptions& options, CSafeFile& manifest, const CFileIdentities& inputs)
-    : CSampleExporter(threads, options, &manifest, nullptr, inputs)
+CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile& manifest,
+    const CFileIdentities& inputs, size_t pixelBound)
+    : CSampleExporter(threads, options, &manifest, nullptr, inputs, pixelBound)
 {
 }
 
-CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSampleSink& sink)
-    : CSampleExporter(threads, options, nullptr, &sink, CFileIdentities())
+CSampleExporter::CSampleExporter(
+    int threads, const CSampleImageOptions& options, CSampleSink& sink, size_t pixelBound)
+    : CSampleExporter(threads, options, nullptr, &sink, CFileIdentities(), pixelBound)
 {
 }
 
 CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile* manifest,
-    CSampleSink* sink, const CFileIdentities& inputs)
-    : m_options(options), m_manifest(manifest), m_sink(sink), m_inputs(inputs)
+    CSampleSink* sink, const CFileIdentities& inputs, size_t pixelBound)
+    : m_options(options), m_pixelBound(pixelBound), m_manifest(manifest), m_sink(sink), m_inputs(inputs)
 {
     const int used = std::max(1, threads);
     for (int k = 0; k < used; ++k)
         m_encoders.push_back(std::make_unique<CPngEncoder>());
     m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(
-        used, 2 * static_cast<size_t>(used) + 2, [this](CBatch& batch, int worker) { Work(batch, worker); });
+        used, 4 * static_cast<size_t>(used) + 4, [this](CBatch& batch, int worker) { Work(batch, worker); });
 }
 
 CSampleExporter::~CSampleExporter()
@@ -50,33 +53,143 @@ CSampleExporter::~CSampleExporter()
     m_pipeline.reset();
 }
 
+size_t CSampleExporter::AddToBatch(const CSampleRef& sample, const CExportTarget& target)
+{
+    CBatch& current = m_pipeline->Next();
+    if (current.samples.size() == current.used) {
+        current.samples.emplace_back();
+        current.pixels.emplace_back();
+        current.targets.emplace_back();
+        current.positions.emplace_back();
+    }
+    const size_t slot = current.used++;
+    CSampleRef head = sample;
+    head.pixels = {};
+    current.samples[slot].Assign(head);
+    current.targets[slot] = target;
+    current.positions[slot] = m_sink ? ++m_positions : 0;
+    return slot;
+}
+
+void CSampleExporter::SubmitWhenFull(bool pageEnded)
+{
+    CBatch& current = m_pipeline->Next();
+    if (pageEnded)
+        ++current.pages;
+    if (current.pages >= kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
+        Submit();
+}
+
 void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExportTarget& target)
 {
     if (samples.empty())
         return;
-    while (m_pipeline->Full())
-        Drain(true);
-    CBatch& current = m_pipeline->Next();
     for (const CSampleRef& sample : samples) {
         if (m_sink && sample.pixels.empty()) {
             ++m_withoutPixels;
             continue;
         }
-        if (current.samples.size() == current.used) {
-            current.samples.emplace_back();
-            current.targets.emplace_back();
-            current.positions.emplace_back();
-        }
-        current.samples[current.used].Assign(sample);
-        current.targets[current.used] = target;
-        current.positions[current.used] = m_sink ? ++m_positions : 0;
-        ++current.used;
+        while (m_pipeline->Full())
+            Drain(true);
+        CPixelBuffer pixels = TakeBuffer(sample.pixels.size());
+        if (!sample.pixels.empty())
+            std::memcpy(pixels.data.get(), sample.pixels.data(), sample.pixels.size());
+        CBatch& current = m_pipeline->Next();
+        const size_t slot = AddToBatch(sample, target);
         current.pixelBytes += sample.pixels.size();
+        current.pixels[slot] = std::move(pixels);
+        SubmitWhenFull(false);
     }
-    ++current.pages;
-    if (current.pages >= kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
-        Submit();
+    while (m_pipeline->Full())
+        Drain(true);
+    SubmitWhenFull(true);
     Drain(false);
+}
+
+void CSampleExporter::AddSlots(CPageReader& reader, std::span<const int> slots, const CExportTarget& target)
+{
+    if (slots.empty())
+        return;
+    for (const int k : slots) {
+        const CSampleRef sample = reader.Sample(k);
+        const size_t bytes = static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight);
+        if (m_sink && bytes == 0) {
+            ++m_withoutPixels;
+            continue;
+        }
+        while (m_pipeline->Full())
+            Drain(true);
+        CPixelBuffer pixels;
+        if (bytes > 0) {
+            // The reader reads into the buffer given to the slot: the batch takes it as it is.
+            const size_t given = (pixels = TakeBuffer(bytes)).nBytes;
+            reader.ReturnPixels(k, std::move(pixels));
+            const bool read = reader.ReadPixels(k);
+            pixels = reader.TakePixels(k);
+            m_bytesInFlight = m_bytesInFlight - given + pixels.nBytes;
+            m_peakBytesHeld = std::max(m_peakBytesHeld, m_bytesInFlight + m_spareBytes);
+            if (!read) {
+                KeepSpare(std::move(pixels));
+                continue;
+            }
+        }
+        CBatch& current = m_pipeline->Next();
+        const size_t slot = AddToBatch(reader.Sample(k), target);
+        current.pixelBytes += pixels.nBytes;
+        current.pixels[slot] = std::move(pixels);
+        SubmitWhenFull(false);
+    }
+    while (m_pipeline->Full())
+        Drain(true);
+    SubmitWhenFull(true);
+    Drain(false);
+}
+
+CPixelBuffer CSampleExporter::TakeBuffer(size_t bytes)
+{
+    if (bytes == 0)
+        return {};
+    for (;;) {
+        // A spare that fits, and is not much larger than the sample.
+        const auto fit = m_spares.lower_bound(bytes);
+        if (fit != m_spares.end() && fit->first <= 2 * bytes + 4096) {
+            CPixelBuffer buffer = std::move(fit->second);
+            m_spares.erase(fit);
+            m_spareBytes -= buffer.nBytes;
+            m_bytesInFlight += buffer.nBytes;
+            return buffer;
+        }
+        if (m_bytesInFlight + m_spareBytes + bytes <= m_pixelBound)
+            break;
+        if (!m_spares.empty()) { // room is made from the spares first: the largest goes
+            const auto largest = std::prev(m_spares.end());
+            m_spareBytes -= largest->first;
+            m_spares.erase(largest);
+            continue;
+        }
+        if (m_pipeline->Pending() == 0) {
+            if (m_pipeline->Next().used == 0)
+                break; // nothing else is held: the sample goes alone
+            Submit();
+        }
+        Drain(true);
+    }
+    CPixelBuffer buffer{std::make_unique_for_overwrite<unsigned char[]>(bytes), bytes};
+    m_bytesInFlight += bytes;
+    m_peakBytesHeld = std::max(m_peakBytesHeld, m_bytesInFlight + m_spareBytes);
+    return buffer;
+}
+
+void CSampleExporter::KeepSpare(CPixelBuffer buffer)
+{
+    if (!buffer.data)
+        return;
+    m_bytesInFlight -= buffer.nBytes;
+    if (m_bytesInFlight + m_spareBytes + buffer.nBytes > m_pixelBound)
+        return; // freed
+    m_spareBytes += buffer.nBytes;
+    const size_t bytes = buffer.nBytes;
+    m_spares.emplace(bytes, std::move(buffer));
 }
 
 void CSampleExporter::Submit()
@@ -113,6 +226,8 @@ void CSampleExporter::Drain(bool wait)
             m_manifest->Write(batch->manifest);
         }
         m_exported += batch->exported;
+        for (size_t k = 0; k < batch->used; ++k)
+            KeepSpare(std::move(batch->pixels[k]));
         batch->used = 0;
         batch->pages = 0;
         batch->pixelBytes = 0;
@@ -143,11 +258,15 @@ void CSampleExporter::Work(CBatch& batch, int worker)
         for (size_t k = 0; k < batch.used; ++k) {
             if (m_stop)
                 return;
+            CSampleRef sample = batch.samples[k].View();
+            const CPixelBuffer& pixels = batch.pixels[k];
+            if (pixels.data)
+                sample.pixels = {pixels.data.get(),
+                    static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight)};
             if (m_sink)
-                EncodeForSink(batch.targets[k], batch.samples[k].View(), batch.positions[k], encoder,
-                    batch.encoded[k]);
+                EncodeForSink(batch.targets[k], sample, batch.positions[k], encoder, batch.encoded[k]);
             else
-                ExportSample(batch.targets[k], batch.samples[k].View(), encoder, batch.manifest);
+                ExportSample(batch.targets[k], sample, encoder, batch.manifest);
             ++batch.exported;
         }
     } catch (...) {

@@ -1,11 +1,14 @@
 #pragma once
 // The work of tcstool export: each sample as a PNG file and a line of the manifest, or as an
-// encoded sample handed to a sink (an LMDB database, tar shards). The reading thread copies
-// pages into batches of a few pages; worker threads encode every sample of a batch (and write its
-// PNG file and make its manifest line); the lines, or the encoded samples, go out in the order
-// of export. Each worker keeps its encoder's memory and each batch its pixel buffers from one
-// use to the next, and each PNG file is written with one call, so a small sample costs little
-// more than its compression.
+// encoded sample handed to a sink (an LMDB database, tar shards). The reading thread reads each
+// sample's pixels straight into a buffer of the export's own and hands it to a batch of a few
+// pages, without a copy; worker threads encode every sample of a batch (and write its PNG file
+// and make its manifest line); the lines, or the encoded samples, go out in the order of export.
+// The pixels in flight are bounded in bytes (kPixelBytesInFlight, or one sample when a sample is
+// larger), so memory does not grow with the samples' size or the file's; the buffers of the
+// batches done serve the samples read next. Each worker keeps its encoder's memory from one use
+// to the next, and each PNG file is written with one call, so a small sample costs little more
+// than its compression.
 
 #include "OrderedPipeline.h"
 #include "PngEncoder.h"
@@ -21,13 +24,20 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cstddef>
 #include <exception>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace tool {
+
+/// The pixel bytes that the export holds at most in its batches and their spare buffers: enough
+/// to keep every worker busy on large samples, a bound whatever their size. A sample larger than
+/// this is exported alone.
+constexpr size_t kPixelBytesInFlight = size_t{256} << 20;
 
 /// Where the samples of one TCS file go, and how its manifest lines name them.
 struct CExportTarget {
@@ -43,11 +53,13 @@ class CSampleExporter {
 public:
     /// manifest: where the lines go (written in this thread only). inputs: the files being read,
     /// which no PNG may replace.
-    CSampleExporter(
-        int threads, const CSampleImageOptions& options, CSafeFile& manifest, const CFileIdentities& inputs);
+    /// pixelBound: the pixel bytes held at most (kPixelBytesInFlight; tests give less).
+    CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile& manifest,
+        const CFileIdentities& inputs, size_t pixelBound = kPixelBytesInFlight);
     /// Hands the samples to `sink` instead (in this thread), each numbered from 1 in the order
     /// of export. Samples without pixels have no image to hand over and are left out.
-    CSampleExporter(int threads, const CSampleImageOptions& options, CSampleSink& sink);
+    CSampleExporter(int threads, const CSampleImageOptions& options, CSampleSink& sink,
+        size_t pixelBound = kPixelBytesInFlight);
     ~CSampleExporter();
     CSampleExporter(const CSampleExporter&) = delete;
     CSampleExporter& operator=(const CSampleExporter&) = delete;
@@ -56,6 +68,15 @@ public:
     /// record number. Writes the manifest lines of the batches done so far; throws the first
     /// failure.
     void AddPage(std::span<const CSampleRef> samples, const CExportTarget& target);
+    /// The same for the samples in these slots of the page that `reader` holds, a reader that
+    /// skips pixels: each sample's pixels are read now, into a buffer of the export's own that
+    /// the batch keeps, once the bound in bytes leaves room for them. A sample whose pixels the
+    /// file no longer holds (it became shorter) is left out; its problem is the reader's.
+    void AddSlots(CPageReader& reader, std::span<const int> slots, const CExportTarget& target);
+    /// Pixel bytes held now in batches and spare buffers (for tests of the bound).
+    size_t PixelBytesHeld() const { return m_bytesInFlight + m_spareBytes; }
+    /// The most that PixelBytesHeld has been.
+    size_t PeakPixelBytesHeld() const { return m_peakBytesHeld; }
     /// Exports what is gathered and waits for all of it; throws the first failure.
     void Finish();
     /// Drops what has not been begun (an interrupted export) and waits for what has.
@@ -74,7 +95,8 @@ private:
         QByteArray json;
     };
     struct CBatch {
-        std::vector<CTcsSample> samples; // kept with their buffers; the first `used` in use
+        std::vector<CTcsSample> samples; // all but the pixels; the first `used` in use
+        std::vector<CPixelBuffer> pixels; // of each sample, given back to the spares when done
         std::vector<CExportTarget> targets; // of each sample
         std::vector<long long> positions; // of each sample, for a sink
         size_t used = 0;
@@ -89,7 +111,7 @@ private:
 
     void Work(CBatch& batch, int worker);
     CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile* manifest, CSampleSink* sink,
-        const CFileIdentities& inputs);
+        const CFileIdentities& inputs, size_t pixelBound);
     /// Encodes the sample's image as the export writes it; throws when the encoder fails.
     void Encode(const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const;
     void ExportSample(const CExportTarget& target, const CSampleRef& sample, CPngEncoder& encoder,
@@ -97,10 +119,21 @@ private:
     void EncodeForSink(const CExportTarget& target, const CSampleRef& sample, long long position,
         CPngEncoder& encoder, CEncoded& out) const;
     void Submit();
+    /// A new slot in the batch being filled for this sample (all but its pixels).
+    size_t AddToBatch(const CSampleRef& sample, const CExportTarget& target);
+    /// Submits the batch being filled once it holds enough.
+    void SubmitWhenFull(bool pageEnded);
+    /// A buffer of at least `bytes` bytes, counted as in flight: a spare one, or a new one once
+    /// the bound leaves room (waiting for the oldest batches, and sending the one being filled,
+    /// until it does, or nothing else is held).
+    CPixelBuffer TakeBuffer(size_t bytes);
+    /// Keeps a buffer that a batch is done with as a spare, within the bound.
+    void KeepSpare(CPixelBuffer buffer);
     /// Writes the lines of the oldest batches that are done (waiting for them when `wait`).
     void Drain(bool wait);
 
     const CSampleImageOptions m_options;
+    const size_t m_pixelBound;
     CSafeFile* const m_manifest;
     CSampleSink* const m_sink;
     std::vector<CSinkSample> m_handedOver; // a batch's samples for the sink, kept for their memory
@@ -110,6 +143,12 @@ private:
     long long m_exported = 0;
     long long m_positions = 0; // given out to samples for the sink
     long long m_withoutPixels = 0;
+    // The buffers of batches done, by size, and the bytes they hold; the bytes of the batches
+    // submitted and of the one being filled.
+    std::multimap<size_t, CPixelBuffer> m_spares;
+    size_t m_spareBytes = 0;
+    size_t m_bytesInFlight = 0;
+    size_t m_peakBytesHeld = 0;
     std::unique_ptr<COrderedPipeline<CBatch>> m_pipeline;
 };
 
