@@ -20,6 +20,9 @@ namespace {
 // that handing it over costs little against its work, few enough that the workers share the
 // pages of a short file.
 constexpr size_t kPagesPerBatch = 16;
+// What a worker's encoder keeps between samples: after a sample larger than this it gives its
+// memory back, so that the workers together hold about what the samples in flight need.
+constexpr size_t kEncoderMemoryKept = 16 << 20;
 constexpr size_t kBytesPerBatch = 1 << 20;
 
 } // namespace
@@ -267,6 +270,7 @@ void CSampleExporter::Work(CBatch& batch, int worker)
                 EncodeForSink(batch.targets[k], sample, batch.positions[k], encoder, batch.encoded[k]);
             else
                 ExportSample(batch.targets[k], sample, encoder, batch.manifest);
+            encoder.ReleaseMemoryAbove(kEncoderMemoryKept);
             ++batch.exported;
         }
     } catch (...) {
