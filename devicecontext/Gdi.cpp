@@ -104,3 +104,19 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, uint32_t cx, uint32_t cy, i
     hdc->drawImage(QPointF(static_cast<double>(shiftX + left), static_cast<double>(shiftY + top)), part);
     return linesDrawn;
 }
+
+CScanLines ReachableScanLines(HDC hdc, int yDest, int rows)
+{
+    if (rows <= 0)
+        return {};
+    if (!hdc || !hdc->isActive())
+        return {0, rows};
+    const std::optional<QRectF> area = ReachableArea(*hdc);
+    if (!area)
+        return {0, rows};
+    // As SetDIBitsToDevice bounds the lines it hands to the painter.
+    const QRectF reachable = area->translated(0, -static_cast<double>(yDest));
+    const int64_t first = BoundBelow(reachable.top(), 0, rows);
+    const int64_t end = BoundAbove(reachable.bottom(), first, rows);
+    return {static_cast<int>(first), static_cast<int>(end)};
+}
