@@ -8,7 +8,7 @@
 #include "Harness.h"
 #include "Measures.h"
 #include "HeaderWalk.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 
 #include <QDir>
 #include <QFile>

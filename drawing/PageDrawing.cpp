@@ -2,14 +2,13 @@
 
 #include "GrayImage.h"
 #include "PageLayout.h"
+#include "TcsFormat.h"
 #include "WorkingCopy.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr int kSampleBitCount = 8;
 
 /// Selects a pen for its lifetime and then the one it replaced.
 class CPenSelection {
@@ -44,13 +43,13 @@ void DrawSample(CDC& dc, HDC hDC, const CSampleRef& sample, const CSampleLayout&
     const RECT grayRows = RowsOf(place.grayRect, first, end);
     const RECT blackWhiteRows = RowsOf(place.blackWhiteRect, first, end);
 
-    DrawGrayImage(hDC, copy.get(), end - first, sample.nWidth, kSampleBitCount, &grayRows);
+    DrawGrayImage(hDC, copy.get(), end - first, sample.nWidth, tcs::kPixelBitCount, &grayRows);
     dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(),
         reinterpret_cast<const char*>(sample.label.data()), static_cast<int>(sample.label.size()));
     DrawGroundTruthLines(dc, sample, place.grayRect.left, place.grayRect.top);
 
     ConvertToBlackAndWhite(copy.get(), sample.nWidth, end - first);
-    DrawGrayImage(hDC, copy.get(), end - first, sample.nWidth, kSampleBitCount, &blackWhiteRows);
+    DrawGrayImage(hDC, copy.get(), end - first, sample.nWidth, tcs::kPixelBitCount, &blackWhiteRows);
     copy.reset();
     DrawGroundTruthLines(dc, sample, place.blackWhiteRect.left, place.blackWhiteRect.top);
 }

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 namespace {
