@@ -29,6 +29,8 @@ namespace bench {
 namespace {
 
 constexpr int kLargeSamples = 300;
+// The first samples of the 1 GiB file that the speed-up curve exports: about 430 MiB.
+constexpr int kCurveSamples = 2000;
 
 /// CPU time (user and system) of the children waited for so far.
 double ChildCpuSeconds()
@@ -114,8 +116,8 @@ int ReportAgainstPools(const std::string& subject, const Exporters& run, const Q
     return misses;
 }
 
-/// Export's speed-up from one job to every core, on the large samples: each point against the
-/// one-job time measured beside it.
+/// Export's speed-up from one job to every core, on the large samples (the first kCurveSamples):
+/// each point against the one-job time measured beside it.
 int ReportSpeedUpCurve(const Exporters& run, const QString& file, const QStringList& options, int repetitions)
 {
     const int cores = AvailableCores();
@@ -139,7 +141,7 @@ int ReportSpeedUpCurve(const Exporters& run, const QString& file, const QStringL
         misses += !pass;
         char line[200];
         std::snprintf(line, sizeof line, "%-44s %7.3f s | --jobs 1 %7.3f s | speed-up %5.2f | target >= %5.2f | %s",
-            ("export speed-up, 300 large samples, --jobs " + std::to_string(j)).c_str(), pair.subject,
+            ("export speed-up, 2000 large samples, --jobs " + std::to_string(j)).c_str(), pair.subject,
             pair.baseline, speedUp, target, pass ? "PASS" : "MISS");
         std::puts(line);
         std::fflush(stdout);
@@ -168,7 +170,12 @@ int ReportExportMemory(const std::string& big, const std::string& dir)
     };
     const double first = peak({"--to", std::to_string(kLargeSamples)});
     const double whole = peak({});
-    return !ReportMemory("tcstool export: peak memory, the 1 GiB file" + OnCores(), whole, first, first + 64.0);
+    const double limit = first + 64.0;
+    const bool pass = whole <= limit;
+    std::printf("%-44s peak %8.1f MiB | first 300 samples %8.1f MiB | limit %8.1f MiB | %s\n",
+        ("tcstool export: peak memory, 1 GiB file" + OnCores()).c_str(), whole, first, limit, pass ? "PASS" : "MISS");
+    std::fflush(stdout);
+    return !pass;
 }
 
 /// The small samples as files of three samples each (the file's header and three records copied
@@ -373,7 +380,7 @@ int ExportMeasures(const Files& files, int repetitions)
     ReportPairFigure("tcstool export, first 300 large samples", "numpy + PIL script, one process",
         TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions));
     ReportCpuPerSample("CPU, first 300 large samples", run, big, first, kLargeSamples);
-    misses += ReportSpeedUpCurve(run, big, first, 3);
+    misses += ReportSpeedUpCurve(run, big, {QStringLiteral("--to"), QString::number(kCurveSamples)}, 3);
     misses += ReportExportMemory(files.big, files.dir);
 
     const QString small = QString::fromStdString(files.smallStrings);
