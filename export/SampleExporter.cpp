@@ -23,7 +23,7 @@ constexpr size_t kPagesPerBatch = 16;
 // What a worker's encoder keeps between samples: after a sample larger than this it gives its
 // memory back, so that the workers together hold about what the samples in flight need.
 constexpr size_t kEncoderMemoryKept = 16 << 20;
-constexpr size_t kBytesPerBatch = 1 << 20;
+constexpr size_t kBytesPerBatch = 4 << 20;
 
 } // namespace
 
