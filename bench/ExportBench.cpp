@@ -154,7 +154,7 @@ int ReportSpeedUpCurve(const Exporters& run, const QString& file, const QStringL
 }
 
 /// Peak memory of export, which must not grow with the file: the whole 1 GiB file against its
-/// first 300 samples.
+/// first 2000 samples (about 430 MiB, more than the export holds in flight).
 int ReportExportMemory(const std::string& big, const std::string& dir)
 {
     const std::string out = dir + "/export-memory";
@@ -168,11 +168,11 @@ int ReportExportMemory(const std::string& big, const std::string& dir)
             throw std::runtime_error("tcstool export failed on " + big);
         return cost.peakMiB;
     };
-    const double first = peak({"--to", std::to_string(kLargeSamples)});
+    const double first = peak({"--to", std::to_string(kCurveSamples)});
     const double whole = peak({});
-    const double limit = first + 64.0;
+    const double limit = first * 1.1 + 16.0;
     const bool pass = whole <= limit;
-    std::printf("%-44s peak %8.1f MiB | first 300 samples %8.1f MiB | limit %8.1f MiB | %s\n",
+    std::printf("%-44s peak %8.1f MiB | first 2000 samples %8.1f MiB | limit %8.1f MiB | %s\n",
         ("tcstool export: peak memory, 1 GiB file" + OnCores()).c_str(), whole, first, limit, pass ? "PASS" : "MISS");
     std::fflush(stdout);
     return !pass;

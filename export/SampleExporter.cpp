@@ -47,7 +47,7 @@ CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options
     for (int k = 0; k < used; ++k)
         m_encoders.push_back(std::make_unique<CPngEncoder>());
     m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(
-        used, 4 * static_cast<size_t>(used) + 4, [this](CBatch& batch, int worker) { Work(batch, worker); });
+        used, 2 * static_cast<size_t>(used) + 2, [this](CBatch& batch, int worker) { Work(batch, worker); });
 }
 
 CSampleExporter::~CSampleExporter()
