@@ -56,7 +56,7 @@ CSampleExporter::~CSampleExporter()
     m_pipeline.reset();
 }
 
-size_t CSampleExporter::AddToBatch(const CSampleRef& sample, const CExportTarget& target)
+void CSampleExporter::AddToBatch(const CSampleRef& sample, CPixelBuffer pixels, const CExportTarget& target)
 {
     CBatch& current = m_pipeline->Next();
     if (current.samples.size() == current.used) {
@@ -69,18 +69,22 @@ size_t CSampleExporter::AddToBatch(const CSampleRef& sample, const CExportTarget
     CSampleRef head = sample;
     head.pixels = {};
     current.samples[slot].Assign(head);
+    current.pixels[slot] = std::move(pixels);
     current.targets[slot] = target;
     current.positions[slot] = m_sink ? ++m_positions : 0;
-    return slot;
+    current.pixelBytes += static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight);
+    if (current.pixelBytes >= kBytesPerBatch)
+        Submit();
 }
 
-void CSampleExporter::SubmitWhenFull(bool pageEnded)
+void CSampleExporter::EndPage()
 {
+    while (m_pipeline->Full())
+        Drain(true);
     CBatch& current = m_pipeline->Next();
-    if (pageEnded)
-        ++current.pages;
-    if (current.pages >= kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
+    if (++current.pages >= kPagesPerBatch)
         Submit();
+    Drain(false);
 }
 
 void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExportTarget& target)
@@ -97,16 +101,9 @@ void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExport
         CPixelBuffer pixels = TakeBuffer(sample.pixels.size());
         if (!sample.pixels.empty())
             std::memcpy(pixels.data.get(), sample.pixels.data(), sample.pixels.size());
-        CBatch& current = m_pipeline->Next();
-        const size_t slot = AddToBatch(sample, target);
-        current.pixelBytes += sample.pixels.size();
-        current.pixels[slot] = std::move(pixels);
-        SubmitWhenFull(false);
+        AddToBatch(sample, std::move(pixels), target);
     }
-    while (m_pipeline->Full())
-        Drain(true);
-    SubmitWhenFull(true);
-    Drain(false);
+    EndPage();
 }
 
 void CSampleExporter::AddSlots(CPageReader& reader, std::span<const int> slots, const CExportTarget& target)
@@ -136,16 +133,9 @@ void CSampleExporter::AddSlots(CPageReader& reader, std::span<const int> slots, 
                 continue;
             }
         }
-        CBatch& current = m_pipeline->Next();
-        const size_t slot = AddToBatch(reader.Sample(k), target);
-        current.pixelBytes += pixels.nBytes;
-        current.pixels[slot] = std::move(pixels);
-        SubmitWhenFull(false);
+        AddToBatch(reader.Sample(k), std::move(pixels), target);
     }
-    while (m_pipeline->Full())
-        Drain(true);
-    SubmitWhenFull(true);
-    Drain(false);
+    EndPage();
 }
 
 CPixelBuffer CSampleExporter::TakeBuffer(size_t bytes)

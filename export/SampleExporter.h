@@ -119,10 +119,12 @@ private:
     void EncodeForSink(const CExportTarget& target, const CSampleRef& sample, long long position,
         CPngEncoder& encoder, CEncoded& out) const;
     void Submit();
-    /// A new slot in the batch being filled for this sample (all but its pixels).
-    size_t AddToBatch(const CSampleRef& sample, const CExportTarget& target);
-    /// Submits the batch being filled once it holds enough.
-    void SubmitWhenFull(bool pageEnded);
+    /// Puts the sample (all but its pixels, which come in `pixels`) into the batch being filled,
+    /// and submits the batch once it holds enough pixel bytes (only when the ring is not full).
+    void AddToBatch(const CSampleRef& sample, CPixelBuffer pixels, const CExportTarget& target);
+    /// Counts a page in the batch being filled, submits it once it holds enough pages, and writes
+    /// what is done.
+    void EndPage();
     /// A buffer of at least `bytes` bytes, counted as in flight: a spare one, or a new one once
     /// the bound leaves room (waiting for the oldest batches, and sending the one being filled,
     /// until it does, or nothing else is held).
