@@ -20,28 +20,17 @@ namespace {
 // that handing it over costs little against its work, few enough that the workers share the
 // pages of a short file.
 constexpr size_t kPagesPerBatch = 16;
+constexpr size_t kBytesPerBatch = 4 << 20;
 // What a worker's encoder keeps between samples: after a sample larger than this it gives its
 // memory back, so that the workers together hold about what the samples in flight need.
 constexpr size_t kEncoderMemoryKept = 16 << 20;
-constexpr size_t kBytesPerBatch = 4 << 20;
 
 } // namespace
 
-CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile& manifest,
-    const CFileIdentities& inputs, size_t pixelBound)
-    : CSampleExporter(threads, options, &manifest, nullptr, inputs, pixelBound)
-{
-}
-
 CSampleExporter::CSampleExporter(
     int threads, const CSampleImageOptions& options, CSampleSink& sink, size_t pixelBound)
-    : CSampleExporter(threads, options, nullptr, &sink, CFileIdentities(), pixelBound)
-{
-}
-
-CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile* manifest,
-    CSampleSink* sink, const CFileIdentities& inputs, size_t pixelBound)
-    : m_options(options), m_pixelBound(pixelBound), m_manifest(manifest), m_sink(sink), m_inputs(inputs)
+    : m_options(options), m_pixelBound(pixelBound), m_sink(sink),
+      m_bTakesWithoutPixels(sink.TakesSamplesWithoutPixels())
 {
     const int used = std::max(1, threads);
     for (int k = 0; k < used; ++k)
@@ -71,7 +60,7 @@ void CSampleExporter::AddToBatch(const CSampleRef& sample, CPixelBuffer pixels, 
     current.samples[slot].Assign(head);
     current.pixels[slot] = std::move(pixels);
     current.targets[slot] = target;
-    current.positions[slot] = m_sink ? ++m_positions : 0;
+    current.positions[slot] = ++m_positions;
     current.pixelBytes += static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight);
     if (current.pixelBytes >= kBytesPerBatch)
         Submit();
@@ -92,7 +81,7 @@ void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExport
     if (samples.empty())
         return;
     for (const CSampleRef& sample : samples) {
-        if (m_sink && sample.pixels.empty()) {
+        if (!m_bTakesWithoutPixels && sample.pixels.empty()) {
             ++m_withoutPixels;
             continue;
         }
@@ -113,7 +102,7 @@ void CSampleExporter::AddSlots(CPageReader& reader, std::span<const int> slots, 
     for (const int k : slots) {
         const CSampleRef sample = reader.Sample(k);
         const size_t bytes = static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight);
-        if (m_sink && bytes == 0) {
+        if (!m_bTakesWithoutPixels && bytes == 0) {
             ++m_withoutPixels;
             continue;
         }
@@ -190,7 +179,6 @@ void CSampleExporter::Submit()
     CBatch& batch = m_pipeline->Next();
     if (batch.used == 0)
         return;
-    batch.manifest.clear();
     batch.exported = 0;
     batch.failure = nullptr;
     m_pipeline->Submit();
@@ -207,17 +195,13 @@ void CSampleExporter::Drain(bool wait)
             m_pipeline->Cancel();
             std::rethrow_exception(failure);
         }
-        if (m_sink) {
-            m_handedOver.clear();
-            for (long long k = 0; k < batch->exported; ++k) {
-                const CEncoded& e = batch->encoded[static_cast<size_t>(k)];
-                m_handedOver.push_back(CSinkSample{batch->positions[static_cast<size_t>(k)], e.key, e.png,
-                    e.label, std::string_view(e.json.constData(), static_cast<size_t>(e.json.size()))});
-            }
-            m_sink->Add(m_handedOver);
-        } else {
-            m_manifest->Write(batch->manifest);
+        m_handedOver.clear();
+        for (long long k = 0; k < batch->exported; ++k) {
+            const CEncoded& e = batch->encoded[static_cast<size_t>(k)];
+            m_handedOver.push_back(CSinkSample{batch->positions[static_cast<size_t>(k)], e.key, e.png,
+                e.label, std::string_view(e.json.constData(), static_cast<size_t>(e.json.size()))});
         }
+        m_sink.Add(m_handedOver);
         m_exported += batch->exported;
         for (size_t k = 0; k < batch->used; ++k)
             KeepSpare(std::move(batch->pixels[k]));
@@ -246,20 +230,16 @@ void CSampleExporter::Work(CBatch& batch, int worker)
 {
     CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
     try {
-        if (m_sink && batch.encoded.size() < batch.used)
+        if (batch.encoded.size() < batch.used)
             batch.encoded.resize(batch.used);
         for (size_t k = 0; k < batch.used; ++k) {
             if (m_stop)
                 return;
             CSampleRef sample = batch.samples[k].View();
-            const CPixelBuffer& pixels = batch.pixels[k];
-            if (pixels.data)
+            if (const CPixelBuffer& pixels = batch.pixels[k]; pixels.data)
                 sample.pixels = {pixels.data.get(),
                     static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight)};
-            if (m_sink)
-                EncodeForSink(batch.targets[k], sample, batch.positions[k], encoder, batch.encoded[k]);
-            else
-                ExportSample(batch.targets[k], sample, encoder, batch.manifest);
+            EncodeSample(batch.targets[k], sample, batch.positions[k], encoder, batch.encoded[k]);
             encoder.ReleaseMemoryAbove(kEncoderMemoryKept);
             ++batch.exported;
         }
@@ -269,7 +249,8 @@ void CSampleExporter::Work(CBatch& batch, int worker)
     }
 }
 
-void CSampleExporter::Encode(const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const
+void CSampleExporter::Encode(
+    const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const
 {
     // The pixels as stored are the image, unless it is changed: no copy.
     const bool encoded = !m_options.bBlackAndWhite && !m_options.bWithLines
@@ -277,41 +258,29 @@ void CSampleExporter::Encode(const CSampleRef& sample, CPngEncoder& encoder, con
               sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth))
         : encoder.Encode(SampleImage(sample, m_options));
     if (!encoded) { // a sample with pixels has sides of 1 or more: never reached
-        const QString name = target.folder ? target.folder->PathOf(IndexName(sample.nRecord)) : m_sink->Name();
+        const QString name = target.folder ? target.folder->PathOf(IndexName(sample.nRecord)) : m_sink.Name();
         throw std::runtime_error(Translate("SampleExporter", "cannot write %1: the PNG encoder failed")
                                      .arg(DisplayFileName(name))
                                      .toStdString());
     }
 }
 
-void CSampleExporter::ExportSample(
-    const CExportTarget& target, const CSampleRef& sample, CPngEncoder& encoder, QByteArray& manifest)
-{
-    const long long index = sample.nRecord;
-    const int64_t page = sample.nPage;
-    const bool hasPng = !sample.pixels.empty();
-    if (hasPng) {
-        Encode(sample, encoder, target);
-        CSafeFile file(*target.folder, IndexName(index), m_inputs);
-        file.Write(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
-        file.Commit();
-    }
-
-    const CSampleExportFields fields{
-        index, page, hasPng ? target.pngPrefix + IndexName(index) : QString(), target.file};
-    AppendSampleJson(manifest, sample, &fields);
-    manifest += '\n';
-}
-
-void CSampleExporter::EncodeForSink(const CExportTarget& target, const CSampleRef& sample, long long position,
+void CSampleExporter::EncodeSample(const CExportTarget& target, const CSampleRef& sample, long long position,
     CPngEncoder& encoder, CEncoded& out) const
 {
-    Encode(sample, encoder, target);
-    out.png.assign(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
-    const QString key = m_sink->SampleKey(position, target.title, sample.nRecord);
+    const QString key = m_sink.SampleKey(position, target.title, sample.nRecord);
     out.key = key.toStdString();
+    out.png.clear();
+    const bool hasImage = !sample.pixels.empty();
+    if (hasImage) {
+        Encode(sample, encoder, target);
+        const std::string_view png(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
+        if (!m_sink.WriteImage(target, sample.nRecord, png))
+            out.png.assign(png);
+    }
     out.label = LabelToText(sample.label.data(), sample.label.size()).toStdString();
-    const CSampleExportFields fields{sample.nRecord, sample.nPage, m_sink->ImageName(key), target.file};
+    const CSampleExportFields fields{
+        sample.nRecord, sample.nPage, hasImage ? m_sink.ImageName(key) : QString(), target.file};
     out.json.clear();
     AppendSampleJson(out.json, sample, &fields);
 }

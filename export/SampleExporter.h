@@ -1,14 +1,14 @@
 #pragma once
-// The work of tcstool export: each sample as a PNG file and a line of the manifest, or as an
-// encoded sample handed to a sink (an LMDB database, tar shards). The reading thread reads each
-// sample's pixels straight into a buffer of the export's own and hands it to a batch of a few
-// pages, without a copy; worker threads encode every sample of a batch (and write its PNG file
-// and make its manifest line); the lines, or the encoded samples, go out in the order of export.
-// The pixels in flight are bounded in bytes (kPixelBytesInFlight, or one sample when a sample is
-// larger), so memory does not grow with the samples' size or the file's; the buffers of the
-// batches done serve the samples read next. Each worker keeps its encoder's memory from one use
-// to the next, and each PNG file is written with one call, so a small sample costs little more
-// than its compression.
+// The work of tcstool export: each sample encoded and handed to a sink (a folder of PNG files
+// with samples.jsonl, an LMDB database, tar shards). The reading thread reads each sample's
+// pixels straight into a buffer of the export's own and hands it to a batch of a few pages,
+// without a copy; worker threads encode every sample of a batch, make its metadata (and, for a
+// folder, write its PNG file); the encoded samples go to the sink in the order of export. The
+// pixels held are bounded in bytes (kPixelBytesInFlight, or one sample when a sample is larger),
+// so memory does not grow with the samples' size or the file's; the buffers of the batches done
+// serve the samples read next. Each worker keeps its encoder's memory from one use to the next
+// (up to kEncoderMemoryKept), and each PNG file is written with one call, so a small sample costs
+// little more than its compression.
 
 #include "OrderedPipeline.h"
 #include "PngEncoder.h"
@@ -39,34 +39,19 @@ namespace tool {
 /// this is exported alone.
 constexpr size_t kPixelBytesInFlight = size_t{256} << 20;
 
-/// Where the samples of one TCS file go, and how its manifest lines name them.
-struct CExportTarget {
-    /// The folder of its PNG files, opened once; kept open by the batches that write into it.
-    /// None when the samples go to a sink.
-    std::shared_ptr<const CWriteFolder> folder;
-    QString file; ///< the "file" field of its lines; none when empty
-    QString pngPrefix; ///< put before each PNG name in its lines ("title/"), or empty
-    QString title; ///< what a sink's keys begin with (KeyTitles)
-};
-
 class CSampleExporter {
 public:
-    /// manifest: where the lines go (written in this thread only). inputs: the files being read,
-    /// which no PNG may replace.
-    /// pixelBound: the pixel bytes held at most (kPixelBytesInFlight; tests give less).
-    CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile& manifest,
-        const CFileIdentities& inputs, size_t pixelBound = kPixelBytesInFlight);
-    /// Hands the samples to `sink` instead (in this thread), each numbered from 1 in the order
-    /// of export. Samples without pixels have no image to hand over and are left out.
-    CSampleExporter(int threads, const CSampleImageOptions& options, CSampleSink& sink,
-        size_t pixelBound = kPixelBytesInFlight);
+    /// Hands the samples to `sink` (in this thread), each numbered from 1 in the order of export.
+    /// Samples without pixels have no image to hand over and are left out, unless the sink takes
+    /// them too. pixelBound: the pixel bytes held at most (kPixelBytesInFlight; tests give less).
+    CSampleExporter(
+        int threads, const CSampleImageOptions& options, CSampleSink& sink, size_t pixelBound = kPixelBytesInFlight);
     ~CSampleExporter();
     CSampleExporter(const CSampleExporter&) = delete;
     CSampleExporter& operator=(const CSampleExporter&) = delete;
 
     /// Exports these samples of one page (copied here: the reader may go on), each under its
-    /// record number. Writes the manifest lines of the batches done so far; throws the first
-    /// failure.
+    /// record number. Hands the batches done so far to the sink; throws the first failure.
     void AddPage(std::span<const CSampleRef> samples, const CExportTarget& target);
     /// The same for the samples in these slots of the page that `reader` holds, a reader that
     /// skips pixels: each sample's pixels are read now, into a buffer of the export's own that
@@ -81,13 +66,13 @@ public:
     void Finish();
     /// Drops what has not been begun (an interrupted export) and waits for what has.
     void Cancel();
-    /// Samples whose manifest lines are written, or that the sink took.
+    /// Samples that the sink took.
     long long Exported() const { return m_exported; }
     /// Samples left out of a sink's output for want of pixels.
     long long WithoutPixels() const { return m_withoutPixels; }
 
 private:
-    /// A sample encoded for a sink, its buffers kept from one use to the next.
+    /// A sample encoded for the sink, its buffers kept from one use to the next.
     struct CEncoded {
         std::string key;
         std::string png;
@@ -98,32 +83,29 @@ private:
         std::vector<CTcsSample> samples; // all but the pixels; the first `used` in use
         std::vector<CPixelBuffer> pixels; // of each sample, given back to the spares when done
         std::vector<CExportTarget> targets; // of each sample
-        std::vector<long long> positions; // of each sample, for a sink
+        std::vector<long long> positions; // of each sample, in the order of export
         size_t used = 0;
         size_t pages = 0;
         size_t pixelBytes = 0;
         // Made by the worker.
-        QByteArray manifest;
-        std::vector<CEncoded> encoded; // for a sink
+        std::vector<CEncoded> encoded;
         long long exported = 0;
         std::exception_ptr failure;
     };
 
     void Work(CBatch& batch, int worker);
-    CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile* manifest, CSampleSink* sink,
-        const CFileIdentities& inputs, size_t pixelBound);
     /// Encodes the sample's image as the export writes it; throws when the encoder fails.
     void Encode(const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const;
-    void ExportSample(const CExportTarget& target, const CSampleRef& sample, CPngEncoder& encoder,
-        QByteArray& manifest);
-    void EncodeForSink(const CExportTarget& target, const CSampleRef& sample, long long position,
+    /// The sample as the sink takes it: its key, its image (written by the sink or kept for the
+    /// hand-over), its label and its metadata.
+    void EncodeSample(const CExportTarget& target, const CSampleRef& sample, long long position,
         CPngEncoder& encoder, CEncoded& out) const;
     void Submit();
     /// Puts the sample (all but its pixels, which come in `pixels`) into the batch being filled,
     /// and submits the batch once it holds enough pixel bytes (only when the ring is not full).
     void AddToBatch(const CSampleRef& sample, CPixelBuffer pixels, const CExportTarget& target);
-    /// Counts a page in the batch being filled, submits it once it holds enough pages, and writes
-    /// what is done.
+    /// Counts a page in the batch being filled, submits it once it holds enough pages, and hands
+    /// over what is done.
     void EndPage();
     /// A buffer of at least `bytes` bytes, counted as in flight: a spare one, or a new one once
     /// the bound leaves room (waiting for the oldest batches, and sending the one being filled,
@@ -131,19 +113,18 @@ private:
     CPixelBuffer TakeBuffer(size_t bytes);
     /// Keeps a buffer that a batch is done with as a spare, within the bound.
     void KeepSpare(CPixelBuffer buffer);
-    /// Writes the lines of the oldest batches that are done (waiting for them when `wait`).
+    /// Hands the oldest batches that are done to the sink (waiting for them when `wait`).
     void Drain(bool wait);
 
     const CSampleImageOptions m_options;
     const size_t m_pixelBound;
-    CSafeFile* const m_manifest;
-    CSampleSink* const m_sink;
+    CSampleSink& m_sink;
+    const bool m_bTakesWithoutPixels; // the sink takes samples without pixels too
     std::vector<CSinkSample> m_handedOver; // a batch's samples for the sink, kept for their memory
-    const CFileIdentities m_inputs;
     std::vector<std::unique_ptr<CPngEncoder>> m_encoders;
     std::atomic<bool> m_stop{false};
     long long m_exported = 0;
-    long long m_positions = 0; // given out to samples for the sink
+    long long m_positions = 0; // given out to the samples in the order of export
     long long m_withoutPixels = 0;
     // The buffers of batches done, by size, and the bytes they hold; the bytes of the batches
     // submitted and of the one being filled.
