@@ -54,7 +54,8 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
                       QString::number(extent.height())));
         return kExitUsageOrFileError;
     }
-    CPngStream png(file, extent.width(), extent.height());
+    // A page of gigabytes is compressed on every core this process may use.
+    CPngStream png(file, extent.width(), extent.height(), WorkerThreads(0));
     for (int top = 0; top < extent.height(); top += bandRows) {
         band.fill(Qt::white);
         {
