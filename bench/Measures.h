@@ -14,6 +14,8 @@ struct Files {
     int smallSamples = 30000;
     std::string render; ///< 120 pages of realistic strings
     std::string hostile; ///< one sample of the largest size, 32767 x 32767
+    std::string labels; ///< 1,000,000 small samples whose labels eval is measured on
+    std::string labelsSome; ///< the first 100,000 of the same kind, for the Python script
 };
 
 /// Each returns the number of measures that missed their target.
@@ -25,6 +27,8 @@ int NavigationMeasures(const Files& files, int repetitions);
 int HostileMeasures(const Files& files);
 /// tcstool cat, split and select against cp, and their peak memory.
 int MakingMeasures(const Files& files, int repetitions);
+/// tcstool eval of a million predictions against its budget and a plain Python script.
+int EvalMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
 

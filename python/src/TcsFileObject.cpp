@@ -554,6 +554,10 @@ py::object CTcsFileObject::Item(py::handle key)
         const auto index = Index();
         const auto& entries = index->Entries();
         const auto count = static_cast<Py_ssize_t>(entries.size());
+        // A list of samples shows itself in a notebook as one picture of them.
+        const auto gallery = [](py::list samples) {
+            return py::module_::import("quorlin._evaluation").attr("Gallery")(std::move(samples));
+        };
         if (PySlice_Check(key.ptr())) {
             Py_ssize_t start = 0, stop = 0, step = 0;
             if (PySlice_Unpack(key.ptr(), &start, &stop, &step) != 0)
@@ -563,11 +567,11 @@ py::object CTcsFileObject::Item(py::handle key)
             wanted.reserve(static_cast<size_t>(n));
             for (Py_ssize_t k = 0, i = start; k < n; ++k, i += step)
                 wanted.push_back(static_cast<size_t>(i));
-            return ReadIndices(*index, wanted);
+            return gallery(ReadIndices(*index, wanted));
         }
         // A numpy array has an index too (when it holds one value), but it is a sequence.
         if (!PyIndex_Check(key.ptr()) || PySequence_Check(key.ptr()))
-            return ReadIndices(*index, SampleIndices(key, count));
+            return gallery(ReadIndices(*index, SampleIndices(key, count)));
         const Py_ssize_t given = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
         if (given == -1 && PyErr_Occurred())
             throw py::error_already_set();
@@ -900,7 +904,8 @@ void BindTcsFile(py::module_& module)
             "The number of sound records. The first use (of len, indexing or problems) reads the "
             "file's record index: one pass that skips the pixels.")
         .def("__getitem__", &CTcsFileObject::Item, "i"_a,
-            "Sound sample i (negative counts from the end), or a list of them for a slice or a "
+            "Sound sample i (negative counts from the end), or a list of them (a quorlin.Gallery, "
+            "which a notebook shows as one picture) for a slice or a "
             "sequence of indices (a list, a tuple, a numpy integer array). A sample read on its own "
             "costs one read of its record's bytes; a list is read in file order (from the second "
             "list on, copied out of a map of the file) and handed out in the order asked for. "
