@@ -404,6 +404,81 @@ cannot be read or written (nothing is written).</source>
     </message>
 </context>
 <context>
+    <name>Curation</name>
+    <message>
+        <source>missing, or not a list of [x1, y1, x2, y2]</source>
+        <translation>缺少，或不是 [x1, y1, x2, y2] 的列表</translation>
+    </message>
+    <message>
+        <source>%1 lines; a record holds at most %2</source>
+        <translation>%1 条线；一条记录最多容纳 %2 条</translation>
+    </message>
+    <message>
+        <source>line %1 is not [x1, y1, x2, y2] of whole numbers from 0 to 65535</source>
+        <translation>第 %1 条线不是由 0 到 65535 的整数组成的 [x1, y1, x2, y2]</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is none of drop, restore, relabel, lines, flag, note</source>
+        <translation>“%1”不是 drop、restore、relabel、lines、flag、note 中的任何一个</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>为空</translation>
+    </message>
+    <message>
+        <source>not 64 hexadecimal digits</source>
+        <translation>不是 64 位十六进制数字</translation>
+    </message>
+    <message>
+        <source>not one word of letters, digits, &apos;-&apos;, &apos;_&apos; or &apos;.&apos; (at most %1)</source>
+        <translation>不是由字母、数字、“-”、“_”或“.”组成的单个词（最多 %1 个字符）</translation>
+    </message>
+    <message>
+        <source>not a time as YYYY-MM-DDTHH:MM:SSZ</source>
+        <translation>不是 YYYY-MM-DDTHH:MM:SSZ 形式的时间</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1：第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>the line is longer than %1 bytes</source>
+        <translation>该行长于 %1 字节</translation>
+    </message>
+    <message>
+        <source>not JSON (%1 at byte %2)</source>
+        <translation>不是 JSON（第 %2 字节处%1）</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>不是 JSON 对象</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>缺少</translation>
+    </message>
+    <message>
+        <source>not a string</source>
+        <translation>不是字符串</translation>
+    </message>
+    <message>
+        <source>not a whole number from %1 to %2</source>
+        <translation>不是 %1 到 %2 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1 characters; a label holds at most %2</source>
+        <translation>%1 个字符；标签最多容纳 %2 个</translation>
+    </message>
+    <message>
+        <source>character %1, &apos;%2&apos; (U+%3), has no GB 2312 code</source>
+        <translation>第 %1 个字符“%2”（U+%3）没有 GB 2312 编码</translation>
+    </message>
+</context>
+<context>
     <name>DamageReport</name>
     <message>
         <source>Record %1, at byte %2</source>
