@@ -82,14 +82,20 @@ private:
 /// (through the safe writer, as the TCS file itself).
 class CSourcesWriter {
 public:
-    /// Starts SourcesFileOf(tcsTarget); inputs: files read, which it may not be.
-    CSourcesWriter(const QString& tcsTarget, const QStringList& inputs);
+    /// Starts SourcesFileOf(tcsTarget); inputs: files read, which it may not be (nor their
+    /// sources files). With `checksums`, AddCopy gives each line the record's sha256.
+    CSourcesWriter(const QString& tcsTarget, const QStringList& inputs, bool checksums = false);
     ~CSourcesWriter();
     CSourcesWriter(const CSourcesWriter&) = delete;
     CSourcesWriter& operator=(const CSourcesWriter&) = delete;
 
     /// The line of the next record of the TCS file.
     void Add(const CSourceOrigin& origin, const CSha256* sha256 = nullptr);
+    /// The line of the next record, a copy as it stands of record `record` (`size` bytes at
+    /// `offset`) of the input `chain` describes, open as `source`. Reads the record's bytes for
+    /// its sha256 when the writer was made with checksums.
+    void AddCopy(const CSourceChain& chain, const CFile& source, int64_t record, uint64_t offset, uint64_t size);
+    bool Checksums() const { return m_bChecksums; }
     int64_t Records() const { return m_nRecords; }
     void Commit();
 
@@ -99,9 +105,10 @@ private:
     QString m_lastFile; // the file of the last line, and its JSON string
     QByteArray m_lastFileJson;
     QByteArray m_line;
+    bool m_bChecksums = false;
 };
 
 /// Puts a TCS file and its sources file in place: the TCS file first, then its sources file.
-/// Without one (`sources` null), a sources file left beside the target by an earlier run, which
-/// no longer describes it, is removed.
+/// Without one (`sources` null), or when the sources file cannot be put in place, a sources file
+/// left beside the target by an earlier run, which no longer describes it, is removed.
 void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources);

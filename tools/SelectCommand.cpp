@@ -71,7 +71,8 @@ int SelectCommand(const QStringList& arguments)
     options.Read();
 
     const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header, options.files,
-        QT_TRANSLATE_NOOP("Progress", "select"), [&](const CSampleRef& sample) { return filter.Keeps(sample); });
+        QT_TRANSLATE_NOOP("Progress", "select"), [&](const CSampleRef& sample) { return filter.Keeps(sample); },
+        options.bSources, options.bChecksums);
     Print(Translate("SelectCommand", "%1: kept %2 of %3 sample(s)\n")
               .arg(DisplayFileName(options.output))
               .arg(copied.nWritten)
