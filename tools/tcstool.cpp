@@ -34,6 +34,8 @@ const char kUsage[] = QT_TRANSLATE_NOOP("tcstool",
     "                             every sound record into one part, by a seeded random draw\n"
     "  select FILES... -o OUT.tcs [FILTERS]\n"
     "                             the sound records whose label, size or lines pass the filters\n"
+    "  apply FILES... --changes C.jsonl -o OUT.tcs\n"
+    "                             a new file with the changes of a changes file made\n"
     "\n"
     "FILES are TCS files and folders; a folder stands for the .tcs files in it.\n"
     "tcstool COMMAND --help shows a command's options.\n"
@@ -90,6 +92,8 @@ int main(int argc, char** argv)
             return tool::CatCommand(arguments);
         if (!std::strcmp(command, "split"))
             return tool::SplitCommand(arguments);
+        if (!std::strcmp(command, "apply"))
+            return tool::ApplyCommand(arguments);
         if (!std::strcmp(command, "select"))
             return tool::SelectCommand(arguments);
     } catch (const tool::CUsageError& e) {
