@@ -5,6 +5,7 @@
 #include "FileName.h"
 #include "ForwardPass.h"
 #include "RecordEdit.h"
+#include "RecordRun.h"
 #include "SourcesFile.h"
 #include "TcsWriter.h"
 
@@ -15,37 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-/// Records that follow one another in their file, copied as one stretch of bytes.
-class CRun {
-public:
-    explicit CRun(CTcsWriter& writer) : m_writer(writer) {}
-    void Add(const CFile& source, uint64_t offset, uint64_t size)
-    {
-        if (m_records > 0 && (m_source != &source || offset != m_start + m_length))
-            Flush();
-        if (m_records == 0) {
-            m_source = &source;
-            m_start = offset;
-        }
-        m_length += size;
-        ++m_records;
-    }
-    void Flush()
-    {
-        if (m_records > 0)
-            m_writer.CopyRecords(*m_source, m_start, m_length, m_records);
-        m_records = 0;
-        m_length = 0;
-    }
-
-private:
-    CTcsWriter& m_writer;
-    const CFile* m_source = nullptr;
-    uint64_t m_start = 0;
-    uint64_t m_length = 0;
-    int64_t m_records = 0;
-};
 
 struct CIdentity {
     bool bKnown = false;
@@ -78,21 +48,6 @@ qsizetype InputNamed(const QString& name, const QStringList& files, const std::v
         if (identities[k].bKnown && identities[k].device == identity.device && identities[k].inode == identity.inode)
             return static_cast<qsizetype>(k);
     return -1;
-}
-
-std::vector<unsigned char> ReadRecordBytes(const CFile& file, uint64_t offset, uint64_t size)
-{
-    std::vector<unsigned char> bytes(static_cast<size_t>(size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = pread(file.Handle(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            throw CFileException(CFileException::readError, got < 0 ? errno : 0, file.GetFilePath());
-        done += static_cast<size_t>(got);
-    }
-    return bytes;
 }
 
 class CRefusals {
@@ -149,7 +104,7 @@ CApplyResult ApplyChanges(const CApplyRequest& request, std::span<const CChange>
     std::unique_ptr<CSourcesWriter> sources =
         request.bSources ? std::make_unique<CSourcesWriter>(request.output, request.inputs + request.files, request.bChecksums)
                          : nullptr;
-    CRun run(writer);
+    CRecordRun run(writer);
     CApplyResult result;
 
     for (qsizetype f = 0; f < request.files.size(); ++f) {
@@ -201,7 +156,7 @@ CApplyResult ApplyChanges(const CApplyRequest& request, std::span<const CChange>
                     continue;
                 }
                 // Every change naming the record is checked against it as it is now.
-                const std::vector<unsigned char> bytes = ReadRecordBytes(page.m_file, sample.nOffset, sample.nSize);
+                const std::vector<unsigned char> bytes = ReadFileBytes(page.m_file, sample.nOffset, sample.nSize);
                 const CSha256 now = Sha256Of(bytes);
                 bool stale = false;
                 for (const size_t c : edit->changes)
@@ -243,8 +198,9 @@ CApplyResult ApplyChanges(const CApplyRequest& request, std::span<const CChange>
                 result.nRelabelled += edit->label ? 1 : 0;
                 result.nRelined += edit->lines ? 1 : 0;
                 if (sources) {
+                    // An edited record always carries its digest: its bytes are not its source's.
                     const CSha256 digest = Sha256Of(edited);
-                    sources->Add(chain.Origin(sample.nRecord, sample.nOffset), sources->Checksums() ? &digest : nullptr);
+                    sources->Add(chain.Origin(sample.nRecord, sample.nOffset), &digest);
                 }
             }
             if (report.onProgress) {

@@ -7,12 +7,17 @@
 
 #include <QString>
 
+#include <utility>
+
 class CCurationText {
 public:
     explicit CCurationText(const char* source)
         : m_english(QString::fromUtf8(source)), m_shown(Translate("Curation", source))
     {
     }
+
+    /// A text made elsewhere in both forms (a system's message).
+    CCurationText(QString english, QString shown) : m_english(std::move(english)), m_shown(std::move(shown)) {}
 
     /// Fills the lowest placeholder with a number, in both forms.
     template <typename Number> CCurationText& Arg(Number value)

@@ -51,6 +51,13 @@ CSha256 Sha256Of(std::span<const unsigned char> bytes)
 
 CSha256 Sha256OfFileBytes(const CFile& file, uint64_t offset, uint64_t size)
 {
+    CSha256Hasher hasher;
+    AddFileBytes(hasher, file, offset, size);
+    return hasher.Finish();
+}
+
+void AddFileBytes(CSha256Hasher& hasher, const CFile& file, uint64_t offset, uint64_t size)
+{
     // Small records (most of them) in one read on the stack; a large one a megabyte at a time.
     constexpr size_t kPart = 1 << 20;
     alignas(64) unsigned char small[16384];
@@ -62,7 +69,6 @@ CSha256 Sha256OfFileBytes(const CFile& file, uint64_t offset, uint64_t size)
         large.reset(new unsigned char[room]);
         buffer = large.get();
     }
-    CSha256Hasher hasher;
     while (size > 0) {
         const size_t want = size < room ? static_cast<size_t>(size) : room;
         const ssize_t got = pread(file.Handle(), buffer, want, static_cast<off_t>(offset));
@@ -76,7 +82,21 @@ CSha256 Sha256OfFileBytes(const CFile& file, uint64_t offset, uint64_t size)
         offset += static_cast<uint64_t>(got);
         size -= static_cast<uint64_t>(got);
     }
-    return hasher.Finish();
+}
+
+std::vector<unsigned char> ReadFileBytes(const CFile& file, uint64_t offset, uint64_t size)
+{
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = pread(file.Handle(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw CFileException(CFileException::readError, got < 0 ? errno : 0, file.GetFilePath());
+        done += static_cast<size_t>(got);
+    }
+    return bytes;
 }
 
 CSha256 RecordSha256(const CSampleRef& sample)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class CFile;
 struct CSampleRef;
@@ -42,6 +43,11 @@ CSha256 Sha256Of(std::span<const unsigned char> bytes);
 /// (its position is not used or moved) a part at a time, however large the record. Throws
 /// CFileException when the file cannot be read or ends before them.
 CSha256 Sha256OfFileBytes(const CFile& file, uint64_t offset, uint64_t size);
+/// The `size` bytes of the open file from `offset` on, read around its buffer. Throws
+/// CFileException when it cannot be read or ends before them.
+std::vector<unsigned char> ReadFileBytes(const CFile& file, uint64_t offset, uint64_t size);
+/// Adds those bytes to a digest being made, the same way.
+void AddFileBytes(CSha256Hasher& hasher, const CFile& file, uint64_t offset, uint64_t size);
 
 /// The digest of a sound record read with its pixels, from its fields: the bytes it stands as
 /// in its file (its stored line count and label units, as CTcsRecordValues encodes them).

@@ -5,8 +5,9 @@
 //   {"record": N, "file": PATH, "source_record": M, "offset": BYTES, "sha256": HEX}
 //
 // N the record of OUT.tcs, PATH the original file (absolute, as it was given), M its record
-// there and BYTES that record's offset in it; sha256 (with --checksums) that of the record's
-// bytes as they stand in OUT.tcs. Records are numbered from 1, every record counted, as the
+// there and BYTES that record's offset in it; sha256 that of the record's bytes as they stand in
+// OUT.tcs, on every line with --checksums and always on the line of a record that apply changed
+// (its bytes are then not its source's). Records are numbered from 1, every record counted, as the
 // reader and tcstool's messages count them. When an input has a sources file of its own, the
 // chain is followed, so a line always names a file that no command of ours made.
 

@@ -1,7 +1,9 @@
 #pragma once
-// Checking a TCS file against its sources file: every record whose bytes are no longer those its
-// sources line gives (its sha256), or those of the record it was copied from, and every record
-// whose source is gone (the file, or the record at that offset).
+// Checking a TCS file against its sources file. A record whose line has a sha256 must have those
+// bytes, and its source the same pixels (and record words and size: a changed record differs
+// from its source in its label and lines only); a record whose line has none must be its
+// source's bytes exactly. Every record whose source is gone (the file, or a sound record at that
+// offset) is named too, and every record the sources file does not list.
 
 #include "CurationReport.h"
 #include "CurationText.h"

@@ -36,6 +36,9 @@ const char kUsage[] = QT_TRANSLATE_NOOP("tcstool",
     "                             the sound records whose label, size or lines pass the filters\n"
     "  apply FILES... --changes C.jsonl -o OUT.tcs\n"
     "                             a new file with the changes of a changes file made\n"
+    "  diff A.tcs B.tcs -o C.jsonl   the changes that make B from A\n"
+    "  verify FILE                a TCS file checked against its sources file\n"
+    "  salvage FILE -o OUT.tcs    the records of a damaged file, past damage that ends it\n"
     "\n"
     "FILES are TCS files and folders; a folder stands for the .tcs files in it.\n"
     "tcstool COMMAND --help shows a command's options.\n"
@@ -94,6 +97,12 @@ int main(int argc, char** argv)
             return tool::SplitCommand(arguments);
         if (!std::strcmp(command, "apply"))
             return tool::ApplyCommand(arguments);
+        if (!std::strcmp(command, "diff"))
+            return tool::DiffCommand(arguments);
+        if (!std::strcmp(command, "verify"))
+            return tool::VerifyCommand(arguments);
+        if (!std::strcmp(command, "salvage"))
+            return tool::SalvageCommand(arguments);
         if (!std::strcmp(command, "select"))
             return tool::SelectCommand(arguments);
     } catch (const tool::CUsageError& e) {
