@@ -7,6 +7,7 @@
 #include "RecordRun.h"
 #include "TcsWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #include <unistd.h>
@@ -56,6 +57,7 @@ int16_t Signed16(const unsigned char* p) { return static_cast<int16_t>(p[0] | p[
 struct CParsed {
     bool bSound = false;
     bool bEmpty = false; ///< no lines, no label, no pixels
+    bool bLinesInside = true; ///< every line within the image (x to the width, y to the height)
     uint64_t nSize = 0;
 };
 
@@ -73,6 +75,18 @@ CParsed ParseRecord(CWindow& window, uint64_t offset, uint64_t length)
         return parsed;
     const int lines = lineCount < 0 ? 0 : lineCount;
     const uint64_t labelAt = offset + 6 + 8 * static_cast<uint64_t>(lines);
+    int maxX = 0;
+    int maxY = 0;
+    if (lines > 0) {
+        const unsigned char* line = window.At(offset + 6, 8 * static_cast<size_t>(lines));
+        if (!line)
+            return parsed;
+        for (int k = 0; k < lines; ++k, line += 8) {
+            // Stored y1, x1, y2, x2.
+            maxY = std::max({maxY, line[0] | line[1] << 8, line[4] | line[5] << 8});
+            maxX = std::max({maxX, line[2] | line[3] << 8, line[6] | line[7] << 8});
+        }
+    }
     const unsigned char* label = window.At(labelAt, 2);
     if (!label)
         return parsed;
@@ -95,6 +109,7 @@ CParsed ParseRecord(CWindow& window, uint64_t offset, uint64_t length)
         return parsed;
     parsed.bSound = true;
     parsed.bEmpty = lines == 0 && units == 0 && pixels == 0;
+    parsed.bLinesInside = maxX <= width && maxY <= height;
     return parsed;
 }
 
@@ -106,7 +121,7 @@ bool ReadsOnFrom(CWindow& window, uint64_t offset, uint64_t length)
         if (offset == length)
             return k > 0;
         const CParsed parsed = ParseRecord(window, offset, length);
-        if (!parsed.bSound || parsed.bEmpty)
+        if (!parsed.bSound || parsed.bEmpty || !parsed.bLinesInside)
             return false;
         offset += parsed.nSize;
     }

@@ -2,9 +2,10 @@
 // Going past damage that ends the readable part of a TCS file. After the header, records are
 // read as the reader reads them; where a record cannot be read (its counts or sizes are out of
 // range, or it runs past the end of the file), the bytes after it are searched, one offset at a
-// time, for the next place where a run of records reads soundly: a record that is sound and not
-// empty, followed by at least kSalvageFollowing more such records (or by the end of the file,
-// met exactly at a record's end, sooner). Reading goes on from there to the end of the file or
+// time, for the next place where a run of records reads soundly: a record that is sound, not
+// empty and whose ground-truth lines lie within its image (as real samples' do, and bytes that
+// only look like a record mostly do not), followed by at least kSalvageFollowing more such
+// records (or by the end of the file, met exactly at a record's end, sooner). Reading goes on from there to the end of the file or
 // to the next damage. Every record found is copied byte for byte; every byte range passed over
 // is named. No record is ever made that was not in the file.
 
