@@ -65,7 +65,7 @@ CSoundRecordTally ForEachSoundRecord(const QStringList& files, const char* progr
 }
 
 CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, const QString& headerFile,
-    const QStringList& files, const char* progressLabel, const std::function<bool(const CSampleRef&)>& keep,
+    const QStringList& files, const char* progressLabel, const std::function<bool(const CSoundRecord&)>& keep,
     bool sources, bool checksums)
 {
     CTcsWriter writer(output, inputs);
@@ -80,7 +80,7 @@ CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, c
         files, progressLabel,
         [&](const CSoundRecord& record) {
             lastRecord = record.sample.nRecord;
-            if (!keep(record.sample))
+            if (!keep(record))
                 return;
             runs.Add(record.source, record.sample.nOffset, record.sample.nSize);
             if (sourcesWriter)

@@ -45,7 +45,7 @@ struct CCopyResult {
 /// With `sources`, the output gets its sources file (with each record's sha256 when
 /// `checksums`); without, one left there by an earlier run is removed.
 CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, const QString& headerFile,
-    const QStringList& files, const char* progressLabel, const std::function<bool(const CSampleRef&)>& keep,
+    const QStringList& files, const char* progressLabel, const std::function<bool(const CSoundRecord&)>& keep,
     bool sources = true, bool checksums = false);
 
 /// Where the records of each file came from (their sources files followed); a sources file
