@@ -1,6 +1,7 @@
 #include "FullScreen.h"
 
 #include "CmdTarget.h"
+#include "WindowManager.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -25,11 +26,12 @@ void CFullScreen::OnFullScreen()
     m_normalGeometry = m_window.geometry();
     m_window.showFullScreen();
     // A desktop with no window manager (a kiosk session, a test server) has nobody to act on
-    // the full-screen state: the window takes the screen itself. Under a window manager this
-    // is the geometry it gives the window anyway.
+    // the full-screen state: the window takes the screen itself. Never under a window manager:
+    // it takes a window that sets its own geometry while full screen for one leaving the state,
+    // and leaves it on the whole screen with its title bar out of sight.
     // Through the window system's window: the widget's own setGeometry would end the state.
     QWindow* pWindow = m_window.windowHandle();
-    if (const QScreen* pScreen = m_window.screen(); pWindow && pScreen)
+    if (const QScreen* pScreen = m_window.screen(); pWindow && pScreen && !HasWindowManager())
         pWindow->setGeometry(pScreen->geometry());
     OnWindowStateChanged();
 }

@@ -5,7 +5,7 @@
 #include "FileName.h"
 #include "ForwardPass.h"
 #include "RecordEdit.h"
-#include "RecordRun.h"
+#include "RecordRuns.h"
 #include "SourcesFile.h"
 #include "TcsWriter.h"
 
@@ -104,7 +104,7 @@ CApplyResult ApplyChanges(const CApplyRequest& request, std::span<const CChange>
     std::unique_ptr<CSourcesWriter> sources =
         request.bSources ? std::make_unique<CSourcesWriter>(request.output, request.inputs + request.files, request.bChecksums)
                          : nullptr;
-    CRecordRun run(writer);
+    CRecordRuns run(writer);
     CApplyResult result;
 
     for (qsizetype f = 0; f < request.files.size(); ++f) {

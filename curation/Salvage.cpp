@@ -4,7 +4,7 @@
 #include "FileName.h"
 #include "LabelText.h"
 #include "PageReader.h"
-#include "RecordRun.h"
+#include "RecordRuns.h"
 #include "TcsWriter.h"
 
 #include <algorithm>
@@ -148,7 +148,7 @@ CSalvageResult SalvageFile(const QString& input, const QString& output, const QS
 
     CTcsWriter writer(output, inputs + QStringList{input});
     writer.WriteHeader(TcsHeaderBytes(reader));
-    CRecordRun run(writer);
+    CRecordRuns run(writer);
     CWindow window(file, length);
     uint64_t offset = static_cast<uint64_t>(reader.m_nHeaderSize);
     uint64_t reported = offset;

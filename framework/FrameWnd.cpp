@@ -14,8 +14,10 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
@@ -88,6 +90,10 @@ void CFrameWnd::LoadMenu(unsigned nIDResource)
     for (const CPopupResource& popup : found->second) {
         QMenu* menu = menuBar()->addMenu(pApp->m_resources.Translated(popup.strText));
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnInitMenuPopup(menu); });
+        // Once the menu has closed, when no other menu of the bar has opened in its place.
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] { OnMenuBarLeft(); });
+        });
         for (const CMenuItemResource& item : popup.items) {
             if (item.strText.isEmpty()) {
                 menu->addSeparator();
@@ -99,6 +105,19 @@ void CFrameWnd::LoadMenu(unsigned nIDResource)
             menu->addAction(action);
         }
     }
+}
+
+void CFrameWnd::OnMenuBarLeft()
+{
+    // Esc from a menu opened by its key (Alt+F) leaves the menu bar holding the keyboard with
+    // no item highlighted: the page keys then went to the bar, unseen, until a second Esc. The
+    // keyboard goes back to the window.
+    if (QApplication::activePopupWidget() || !menuBar()->hasFocus())
+        return;
+    if (QWidget* pView = GetActiveView())
+        pView->setFocus(Qt::OtherFocusReason);
+    else
+        menuBar()->clearFocus();
 }
 
 void CFrameWnd::LoadAccelTable(unsigned nIDResource)

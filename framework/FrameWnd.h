@@ -91,6 +91,9 @@ public:
     void OnCommand(unsigned nID);
     /// Brings the menu's items up to date as it opens.
     void OnInitMenuPopup(QMenu* pMenu);
+    /// A menu of the bar has closed: the keyboard goes back to the window unless another menu
+    /// opened in its place.
+    void OnMenuBarLeft();
     /// What the frame does when the program is idle: commands' enabled and checked states,
     /// and the key indicators of the status bar.
     void OnIdleUpdateCmdUI();

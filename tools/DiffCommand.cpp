@@ -1,4 +1,5 @@
 // tcstool diff A.tcs B.tcs -o C.jsonl: the changes that make B from A.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "CurationRun.h"
 #include "ToolCommon.h"

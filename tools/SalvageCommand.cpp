@@ -1,5 +1,6 @@
 // tcstool salvage FILE -o OUT.tcs: the records of a damaged file, past damage that ends what
 // the reader can read.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "CurationRun.h"
 #include "ToolCommon.h"

@@ -1,4 +1,5 @@
 // tcstool verify FILE: a TCS file checked against its sources file.
+#include "CommandLine.h"
 #include "Commands.h"
 #include "CurationRun.h"
 #include "ToolCommon.h"

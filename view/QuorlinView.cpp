@@ -252,6 +252,10 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
 void CQuorlinView::OnPageShown(bool bNewFile)
 {
     m_zoom.Refit();
+    // The panes and the commands follow the page at the next idle update. A page may come with
+    // no key or command that would ask for one: a search or a count that ends beside the window.
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->RequestIdle();
     if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
         return;
     CFrameWnd* pFrame = GetParentFrame();

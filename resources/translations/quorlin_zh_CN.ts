@@ -458,6 +458,26 @@ cannot be read or written (nothing is written).</source>
 <context>
     <name>Curation</name>
     <message>
+        <source>%1 is not among the files given</source>
+        <translation>%1 不在给出的文件之中</translation>
+    </message>
+    <message>
+        <source>record %1 of %2 is damaged (%3)</source>
+        <translation>%2 的记录 %1 已损坏（%3）</translation>
+    </message>
+    <message>
+        <source>record %1 of %2 has changed since the change was made: its sha256 is %3, not %4</source>
+        <translation>%2 的记录 %1 在修改之后已改变：其 sha256 为 %3，而不是 %4</translation>
+    </message>
+    <message>
+        <source>record %1 of %2 cannot hold the change: %3</source>
+        <translation>%2 的记录 %1 无法容纳该修改：%3</translation>
+    </message>
+    <message>
+        <source>%1 has no record %2 (it holds %3)</source>
+        <translation>%1 没有记录 %2（它只有 %3 条）</translation>
+    </message>
+    <message>
         <source>missing, or not a list of [x1, y1, x2, y2]</source>
         <translation>缺少，或不是 [x1, y1, x2, y2] 的列表</translation>
     </message>
@@ -488,6 +508,18 @@ cannot be read or written (nothing is written).</source>
     <message>
         <source>not a time as YYYY-MM-DDTHH:MM:SSZ</source>
         <translation>不是 YYYY-MM-DDTHH:MM:SSZ 形式的时间</translation>
+    </message>
+    <message>
+        <source>record %1 of B is none of the records of A that are left in order, relabelled or re-lined or not</source>
+        <translation>B 的记录 %1 不是 A 中按顺序剩下的任何一条记录（无论是否重新标注或重新画线）</translation>
+    </message>
+    <message>
+        <source>record %1 of B comes from record %2 of A, which is not after the one before it: changes keep the order</source>
+        <translation>B 的记录 %1 来自 A 的记录 %2，它不在前一条之后：修改保持记录的顺序</translation>
+    </message>
+    <message>
+        <source>no change makes record %1 of B from record %2 of A (they differ in more than the label and the lines)</source>
+        <translation>没有修改能由 A 的记录 %2 得到 B 的记录 %1（两者的差别不止标签和真值线）</translation>
     </message>
     <message>
         <source>%1: line %2: %3</source>
@@ -528,38 +560,6 @@ cannot be read or written (nothing is written).</source>
     <message>
         <source>character %1, &apos;%2&apos; (U+%3), has no GB 2312 code</source>
         <translation>第 %1 个字符“%2”（U+%3）没有 GB 2312 编码</translation>
-    </message>
-    <message>
-        <source>%1 is not among the files given</source>
-        <translation>%1 不在给出的文件之中</translation>
-    </message>
-    <message>
-        <source>record %1 of %2 is damaged (%3)</source>
-        <translation>%2 的记录 %1 已损坏（%3）</translation>
-    </message>
-    <message>
-        <source>record %1 of %2 has changed since the change was made: its sha256 is %3, not %4</source>
-        <translation>%2 的记录 %1 在修改之后已改变：其 sha256 为 %3，而不是 %4</translation>
-    </message>
-    <message>
-        <source>record %1 of %2 cannot hold the change: %3</source>
-        <translation>%2 的记录 %1 无法容纳该修改：%3</translation>
-    </message>
-    <message>
-        <source>%1 has no record %2 (it holds %3)</source>
-        <translation>%1 没有记录 %2（它只有 %3 条）</translation>
-    </message>
-    <message>
-        <source>record %1 of B is none of the records of A that are left in order, relabelled or re-lined or not</source>
-        <translation>B 的记录 %1 不是 A 中按顺序剩下的任何一条记录（无论是否重新标注或重新画线）</translation>
-    </message>
-    <message>
-        <source>record %1 of B comes from record %2 of A, which is not after the one before it: changes keep the order</source>
-        <translation>B 的记录 %1 来自 A 的记录 %2，它不在前一条之后：修改保持记录的顺序</translation>
-    </message>
-    <message>
-        <source>no change makes record %1 of B from record %2 of A (they differ in more than the label and the lines)</source>
-        <translation>没有修改能由 A 的记录 %2 得到 B 的记录 %1（两者的差别不止标签和真值线）</translation>
     </message>
     <message>
         <source>not a record number (from 1) or a range A-B: %1</source>
@@ -2084,60 +2084,116 @@ that begins with &apos;-&apos; is ignored; after --, no argument is a switch.
 </translation>
     </message>
     <message>
+        <source>  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them
+</source>
+        <translation>  page 文件 K [--json]       第 K 页（从 1 起）的样本，与查看器显示的相同
+</translation>
+    </message>
+    <message>
+        <source>  info FILES... [--json]     records, pages, image sizes and problems of whole files
+</source>
+        <translation>  info 文件... [--json]      整个文件的记录、页、图像尺寸和问题
+</translation>
+    </message>
+    <message>
+        <source>  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image
+  render FILES... --all -o OUT.pdf|DIR
+                             every page into a PDF file, a sheet a page
+</source>
+        <translation>  render 文件 K -o 输出.png  按查看器的画法绘制第 K 页，保存为 PNG 图像
+  render 文件... --all -o 输出.pdf|目录
+                             将每一页绘制到 PDF 文件中，每页一张
+</translation>
+    </message>
+    <message>
+        <source>  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them
+</source>
+        <translation>  export 文件... -o 目录     将每个样本导出为 PNG，并用 samples.jsonl 加以描述
+</translation>
+    </message>
+    <message>
+        <source>  stats FILES... [--json] [--plot OUT.png|OUT.svg]
+                             sizes, label characters and problems of a whole data set
+</source>
+        <translation>  stats 文件... [--json] [--plot 输出.png|输出.svg]
+                             整个数据集的尺寸、标签字符和问题
+</translation>
+    </message>
+    <message>
+        <source>  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it
+</source>
+        <translation>  thumbnail 文件 -s 尺寸 -o 输出.png   第一页的缩略图，与文件管理器显示的相同
+</translation>
+    </message>
+    <message>
+        <source>  cat FILES... -o OUT.tcs    the sound records of several files in one (saves a damaged file)
+</source>
+        <translation>  cat 文件... -o 输出.tcs    将多个文件的完好记录合为一个（可挽救损坏的文件）
+</translation>
+    </message>
+    <message>
+        <source>  split FILES... -o DIR --parts train=0.9,val=0.1
+                             every sound record into one part, by a seeded random draw
+</source>
+        <translation>  split 文件... -o 目录 --parts train=0.9,val=0.1
+                             通过带种子的随机抽取，将每条完好记录放入一个部分
+</translation>
+    </message>
+    <message>
+        <source>  select FILES... -o OUT.tcs [FILTERS]
+                             the sound records whose label, size or lines pass the filters
+</source>
+        <translation>  select 文件... -o 输出.tcs [筛选条件]
+                             标签、尺寸或线段通过筛选条件的完好记录
+</translation>
+    </message>
+    <message>
         <source>usage: tcstool COMMAND [OPTIONS] ...
 
 Commands:
-  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them
-  info FILES... [--json]     records, pages, image sizes and problems of whole files
-  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image
-  render FILES... --all -o OUT.pdf|DIR
-                             every page into a PDF file, a sheet a page
-  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them
-  stats FILES... [--json] [--plot OUT.png|OUT.svg]
-                             sizes, label characters and problems of a whole data set
-  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it
-  cat FILES... -o OUT.tcs    the sound records of several files in one (saves a damaged file)
-  split FILES... -o DIR --parts train=0.9,val=0.1
-                             every sound record into one part, by a seeded random draw
-  select FILES... -o OUT.tcs [FILTERS]
-                             the sound records whose label, size or lines pass the filters
-  apply FILES... --changes C.jsonl -o OUT.tcs
-                             a new file with the changes of a changes file made
-  diff A.tcs B.tcs -o C.jsonl   the changes that make B from A
-  verify FILE                a TCS file checked against its sources file
-  salvage FILE -o OUT.tcs    the records of a damaged file, past damage that ends it
+</source>
+        <translation>用法：tcstool 命令 [选项] ...
 
+命令：
+</translation>
+    </message>
+    <message>
+        <source>
 FILES are TCS files and folders; a folder stands for the .tcs files in it.
 tcstool COMMAND --help shows a command&apos;s options.
 Exit status: 0 success, 1 a file has problems, 2 usage error or a file that cannot be
 read or written.
 </source>
-        <translation>用法：tcstool 命令 [选项] ...
-
-命令：
-  page 文件 K [--json]       第 K 页（从 1 起）的样本，与查看器显示的相同
-  info 文件... [--json]      整个文件的记录、页、图像尺寸和问题
-  render 文件 K -o 输出.png  按查看器的画法绘制第 K 页，保存为 PNG 图像
-  render 文件... --all -o 输出.pdf|目录
-                             将每一页绘制到 PDF 文件中，每页一张
-  export 文件... -o 目录     将每个样本导出为 PNG，并用 samples.jsonl 加以描述
-  stats 文件... [--json] [--plot 输出.png|输出.svg]
-                             整个数据集的尺寸、标签字符和问题
-  thumbnail 文件 -s 尺寸 -o 输出.png   第一页的缩略图，与文件管理器显示的相同
-  cat 文件... -o 输出.tcs    将多个文件的完好记录合为一个（可挽救损坏的文件）
-  split 文件... -o 目录 --parts train=0.9,val=0.1
-                             通过带种子的随机抽取，将每条完好记录放入一个部分
-  select 文件... -o 输出.tcs [筛选条件]
-                             标签、尺寸或线段通过筛选条件的完好记录
-  apply 文件... --changes 修改.jsonl -o 输出.tcs
-                             按修改文件中的修改写出一个新文件
-  diff A.tcs B.tcs -o 修改.jsonl   由 A 得到 B 的修改
-  verify 文件                对照来源文件校验 TCS 文件
-  salvage 文件 -o 输出.tcs   越过使文件结束的损坏，取出损坏文件的记录
-
+        <translation>
 “文件”是 TCS 文件和目录；目录代表其中的 .tcs 文件。
 tcstool 命令 --help 显示该命令的选项。
 退出状态：0 成功，1 有文件存在问题，2 用法错误或有文件无法读取或写入。
+</translation>
+    </message>
+    <message>
+        <source>  apply FILES... --changes C.jsonl -o OUT.tcs
+                             a new file with the changes of a changes file made
+</source>
+        <translation>  apply 文件... --changes 修改.jsonl -o 输出.tcs
+                             按修改文件中的修改写出一个新文件
+</translation>
+    </message>
+    <message>
+        <source>  diff A.tcs B.tcs -o C.jsonl   the changes that make B from A
+</source>
+        <translation>  diff A.tcs B.tcs -o 修改.jsonl   由 A 得到 B 的修改
+</translation>
+    </message>
+    <message>
+        <source>  verify FILE                a TCS file checked against its sources file
+</source>
+        <translation>  verify 文件                对照来源文件校验 TCS 文件
+</translation>
+    </message>
+    <message>
+        <source>  salvage FILE -o OUT.tcs    the records of a damaged file, past damage that ends it
+</source>
+        <translation>  salvage 文件 -o 输出.tcs   越过使文件结束的损坏，取出损坏文件的记录
 </translation>
     </message>
 </context>
