@@ -136,15 +136,30 @@ bool ParseChangeOp(const QString& name, CChangeOp* op)
     return false;
 }
 
-CChangesRead ReadChangesFile(const QString& path)
+namespace {
+
+CChangesRead ReadChanges(CJsonLinesReader& reader)
 {
-    CJsonLinesReader reader(path);
     CChangesRead read;
     QJsonObject object;
     while (reader.Next(&object))
         read.changes.push_back(ParseChange(object, reader));
     read.nCutLastLine = reader.CutLastLine();
     return read;
+}
+
+} // namespace
+
+CChangesRead ReadChangesFile(const QString& path)
+{
+    CJsonLinesReader reader(path);
+    return ReadChanges(reader);
+}
+
+CChangesRead ParseChanges(const QString& name, const QByteArray& lines)
+{
+    CJsonLinesReader reader(name, lines);
+    return ReadChanges(reader);
 }
 
 QByteArray FormatChangeLine(const CChange& change)

@@ -66,6 +66,10 @@ struct CChangesRead {
 /// (LabelProblem), a lines change at most 20 lines of coordinates 0 to 65535.
 CChangesRead ReadChangesFile(const QString& path);
 
+/// The same for changes held in memory as the lines of a changes file; `name` names them in
+/// messages.
+CChangesRead ParseChanges(const QString& name, const QByteArray& lines);
+
 /// The change as its line of a changes file, newline included. Keys in the order above; author,
 /// time and reason only when they are not empty.
 QByteArray FormatChangeLine(const CChange& change);

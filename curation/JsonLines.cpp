@@ -94,6 +94,11 @@ CJsonLinesReader::CJsonLinesReader(const QString& path)
         throw CFileException(CFileException::generic, errno, path);
 }
 
+CJsonLinesReader::CJsonLinesReader(const QString& name, const QByteArray& lines)
+    : m_path(name), m_buffer(lines), m_bEof(true)
+{
+}
+
 CJsonLinesReader::~CJsonLinesReader()
 {
     if (m_fd >= 0)

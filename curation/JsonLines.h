@@ -49,6 +49,8 @@ public:
 
     /// Opens the file (CFileException when it cannot be).
     explicit CJsonLinesReader(const QString& path);
+    /// Reads lines held in memory; `name` names them in messages.
+    CJsonLinesReader(const QString& name, const QByteArray& lines);
     ~CJsonLinesReader();
     CJsonLinesReader(const CJsonLinesReader&) = delete;
     CJsonLinesReader& operator=(const CJsonLinesReader&) = delete;

@@ -1,6 +1,7 @@
 #include "RecordHash.h"
 
 #include "File.h"
+#include "PageReader.h"
 #include "TcsRecord.h"
 
 #include <openssl/evp.h>
@@ -101,9 +102,6 @@ std::vector<unsigned char> ReadFileBytes(const CFile& file, uint64_t offset, uin
 
 CSha256 RecordSha256(const CSampleRef& sample)
 {
-    const size_t pixels = static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight);
-    if (sample.nWidth < 0 || sample.nHeight < 0 || sample.pixels.size() != pixels)
-        throw std::invalid_argument("RecordSha256: the sample does not hold its pixels");
     CTcsRecordValues values;
     values.wRecordA = sample.wRecordA;
     values.wRecordB = sample.wRecordB;
@@ -113,11 +111,22 @@ CSha256 RecordSha256(const CSampleRef& sample)
     values.nHeight = sample.nHeight;
     values.pixels = sample.pixels;
     values.nNegativeLineCount = sample.nLineCount < 0 ? sample.nLineCount : 0;
+    return RecordSha256(values);
+}
+
+CSha256 RecordSha256(const CTcsRecordValues& values)
+{
+    // What the encoding needs; the values themselves are hashed as they are, whatever they hold.
+    if (values.lines.size() > static_cast<size_t>(CPageReader::kMaxLines) ||
+        values.labelUnits.size() > 2 * static_cast<size_t>(CPageReader::kMaxLabelUnits) || values.labelUnits.size() % 2 ||
+        values.nWidth < 0 || values.nHeight < 0 || values.nWidth > 0x7FFF || values.nHeight > 0x7FFF ||
+        values.pixels.size() != static_cast<size_t>(values.nWidth) * static_cast<size_t>(values.nHeight))
+        throw CTcsValueError("the record's fields cannot be stored as a record");
     unsigned char head[kMaxTcsRecordHead];
     const size_t headSize = EncodeTcsRecordHead(values, head);
     CSha256Hasher hasher;
     hasher.Add({head, headSize});
-    hasher.Add(sample.pixels);
+    hasher.Add(values.pixels);
     return hasher.Finish();
 }
 

@@ -15,6 +15,7 @@
 
 class CFile;
 struct CSampleRef;
+struct CTcsRecordValues;
 
 /// A SHA-256 digest.
 using CSha256 = std::array<unsigned char, 32>;
@@ -51,8 +52,11 @@ void AddFileBytes(CSha256Hasher& hasher, const CFile& file, uint64_t offset, uin
 
 /// The digest of a sound record read with its pixels, from its fields: the bytes it stands as
 /// in its file (its stored line count and label units, as CTcsRecordValues encodes them).
-/// std::invalid_argument when the sample holds no pixels though it has some.
+/// CTcsValueError (std::invalid_argument) when the sample holds no pixels though it has some.
 CSha256 RecordSha256(const CSampleRef& sample);
+/// The digest of the record that `values` make (TcsRecord.h), as the writer would store them.
+/// CTcsValueError when they cannot be stored as a record at all (sizes out of range).
+CSha256 RecordSha256(const CTcsRecordValues& values);
 
 /// 64 lowercase hexadecimal digits.
 QByteArray Sha256Hex(const CSha256& digest);

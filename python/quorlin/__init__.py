@@ -28,10 +28,17 @@ quorlin.read_meta(path) gives a file's sound samples as a pandas DataFrame witho
 (file, record, offset, width, height, line_count, label, label_length); quorlin.meta_columns(path)
 the same columns as numpy arrays, without pandas.
 
+Curation: quorlin.read_changes(path, frame=False), append_changes, write_changes,
+apply_changes(files, changes, output), diff(a, b), read_sources(path) and verify(path) work on
+changes files and sources files as tcstool apply, diff and verify do; TcsFile.sources gives a
+file's sources (None without a sources file) and Sample.sha256 the digest a change names a
+record by.
+
 quorlin.torch (TcsDataset, collate_images) and quorlin.dask.read_tcs build on it; they are
 imported on their own, so importing quorlin needs neither PyTorch nor Dask (nor pandas).
 """
 
+from ._curation import append_changes, apply_changes, diff, read_changes, read_sources, verify, write_changes
 from ._errors import DamagedFileError, Problem
 from ._meta import read_meta
 from ._page import Page
@@ -47,9 +54,16 @@ __all__ = [
     "TcsFile",
     "TcsWriter",
     "__version__",
+    "append_changes",
+    "apply_changes",
+    "diff",
     "label_units",
     "meta_columns",
     "open",
+    "read_changes",
     "read_meta",
+    "read_sources",
+    "verify",
     "write",
+    "write_changes",
 ]
