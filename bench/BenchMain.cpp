@@ -1,4 +1,4 @@
-// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|python]: runs every measure (or one group) on
+// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|curation|hostile|python]: runs every measure (or one group) on
 // the files that `make bench` wrote into DATA_DIR.
 #include "Measures.h"
 
@@ -16,12 +16,13 @@ int main(int argc, char** argv)
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
             std::fputs(
-                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|python]\n", stderr);
+                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|curation|hostile|python]\n", stderr);
             return 2;
         }
         const std::string dir = argv[1];
         const bench::Files files{dir, dir + "/big.tcs", dir + "/small.tcs", dir + "/pages.tcs",
-            dir + "/wide.tcs", dir + "/small-samples.tcs", 30000, dir + "/render.tcs", dir + "/hostile.tcs"};
+            dir + "/wide.tcs", dir + "/small-samples.tcs", 30000, dir + "/render.tcs", dir + "/hostile.tcs",
+            dir + "/small-1g.tcs"};
         // Labels need fonts, which need a GUI application; no display is needed.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);
@@ -38,6 +39,8 @@ int main(int argc, char** argv)
             misses += bench::NavigationMeasures(files, kRepetitions);
         if (only.empty() || only == "making")
             misses += bench::MakingMeasures(files, kRepetitions);
+        if (only.empty() || only == "curation")
+            misses += bench::CurationMeasures(files, kRepetitions);
         if (only.empty() || only == "hostile")
             misses += bench::HostileMeasures(files);
 #ifdef QUORLIN_PYTHON

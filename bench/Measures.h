@@ -14,6 +14,7 @@ struct Files {
     int smallSamples = 30000;
     std::string render; ///< 120 pages of realistic strings
     std::string hostile; ///< one sample of the largest size, 32767 x 32767
+    std::string smallGiB; ///< 1 GiB of small samples (272,500 of about 80 x 50 pixels)
 };
 
 /// Each returns the number of measures that missed their target.
@@ -25,6 +26,9 @@ int NavigationMeasures(const Files& files, int repetitions);
 int HostileMeasures(const Files& files);
 /// tcstool cat, split and select against cp, and their peak memory.
 int MakingMeasures(const Files& files, int repetitions);
+/// cat with and without its sources file and with checksums (against sha256sum), and apply of
+/// 10,000 changes against cat.
+int CurationMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
 

@@ -132,7 +132,13 @@ CSha256 RecordSha256(const CTcsRecordValues& values)
 
 QByteArray Sha256Hex(const CSha256& digest)
 {
-    return QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(digest.size())).toHex();
+    static const char kHex[] = "0123456789abcdef";
+    QByteArray hex(2 * static_cast<qsizetype>(digest.size()), Qt::Uninitialized);
+    for (size_t k = 0; k < digest.size(); ++k) {
+        hex[static_cast<qsizetype>(2 * k)] = kHex[digest[k] >> 4];
+        hex[static_cast<qsizetype>(2 * k + 1)] = kHex[digest[k] & 0xF];
+    }
+    return hex;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "SafeWrite.h"
 #include "TcsWriter.h"
 
+#include <charconv>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,17 +56,25 @@ std::vector<CSourceLine> ReadSourcesFile(const QString& path)
 
 namespace {
 
+/// Appends a whole number, made with std::to_chars: a data set writes a line for every record.
+template <typename Number> void AppendNumber(QByteArray& out, Number value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, static_cast<qsizetype>(end.ptr - digits));
+}
+
 void AppendSourceLine(QByteArray& out, int64_t record, const QByteArray& fileJson, const CSourceOrigin& origin,
     const CSha256* sha256)
 {
     out += "{\"record\":";
-    out += QByteArray::number(static_cast<qlonglong>(record));
+    AppendNumber(out, record);
     out += ",\"file\":";
     out += fileJson;
     out += ",\"source_record\":";
-    out += QByteArray::number(static_cast<qlonglong>(origin.nRecord));
+    AppendNumber(out, origin.nRecord);
     out += ",\"offset\":";
-    out += QByteArray::number(static_cast<qulonglong>(origin.nOffset));
+    AppendNumber(out, origin.nOffset);
     if (sha256) {
         out += ",\"sha256\":\"";
         out += Sha256Hex(*sha256);
