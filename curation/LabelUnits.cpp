@@ -3,6 +3,7 @@
 #include "ChangesFile.h"
 #include "Iconv.h"
 #include "LabelText.h"
+#include "TcsFormat.h"
 #include "TcsRecord.h"
 
 #include <array>
@@ -37,7 +38,7 @@ bool IsSingleByteCharacter(char16_t c) { return c >= 0x21 && c <= 0x7E; }
 /// The unit as the reader shows it.
 CUnit Normalized(CUnit unit)
 {
-    NormalizeLabelUnit(unit[0], unit[1]);
+    tcs::NormalizeLabelUnit(unit[0], unit[1]);
     return unit;
 }
 

@@ -7,6 +7,7 @@
 #include "CString.h"
 #include "File.h"
 #include "ProblemText.h"
+#include "TcsFormat.h"
 #include "TcsSample.h"
 
 #include <cstdint>
@@ -35,14 +36,15 @@ struct CPixelBuffer {
 class CPageReader {
 public:
     static constexpr int kSampleSlots = 10;
-    static constexpr int kSamplesPerPage = 5;
-    static constexpr int kMaxLines = 20;
-    static constexpr int kLabelBytes = 51;
-    static constexpr int kMaxLabelUnits = 25;
-    static constexpr int kHeaderVarBytes = 100;
-    static constexpr int kHeaderFixedBytes = 36;
-    static constexpr int kMinHeaderSize = kHeaderFixedBytes;
-    static constexpr int kMaxHeaderSize = kHeaderFixedBytes + kHeaderVarBytes;
+    // The format's sizes (TcsFormat.h), as the reader's own members.
+    static constexpr int kSamplesPerPage = tcs::kSamplesPerPage;
+    static constexpr int kMaxLines = tcs::kMaxLines;
+    static constexpr int kLabelBytes = tcs::kLabelBytes;
+    static constexpr int kMaxLabelUnits = tcs::kMaxLabelUnits;
+    static constexpr int kHeaderVarBytes = tcs::kHeaderVarBytes;
+    static constexpr int kHeaderFixedBytes = tcs::kHeaderFixedBytes;
+    static constexpr int kMinHeaderSize = tcs::kMinHeaderSize;
+    static constexpr int kMaxHeaderSize = tcs::kMaxHeaderSize;
 
     explicit CPageReader(CReaderMode mode = {});
     virtual ~CPageReader();
@@ -58,6 +60,10 @@ public:
     bool OpenTcsFileHeader(const QString& path, CFileException* pError = nullptr);
 
     void ReadHeader();
+    /// After ReadHeader: reads the file as it was when it was `length` bytes long, for a reader
+    /// that opens again a file that another one read before and that may have grown since.
+    /// Nothing past that length is read, as nothing past the length at opening ever is.
+    void ReadAsOfLength(uint64_t length);
     void ReadPage();
     void ReadPreviousPage();
     /// Reads the next page as ReadPage does, but passes over its pixels whatever the mode: for
@@ -84,7 +90,11 @@ public:
     /// sizes are negative. For readers used for random access: m_nPage and the page start table
     /// are left alone, so they say nothing about the sample held. nSize, when known (an index
     /// entry's), is how many bytes the record takes: those are read and nothing ahead of them.
+    /// A place that holds no record does not stop later reads at other places.
     bool ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize = 0);
+    /// The problem of what the last ReadRecordAt read, also when it found no record there
+    /// (sizes that are negative); null when it met none.
+    const CTcsProblem* RecordAtProblem() const { return m_bDamaged[0] ? &m_slotProblem[0] : nullptr; }
 
     /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
     CSampleRef Sample(int k) const;
@@ -123,7 +133,8 @@ public:
 
     /// Rewrites the single-byte units of a label into two-byte GB 2312 codes, in place.
     /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
-    static void NormalizeLabel(int nLength, unsigned char* pLabel);
+    /// The format's normalization (tcs::NormalizeLabel).
+    static void NormalizeLabel(int nLength, unsigned char* pLabel) { tcs::NormalizeLabel(nLength, pLabel); }
 
     /// Releases the pixel buffers of the page held and empties it. The memory is kept for the
     /// next page's samples in the same slots, so paging does not go back to the system for

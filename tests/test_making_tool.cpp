@@ -4,7 +4,7 @@
 #include "support/DataSet.h"
 #include "support/Interrupting.h"
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 
@@ -317,6 +317,19 @@ TEST(Select, EachFilterKeepsTheSamplesItNames)
         {{QStringLiteral("--label-has"), QStringLiteral("Ａ")}, {2, 3}},
         {{QStringLiteral("--label-matches"), QStringLiteral("^Ａ")}, {2, 3}},
         {{QStringLiteral("--label-matches"), QStringLiteral("\\d")}, {1, 4}},
+        // ASCII in a pattern finds the full-width forms labels show, and full-width forms typed in
+        // it still find themselves, wherever they stand.
+        {{QStringLiteral("--label-matches"), QStringLiteral("[0-9]")}, {1, 4}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("A")}, {2, 3}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("[A-Za-z]")}, {2, 3, 4}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("^[A-Z]+$")}, {2, 3}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("[Ａ-Ｚ]")}, {2, 3}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("\\ｘ1")}, {4}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("\\Q1ｙ\\E$")}, {4}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("（")}, {}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("[0-9]"), QStringLiteral("--strict-width")}, {}},
+        {{QStringLiteral("--label-matches"), QStringLiteral("^Ａ"), QStringLiteral("--strict-width")}, {2, 3}},
+        {{QStringLiteral("--label-has"), QStringLiteral("A"), QStringLiteral("--strict-width")}, {}},
         {{QStringLiteral("--width"), QStringLiteral("7..12")}, {2, 4, 5}},
         {{QStringLiteral("--height"), QStringLiteral("..2")}, {1, 5}},
         {{QStringLiteral("--lines"), QStringLiteral("1..")}, {2, 3, 5}},

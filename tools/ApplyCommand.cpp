@@ -1,6 +1,7 @@
 // tcstool apply FILES... --changes C.jsonl -o OUT.tcs: a new file with the changes made, every
 // other record byte for byte as it stands.
 #include "Commands.h"
+#include "ExitStatus.h"
 #include "CurationRun.h"
 #include "NewTcsOptions.h"
 #include "SoundRecords.h"
@@ -34,7 +35,7 @@ int ApplyCommand(const QStringList& arguments)
         Translate("ApplyCommand", "The changes file (JSON Lines, a change a line)."), QStringLiteral("C.jsonl"));
     line.AddOption(changesOption);
     if (!line.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     if (!line.IsSet(changesOption))
         line.Fail(Translate("ApplyCommand", "--changes is missing"));
     options.Read();
@@ -57,7 +58,7 @@ int ApplyCommand(const QStringList& arguments)
         for (const CChangeRefusal& refusal : refused.Refusals())
             Error(Translate("ApplyCommand", "%1: line %2: %3").arg(DisplayFileName(changesPath)).arg(refusal.nLine).arg(refusal.what));
         Error(Translate("ApplyCommand", "%1 change(s) refused; nothing was written").arg(refused.Refusals().size()));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     progress.Finish();
     Print(Translate("ApplyCommand", "%1: %2 sample(s) of %3 file(s): %4 dropped, %5 relabelled, %6 re-lined\n")
@@ -67,7 +68,7 @@ int ApplyCommand(const QStringList& arguments)
               .arg(result.nDropped)
               .arg(result.nRelabelled)
               .arg(result.nRelined));
-    return result.nProblems > 0 ? kProblems : kSound;
+    return result.nProblems > 0 ? kExitFileProblems : kExitSuccess;
 }
 
 } // namespace tool

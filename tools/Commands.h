@@ -18,9 +18,6 @@ int ApplyCommand(const QStringList& arguments);
 int DiffCommand(const QStringList& arguments);
 int VerifyCommand(const QStringList& arguments);
 int SalvageCommand(const QStringList& arguments);
-int ApplyCommand(const QStringList& arguments);
-int DiffCommand(const QStringList& arguments);
-int VerifyCommand(const QStringList& arguments);
-int SalvageCommand(const QStringList& arguments);
+int EvalCommand(const QStringList& arguments);
 
 } // namespace tool

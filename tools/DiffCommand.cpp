@@ -1,6 +1,7 @@
 // tcstool diff A.tcs B.tcs -o C.jsonl: the changes that make B from A.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ExitStatus.h"
 #include "CurationRun.h"
 #include "ToolCommon.h"
 
@@ -25,7 +26,7 @@ int DiffCommand(const QStringList& arguments)
     line.AddPositional(QStringLiteral("B.tcs"), Translate("DiffCommand", "The file they make."));
     line.AddOutput(Translate("DiffCommand", "The changes file to write."), QStringLiteral("C.jsonl"));
     if (!line.Parse(arguments, 2))
-        return kSound;
+        return kExitSuccess;
     const QString a = line.Positional().at(0);
     const QString b = line.Positional().at(1);
     const QString output = line.Output();
@@ -43,7 +44,7 @@ int DiffCommand(const QStringList& arguments)
     } catch (const CDiffImpossible& e) {
         progress.Finish();
         Error(Translate("DiffCommand", "%1 cannot be made from %2: %3").arg(DisplayFileName(b), DisplayFileName(a), e.Message()));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     progress.Finish();
     WriteChangesFile(output, changes, {a, b});
@@ -56,7 +57,7 @@ int DiffCommand(const QStringList& arguments)
               .arg(counts[static_cast<int>(CChangeOp::Drop)])
               .arg(counts[static_cast<int>(CChangeOp::Relabel)])
               .arg(counts[static_cast<int>(CChangeOp::Lines)]));
-    return problems > 0 ? kProblems : kSound;
+    return problems > 0 ? kExitFileProblems : kExitSuccess;
 }
 
 } // namespace tool

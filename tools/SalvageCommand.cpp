@@ -2,6 +2,7 @@
 // the reader can read.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ExitStatus.h"
 #include "CurationRun.h"
 #include "ToolCommon.h"
 
@@ -26,7 +27,7 @@ int SalvageCommand(const QStringList& arguments)
     line.AddPositional(QStringLiteral("FILE"), Translate("SalvageCommand", "The damaged TCS file."));
     line.AddOutput(Translate("SalvageCommand", "The TCS file to write."), QStringLiteral("OUT.tcs"));
     if (!line.Parse(arguments, 1))
-        return kSound;
+        return kExitSuccess;
     const QString path = line.Positional().at(0);
     const QString output = line.Output();
     CCurationProgress progress(QT_TRANSLATE_NOOP("Progress", "salvage"), {path});
@@ -42,7 +43,7 @@ int SalvageCommand(const QStringList& arguments)
               .arg(DisplayFileName(output))
               .arg(result.nRecords)
               .arg(result.nRecords - result.nBeforeDamage));
-    return result.skipped.empty() ? kSound : kProblems;
+    return result.skipped.empty() ? kExitSuccess : kExitFileProblems;
 }
 
 } // namespace tool

@@ -1,6 +1,7 @@
 // tcstool verify FILE: a TCS file checked against its sources file.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ExitStatus.h"
 #include "CurationRun.h"
 #include "ToolCommon.h"
 
@@ -26,7 +27,7 @@ int VerifyCommand(const QStringList& arguments)
             "file has problems, 2 usage error or a file that cannot be read."));
     line.AddPositional(QStringLiteral("FILE"), Translate("VerifyCommand", "The TCS file to verify."));
     if (!line.Parse(arguments, 1))
-        return kSound;
+        return kExitSuccess;
     const QString path = line.Positional().at(0);
     CCurationProgress progress(QT_TRANSLATE_NOOP("Progress", "verify"), {path});
     CVerifyResult result;
@@ -43,7 +44,7 @@ int VerifyCommand(const QStringList& arguments)
               .arg(result.nChecked)
               .arg(DisplayFileName(SourcesFileOf(path)))
               .arg(result.findings.size()));
-    return result.findings.empty() && result.nProblems == 0 ? kSound : kProblems;
+    return result.findings.empty() && result.nProblems == 0 ? kExitSuccess : kExitFileProblems;
 }
 
 } // namespace tool

@@ -30,8 +30,8 @@ struct CSampleObject {
     int32_t nWidth;
     int32_t nHeight;
     int32_t nLines; // the lines the sample holds
-    unsigned char label[CPageReader::kLabelBytes]; // normalized, zero-terminated
-    CGroundTruthLine lines[CPageReader::kMaxLines];
+    unsigned char label[tcs::kLabelBytes]; // normalized, zero-terminated
+    CGroundTruthLine lines[tcs::kMaxLines];
     PyObject* image; // numpy uint8 (height, width), rows not padded
     const void* pixelData; // the image's memory as made: width x height bytes, while it is not its own
     // The record as it stands in its file, for copying it (TcsWriter).
@@ -41,7 +41,7 @@ struct CSampleObject {
     uint16_t wRecordB;
     int32_t nNegativeLineCount; // the line count as stored when negative (no lines follow), else 0
     int32_t nLabelUnitBytes;
-    unsigned char labelUnits[2 * CPageReader::kMaxLabelUnits];
+    unsigned char labelUnits[2 * tcs::kMaxLabelUnits];
 };
 
 PyTypeObject* g_sampleType = nullptr;
@@ -222,7 +222,7 @@ PyObject* SampleRepr(PyObject* self)
 }
 
 /// Keeps a label's bytes as a Sample holds them: at most kLabelBytes - 1 of them, the rest zero.
-void KeepLabel(unsigned char (&out)[CPageReader::kLabelBytes], std::span<const unsigned char> label)
+void KeepLabel(unsigned char (&out)[tcs::kLabelBytes], std::span<const unsigned char> label)
 {
     const size_t bytes = std::min(label.size(), sizeof out - 1);
     std::memcpy(out, label.data(), bytes);
@@ -232,26 +232,31 @@ void KeepLabel(unsigned char (&out)[CPageReader::kLabelBytes], std::span<const u
 /// A new Sample with the fields of `sample` and the pixels the owner holds (none: white).
 PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owner)
 {
+    // Every field of the sample, named: a field added to CSampleRef stops this from compiling
+    // until the Sample keeps it too, or says here why it need not. The pixels come through the
+    // owner; the bytes the record takes (nSize) are the file's business, not the Sample's.
+    const auto& [nRecord, nPage, nOffset, nWidth, nHeight, nLineCount, lines, label, pixels, bCutShort,
+        wRecordA, wRecordB, labelUnits, nSize, pProblem] = sample;
     CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
     if (!s)
         return nullptr;
     s->image = nullptr;
     s->pixelData = nullptr;
-    s->nRecord = sample.nRecord;
-    s->nPage = sample.nPage;
-    s->nOffset = sample.nOffset;
-    s->nWidth = sample.nWidth;
-    s->nHeight = sample.nHeight;
-    KeepLabel(s->label, sample.label);
-    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
-    std::copy_n(sample.lines.begin(), s->nLines, s->lines);
-    s->bSound = !sample.pProblem && !sample.bCutShort;
-    s->bCutShort = sample.bCutShort;
-    s->wRecordA = sample.wRecordA;
-    s->wRecordB = sample.wRecordB;
-    s->nNegativeLineCount = std::clamp(sample.nLineCount, -0x8000, 0);
-    s->nLabelUnitBytes = static_cast<int32_t>(std::min(sample.labelUnits.size(), sizeof s->labelUnits));
-    std::memcpy(s->labelUnits, sample.labelUnits.data(), static_cast<size_t>(s->nLabelUnitBytes));
+    s->nRecord = nRecord;
+    s->nPage = nPage;
+    s->nOffset = nOffset;
+    s->nWidth = nWidth;
+    s->nHeight = nHeight;
+    KeepLabel(s->label, label);
+    s->nLines = static_cast<int32_t>(std::min<size_t>(lines.size(), tcs::kMaxLines));
+    std::copy_n(lines.begin(), s->nLines, s->lines);
+    s->bSound = !pProblem && !bCutShort;
+    s->bCutShort = bCutShort;
+    s->wRecordA = wRecordA;
+    s->wRecordB = wRecordB;
+    s->nNegativeLineCount = std::clamp(nLineCount, -0x8000, 0);
+    s->nLabelUnitBytes = static_cast<int32_t>(std::min(labelUnits.size(), sizeof s->labelUnits));
+    std::memcpy(s->labelUnits, labelUnits.data(), static_cast<size_t>(s->nLabelUnitBytes));
     s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
     if (!s->image) {
         Py_DECREF(s);
@@ -317,7 +322,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     if (stored &&
         (!PyArg_ParseTuple(stored, "pHHO!p|i", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort,
              &negativeLineCount) ||
-            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits) ||
+            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * tcs::kMaxLabelUnits) ||
             negativeLineCount > 0 || negativeLineCount < -0x8000)) {
         PyErr_Clear();
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
@@ -325,7 +330,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     }
     const auto pixels = static_cast<size_t>(PyBytes_GET_SIZE(image));
     if (width < 0 || height < 0 || pixels != static_cast<size_t>(width) * static_cast<size_t>(height) ||
-        PyBytes_GET_SIZE(label) >= CPageReader::kLabelBytes) {
+        PyBytes_GET_SIZE(label) >= tcs::kLabelBytes) {
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
         return nullptr;
     }
@@ -334,7 +339,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
         return nullptr;
     std::vector<CGroundTruthLine> held;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(sequence);
-    bool sound = count <= CPageReader::kMaxLines;
+    bool sound = count <= tcs::kMaxLines;
     for (Py_ssize_t j = 0; sound && j < count; ++j) {
         CGroundTruthLine line;
         sound = PyArg_ParseTuple(PySequence_Fast_GET_ITEM(sequence, j), "iiii", &line.x1, &line.y1, &line.x2,
