@@ -187,17 +187,18 @@ void CSourcesWriter::Commit() { m_file->Commit(); }
 namespace {
 
 /// Removes a sources file left by an earlier run: it describes a file that is gone.
-void RemoveStaleSources(const QString& sourcesName)
+void RemoveStaleSources(const QString& sourcesName, const QStringList& inputs)
 {
     struct stat st { };
     if (lstat(EncodeFileName(sourcesName).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        !CFileIdentities(inputs).Contains(st) &&
         unlink(EncodeFileName(sourcesName).constData()) != 0 && errno != ENOENT)
         throw CFileWriteException(CFileException::generic, errno, sourcesName);
 }
 
 } // namespace
 
-void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources)
+void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources, const QStringList& inputs)
 {
     tcs.Commit();
     const QString sourcesName = SourcesFileOf(tcs.Target());
@@ -206,10 +207,10 @@ void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources)
             sources->Commit();
             return;
         } catch (const CFileException&) {
-            RemoveStaleSources(sourcesName);
+            RemoveStaleSources(sourcesName, inputs);
             throw;
         }
     }
-    RemoveStaleSources(sourcesName);
+    RemoveStaleSources(sourcesName, inputs);
 }
 

@@ -111,5 +111,6 @@ private:
 
 /// Puts a TCS file and its sources file in place: the TCS file first, then its sources file.
 /// Without one (`sources` null), or when the sources file cannot be put in place, a sources file
-/// left beside the target by an earlier run, which no longer describes it, is removed.
-void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources);
+/// left beside the target by an earlier run, which no longer describes it, is removed, unless
+/// it is one of `inputs` (the files the command reads, which it never touches).
+void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources, const QStringList& inputs = {});

@@ -93,7 +93,7 @@ CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, c
                 CheckSourceChain(chains[nFile], lastRecord);
             lastRecord = 0;
         });
-    CommitWithSources(writer, sourcesWriter.get());
+    CommitWithSources(writer, sourcesWriter.get(), inputs);
     result.nWritten = writer.RecordsWritten();
     return result;
 }

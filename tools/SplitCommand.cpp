@@ -121,7 +121,7 @@ int SplitCommand(const QStringList& arguments)
             lastRecord = 0;
         });
     for (CPartOutput& out : outputs)
-        CommitWithSources(*out.writer, out.sources.get());
+        CommitWithSources(*out.writer, out.sources.get(), options.Inputs());
     folder.Keep();
 
     for (size_t p = 0; p < parts.size(); ++p) {
