@@ -198,19 +198,22 @@ void RemoveStaleSources(const QString& sourcesName, const QStringList& inputs)
 
 } // namespace
 
-void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources, const QStringList& inputs)
+void CommitWithSources(const std::vector<CTcsWriter*>& writers, const std::vector<CSourcesWriter*>& sources,
+    const QStringList& inputs)
 {
-    tcs.Commit();
-    const QString sourcesName = SourcesFileOf(tcs.Target());
-    if (sources) {
-        try {
-            sources->Commit();
-            return;
-        } catch (const CFileException&) {
-            RemoveStaleSources(sourcesName, inputs);
-            throw;
-        }
+    std::vector<CSafeFile*> files;
+    for (size_t k = 0; k < writers.size(); ++k) {
+        files.push_back(&writers[k]->FileToCommit());
+        if (k < sources.size() && sources[k])
+            files.push_back(&sources[k]->FileToCommit());
     }
-    RemoveStaleSources(sourcesName, inputs);
+    CSafeFile::CommitTogether(files);
+    for (size_t k = 0; k < writers.size(); ++k)
+        if (k >= sources.size() || !sources[k])
+            RemoveStaleSources(SourcesFileOf(writers[k]->Target()), inputs);
 }
 
+void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources, const QStringList& inputs)
+{
+    CommitWithSources(std::vector<CTcsWriter*>{&tcs}, std::vector<CSourcesWriter*>{sources}, inputs);
+}
