@@ -16,6 +16,7 @@ int ThumbnailCommand(const QStringList& arguments);
 int CatCommand(const QStringList& arguments);
 int SplitCommand(const QStringList& arguments);
 int SelectCommand(const QStringList& arguments);
+int ServeCommand(const QStringList& arguments);
 
 /// Opens the file and reads on to page `page` (counted from 1), as Page Down would; stops early
 /// at the end of the file. The pages before it are read without their pixels (a page of samples

@@ -28,13 +28,18 @@ struct CPngStream::Stream {
 };
 
 CPngStream::CPngStream(CSafeFile& file, int width, int height)
-    : m_file(file), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
+    : CPngStream([&file](const char* data, size_t size) { file.Write(data, size); }, width, height)
+{
+}
+
+CPngStream::CPngStream(std::function<void(const char*, size_t)> write, int width, int height)
+    : m_write(std::move(write)), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
       m_row(1 + 3 * static_cast<size_t>(width)), m_out(kChunkBytes)
 {
     const int64_t bytes = 3 * static_cast<int64_t>(width) * height;
     if (deflateInit(&m_stream->z, bytes <= kUsualLevelUpTo ? kUsualLevel : kFastLevel) != Z_OK)
         throw std::bad_alloc();
-    m_file.Write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
+    m_write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
     uint8_t header[13];
     PutBigEndian32(header, static_cast<uint32_t>(width));
     PutBigEndian32(header + 4, static_cast<uint32_t>(height));
@@ -60,9 +65,9 @@ void CPngStream::WriteChunk(const char* type, const uint8_t* data, size_t size)
         crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
     PutBigEndian32(tail, static_cast<uint32_t>(crc));
-    m_file.Write(reinterpret_cast<const char*>(head), sizeof head);
-    m_file.Write(reinterpret_cast<const char*>(data), size);
-    m_file.Write(reinterpret_cast<const char*>(tail), sizeof tail);
+    m_write(reinterpret_cast<const char*>(head), sizeof head);
+    m_write(reinterpret_cast<const char*>(data), size);
+    m_write(reinterpret_cast<const char*>(tail), sizeof tail);
 }
 
 void CPngStream::Deflate(const uint8_t* data, size_t size, int flush)

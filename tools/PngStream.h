@@ -9,6 +9,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
     /// Writes the signature and the header of a width x height picture. Throws std::bad_alloc
     /// when the compressor cannot be made.
     CPngStream(CSafeFile& file, int width, int height);
+    /// The same into any destination of bytes (a served picture is made in memory).
+    CPngStream(std::function<void(const char* data, size_t size)> write, int width, int height);
     ~CPngStream();
     CPngStream(const CPngStream&) = delete;
     CPngStream& operator=(const CPngStream&) = delete;
@@ -31,7 +34,7 @@ private:
     void Deflate(const uint8_t* data, size_t size, int flush);
     void WriteChunk(const char* type, const uint8_t* data, size_t size);
 
-    CSafeFile& m_file;
+    std::function<void(const char*, size_t)> m_write;
     int m_width;
     int m_height;
     int m_rowsAdded = 0;

@@ -34,6 +34,7 @@ const char kUsage[] = QT_TRANSLATE_NOOP("tcstool",
     "                             every sound record into one part, by a seeded random draw\n"
     "  select FILES... -o OUT.tcs [FILTERS]\n"
     "                             the sound records whose label, size or lines pass the filters\n"
+    "  serve FILES... [--port N]  a page for looking at the data set in a browser, over HTTP\n"
     "\n"
     "FILES are TCS files and folders; a folder stands for the .tcs files in it.\n"
     "tcstool COMMAND --help shows a command's options.\n"
@@ -92,6 +93,8 @@ int main(int argc, char** argv)
             return tool::SplitCommand(arguments);
         if (!std::strcmp(command, "select"))
             return tool::SelectCommand(arguments);
+        if (!std::strcmp(command, "serve"))
+            return tool::ServeCommand(arguments);
     } catch (const tool::CUsageError& e) {
         tool::Error(e.Message());
         return tool::kUsage;
