@@ -295,8 +295,13 @@ CHttpResponse CServeApi::Picture(
 CHttpResponse CServeApi::Sample(int file, int64_t record, const QByteArray& picture, const CHttpRequest& request) const
 {
     const std::optional<CFoundSample> found = m_data.Find(file, record);
-    if (!found)
-        return CHttpResponse::Text(404, "no such sample");
+    if (!found) {
+        if (m_data.FileInfo(file).complete)
+            return CHttpResponse::Text(404, "no such sample");
+        CHttpResponse later = CHttpResponse::Text(503, "not read yet");
+        later.headers.push_back({"Retry-After", "1"});
+        return later;
+    }
     const QString path = m_data.Path(file);
     if (!picture.isEmpty()) {
         const QByteArray etag = '"' + m_fileTags[static_cast<size_t>(file)] + '-' + QByteArray::number(record) + '-' +
@@ -333,8 +338,13 @@ CHttpResponse CServeApi::Sample(int file, int64_t record, const QByteArray& pict
 CHttpResponse CServeApi::Page(int file, int64_t page, const CHttpRequest& request) const
 {
     const std::vector<uint64_t> starts = m_data.PageStarts(file);
-    if (page > static_cast<int64_t>(starts.size()))
-        return CHttpResponse::Text(404, "no such page");
+    if (page > static_cast<int64_t>(starts.size())) {
+        if (m_data.FileInfo(file).complete)
+            return CHttpResponse::Text(404, "no such page");
+        CHttpResponse later = CHttpResponse::Text(503, "not read yet");
+        later.headers.push_back({"Retry-After", "1"});
+        return later;
+    }
     const QByteArray etag = '"' + m_fileTags[static_cast<size_t>(file)] + "-page-" + QByteArray::number(page) + '"';
     return Picture(etag, request, [&] { return PagePng(m_data.Path(file), starts, page); });
 }

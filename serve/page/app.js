@@ -55,6 +55,8 @@ function chunk(index) {
 }
 
 function layout() {
+  // The grid always shows its scroll bar (style.css), so its width, and the columns, stay the
+  // same when the spacer grows.
   const rows = Math.ceil(state.total / columns());
   $('spacer').style.height = `${rows * TILE_H}px`;
   render();
