@@ -1,11 +1,18 @@
 #include "FullScreen.h"
 
 #include "CmdTarget.h"
+#include "Resource.h"
+#include "WindowManager.h"
 
 #include <QAction>
 #include <QMainWindow>
 #include <QScreen>
 #include <QWindow>
+
+const CFullScreen::MessageMap::Entry CFullScreen::kMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_FULL_SCREEN, &CFullScreen::OnFullScreen),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FULL_SCREEN, &CFullScreen::OnUpdateFullScreen),
+};
 
 CFullScreen::CFullScreen(QMainWindow& window) : m_window(window), m_pLeave(new QAction(&window))
 {
@@ -25,11 +32,12 @@ void CFullScreen::OnFullScreen()
     m_normalGeometry = m_window.geometry();
     m_window.showFullScreen();
     // A desktop with no window manager (a kiosk session, a test server) has nobody to act on
-    // the full-screen state: the window takes the screen itself. Under a window manager this
-    // is the geometry it gives the window anyway.
+    // the full-screen state: the window takes the screen itself. Never under a window manager:
+    // it takes a window that sets its own geometry while full screen for one leaving the state,
+    // and leaves it on the whole screen with its title bar out of sight.
     // Through the window system's window: the widget's own setGeometry would end the state.
     QWindow* pWindow = m_window.windowHandle();
-    if (const QScreen* pScreen = m_window.screen(); pWindow && pScreen)
+    if (const QScreen* pScreen = m_window.screen(); pWindow && pScreen && !HasWindowManager())
         pWindow->setGeometry(pScreen->geometry());
     OnWindowStateChanged();
 }
@@ -64,4 +72,9 @@ void CFullScreen::OnPreviewShown(bool bShown)
 {
     m_bPreviewShown = bShown;
     OnWindowStateChanged();
+}
+
+bool CFullScreen::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
+{
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -26,8 +27,16 @@ void CFilePlaces::Remember(const CFilePlace& place)
     CFilePlace newest = place;
     newest.strPathName = path;
     m_places.insert(m_places.begin(), newest);
-    if (m_places.size() > static_cast<size_t>(kMaxFiles))
-        m_places.resize(kMaxFiles);
+    if (m_places.size() <= static_cast<size_t>(kMaxFiles))
+        return;
+    // A file left at its first page would open there anyway: the oldest of those goes first, so
+    // that a walk through a folder of files glanced at never pushes out a file paged far into.
+    const auto firstPage = std::find_if(
+        m_places.rbegin(), m_places.rend(), [](const CFilePlace& kept) { return kept.nPage == 1; });
+    if (firstPage != m_places.rend())
+        m_places.erase(std::next(firstPage).base());
+    else
+        m_places.pop_back();
 }
 
 std::optional<CFilePlace> CFilePlaces::Find(const QString& strPathName, const CFileVersion& version) const

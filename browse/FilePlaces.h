@@ -31,8 +31,9 @@ class CFilePlaces {
 public:
     static constexpr int kMaxFiles = 50;
 
-    /// Keeps the place as the newest, in place of one kept before for the same file; the
-    /// oldest goes beyond kMaxFiles. A page below 1 is not kept.
+    /// Keeps the place as the newest, in place of one kept before for the same file. Beyond
+    /// kMaxFiles the oldest place at a first page goes, or the oldest of all when every place
+    /// is further in. A page below 1 is not kept.
     void Remember(const CFilePlace& place);
     /// The place kept for the file, while the file is still of the version it was left at.
     std::optional<CFilePlace> Find(const QString& strPathName, const CFileVersion& version) const;

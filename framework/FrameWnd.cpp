@@ -14,8 +14,10 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
@@ -23,16 +25,6 @@
 #include <QUrl>
 
 namespace {
-
-using FrameWndMap = CMessageMap<CFrameWnd>;
-const FrameWndMap::Entry kFrameWndMessageMap[] = {
-    FrameWndMap::OnUpdateCommandUI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu),
-    FrameWndMap::OnUpdateCommandUI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu),
-    FrameWndMap::OnCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
-    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator),
-    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator),
-    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator),
-};
 
 // Qt reads "[*]" in a window title as the place of a modified mark; a doubled one stands for
 // itself, so titles taken from file names show as they are.
@@ -42,6 +34,15 @@ QString LiteralWindowTitle(QString title)
 }
 
 } // namespace
+
+const CFrameWnd::MessageMap::Entry CFrameWnd::kMessageMap[] = {
+    MessageMap::OnUpdateCommandUI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu),
+    MessageMap::OnCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator),
+};
 
 CFrameWnd::CFrameWnd() { setAttribute(Qt::WA_DeleteOnClose); }
 
@@ -88,6 +89,10 @@ void CFrameWnd::LoadMenu(unsigned nIDResource)
     for (const CPopupResource& popup : found->second) {
         QMenu* menu = menuBar()->addMenu(pApp->m_resources.Translated(popup.strText));
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnInitMenuPopup(menu); });
+        // Once the menu has closed, when no other menu of the bar has opened in its place.
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] { OnMenuBarLeft(); });
+        });
         for (const CMenuItemResource& item : popup.items) {
             if (item.strText.isEmpty()) {
                 menu->addSeparator();
@@ -99,6 +104,19 @@ void CFrameWnd::LoadMenu(unsigned nIDResource)
             menu->addAction(action);
         }
     }
+}
+
+void CFrameWnd::OnMenuBarLeft()
+{
+    // Esc from a menu opened by its key (Alt+F) leaves the menu bar holding the keyboard with
+    // no item highlighted: the page keys then went to the bar, unseen, until a second Esc. The
+    // keyboard goes back to the window.
+    if (QApplication::activePopupWidget() || !menuBar()->hasFocus())
+        return;
+    if (QWidget* pView = GetActiveView())
+        pView->setFocus(Qt::OtherFocusReason);
+    else
+        menuBar()->clearFocus();
 }
 
 void CFrameWnd::LoadAccelTable(unsigned nIDResource)
@@ -341,7 +359,7 @@ bool CFrameWnd::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 bool CFrameWnd::OnFrameCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return FrameWndMap::Dispatch(kFrameWndMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)

@@ -53,6 +53,10 @@ struct CCreateContext {
 };
 
 class CFrameWnd : public QMainWindow, public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CFrameWnd>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CFrameWnd();
     ~CFrameWnd() override;
@@ -91,6 +95,9 @@ public:
     void OnCommand(unsigned nID);
     /// Brings the menu's items up to date as it opens.
     void OnInitMenuPopup(QMenu* pMenu);
+    /// A menu of the bar has closed: the keyboard goes back to the window unless another menu
+    /// opened in its place.
+    void OnMenuBarLeft();
     /// What the frame does when the program is idle: commands' enabled and checked states,
     /// and the key indicators of the status bar.
     void OnIdleUpdateCmdUI();

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+
 CRecentFileList::CRecentFileList(const QString& strSection, const QString& strEntryFormat, int nSize)
     : m_strSection(strSection), m_strEntryFormat(strEntryFormat), m_nSize(nSize)
 {
@@ -47,6 +49,34 @@ void CRecentFileList::WriteList(CProfile& profile) const
         profile.WritePathName(m_strSection, m_strEntryFormat.arg(k), m_files.value(k - 1));
 }
 
+namespace {
+
+/// Where a cut at position `at` would split a byte shown as \xHH: the start of that escape,
+/// or `at` itself.
+qsizetype EscapeStartAround(const QString& text, qsizetype at)
+{
+    for (qsizetype k = at - 1; k >= 0 && k > at - 4; --k)
+        if (text.mid(k, 2) == QLatin1String("\\x"))
+            return k;
+    return at;
+}
+
+/// A name longer than nMaxLength, its middle put as "...": its start and its end (the
+/// extension) stay readable, and a byte shown as \xHH is kept whole or left out.
+QString ShortenedFileName(const QString& name, int nMaxLength)
+{
+    const QString ellipsis = QStringLiteral("...");
+    const qsizetype keep = std::max<qsizetype>(nMaxLength - ellipsis.size(), 0);
+    qsizetype head = keep - keep / 2;
+    qsizetype tail = name.size() - keep / 2;
+    head = EscapeStartAround(name, head);
+    if (const qsizetype start = EscapeStartAround(name, tail); start != tail)
+        tail = start + 4;
+    return name.left(head) + ellipsis + name.mid(tail);
+}
+
+} // namespace
+
 QString AfxAbbreviateName(const QString& strPath, int nMaxLength)
 {
     if (strPath.size() <= nMaxLength)
@@ -54,8 +84,12 @@ QString AfxAbbreviateName(const QString& strPath, int nMaxLength)
     const qsizetype nameStart = strPath.lastIndexOf(QLatin1Char('/')) + 1;
     const QString root = strPath.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
     const QString ellipsis = QStringLiteral("...");
-    if (root.size() + ellipsis.size() + 1 + (strPath.size() - nameStart) > nMaxLength)
-        return strPath.mid(nameStart);
+    if (root.size() + ellipsis.size() + 1 + (strPath.size() - nameStart) > nMaxLength) {
+        // The file's own name alone, itself shortened when it is too long: a name of 200
+        // characters would make the File menu as wide as the screen.
+        const QString name = strPath.mid(nameStart);
+        return name.size() <= nMaxLength ? name : ShortenedFileName(name, nMaxLength);
+    }
     // Drop whole folders from the front until what is left fits behind "/...".
     qsizetype cut = 0;
     while (root.size() + ellipsis.size() + (strPath.size() - cut) > nMaxLength)

@@ -49,5 +49,6 @@ private:
 };
 
 /// The path shortened to at most nMaxLength characters by putting "..." in place of the
-/// folders nearest the root; the file's own name is kept whole even when longer.
+/// folders nearest the root; a file's own name longer than that is shown alone, with "..." in
+/// place of its middle.
 QString AfxAbbreviateName(const QString& strPath, int nMaxLength);

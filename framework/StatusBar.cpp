@@ -2,6 +2,7 @@
 
 #include "CmdTarget.h"
 #include "CommandIds.h"
+#include "ElidedLabel.h"
 #include "FrameWnd.h"
 #include "Resources.h"
 
@@ -71,10 +72,12 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount)
 {
     for (int k = 0; k < nIDCount; ++k) {
         const unsigned nID = lpIDArray[k];
-        auto* label = new QLabel(this);
-        label->setTextFormat(Qt::PlainText);
         if (nID == ID_SEPARATOR) {
-            label->setText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
+            // A message wider than the pane (hover details on a narrow window or a large scale
+            // factor) ends in "…", and the whole of it is the pane's tooltip.
+            auto* label = new CElidedLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            label->SetText(AfxLoadString(AFX_IDS_IDLEMESSAGE));
             // The message pane takes the room there is and asks for none: a long message is
             // cut at the window's edge rather than widening the window (and holding it wide).
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -83,6 +86,8 @@ bool CStatusBar::SetIndicators(const unsigned* lpIDArray, int nIDCount)
             m_panes.push_back({nID, {}, label});
             continue;
         }
+        auto* label = new QLabel(this);
+        label->setTextFormat(Qt::PlainText);
         const QString text = AfxLoadString(nID);
         if (text.isEmpty())
             return false;
@@ -118,8 +123,13 @@ QString CStatusBar::GetPaneText(int nIndex) const
 
 void CStatusBar::SetPaneText(int nIndex, const QString& strText)
 {
-    if (nIndex >= 0 && nIndex < GetCount())
-        m_panes[static_cast<size_t>(nIndex)].pLabel->setText(strText);
+    if (nIndex < 0 || nIndex >= GetCount())
+        return;
+    QLabel* label = m_panes[static_cast<size_t>(nIndex)].pLabel;
+    if (auto* elided = dynamic_cast<CElidedLabel*>(label))
+        elided->SetText(strText);
+    else
+        label->setText(strText);
 }
 
 void CStatusBar::OnUpdateCmdUI(CFrameWnd* pTarget)

@@ -2,6 +2,9 @@
 
 #include "SampleImages.h"
 
+#include "StatsJson.h"
+#include "StatsPlot.h"
+
 #include "FileName.h"
 #include "LabelText.h"
 
@@ -266,11 +269,39 @@ CHttpResponse CServeApi::Problems(const CHttpRequest& request) const
     return JsonAnswer(QJsonObject {{QStringLiteral("problems"), list}, {QStringLiteral("complete"), m_data.Complete()}});
 }
 
-CHttpResponse CServeApi::Stats(bool, const CHttpRequest&) const
+CHttpResponse CServeApi::Stats(bool plot, const CHttpRequest& request) const
 {
     const tool::CSampleStats stats = m_data.Stats();
-    return JsonAnswer(QJsonObject {{QStringLiteral("samples"), static_cast<qint64>(stats.Samples())},
-        {QStringLiteral("complete"), m_data.Complete()}});
+    int64_t samples = 0, pages = 0, problems = 0;
+    QJsonArray files;
+    QStringList names;
+    for (int id = 0; id < m_data.FileCount(); ++id) {
+        const CServedFileInfo info = m_data.FileInfo(id);
+        samples += info.samples;
+        pages += info.pages;
+        problems += info.problemCount;
+        names << info.name;
+        files.append(QJsonObject {{QStringLiteral("file"), info.name},
+            {QStringLiteral("samples"), static_cast<qint64>(info.samples)},
+            {QStringLiteral("pages"), static_cast<qint64>(info.pages)},
+            {QStringLiteral("problems"), static_cast<qint64>(info.problemCount)}});
+    }
+    if (plot) {
+        // The figures grow while the files are read: the picture is named by how far that is.
+        const QByteArray etag = "\"stats-" + QByteArray::number(static_cast<qint64>(stats.Samples())) + '-' +
+            QByteArray::number(problems) + '-' + (m_fileTags.empty() ? QByteArray() : m_fileTags.front()) + '"';
+        return Picture(etag, request, [&] {
+            return tool::StatsPlotPng(stats, tool::StatsPlotText(names, stats, samples, pages, names.size(), problems),
+                QStringLiteral("plot.png"));
+        });
+    }
+    QJsonObject object = tool::FiguresJson(stats);
+    object.insert(QStringLiteral("files"), files);
+    object.insert(QStringLiteral("samples"), static_cast<qint64>(samples));
+    object.insert(QStringLiteral("pages"), static_cast<qint64>(pages));
+    object.insert(QStringLiteral("problem_count"), static_cast<qint64>(problems));
+    object.insert(QStringLiteral("complete"), m_data.Complete());
+    return JsonAnswer(object);
 }
 
 CHttpResponse CServeApi::Picture(

@@ -64,6 +64,19 @@ TEST(FilePlaces, TheNewestFiftyAreKeptEachFileOnce)
         1);
 }
 
+TEST(FilePlaces, FilesLeftAtTheirFirstPageNeverPushOutOnePagedInto)
+{
+    CFilePlaces places;
+    places.Remember(Place(QStringLiteral("/d/deep.tcs"), 9, 9, 5000));
+    for (int k = 1; k <= 55; ++k)
+        places.Remember(Place(QStringLiteral("/d/%1.tcs").arg(k), k, k, 1));
+    ASSERT_EQ(places.Places().size(), 50u);
+    EXPECT_EQ(places.Find(QStringLiteral("/d/deep.tcs"), {9, 9})->nPage, 5000);
+    EXPECT_EQ(places.Places().front().strPathName, QStringLiteral("/d/55.tcs"));
+    EXPECT_FALSE(places.Find(QStringLiteral("/d/6.tcs"), {6, 6}).has_value()) << "the oldest at page 1 went";
+    EXPECT_TRUE(places.Find(QStringLiteral("/d/7.tcs"), {7, 7}).has_value());
+}
+
 TEST(FilePlaces, StoredTextRoundTripsAndNonsenseIsRefused)
 {
     const CFilePlace place = Place(QStringLiteral("/d/a.tcs"), 123456789012, 1765900000123456789, 4000, 33);

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class CPageReader;
-
 namespace tool {
 
 int PageCommand(const QStringList& arguments);
@@ -17,13 +15,5 @@ int CatCommand(const QStringList& arguments);
 int SplitCommand(const QStringList& arguments);
 int SelectCommand(const QStringList& arguments);
 int ServeCommand(const QStringList& arguments);
-
-/// Opens the file and reads on to page `page` (counted from 1), as Page Down would; stops early
-/// at the end of the file. The pages before it are read without their pixels (a page of samples
-/// of the largest size holds gigabytes), that page as the reader's mode says. Throws
-/// CFileException when the file cannot be opened or read.
-void ReadToPage(CPageReader& reader, const QString& path, long long page);
-/// Prints the reader's problems on standard error; kProblems when there are any.
-int ReportProblems(const CPageReader& reader, const QString& path);
 
 } // namespace tool

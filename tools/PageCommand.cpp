@@ -41,26 +41,6 @@ QString SampleTable(const CPageReader& r)
 
 } // namespace
 
-void ReadToPage(CPageReader& reader, const QString& path, long long page)
-{
-    CFileException error;
-    if (!reader.OpenTcsFileHeader(path, &error))
-        throw error;
-    for (long long k = 1; k < page; ++k) {
-        reader.PassOverPage();
-        if (reader.m_nSamples == 0)
-            return; // the end of the file
-    }
-    reader.ReadPage();
-}
-
-int ReportProblems(const CPageReader& reader, const QString& path)
-{
-    for (const CTcsProblem& p : reader.m_problems)
-        Error(ProblemMessage(path, p));
-    return reader.m_problems.empty() ? kSound : kProblems;
-}
-
 int PageCommand(const QStringList& arguments)
 {
     CCommandLine command(Translate("PageCommand", "tcstool page FILE K [--json]"),

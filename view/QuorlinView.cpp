@@ -23,17 +23,12 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-using QuorlinViewMap = CMessageMap<CQuorlinView>;
-const QuorlinViewMap::Entry kQuorlinViewMessageMap[] = {
-    QuorlinViewMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
-    QuorlinViewMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
-    QuorlinViewMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
-    QuorlinViewMap::OnCommand(ID_FILE_OPEN, &CQuorlinView::OnFileOpen),
+const CQuorlinView::MessageMap::Entry CQuorlinView::kMessageMap[] = {
+    MessageMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
+    MessageMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    MessageMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
+    MessageMap::OnCommand(ID_FILE_OPEN, &CQuorlinView::OnFileOpen),
 };
-
-} // namespace
 
 // Pairs of description and pattern, each ended by a zero byte; the literal's own zero byte
 // ends the list.
@@ -149,7 +144,7 @@ bool CQuorlinView::viewportEvent(QEvent* event)
 
 bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return QuorlinViewMap::Dispatch(kQuorlinViewMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);
@@ -252,6 +247,10 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
 void CQuorlinView::OnPageShown(bool bNewFile)
 {
     m_zoom.Refit();
+    // The panes and the commands follow the page at the next idle update. A page may come with
+    // no key or command that would ask for one: a search or a count that ends beside the window.
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->RequestIdle();
     if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
         return;
     CFrameWnd* pFrame = GetParentFrame();

@@ -15,22 +15,27 @@
 
 #include <cmath>
 
+const CViewZoom::MessageMap::Entry CViewZoom::kMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_ZOOM_IN, &CViewZoom::OnZoomIn),
+    MessageMap::OnCommand(ID_VIEW_ZOOM_OUT, &CViewZoom::OnZoomOut),
+    MessageMap::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnActualSize),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
+    MessageMap::OnCommand(ID_VIEW_FIT_WIDTH, &CViewZoom::OnFitWidth),
+    MessageMap::OnCommand(ID_VIEW_FIT_PAGE, &CViewZoom::OnFitPage),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CViewZoom::OnUpdateFit),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CViewZoom::OnUpdateFit),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
+};
+
 namespace {
 
-using ViewZoomMap = CMessageMap<CViewZoom>;
-const ViewZoomMap::Entry kViewZoomMessageMap[] = {
-    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_IN, &CViewZoom::OnZoomIn),
-    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_OUT, &CViewZoom::OnZoomOut),
-    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnActualSize),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
-    ViewZoomMap::OnCommand(ID_VIEW_FIT_WIDTH, &CViewZoom::OnFitWidth),
-    ViewZoomMap::OnCommand(ID_VIEW_FIT_PAGE, &CViewZoom::OnFitPage),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CViewZoom::OnUpdateFit),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CViewZoom::OnUpdateFit),
-    ViewZoomMap::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
-};
+/// The message that names a zoom: "Zoom 50%".
+QString ZoomText(const CZoomLevel& level)
+{
+    return QCoreApplication::translate("CViewZoom", "Zoom %1").arg(level.Percent());
+}
 
 } // namespace
 
@@ -38,7 +43,7 @@ CViewZoom::CViewZoom(CViewHost& view) : m_view(view), m_window(view.Window()) { 
 
 bool CViewZoom::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return ViewZoomMap::Dispatch(kViewZoomMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 QSize CViewZoom::ZoomedExtent(QSize layoutExtent)
@@ -62,6 +67,7 @@ void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::option
 {
     const QPoint at = anchor.value_or(QPoint(0, 0));
     const QPointF layoutPoint = ToLayout(at);
+    const QString strSaidBefore = ZoomText(m_level);
     if (!step(m_level))
         return;
     if (!m_layoutExtent.isEmpty())
@@ -75,8 +81,11 @@ void CViewZoom::Change(const std::function<bool(CZoomLevel&)>& step, std::option
     // Width, Fit Page) changes with no key or command that would ask for one.
     if (CWinApp* pApp = AfxGetApp())
         pApp->RequestIdle();
-    if (CFrameWnd* pFrame = m_window.GetParentFrame(); pFrame && bSay)
-        pFrame->SetMessageText(QCoreApplication::translate("CViewZoom", "Zoom %1").arg(m_level.Percent()));
+    // A zoom the window's size chose says nothing of its own, but a message naming the zoom
+    // before would now be wrong: it names the new one.
+    CFrameWnd* pFrame = m_window.GetParentFrame();
+    if (pFrame && (bSay || pFrame->GetMessageText() == strSaidBefore))
+        pFrame->SetMessageText(ZoomText(m_level));
 }
 
 void CViewZoom::ChangeByKey(const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor)
@@ -132,7 +141,7 @@ void CViewZoom::ChooseFit(EZoomFit fit)
     Change([step](CZoomLevel& level) { return step != level.Step() && level.SetStep(step); });
     // Said also when the page was already fitted, so the command is seen to have been taken.
     if (CFrameWnd* pFrame = m_window.GetParentFrame())
-        pFrame->SetMessageText(QCoreApplication::translate("CViewZoom", "Zoom %1").arg(m_level.Percent()));
+        pFrame->SetMessageText(ZoomText(m_level));
 }
 
 void CViewZoom::Refit()

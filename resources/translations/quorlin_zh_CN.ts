@@ -1705,47 +1705,87 @@ that begins with &apos;-&apos; is ignored; after --, no argument is a switch.
 </translation>
     </message>
     <message>
+        <source>  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them
+</source>
+        <translation>  page 文件 K [--json]       第 K 页（从 1 起）的样本，与查看器显示的相同
+</translation>
+    </message>
+    <message>
+        <source>  info FILES... [--json]     records, pages, image sizes and problems of whole files
+</source>
+        <translation>  info 文件... [--json]      整个文件的记录、页、图像尺寸和问题
+</translation>
+    </message>
+    <message>
+        <source>  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image
+  render FILES... --all -o OUT.pdf|DIR
+                             every page into a PDF file, a sheet a page
+</source>
+        <translation>  render 文件 K -o 输出.png  按查看器的画法绘制第 K 页，保存为 PNG 图像
+  render 文件... --all -o 输出.pdf|目录
+                             将每一页绘制到 PDF 文件中，每页一张
+</translation>
+    </message>
+    <message>
+        <source>  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them
+</source>
+        <translation>  export 文件... -o 目录     将每个样本导出为 PNG，并用 samples.jsonl 加以描述
+</translation>
+    </message>
+    <message>
+        <source>  stats FILES... [--json] [--plot OUT.png|OUT.svg]
+                             sizes, label characters and problems of a whole data set
+</source>
+        <translation>  stats 文件... [--json] [--plot 输出.png|输出.svg]
+                             整个数据集的尺寸、标签字符和问题
+</translation>
+    </message>
+    <message>
+        <source>  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it
+</source>
+        <translation>  thumbnail 文件 -s 尺寸 -o 输出.png   第一页的缩略图，与文件管理器显示的相同
+</translation>
+    </message>
+    <message>
+        <source>  cat FILES... -o OUT.tcs    the sound records of several files in one (saves a damaged file)
+</source>
+        <translation>  cat 文件... -o 输出.tcs    将多个文件的完好记录合为一个（可挽救损坏的文件）
+</translation>
+    </message>
+    <message>
+        <source>  split FILES... -o DIR --parts train=0.9,val=0.1
+                             every sound record into one part, by a seeded random draw
+</source>
+        <translation>  split 文件... -o 目录 --parts train=0.9,val=0.1
+                             通过带种子的随机抽取，将每条完好记录放入一个部分
+</translation>
+    </message>
+    <message>
+        <source>  select FILES... -o OUT.tcs [FILTERS]
+                             the sound records whose label, size or lines pass the filters
+</source>
+        <translation>  select 文件... -o 输出.tcs [筛选条件]
+                             标签、尺寸或线段通过筛选条件的完好记录
+</translation>
+    </message>
+    <message>
         <source>usage: tcstool COMMAND [OPTIONS] ...
 
 Commands:
-  page FILE K [--json]       the samples of page K (from 1), as the viewer shows them
-  info FILES... [--json]     records, pages, image sizes and problems of whole files
-  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image
-  render FILES... --all -o OUT.pdf|DIR
-                             every page into a PDF file, a sheet a page
-  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them
-  stats FILES... [--json] [--plot OUT.png|OUT.svg]
-                             sizes, label characters and problems of a whole data set
-  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it
-  cat FILES... -o OUT.tcs    the sound records of several files in one (saves a damaged file)
-  split FILES... -o DIR --parts train=0.9,val=0.1
-                             every sound record into one part, by a seeded random draw
-  select FILES... -o OUT.tcs [FILTERS]
-                             the sound records whose label, size or lines pass the filters
+</source>
+        <translation>用法：tcstool 命令 [选项] ...
 
+命令：
+</translation>
+    </message>
+    <message>
+        <source>
 FILES are TCS files and folders; a folder stands for the .tcs files in it.
 tcstool COMMAND --help shows a command&apos;s options.
 Exit status: 0 success, 1 a file has problems, 2 usage error or a file that cannot be
 read or written.
 </source>
-        <translation>用法：tcstool 命令 [选项] ...
-
-命令：
-  page 文件 K [--json]       第 K 页（从 1 起）的样本，与查看器显示的相同
-  info 文件... [--json]      整个文件的记录、页、图像尺寸和问题
-  render 文件 K -o 输出.png  按查看器的画法绘制第 K 页，保存为 PNG 图像
-  render 文件... --all -o 输出.pdf|目录
-                             将每一页绘制到 PDF 文件中，每页一张
-  export 文件... -o 目录     将每个样本导出为 PNG，并用 samples.jsonl 加以描述
-  stats 文件... [--json] [--plot 输出.png|输出.svg]
-                             整个数据集的尺寸、标签字符和问题
-  thumbnail 文件 -s 尺寸 -o 输出.png   第一页的缩略图，与文件管理器显示的相同
-  cat 文件... -o 输出.tcs    将多个文件的完好记录合为一个（可挽救损坏的文件）
-  split 文件... -o 目录 --parts train=0.9,val=0.1
-                             通过带种子的随机抽取，将每条完好记录放入一个部分
-  select 文件... -o 输出.tcs [筛选条件]
-                             标签、尺寸或线段通过筛选条件的完好记录
-
+        <translation>
 “文件”是 TCS 文件和目录；目录代表其中的 .tcs 文件。
 tcstool 命令 --help 显示该命令的选项。
 退出状态：0 成功，1 有文件存在问题，2 用法错误或有文件无法读取或写入。

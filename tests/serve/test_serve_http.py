@@ -222,3 +222,14 @@ def test_the_interface_lists_files_samples_and_filters(serve, demo, tmp_path):
     details = json.loads(server.get("/api/samples/0/3")[2])
     page = json.loads(tcstool("page", demo, 1, "--json"))["samples"][2]
     assert details["lines"] == page["lines"] and details["text"] == page["text"]
+
+
+def test_stats_and_plot_are_those_of_tcstool_stats(serve, demo, tmp_path):
+    server = serve(demo)
+    served = json.loads(server.get("/api/stats")[2])
+    expected = json.loads(tcstool("stats", demo, "--json", "--plot", tmp_path / "plot.png"))
+    for key in ("samples", "pages", "width", "height", "line_count", "label_length", "characters",
+                "distinct_characters", "gb2312_level1", "gb2312_level2", "other_characters", "problem_count"):
+        assert served[key] == expected[key], key
+    status, headers, body = server.get("/api/stats/plot.png")
+    assert status == 200 and body == (tmp_path / "plot.png").read_bytes()

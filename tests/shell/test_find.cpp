@@ -126,4 +126,21 @@ TEST_F(FindTest, TheFoundSampleGetsAThinFrameAndNothingElseChanges)
     EXPECT_GT(framed, 2 * images.width()) << "the frame is there";
 }
 
+TEST_F(FindTest, TheLocationPaneFollowsAFindFarAhead)
+{
+    // The search ends well after the idle update of its command: the page it shows asks for one.
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 1; k <= 3000; ++k)
+        w.Add(tcs::MakeRecord(6, 3, "R" + std::to_string(k)));
+    Open(m_files.Save(w, "far.tcs"));
+    WaitForTotals();
+    Find(QStringLiteral("R2900"));
+    ASSERT_EQ(Found(), 2900);
+    ASSERT_EQ(View()->m_nPage, 580);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PaneShown(ID_INDICATOR_LOCATION),
+        QStringLiteral("Page 580 of 600 \u00b7 samples 2,896\u20132,900 of 3,000"));
+}
+
 } // namespace

@@ -365,6 +365,42 @@ TEST_F(MainFrameTest, ALongMessageNeverWidensTheWindow)
     EXPECT_EQ(Frame()->width(), narrow - 100);
 }
 
+TEST_F(MainFrameTest, AMessageTooLongForThePaneEndsInAnEllipsisWithTheWholeAsTooltip)
+{
+    Frame()->show();
+    Frame()->resize(500, 400);
+    QCoreApplication::processEvents();
+    auto* pane = Frame()->GetStatusBar()->findChildren<QLabel*>().value(0);
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->text(), QStringLiteral("Ready"));
+    EXPECT_TRUE(pane->toolTip().isEmpty()) << "a text that fits has no tooltip";
+
+    const QString details = QStringLiteral("Record 12 (offset 4,096): 300 \u00d7 90 pixels, ") +
+        QStringLiteral("4 lines, label \u201c") + QString(40, u'\u4e00') + QStringLiteral("\u201d");
+    Frame()->SetMessageText(details);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Frame()->GetMessageText(), details) << "the pane's text is the whole text";
+    EXPECT_EQ(pane->toolTip(), details);
+    // What shows is the start of the text and "…", as a label of that text would show it.
+    const QString shown = pane->fontMetrics().elidedText(details, Qt::ElideRight, pane->contentsRect().width());
+    ASSERT_TRUE(shown.endsWith(u'\u2026')) << shown.toStdString();
+    QLabel expected(shown, pane->parentWidget());
+    expected.setTextFormat(Qt::PlainText);
+    expected.setAlignment(pane->alignment());
+    expected.setGeometry(pane->geometry());
+    const QImage image = pane->grab().toImage();
+    EXPECT_EQ(image, expected.grab().toImage());
+    QLabel whole(details, pane->parentWidget());
+    whole.setTextFormat(Qt::PlainText);
+    whole.setGeometry(pane->geometry());
+    EXPECT_NE(image, whole.grab().toImage()) << "not cut mid-word as a plain label cuts it";
+
+    // Wide enough again: the whole text, no tooltip.
+    Frame()->SetMessageText(QStringLiteral("Zoom 50%"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pane->toolTip().isEmpty());
+}
+
 TEST_F(MainFrameTest, ViewCommandsHideAndShowTheBarsWithCheckMarks)
 {
     for (unsigned nID : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {

@@ -62,4 +62,22 @@ TEST_F(NextFileTest, WhatIsNoFileIsSteppedOver)
     EXPECT_EQ(Doc()->GetTitle(), QStringLiteral("d")) << "a pipe and a folder are no TCS files";
 }
 
+TEST_F(NextFileTest, AWalkThroughFiftyFiveFilesKeepsThePlaceOfOnePagedInto)
+{
+    const QString deep = m_files.Save(TcsFile(40), "a.tcs");
+    for (int k = 0; k < 55; ++k)
+        m_files.Save(TcsFile(3), "b" + std::to_string(100 + k) + ".tcs");
+    Open(deep);
+    for (int k = 0; k < 6; ++k)
+        Key(Qt::Key_PageDown);
+    ASSERT_EQ(View()->m_nPage, 7);
+    for (int k = 0; k < 55; ++k)
+        Keys(Qt::CTRL | Qt::Key_PageDown);
+    ASSERT_EQ(Doc()->GetTitle(), QStringLiteral("b154"));
+    Open(deep);
+    WaitForTotals();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(View()->m_nPage, 7) << "the file paged into comes back where it was left";
+}
+
 } // namespace

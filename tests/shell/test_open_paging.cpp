@@ -188,4 +188,20 @@ TEST_F(OpenTest, AnExceptionThatLeavesAHandlerIsReportedInAMessageBox)
     EXPECT_EQ(shown.count, 2);
 }
 
+TEST_F(OpenTest, EscFromAMenuOpenedByItsKeyGivesThePageKeysBack)
+{
+    Open(m_files.Save(TcsFile(12), "menus.tcs"));
+    Frame()->show();
+    Keys(Qt::ALT | Qt::Key_F);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }, 2000));
+    QCoreApplication::processEvents();
+    // The key goes where the keyboard's focus is, as a real key would.
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    EXPECT_EQ(View()->m_nPage, 2) << "Page Down reached " << focus->metaObject()->className();
+}
+
 } // namespace

@@ -201,8 +201,14 @@ TEST(RecentFileNames, RelativeToTheCurrentFolderAndShortenedToThirtyCharacters)
         {cwd + QStringLiteral("/sub/here.tcs"), QStringLiteral("sub/here.tcs")},
         {QStringLiteral("/data/handwriting/sets/2024/batch07/sample01.tcs"),
             QStringLiteral("/.../2024/batch07/sample01.tcs")},
+        // A name too long for 30 characters alone loses its middle, never its extension.
         {QStringLiteral("/data/a_file_name_longer_than_thirty_characters.tcs"),
-            QStringLiteral("a_file_name_longer_than_thirty_characters.tcs")},
+            QStringLiteral("a_file_name_lo...haracters.tcs")},
+        {QStringLiteral("/d/") + QString(200, u'n') + QStringLiteral(".tcs"),
+            QString(14, u'n') + QStringLiteral("...") + QString(9, u'n') + QStringLiteral(".tcs")},
+        // A byte shown as \xHH is cut out whole or kept whole.
+        {DecodeFileName(QByteArray("/d/") + QByteArray("\xd1\xf9").repeated(5) + ".tcs"),
+            QStringLiteral("\\xD1\\xF9\\xD1...\\xD1\\xF9.tcs")},
         {QStringLiteral("/x/R&D.tcs"), QStringLiteral("/x/R&&D.tcs")},
         // Bytes that are not UTF-8 are shown escaped, never as U+FFFD or as another name.
         {DecodeFileName(QByteArray("/d/bad\xff.tcs")), QStringLiteral("/d/bad\\xFF.tcs")},

@@ -371,4 +371,28 @@ TEST_F(FitTest, FitPageShowsTheWholePageAndFollowsTheWindow)
     EXPECT_EQ(Shown(), QStringLiteral("200%"));
 }
 
+TEST_F(FitTest, TheStatusBarFollowsAZoomThatTheWindowsSizeChose)
+{
+    tcs::Writer w;
+    w.Header();
+    for (int k = 0; k < 5; ++k)
+        w.Add(tcs::MakeRecord(300, 4)); // 640 by 260
+    Open(m_files.Save(w));
+    SetRoom(QSize(2000, 800));
+    Command(ID_VIEW_FIT_PAGE);
+    Settle();
+    ASSERT_EQ(Shown(), QStringLiteral("300%"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 300%"));
+    SetRoom(QSize(1000, 1000));
+    ASSERT_EQ(Shown(), QStringLiteral("100%"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 100%")) << "the message names the zoom shown";
+    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("100%"));
+    // A message about something else stays.
+    Frame()->SetMessageText(QStringLiteral("Found it"));
+    SetRoom(QSize(2000, 800));
+    ASSERT_EQ(Shown(), QStringLiteral("300%"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Found it"));
+    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("300%"));
+}
+
 } // namespace

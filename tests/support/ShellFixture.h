@@ -155,6 +155,18 @@ protected:
         return {};
     }
 
+    /// The status-bar pane of this ID as the program's own updates leave it, with no idle
+    /// update of the test's.
+    QString PaneShown(unsigned nID) const
+    {
+        const CStatusBar* bar = Frame()->GetStatusBar();
+        for (int k = 0; k < bar->GetCount(); ++k)
+            if (bar->GetItemID(k) == nID)
+                return bar->GetPaneText(k);
+        ADD_FAILURE() << "no pane " << nID;
+        return {};
+    }
+
     /// The message pane of the status bar.
     QString StatusText() const { return Frame()->GetMessageText(); }
 };

@@ -1,6 +1,5 @@
 #include "SinkExport.h"
 
-#include "Commands.h"
 #include "ExportFolder.h"
 #include "FileSetRun.h"
 #include "Interrupt.h"

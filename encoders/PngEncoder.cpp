@@ -19,10 +19,6 @@ constexpr int kCompressionLevel = 2;
 
 constexpr size_t kHeaderChunk = 4 + 4 + 13 + 4;
 constexpr size_t kChunkFrame = 4 + 4 + 4; // length, type, CRC
-constexpr uint8_t kColorGray = 0;
-constexpr uint8_t kColorRgb = 2;
-constexpr uint8_t kFilterNone = 0;
-constexpr uint8_t kFilterSub = 1;
 
 /// Length, type and CRC around the `length` data bytes that follow the type at `chunk`.
 void FrameChunk(uint8_t* chunk, const char* type, size_t length)

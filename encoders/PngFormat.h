@@ -5,6 +5,11 @@
 #include <cstdint>
 
 inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The colour types of the header chunk and the row filters that our encoders use.
+inline constexpr uint8_t kColorGray = 0;
+inline constexpr uint8_t kColorRgb = 2;
+inline constexpr uint8_t kFilterNone = 0;
+inline constexpr uint8_t kFilterSub = 1;
 
 /// Writes value at `at` in network byte order, as chunk lengths, sizes and CRCs are stored.
 inline void PutBigEndian32(uint8_t* at, uint32_t value)

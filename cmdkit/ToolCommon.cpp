@@ -91,4 +91,24 @@ QString ProblemMessage(const QString& file, const CTcsProblem& problem)
     return ProblemText(file, problem, false);
 }
 
+void ReadToPage(CPageReader& reader, const QString& path, long long page)
+{
+    CFileException error;
+    if (!reader.OpenTcsFileHeader(path, &error))
+        throw error;
+    for (long long k = 1; k < page; ++k) {
+        reader.PassOverPage();
+        if (reader.m_nSamples == 0)
+            return; // the end of the file
+    }
+    reader.ReadPage();
+}
+
+int ReportProblems(const CPageReader& reader, const QString& path)
+{
+    for (const CTcsProblem& p : reader.m_problems)
+        Error(ProblemMessage(path, p));
+    return reader.m_problems.empty() ? kSound : kProblems;
+}
+
 } // namespace tool

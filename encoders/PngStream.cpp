@@ -18,8 +18,6 @@ constexpr int kUsualLevel = Z_DEFAULT_COMPRESSION;
 constexpr int kFastLevel = 2;
 constexpr int64_t kUsualLevelUpTo = int64_t{256} << 20;
 constexpr size_t kChunkBytes = 1 << 20;
-constexpr uint8_t kFilterSub = 1;
-constexpr uint8_t kColorRgb = 2;
 
 } // namespace
 
