@@ -31,7 +31,7 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         Error(Translate(
             "RenderCommand", "%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
                   .arg(DisplayFileName(path), QString::number(page), QString::number(reader.m_nPage)));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     // Refused here, before any drawing, when the output may not be written.
     CSafeFile file(outputPath, {path});
@@ -42,7 +42,7 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         Error(Translate("RenderCommand", "page %1 is too large to draw: %2 x %3")
                   .arg(QString::number(page), QString::number(extent.width()),
                       QString::number(extent.height())));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
@@ -76,7 +76,7 @@ int RenderCommand(const QStringList& arguments)
     command.AddPositional(
         QStringLiteral("K"), Translate("RenderCommand", "The page number, from 1 (not with --all)."));
     if (!command.Parse(arguments, arguments.contains(QStringLiteral("--all")) ? kOneOrMore : 2))
-        return kSound;
+        return kExitSuccess;
     const QString outputPath = command.Output();
     const int workers = command.Jobs();
     if (command.IsSet(all))
