@@ -2,6 +2,7 @@
 // on the machine that holds it, reached from a browser through SSH port forwarding.
 #include "Commands.h"
 #include "FileSetRun.h"
+#include "ExitStatus.h"
 #include "ToolCommon.h"
 
 #include "Server.h"
@@ -39,7 +40,7 @@ int ServeCommand(const QStringList& arguments)
     for (const QCommandLineOption* option : {&port, &host, &allowRemote, &changes, &author})
         line.AddOption(*option);
     if (!line.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
 
     serve::CServeOptions options;
     bool portOk = false;
@@ -69,7 +70,7 @@ int ServeCommand(const QStringList& arguments)
         return serve::RunServer(options);
     } catch (const std::runtime_error& e) {
         Error(QString::fromStdString(e.what()));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
 }
 
