@@ -28,6 +28,9 @@ quorlin.read_meta(path) gives a file's sound samples as a pandas DataFrame witho
 (file, record, offset, width, height, line_count, label, label_length); quorlin.meta_columns(path)
 the same columns as numpy arrays, without pandas.
 
+quorlin.serve(paths) starts `tcstool serve` on the files (loopback only, a token in its address)
+and shows the link; the Server it gives has url, ssh and stop().
+
 quorlin.torch (TcsDataset, collate_images) and quorlin.dask.read_tcs build on it; they are
 imported on their own, so importing quorlin needs neither PyTorch nor Dask (nor pandas).
 """
@@ -36,6 +39,7 @@ from ._errors import DamagedFileError, Problem
 from ._meta import read_meta
 from ._page import Page
 from ._quorlin import Sample, SampleIterator, TcsFile, __version__, meta_columns, open
+from ._serve import Server, serve
 from ._writer import TcsWriter, label_units, write
 
 __all__ = [
@@ -44,6 +48,7 @@ __all__ = [
     "Problem",
     "Sample",
     "SampleIterator",
+    "Server",
     "TcsFile",
     "TcsWriter",
     "__version__",
@@ -51,5 +56,6 @@ __all__ = [
     "meta_columns",
     "open",
     "read_meta",
+    "serve",
     "write",
 ]
