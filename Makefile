@@ -54,6 +54,7 @@ bench: deps
 	@[ -s $(BENCH_DATA)/wide.tcs ] || $(BENCH_BUILD)/tests/make-tcs wide $(BENCH_DATA)/wide.tcs --pages 8
 	@[ -s $(BENCH_DATA)/small-samples.tcs ] || $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/small-samples.tcs --count 30000
 	@[ -s $(BENCH_DATA)/render.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/render.tcs --mib 128
+	@[ -s $(BENCH_DATA)/million.tcs ] || $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/million.tcs --count 1000000
 	@[ -s $(BENCH_DATA)/hostile.tcs ] || $(BENCH_BUILD)/tests/make-tcs hostile $(BENCH_DATA)/hostile.tcs
 	@[ -s $(BENCH_DATA)/cluster/part-499.tcs ] || { mkdir -p $(BENCH_DATA)/cluster && \
 	  $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/cluster/part-000.tcs --count 545 && \

@@ -27,6 +27,7 @@ int HostileMeasures(const Files& files);
 int MakingMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
+int ServeMeasures(const Files& files);
 
 /// Child-process entry point: opens the file, pages through it and prints the resident memory
 /// after the open, the peak, and the largest page's pixel bytes.
