@@ -1,7 +1,7 @@
 #include "StatsPlot.h"
 
 #include "StatsJson.h"
-#include "PngBytes.h"
+#include "PngEncoder.h"
 
 #include "Dc.h"
 #include "FileName.h"
