@@ -63,8 +63,10 @@ struct CHttpCallbacks {
 
     static MHD_Result Send(MHD_Connection* connection, const CHttpResponse& answer)
     {
-        MHD_Response* response = MHD_create_response_from_buffer(
-            static_cast<size_t>(answer.body.size()), const_cast<char*>(answer.body.constData()), MHD_RESPMEM_MUST_COPY);
+        MHD_Response* response = answer.fileDescriptor >= 0
+            ? MHD_create_response_from_fd64(answer.fileSize, answer.fileDescriptor)
+            : MHD_create_response_from_buffer(static_cast<size_t>(answer.body.size()),
+                  const_cast<char*>(answer.body.constData()), MHD_RESPMEM_MUST_COPY);
         if (!response)
             return MHD_NO;
         if (!answer.contentType.isEmpty())

@@ -35,6 +35,9 @@ struct CHttpResponse {
     QByteArray contentType;
     QByteArray body;
     std::vector<std::pair<QByteArray, QByteArray>> headers;
+    /// Instead of body: an open file of `fileSize` bytes, sent from the disk and closed after.
+    int fileDescriptor = -1;
+    uint64_t fileSize = 0;
 
     static CHttpResponse Text(int status, const QByteArray& text);
     static CHttpResponse Json(const QByteArray& json, int status = 200);

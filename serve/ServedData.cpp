@@ -230,6 +230,8 @@ std::shared_ptr<const std::vector<uint64_t>> CServedData::Passing(const CSampleQ
             const CServedSample& s = file->samples[k];
             if (query.damaged && s.Damaged() != *query.damaged)
                 continue;
+            if (query.keep && !query.keep(file->id, s.nRecord))
+                continue;
             if (query.filter.Keeps(FilterView(s, file->labels.data() + s.nLabelAt)))
                 positions->push_back(high | k);
         }

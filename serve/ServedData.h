@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,8 @@ struct CSampleQuery {
     int file = -1; ///< -1: every file, in order
     tool::CSampleFilter filter;
     std::optional<bool> damaged;
+    /// Another test of a sample by its file's id and record number (what the changes say).
+    std::function<bool(int file, int64_t record)> keep;
     QString key; ///< the query's text, for the cache of results; empty for no filter at all
 };
 
