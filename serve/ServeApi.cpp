@@ -109,7 +109,7 @@ CSampleQuery ParseQuery(const CHttpRequest& request)
     if (!argument("has").isEmpty())
         query.filter.SetLabelHas(argument("has"));
     if (!argument("records").isEmpty())
-        query.filter.records = tool::ParseRecordRange(argument("records"));
+        query.filter.records = tool::ParseRecordRanges(argument("records"));
     const std::pair<const char*, std::optional<tool::CNumberRange>*> ranges[] = {{"width", &query.filter.width},
         {"height", &query.filter.height}, {"lines", &query.filter.lines}, {"label_length", &query.filter.labelLength}};
     for (const auto& [name, range] : ranges)
