@@ -52,6 +52,18 @@ std::optional<CTcsSample> ReadServedSample(const QString& path, const CServedSam
     return CTcsSample(reader->Sample(0));
 }
 
+std::optional<CSha256> ServedRecordSha256(const QString& path, const CServedSample& sample)
+{
+    CPageReader* reader = ReaderOf(path);
+    if (!reader)
+        return std::nullopt;
+    try {
+        return Sha256OfFileBytes(reader->m_file, sample.nOffset, sample.nSize);
+    } catch (const CFileException&) {
+        return std::nullopt;
+    }
+}
+
 QByteArray GrayImagePng(const CSampleRef& sample)
 {
     CPngEncoder& encoder = ThreadEncoder();

@@ -6,6 +6,7 @@
 
 #include "ServedData.h"
 
+#include "RecordHash.h"
 #include "TcsSample.h"
 
 #include <QByteArray>
@@ -18,6 +19,10 @@ namespace serve {
 /// The sample's record read again from the file, pixels included; nullopt when it cannot be read
 /// (the file has changed or gone since it was indexed).
 std::optional<CTcsSample> ReadServedSample(const QString& path, const CServedSample& sample);
+
+/// The SHA-256 of the record's bytes as they stand in the file now, as the changes file names a
+/// record; nullopt when they cannot be read.
+std::optional<CSha256> ServedRecordSha256(const QString& path, const CServedSample& sample);
 
 /// The gray image, byte for byte the PNG that tcstool export writes for it; empty when the sample
 /// has no pixels.

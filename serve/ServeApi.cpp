@@ -2,6 +2,9 @@
 
 #include "SampleImages.h"
 
+#include "Apply.h"
+#include "RecordHash.h"
+
 #include "StatsJson.h"
 #include "StatsPlot.h"
 
@@ -59,7 +62,7 @@ CHttpResponse JsonError(int status, const QString& message)
     return JsonAnswer(QJsonObject {{QStringLiteral("error"), message}}, status);
 }
 
-QJsonObject FoundJson(const CFoundSample& found)
+QJsonObject SampleJson(const CFoundSample& found)
 {
     const CServedSample& s = found.sample;
     const size_t n = found.label.size();
@@ -90,8 +93,31 @@ QByteArray FileTag(const QString& path)
     return QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(20);
 }
 
+/// The filters of tcstool select from the address's arguments (q is --label-matches, has
+/// --label-has, label_length --label-length). std::invalid_argument for a value they refuse.
+tool::CSampleFilter FilterOf(const QHash<QByteArray, QByteArray>& arguments)
+{
+    tool::CSampleFilter filter;
+    const auto argument = [&](const char* name) { return QString::fromUtf8(arguments.value(name)); };
+    if (!argument("q").isEmpty())
+        filter.SetLabelMatches(argument("q"));
+    if (!argument("has").isEmpty())
+        filter.SetLabelHas(argument("has"));
+    if (!argument("records").isEmpty())
+        filter.records = tool::ParseRecordRanges(argument("records"));
+    const std::pair<const char*, std::optional<tool::CNumberRange>*> ranges[] = {{"width", &filter.width},
+        {"height", &filter.height}, {"lines", &filter.lines}, {"label_length", &filter.labelLength}};
+    for (const auto& [name, range] : ranges)
+        if (!argument(name).isEmpty())
+            *range = tool::ParseSizeRange(QString::fromLatin1(name).replace(QLatin1Char('_'), QLatin1Char('-')),
+                argument(name));
+    return filter;
+}
+
+} // namespace
+
 /// The select filters from the address's arguments, as tcstool select takes them as options.
-CSampleQuery ParseQuery(const CHttpRequest& request)
+CSampleQuery CServeApi::ParseQuery(const CHttpRequest& request) const
 {
     CSampleQuery query;
     const auto argument = [&](const char* name) { return QString::fromUtf8(request.query.value(name)); };
@@ -100,22 +126,15 @@ CSampleQuery ParseQuery(const CHttpRequest& request)
         if (query.file < 0)
             throw std::invalid_argument("file: not a file id");
     }
-    const char* const keys[] = {"q", "has", "records", "width", "height", "lines", "label_length", "damaged"};
+    const char* const keys[] = {"q", "has", "records", "width", "height", "lines", "label_length", "damaged", "changed"};
     for (const char* key : keys)
         if (request.query.contains(key) && !request.query.value(key).isEmpty())
             query.key += QString::fromLatin1(key) + QLatin1Char('=') + argument(key) + QLatin1Char('\n');
-    if (!argument("q").isEmpty())
-        query.filter.SetLabelMatches(argument("q"));
-    if (!argument("has").isEmpty())
-        query.filter.SetLabelHas(argument("has"));
-    if (!argument("records").isEmpty())
-        query.filter.records = tool::ParseRecordRanges(argument("records"));
-    const std::pair<const char*, std::optional<tool::CNumberRange>*> ranges[] = {{"width", &query.filter.width},
-        {"height", &query.filter.height}, {"lines", &query.filter.lines}, {"label_length", &query.filter.labelLength}};
-    for (const auto& [name, range] : ranges)
-        if (!argument(name).isEmpty())
-            *range = tool::ParseSizeRange(QString::fromLatin1(name).replace(QLatin1Char('_'), QLatin1Char('-')),
-                argument(name));
+    query.filter = FilterOf(request.query);
+    if (!argument("q").isEmpty() || !argument("has").isEmpty()) {
+        const QHash<QByteArray, QByteArray> arguments = request.query;
+        query.makeFilter = [arguments] { return FilterOf(arguments); };
+    }
     const QString damaged = argument("damaged");
     if (damaged == QLatin1String("1") || damaged == QLatin1String("true"))
         query.damaged = true;
@@ -123,12 +142,43 @@ CSampleQuery ParseQuery(const CHttpRequest& request)
         query.damaged = false;
     else if (!damaged.isEmpty())
         throw std::invalid_argument("damaged: 1 or 0");
+    const QString changed = argument("changed");
+    if (!changed.isEmpty()) {
+        const CServeCuration* curation = &m_curation;
+        using Test = bool (*)(const CRecordMark&);
+        Test test = nullptr;
+        if (changed == QLatin1String("dropped"))
+            test = [](const CRecordMark& m) { return m.dropped; };
+        else if (changed == QLatin1String("flagged"))
+            test = [](const CRecordMark& m) { return m.flagged; };
+        else if (changed == QLatin1String("relabelled"))
+            test = [](const CRecordMark& m) { return m.label.has_value(); };
+        else
+            throw std::invalid_argument("changed: dropped, flagged or relabelled");
+        query.keep = [curation, test](int file, int64_t record) { return test(curation->Mark(file, record)); };
+        // What passes changes with every change appended.
+        query.key += QStringLiteral("generation=%1\n").arg(curation->Generation());
+    }
     return query;
 }
 
-} // namespace
+QJsonObject CServeApi::FoundJson(const CFoundSample& found) const
+{
+    QJsonObject object = SampleJson(found);
+    const CRecordMark mark = m_curation.Mark(found.file, found.sample.nRecord);
+    if (mark.dropped)
+        object.insert(QStringLiteral("change"), QStringLiteral("dropped"));
+    else if (mark.label)
+        object.insert(QStringLiteral("change"), QStringLiteral("relabelled"));
+    else if (mark.flagged)
+        object.insert(QStringLiteral("change"), QStringLiteral("flagged"));
+    if (mark.label)
+        object.insert(QStringLiteral("new_label"), *mark.label);
+    return object;
+}
 
-CServeApi::CServeApi(CServedData& data, CAccessPolicy policy) : m_data(data), m_policy(std::move(policy))
+CServeApi::CServeApi(CServedData& data, CServeCuration& curation, CAccessPolicy policy)
+    : m_data(data), m_curation(curation), m_policy(std::move(policy))
 {
     for (int id = 0; id < m_data.FileCount(); ++id)
         m_fileTags.push_back(FileTag(m_data.Path(id)));
@@ -177,7 +227,7 @@ CHttpResponse CServeApi::Route(const CHttpRequest& request) const
         answer.body = resource.readAll();
         // The page runs its own script and loads its own pictures, nothing from elsewhere.
         answer.headers.push_back({"Content-Security-Policy",
-            "default-src 'self'; img-src 'self' blob:; object-src 'none'; frame-ancestors 'none'; base-uri 'none'"});
+            "default-src 'self'; img-src 'self' blob: data:; object-src 'none'; frame-ancestors 'none'; base-uri 'none'"});
         answer.headers.push_back({"Cache-Control", "no-store"});
         return answer;
     }
@@ -199,6 +249,12 @@ CHttpResponse CServeApi::Route(const CHttpRequest& request) const
         }
         if (reads && what == "stats" && parts.size() == 4 && parts[3] == "plot.png")
             return Stats(true, request);
+        if (what == "changes" && parts.size() == 3 && request.method == "POST")
+            return PostChange(request);
+        if (reads && what == "changes" && parts.size() == 4 && parts[3] == "counts")
+            return JsonAnswer(m_curation.Counts());
+        if (reads && what == "download" && parts.size() == 3)
+            return Download();
         if (reads && what == "samples" && (parts.size() == 5 || parts.size() == 6)) {
             const int64_t file = ParseId(parts[3]);
             const int64_t record = ParseId(parts[4]);
@@ -363,6 +419,8 @@ CHttpResponse CServeApi::Sample(int file, int64_t record, const QByteArray& pict
         if (sample->problem)
             details.insert(QStringLiteral("problem"), ProblemJson(*sample->problem));
     }
+    if (const std::optional<CSha256> sha256 = ServedRecordSha256(path, s))
+        details.insert(QStringLiteral("sha256"), QString::fromLatin1(Sha256Hex(*sha256)));
     return JsonAnswer(details);
 }
 
@@ -378,6 +436,39 @@ CHttpResponse CServeApi::Page(int file, int64_t page, const CHttpRequest& reques
     }
     const QByteArray etag = '"' + m_fileTags[static_cast<size_t>(file)] + "-page-" + QByteArray::number(page) + '"';
     return Picture(etag, request, [&] { return PagePng(m_data.Path(file), starts, page); });
+}
+
+CHttpResponse CServeApi::PostChange(const CHttpRequest& request) const
+{
+    const CServeCuration::CAnswer answer = m_curation.Post(request.body, m_data);
+    return JsonAnswer(answer.body, answer.status);
+}
+
+CHttpResponse CServeApi::Download() const
+{
+    if (!m_data.Complete()) {
+        CHttpResponse later = JsonError(503, QStringLiteral("the files are still being read"));
+        later.headers.push_back({"Retry-After", "1"});
+        return later;
+    }
+    CHttpResponse answer;
+    try {
+        answer.fileDescriptor = m_curation.Apply(&answer.fileSize);
+    } catch (const CChangesRefused& refused) {
+        QJsonArray refusals;
+        for (const CChangeRefusal& r : refused.Refusals())
+            refusals.append(QJsonObject {{QStringLiteral("line"), static_cast<qint64>(r.nLine)},
+                {QStringLiteral("what"), r.english}});
+        return JsonAnswer(QJsonObject {{QStringLiteral("error"), QStringLiteral("changes refused")},
+                              {QStringLiteral("refusals"), refusals}},
+            409);
+    } catch (const CFileException& e) {
+        return JsonError(500, e.ErrorMessage());
+    }
+    answer.contentType = "application/octet-stream";
+    answer.headers.push_back({"Content-Disposition", "attachment; filename=\"applied.tcs\""});
+    answer.headers.push_back({"Cache-Control", "no-store"});
+    return answer;
 }
 
 } // namespace serve

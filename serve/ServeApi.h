@@ -6,15 +6,17 @@
 
 #include "HttpServer.h"
 #include "ServeAccess.h"
+#include "ServeCuration.h"
 #include "ServedData.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 namespace serve {
 
 class CServeApi {
 public:
-    CServeApi(CServedData& data, CAccessPolicy policy);
+    CServeApi(CServedData& data, CServeCuration& curation, CAccessPolicy policy);
 
     CHttpResponse Handle(const CHttpRequest& request) const;
 
@@ -28,10 +30,15 @@ private:
     CHttpResponse Page(int file, int64_t page, const CHttpRequest& request) const;
     CHttpResponse Problems(const CHttpRequest& request) const;
     CHttpResponse Stats(bool plot, const CHttpRequest& request) const;
+    CHttpResponse PostChange(const CHttpRequest& request) const;
+    CHttpResponse Download() const;
+    QJsonObject FoundJson(const CFoundSample& found) const;
+    CSampleQuery ParseQuery(const CHttpRequest& request) const;
     /// A picture with its ETag, or 304 when the browser holds these very bytes.
     CHttpResponse Picture(const QByteArray& etag, const CHttpRequest& request, const std::function<QByteArray()>& make) const;
 
     CServedData& m_data;
+    CServeCuration& m_curation;
     CAccessPolicy m_policy;
     std::vector<QByteArray> m_fileTags; // one for each file: its identity when the server started
 };

@@ -28,6 +28,8 @@ namespace {
 // grid is being filled, then one for a batch.
 constexpr size_t kFirstSamples = 1000;
 constexpr size_t kBatchSamples = 8192;
+// Files of fewer samples are judged on the calling thread.
+constexpr size_t kParallelFrom = 65536;
 
 /// The sample as the filters judge it: fields and label, no pixels. The filters count the lines
 /// a record holds; they are given that many (their ends are not kept).
@@ -221,20 +223,39 @@ std::shared_ptr<const std::vector<uint64_t>> CServedData::Passing(const CSampleQ
                 return c.positions;
     }
     auto positions = std::make_shared<std::vector<uint64_t>>();
+    // A label search decodes every label: a large file is judged in parts on a few threads, each
+    // part's passing samples kept in order and the parts joined in order.
+    const unsigned threads = query.makeFilter ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u) : 1;
     for (const auto& file : m_files) {
         if (query.file >= 0 && file->id != query.file)
             continue;
         std::shared_lock lock(file->mutex);
         const uint64_t high = static_cast<uint64_t>(file->id) << kFileShift;
-        for (size_t k = 0; k < file->samples.size(); ++k) {
-            const CServedSample& s = file->samples[k];
-            if (query.damaged && s.Damaged() != *query.damaged)
-                continue;
-            if (query.keep && !query.keep(file->id, s.nRecord))
-                continue;
-            if (query.filter.Keeps(FilterView(s, file->labels.data() + s.nLabelAt)))
-                positions->push_back(high | k);
+        const size_t n = file->samples.size();
+        const auto judge = [&](const tool::CSampleFilter& filter, size_t begin, size_t end, std::vector<uint64_t>& out) {
+            for (size_t k = begin; k < end; ++k) {
+                const CServedSample& s = file->samples[k];
+                if (query.damaged && s.Damaged() != *query.damaged)
+                    continue;
+                if (query.keep && !query.keep(file->id, s.nRecord))
+                    continue;
+                if (filter.Keeps(FilterView(s, file->labels.data() + s.nLabelAt)))
+                    out.push_back(high | k);
+            }
+        };
+        const size_t parts = n < kParallelFrom ? 1 : threads;
+        if (parts == 1) {
+            judge(query.filter, 0, n, *positions);
+            continue;
         }
+        std::vector<std::vector<uint64_t>> found(parts);
+        std::vector<std::thread> workers;
+        for (size_t p = 0; p < parts; ++p)
+            workers.emplace_back([&, p] { judge(query.makeFilter(), n * p / parts, n * (p + 1) / parts, found[p]); });
+        for (std::thread& worker : workers)
+            worker.join();
+        for (const std::vector<uint64_t>& part : found)
+            positions->insert(positions->end(), part.begin(), part.end());
     }
     std::lock_guard lock(m_cacheMutex);
     if (m_cache.size() >= 8)

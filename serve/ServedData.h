@@ -72,6 +72,9 @@ struct CQueryResult {
 struct CSampleQuery {
     int file = -1; ///< -1: every file, in order
     tool::CSampleFilter filter;
+    /// Makes a filter of its own for each thread that judges samples (a filter's pattern is not
+    /// to be shared between threads); without it, `filter` on one thread.
+    std::function<tool::CSampleFilter()> makeFilter;
     std::optional<bool> damaged;
     /// Another test of a sample by its file's id and record number (what the changes say).
     std::function<bool(int file, int64_t record)> keep;

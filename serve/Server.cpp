@@ -3,6 +3,7 @@
 #include "HttpServer.h"
 #include "ServeAccess.h"
 #include "ServeApi.h"
+#include "ServeCuration.h"
 #include "ServedData.h"
 
 #include <QSysInfo>
@@ -63,6 +64,10 @@ int RunServer(const CServeOptions& options)
     sigaddset(&endSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
 
+    // The changes made before are read first: a changes file that cannot be read ends the run
+    // before anything is served.
+    CServeCuration curation(options.files,
+        options.changes.isEmpty() ? CServeCuration::DefaultChangesPath(options.files) : options.changes, options.author);
     CServedData data(options.files);
     data.StartIndexing();
 
@@ -94,7 +99,7 @@ int RunServer(const CServeOptions& options)
     if (hosts.contains("127.0.0.1") || hosts.contains("[::1]"))
         hosts << "localhost";
     const CAccessPolicy policy(NewAccessToken(), hosts, port);
-    const CServeApi served(data, policy);
+    const CServeApi served(data, curation, policy);
     api.store(&served);
 
     const QByteArray shown = hosts.front();

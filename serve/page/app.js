@@ -81,7 +81,7 @@ function makeTile(position, sample) {
   record.textContent = sample.record;
   const label = document.createElement('span');
   label.className = 'label';
-  label.textContent = sample.text;
+  label.textContent = sample.new_label !== undefined ? sample.new_label : sample.text;
   caption.append(record, label);
   tile.append(img, caption);
   tile.addEventListener('click', () => select(position));
@@ -244,9 +244,12 @@ async function change(kind) {
   if (state.selected < 0) return;
   const sample = await sampleAt(state.selected);
   if (!sample) return;
-  let change = {op: kind, file: sample.file, record: sample.record, sha256: sample.sha256};
+  // The record's SHA-256 as it stands now: the server refuses a change to a record changed since.
+  const details = await getJson(`/api/samples/${sample.file}/${sample.record}`).catch(() => ({}));
+  let change = {op: kind, file: sample.file, record: sample.record, sha256: details.sha256};
+  if (kind === 'flag') change.flag = 'review';
   if (kind === 'relabel') {
-    const text = await askLabel(sample.text);
+    const text = await askLabel(sample.new_label || sample.text);
     if (text === null) return;
     change.label = text;
   }
@@ -255,6 +258,8 @@ async function change(kind) {
     const tile = state.tiles.get(state.selected);
     if (tile) tile.classList.add(kind === 'drop' ? 'dropped' : kind === 'flag' ? 'flagged' : 'relabelled');
     if (kind === 'relabel' && tile) tile.querySelector('.label').textContent = change.label;
+    // The marks are the server's now: the chunk is asked for again when next shown.
+    state.chunks.delete(Math.floor(state.selected / CHUNK));
     $('view-status').textContent = `${kind} written`;
     document.body.dataset.lastChange = `${kind} ${sample.file} ${sample.record}`;
   } catch (error) {

@@ -233,3 +233,76 @@ def test_stats_and_plot_are_those_of_tcstool_stats(serve, demo, tmp_path):
         assert served[key] == expected[key], key
     status, headers, body = server.get("/api/stats/plot.png")
     assert status == 200 and body == (tmp_path / "plot.png").read_bytes()
+
+
+def copy_of_demo(demo, tmp_path):
+    path = tmp_path / "demo.tcs"
+    path.write_bytes(demo.read_bytes())
+    return path
+
+
+def post_change(server, change, **kwargs):
+    return server.request("POST", "/api/changes", body=json.dumps(change).encode(),
+                          headers={"Content-Type": "application/json"}, **kwargs)
+
+
+def test_a_change_is_checked_completed_and_appended(serve, demo, tmp_path):
+    path = copy_of_demo(demo, tmp_path)
+    server = serve(path, "--author", "reviewer")
+    changes = tmp_path / "demo.tcs.changes.jsonl"  # beside the first file, by default
+    sha256 = json.loads(server.get("/api/samples/0/4")[2])["sha256"]
+    status, _, body = post_change(server, {"op": "drop", "file": 0, "record": 4, "sha256": sha256,
+                                           "author": "someone else", "time": "2000-01-01T00:00:00Z"})
+    assert status == 200, body
+    [line] = [json.loads(l) for l in changes.read_text().splitlines()]
+    assert line["op"] == "drop" and line["record"] == 4 and line["sha256"] == sha256
+    assert line["file"] == str(path)  # as given to serve, and so to apply
+    assert line["author"] == "reviewer" and re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", line["time"])
+    assert line["time"] != "2000-01-01T00:00:00Z"
+    refusals = [
+        ({"op": "drop", "file": 0, "record": 5, "sha256": sha256}, 409),  # another record's hash: stale
+        ({"op": "drop", "file": 0, "record": 5, "sha256": "zz"}, 400),
+        ({"op": "relabel", "file": 0, "record": 5, "sha256": sha256}, 400),  # no label
+        ({"op": "explode", "file": 0, "record": 5, "sha256": sha256}, 400),
+        ({"op": "drop", "file": 1, "record": 5, "sha256": sha256}, 404),
+        ({"op": "drop", "file": "../../etc/passwd", "record": 5, "sha256": sha256}, 404),
+        ({"op": "drop", "file": 0, "record": 99, "sha256": sha256}, 404),
+    ]
+    for change, expected in refusals:
+        assert post_change(server, change)[0] == expected, change
+    assert server.request("POST", "/api/changes", body=b"{not json")[0] == 400
+    assert len(changes.read_text().splitlines()) == 1  # nothing refused was appended
+    marked = json.loads(server.get("/api/samples?changed=dropped")[2])
+    assert marked["total"] == 1 and marked["samples"][0]["record"] == 4
+    counts = json.loads(server.get("/api/changes/counts")[2])
+    assert counts["changes"] == 1 and counts["dropped"] == 1
+    assert serving(server)
+
+
+def test_a_change_to_a_record_rewritten_since_is_stale(serve, demo, tmp_path):
+    path = copy_of_demo(demo, tmp_path)
+    server = serve(path)
+    sha256 = json.loads(server.get("/api/samples/0/2")[2])["sha256"]
+    details = json.loads(server.get("/api/samples/0/2")[2])
+    data = bytearray(path.read_bytes())
+    last = details["offset"] + details["size"] - 1  # the record's last pixel
+    data[last] ^= 0xFF
+    with open(path, "r+b") as f:  # rewritten in place: the same file, its bytes changed
+        f.write(bytes(data))
+    status, _, body = post_change(server, {"op": "drop", "file": 0, "record": 2, "sha256": sha256})
+    assert status == 409 and json.loads(body)["sha256"] != sha256
+
+
+def test_the_download_is_what_apply_writes(serve, demo, tmp_path):
+    path = copy_of_demo(demo, tmp_path)
+    server = serve(path)
+    for record, change in ((3, {"op": "drop"}), (7, {"op": "relabel", "label": "新标签"}), (9, {"op": "flag", "flag": "blurred"})):
+        sha256 = json.loads(server.get(f"/api/samples/0/{record}")[2])["sha256"]
+        assert post_change(server, {**change, "file": 0, "record": record, "sha256": sha256})[0] == 200
+    status, headers, body = server.get("/api/download")
+    assert status == 200 and "attachment" in headers["Content-Disposition"]
+    done = subprocess.run([TCSTOOL, "apply", path, "--changes", tmp_path / "demo.tcs.changes.jsonl",
+                           "-o", tmp_path / "applied.tcs", "--no-sources"], capture_output=True)
+    assert done.returncode == 0, done.stderr
+    assert body == (tmp_path / "applied.tcs").read_bytes()
+    assert json.loads(tcstool("info", tmp_path / "applied.tcs", "--json"))["records"] == 22

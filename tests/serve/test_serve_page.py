@@ -109,3 +109,35 @@ def test_keys_move_the_selection_and_open_a_sample(serve, demo, browser):
         "img.decode().then(() => done(img.naturalWidth > 0), () => done(false));")
     browser.find_element(By.TAG_NAME, "body").send_keys("/")
     assert browser.switch_to.active_element.get_attribute("type") == "search"
+
+
+def test_delete_and_f2_append_changes_and_the_download_is_apply(serve, demo, browser, tmp_path):
+    import subprocess
+    from conftest import TCSTOOL
+    path = tmp_path / "demo.tcs"
+    path.write_bytes(demo.read_bytes())
+    server = serve(path)
+    wait = open_page(browser, server)
+    grid = browser.find_element(By.ID, "grid")
+    # The first arrow selects the first sample.
+    grid.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.DELETE)  # record 3
+    wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-last-change") == "drop 0 3")
+    grid.send_keys(Keys.ARROW_RIGHT, Keys.F2)  # record 4
+    wait.until(lambda b: b.find_element(By.ID, "relabel").is_displayed())
+    field = browser.find_element(By.ID, "relabel-text")
+    field.clear()
+    field.send_keys("改正", Keys.ENTER)
+    wait.until(lambda b: b.find_element(By.TAG_NAME, "body").get_attribute("data-last-change") == "relabel 0 4")
+    changes = [json.loads(line) for line in (tmp_path / "demo.tcs.changes.jsonl").read_text().splitlines()]
+    assert [(c["op"], c["record"]) for c in changes] == [("drop", 3), ("relabel", 4)]
+    assert changes[1]["label"] == "改正" and all(c["file"] == str(path) for c in changes)
+    assert browser.find_element(By.CSS_SELECTOR, '#grid .tile[data-record="3"]').get_attribute("class").count("dropped")
+    # The download the Changes page links to, fetched by the page itself, is what apply writes.
+    downloaded = browser.execute_async_script(
+        "const done = arguments[0];"
+        "fetch(document.getElementById('download').href).then((r) => r.arrayBuffer())"
+        ".then((b) => { let s = ''; for (const x of new Uint8Array(b)) s += String.fromCharCode(x); done(btoa(s)); });")
+    done = subprocess.run([TCSTOOL, "apply", path, "--changes", tmp_path / "demo.tcs.changes.jsonl",
+                           "-o", tmp_path / "applied.tcs", "--no-sources"], capture_output=True)
+    assert done.returncode == 0, done.stderr
+    assert base64.b64decode(downloaded) == (tmp_path / "applied.tcs").read_bytes()
