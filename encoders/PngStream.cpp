@@ -155,14 +155,20 @@ struct CPngStream::Stream {
 };
 
 CPngStream::CPngStream(CSafeFile& file, int width, int height, int threads, int64_t largeFrom)
-    : m_file(file), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
+    : CPngStream([&file](const char* data, size_t size) { file.Write(data, size); }, width, height, threads, largeFrom)
+{
+}
+
+CPngStream::CPngStream(
+    std::function<void(const char*, size_t)> write, int width, int height, int threads, int64_t largeFrom)
+    : m_write(std::move(write)), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
       m_row(1 + 3 * static_cast<size_t>(width)), m_out(kChunkBytes), m_threads(std::max(1, threads))
 {
     const int64_t bytes = 3 * static_cast<int64_t>(width) * height;
     m_inPieces = bytes > largeFrom && m_threads > 1;
     if (deflateInit(&m_stream->z, bytes <= largeFrom ? kUsualLevel : kFastLevel) != Z_OK)
         throw std::bad_alloc();
-    m_file.Write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
+    m_write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
     uint8_t header[13];
     PutBigEndian32(header, static_cast<uint32_t>(width));
     PutBigEndian32(header + 4, static_cast<uint32_t>(height));
@@ -188,9 +194,9 @@ void CPngStream::WriteChunk(const char* type, const uint8_t* data, size_t size)
         crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
     PutBigEndian32(tail, static_cast<uint32_t>(crc));
-    m_file.Write(reinterpret_cast<const char*>(head), sizeof head);
-    m_file.Write(reinterpret_cast<const char*>(data), size);
-    m_file.Write(reinterpret_cast<const char*>(tail), sizeof tail);
+    m_write(reinterpret_cast<const char*>(head), sizeof head);
+    m_write(reinterpret_cast<const char*>(data), size);
+    m_write(reinterpret_cast<const char*>(tail), sizeof tail);
 }
 
 void CPngStream::Deflate(const uint8_t* data, size_t size, int flush)

@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
     /// than `largeFrom` bytes as RGB, is compressed fast on up to `threads` threads. Throws
     /// std::bad_alloc when the compressor cannot be made.
     CPngStream(CSafeFile& file, int width, int height, int threads = 1, int64_t largeFrom = kLargePictureBytes);
+    /// The same into any destination of bytes (a served picture is made in memory).
+    CPngStream(std::function<void(const char* data, size_t size)> write, int width, int height, int threads = 1,
+        int64_t largeFrom = kLargePictureBytes);
     ~CPngStream();
     CPngStream(const CPngStream&) = delete;
     CPngStream& operator=(const CPngStream&) = delete;
@@ -42,7 +46,7 @@ private:
     void Emit(const uint8_t* data, size_t size);
     void WriteChunk(const char* type, const uint8_t* data, size_t size);
 
-    CSafeFile& m_file;
+    std::function<void(const char*, size_t)> m_write;
     int m_width;
     int m_height;
     int m_rowsAdded = 0;
