@@ -1863,12 +1863,6 @@ cannot be read or written (nothing is written).</source>
 <context>
     <name>ServeCommand</name>
     <message>
-        <source>tcstool serve FILES... [--port N] [--host ADDR [--allow-remote]] [--changes C.jsonl]
-       [--author NAME] [--recursive]</source>
-        <translation>tcstool serve 文件... [--port N] [--host 地址 [--allow-remote]] [--changes C.jsonl]
-       [--author 名字] [--recursive]</translation>
-    </message>
-    <message>
         <source>Serve a page for looking at a data set in a browser, and a JSON interface, over HTTP on
 this machine&apos;s loopback address (127.0.0.1 and ::1). The first line printed is the address
 to open, with a token that every request needs; the second the ssh command that brings the
@@ -1912,6 +1906,16 @@ port to another machine. Serves until Ctrl+C (or SIGTERM).</source>
     <message>
         <source>no TCS files to serve</source>
         <translation>没有可提供的 TCS 文件</translation>
+    </message>
+    <message>
+        <source>tcstool serve FILES... [--port N] [--host ADDR [--allow-remote]] [--changes C.jsonl]
+       [--predictions P.jsonl] [--author NAME] [--recursive]</source>
+        <translation>tcstool serve 文件... [--port N] [--host 地址 [--allow-remote]] [--changes C.jsonl]
+       [--predictions P.jsonl] [--author 名字] [--recursive]</translation>
+    </message>
+    <message>
+        <source>A model&apos;s predictions to show beside the labels, as tcstool eval takes them.</source>
+        <translation>在标签旁显示的模型预测，格式与 tcstool eval 所用的相同。</translation>
     </message>
 </context>
 <context>
