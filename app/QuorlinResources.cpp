@@ -85,6 +85,9 @@ CResourceTable MakeResources()
         {ID_VIEW_FULL_SCREEN,
             Text(QT_TRANSLATE_NOOP(
                 "QuorlinResources", "Show the window on the whole screen, or as before (Esc)\nFull Screen"))},
+        {ID_VIEW_GRID,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources",
+                "Show as many samples as fit in the window, or pages of five again\nGrid"))},
         {ID_FILE_NEXT,
             Text(QT_TRANSLATE_NOOP(
                 "QuorlinResources", "Open the next TCS file of the folder, in name order\nNext File"))},
@@ -144,6 +147,7 @@ CResourceTable MakeResources()
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Actual Size\tCtrl+0"), ID_VIEW_ZOOM_ACTUAL),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "Fit &Width"), ID_VIEW_FIT_WIDTH),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "Fit &Page"), ID_VIEW_FIT_PAGE),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "G&rid\tCtrl+Shift+G"), ID_VIEW_GRID),
                 separator,
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Go To...\tCtrl+G"), ID_VIEW_GOTO),
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&First Page\tCtrl+Home"), ID_VIEW_FIRST_PAGE),
@@ -183,6 +187,7 @@ CResourceTable MakeResources()
         {Qt::CTRL | Qt::Key_PageDown, ID_FILE_NEXT},
         {Qt::CTRL | Qt::Key_PageUp, ID_FILE_PREVIOUS},
         {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_G, ID_VIEW_GRID},
     };
 
     table.toolbars[IDR_MAINFRAME] = {

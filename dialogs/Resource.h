@@ -26,6 +26,7 @@ enum : unsigned {
     ID_VIEW_FULL_SCREEN = 32784,
     ID_FILE_NEXT = 32785,
     ID_FILE_PREVIOUS = 32786,
+    ID_VIEW_GRID = 32787,
 
     /// The status-bar pane that tells where in the file the page shown is.
     ID_INDICATOR_LOCATION = 32800,

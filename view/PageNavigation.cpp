@@ -158,6 +158,7 @@ void CPageNavigator::TryTarget()
         return;
     }
     m_mark = CSampleMark{target.nPage, target.nMarkSlot};
+    m_view.OnSampleMarked(target.nMarkSlot);
     m_view.Window().Invalidate();
     m_view.SayAboutSample(SampleDetailsText(m_view.Page(), target.nMarkSlot), target.nPage);
 }

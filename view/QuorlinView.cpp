@@ -8,6 +8,8 @@
 #include "Handler.h"
 #include "MessageBox.h"
 #include "PageDrawing.h"
+#include "PageLayout.h"
+#include "SampleDetails.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"
 #include "ZoomOutImage.h"
@@ -75,6 +77,18 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
 
 void CQuorlinView::paintEvent(QPaintEvent* event)
 {
+    if (m_grid.IsOn()) {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), viewport()->palette().color(viewport()->backgroundRole()));
+        // In device pixels: the grid's row height is its size on the screen.
+        const qreal ratio = viewport()->devicePixelRatio();
+        painter.scale(1 / ratio, 1 / ratio);
+        m_grid.Paint(painter);
+        // The caption names the page that holds the grid's first sample, as a drawn page would.
+        if (CQuorlinDoc* pDoc = GetDocument(); pDoc && m_nSamples > 0)
+            pDoc->SetTitle(PageTitle(*this));
+        return;
+    }
     const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
     if (factor.nNumerator == 1 && factor.nDenominator > 1)
         PaintZoomedOut(event->rect(), factor.nDenominator);
@@ -122,13 +136,30 @@ void CQuorlinView::wheelEvent(QWheelEvent* event)
 void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
 {
     CScrollView::mouseMoveEvent(event);
-    m_hover.OnMouseMove(event->position() * viewport()->devicePixelRatio());
+    const QPointF at = event->position() * viewport()->devicePixelRatio();
+    if (!m_grid.IsOn()) {
+        m_hover.OnMouseMove(at);
+        return;
+    }
+    if (const CTcsSample* pSample = m_grid.SampleAt(at.toPoint()))
+        SayAboutSample(SampleDetailsText(pSample->View()), m_nPage);
+}
+
+void CQuorlinView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_grid.IsOn() && event->button() == Qt::LeftButton) {
+        m_grid.OnClick((event->position() * viewport()->devicePixelRatio()).toPoint());
+        event->accept();
+        return;
+    }
+    CScrollView::mousePressEvent(event);
 }
 
 void CQuorlinView::resizeEvent(QResizeEvent* event)
 {
     CScrollView::resizeEvent(event);
     m_zoom.Refit();
+    m_grid.OnResize();
 }
 
 void CQuorlinView::contextMenuEvent(QContextMenuEvent* event)
@@ -149,7 +180,8 @@ bool CQuorlinView::viewportEvent(QEvent* event)
 
 bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return QuorlinViewMap::Dispatch(kQuorlinViewMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
+    return QuorlinViewMap::Dispatch(kQuorlinViewMessageMap, this, nID, kind, pCmdUI) ||
+        m_grid.OnCmdMsg(nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);
@@ -249,6 +281,12 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
         pFrame->SetMessageText(strText);
 }
 
+void CQuorlinView::OnSampleMarked(int nSlot)
+{
+    if (m_grid.IsOn())
+        m_grid.Select(static_cast<int64_t>(m_nPage - 1) * m_nSamplesPerPage + nSlot + 1);
+}
+
 void CQuorlinView::OnPageShown(bool bNewFile)
 {
     m_zoom.Refit();
@@ -256,6 +294,7 @@ void CQuorlinView::OnPageShown(bool bNewFile)
     // no key or command that would ask for one: a search or a count that ends beside the window.
     if (CWinApp* pApp = AfxGetApp())
         pApp->RequestIdle();
+    m_grid.OnPageShown();
     if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
         return;
     CFrameWnd* pFrame = GetParentFrame();
@@ -270,6 +309,7 @@ void CQuorlinView::OnFileChanged()
     m_finder.OnFileChanged();
     m_reload.OnFileChanged();
     m_stepper.OnFileChanged();
+    m_grid.OnFileChanged();
 }
 
 bool CQuorlinView::GoToPage(int32_t nPage)
@@ -315,6 +355,10 @@ void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
     if (!m_bFileOpen)
         return;
+    if (m_grid.OnKeyDown(nChar)) {
+        CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
+        return;
+    }
     if (nChar == VK_NEXT) {
         ReadPage();
         OnPageShown();

@@ -13,6 +13,7 @@
 #include "PlaceMemory.h"
 #include "PrintScale.h"
 #include "SampleFind.h"
+#include "SampleGrid.h"
 #include "SampleHover.h"
 #include "SampleMenu.h"
 #include "ScrollView.h"
@@ -43,6 +44,7 @@ public:
     bool OpenChosenFile(const QString& strPathName) override;
     bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;
     void SayAboutSample(const QString& strText, int32_t nPage) override;
+    void OnSampleMarked(int nSlot) override;
 
     /// Remembers the page and the zoom that the file shown is left at (the window closes).
     void RememberPlace();
@@ -65,6 +67,7 @@ public:
     CScrollView& Window() override { return *this; }
     CPageReader& Page() override { return *this; }
     CPageNavigator& Navigator() { return m_navigator; }
+    CSampleGrid& Grid() { return m_grid; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -93,6 +96,7 @@ protected:
     void PaintZoomedOut(QRect rect, int n);
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     /// A fit chosen follows the window's size.
     void resizeEvent(QResizeEvent* event) override;
@@ -126,6 +130,7 @@ private:
     CSampleHover m_hover{*this};
     CFileStepper m_stepper{*this};
     CSampleMenu m_sampleMenu{*this};
+    CSampleGrid m_grid{*this, m_navigator};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

@@ -117,7 +117,8 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
         {"&View",
             {{"&Toolbar", true}, {"&Status Bar", true}, {"F&ull Screen\tF11", true}, {nullptr, false},
                 {"Zoom &In\tCtrl+=", true}, {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false},
-                {"Fit &Width", true}, {"Fit &Page", true}, {nullptr, false}, {"&Go To...\tCtrl+G", false},
+                {"Fit &Width", true}, {"Fit &Page", true}, {"G&rid\tCtrl+Shift+G", false}, {nullptr, false},
+                {"&Go To...\tCtrl+G", false},
                 {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}}},
         {"&Help", {{"&About Quorlin...", true}}},
     };
@@ -176,6 +177,7 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::CTRL | Qt::Key_PageDown, ID_FILE_NEXT},
         {Qt::CTRL | Qt::Key_PageUp, ID_FILE_PREVIOUS},
         {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_G, ID_VIEW_GRID},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())

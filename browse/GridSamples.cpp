@@ -1,0 +1,27 @@
+#include "GridSamples.h"
+
+std::vector<CTcsSample> ReadGridSamples(
+    CPageReader& reader, const std::vector<uint64_t>& pageStarts, int64_t nFirst, int nCount)
+{
+    std::vector<CTcsSample> samples;
+    const int64_t perPage = reader.m_nSamplesPerPage;
+    if (!reader.m_bFileOpen || nFirst < 1 || nCount <= 0 || perPage <= 0 || (nFirst - 1) / perPage + 1 > INT32_MAX)
+        return samples;
+    reader.InstallPageStarts(pageStarts);
+    if (!reader.ReadPageAt(static_cast<int32_t>((nFirst - 1) / perPage + 1)))
+        return samples;
+    samples.reserve(static_cast<size_t>(nCount));
+    int slot = static_cast<int>((nFirst - 1) % perPage);
+    for (;;) {
+        for (int k = slot; k < reader.m_nSamples && static_cast<int>(samples.size()) < nCount; ++k)
+            samples.emplace_back(reader.Sample(k));
+        // A page of fewer than five is the file's last.
+        if (static_cast<int>(samples.size()) >= nCount || reader.m_nSamples < perPage)
+            break;
+        reader.ReadPage();
+        if (reader.m_nSamples == 0)
+            break;
+        slot = 0;
+    }
+    return samples;
+}

@@ -1,0 +1,155 @@
+// View > Grid: as many samples as fit, paged by sample, at the row heights of the zoom keys,
+// the image at its row height pixel for pixel, a click selecting, Go To selecting the sample
+// gone to, and leaving the grid at the page that holds the sample selected.
+#include "support/Pixels.h"
+#include "support/ShellFixture.h"
+
+#include <QMouseEvent>
+
+#include <set>
+
+namespace {
+
+class GridTest : public StartedShellTest {
+protected:
+    void SetUp() override
+    {
+        StartedShellTest::SetUp();
+        tcs::Writer w;
+        w.Header(40);
+        for (int k = 1; k <= kRecords; ++k)
+            w.Add(tcs::MakeRecord(static_cast<int16_t>(30 + k % 7 * 10), 32, "R" + std::to_string(k)));
+        m_path = m_files.Save(w, "grid.tcs");
+        Open(m_path);
+        Frame()->show();
+        Frame()->resize(900, 700);
+        QCoreApplication::processEvents();
+    }
+
+    CSampleGrid& Grid() const { return View()->Grid(); }
+
+    void Settle()
+    {
+        Paint();
+        QCoreApplication::processEvents();
+    }
+
+    static constexpr int kRecords = 300;
+    QString m_path;
+};
+
+TEST_F(GridTest, ShowsAsManyAsFitAndPagesSampleBySample)
+{
+    m_app->OnIdle();
+    EXPECT_FALSE(Frame()->GetCommandAction(ID_VIEW_GRID)->isChecked());
+    Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_G);
+    ASSERT_TRUE(Grid().IsOn());
+    m_app->OnIdle();
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_VIEW_GRID)->isChecked());
+    Settle();
+    const int shown = Grid().Shown();
+    EXPECT_GT(shown, 20) << "many more than a page of five";
+    EXPECT_LT(shown, kRecords);
+    // Every cell in the window, none over another, in record order from the first.
+    const QRect room(QPoint(0, 0), View()->viewport()->size() * View()->viewport()->devicePixelRatio());
+    for (int i = 0; i < shown; ++i) {
+        const QRect cell = Grid().Picture().CellRect(i);
+        EXPECT_TRUE(room.contains(cell)) << i;
+        EXPECT_EQ(Grid().Picture().Samples()[static_cast<size_t>(i)].nRecord, i + 1);
+        for (int j = 0; j < i; ++j)
+            ASSERT_FALSE(cell.intersects(Grid().Picture().CellRect(j))) << i << " and " << j;
+    }
+    WaitForTotals();
+    EXPECT_EQ(LocationPane(), QStringLiteral("Samples 1\u2013%1 of 300").arg(shown));
+
+    // Page Down goes on from the sample after the last shown; the view's page follows.
+    Key(Qt::Key_PageDown);
+    Settle();
+    EXPECT_EQ(Grid().First(), shown + 1);
+    EXPECT_EQ(View()->m_nPage, shown / 5 + 1);
+    EXPECT_EQ(Caption(), QStringLiteral("grid--Page %1 - Quorlin").arg(shown / 5 + 1));
+    Key(Qt::Key_PageUp);
+    Settle();
+    EXPECT_EQ(Grid().First(), 1);
+    EXPECT_EQ(View()->m_nPage, 1);
+
+    // To the end: the last grid page ends at the last record, and Page Down stays there.
+    for (int k = 0; k < kRecords; ++k)
+        Key(Qt::Key_PageDown);
+    const auto& last = Grid().Picture().Samples();
+    ASSERT_GT(Grid().Shown(), 0);
+    EXPECT_EQ(last[static_cast<size_t>(Grid().Shown() - 1)].nRecord, kRecords);
+}
+
+TEST_F(GridTest, ZoomKeysChangeTheRowHeightAndTheImageShowsAtItPixelForPixel)
+{
+    Command(ID_VIEW_GRID);
+    Settle();
+    EXPECT_EQ(Grid().RowHeight(), 64);
+    const int at64 = Grid().Shown();
+    Keys(Qt::CTRL | Qt::Key_Minus);
+    Keys(Qt::CTRL | Qt::Key_Minus);
+    ASSERT_EQ(Grid().RowHeight(), 32);
+    EXPECT_GT(Grid().Shown(), at64);
+    m_app->OnIdle();
+    EXPECT_TRUE(Frame()->GetCommandAction(ID_VIEW_ZOOM_ACTUAL)->isEnabled());
+    EXPECT_FALSE(Frame()->GetCommandAction(ID_VIEW_FIT_PAGE)->isEnabled()) << "fits are for pages";
+
+    // At a row height of the records' own 32 pixels, each image is the record's pixels.
+    const QImage shown = Paint();
+    for (int i : {0, 7, Grid().Shown() - 1}) {
+        const CTcsSample& sample = Grid().Picture().Samples()[static_cast<size_t>(i)];
+        const QRect image = Grid().Picture().ImageRect(i);
+        ASSERT_EQ(image.size(), QSize(sample.nWidth, sample.nHeight)) << i;
+        for (int y = 0; y < sample.nHeight; ++y)
+            for (int x = 0; x < sample.nWidth; ++x) {
+                const int level = sample.pixels[static_cast<size_t>(y) * sample.nWidth + x];
+                const QRgb pixel = shown.pixel(image.topLeft() + QPoint(x, y));
+                if (pixel != kRed) {
+                    ASSERT_EQ(pixel, Gray(level)) << "record " << sample.nRecord << " at " << x << ", " << y;
+                }
+            }
+    }
+    Keys(Qt::CTRL | Qt::Key_0);
+    EXPECT_EQ(Grid().RowHeight(), 64);
+    EXPECT_EQ(View()->Zoom().Level().Percent(), QStringLiteral("100%")) << "the page's zoom is untouched";
+}
+
+TEST_F(GridTest, AClickSelectsAndLeavingTheGridShowsThePageThatHoldsIt)
+{
+    Command(ID_VIEW_GRID);
+    Settle();
+    Key(Qt::Key_PageDown);
+    Settle();
+    const int i = 3;
+    const int64_t record = Grid().Picture().Samples()[static_cast<size_t>(i)].nRecord;
+    const QPointF at = QPointF(Grid().Picture().ImageRect(i).center()) / View()->viewport()->devicePixelRatio();
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    EXPECT_EQ(Grid().Selected(), record);
+    EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Record %1, ").arg(record))) << StatusText().toStdString();
+    // The selection's frame is drawn round its cell.
+    const QImage shown = Paint();
+    const QRect frame = Grid().Picture().CellRect(i).adjusted(-4, -4, 4, 4);
+    EXPECT_EQ(shown.pixel(frame.center().x(), frame.top()), 0xFF0078D7);
+
+    Command(ID_VIEW_GRID);
+    EXPECT_FALSE(Grid().IsOn());
+    EXPECT_EQ(View()->m_nPage, (record - 1) / 5 + 1);
+    ASSERT_TRUE(View()->Navigator().MarkShown().has_value());
+    EXPECT_EQ(View()->Navigator().MarkShown()->nSlot, (record - 1) % 5);
+}
+
+TEST_F(GridTest, GoToASampleBeginsTheGridAtItsPageAndSelectsIt)
+{
+    Command(ID_VIEW_GRID);
+    WaitForTotals();
+    View()->Navigator().ShowPage(40, 2);
+    Settle();
+    EXPECT_EQ(Grid().First(), 39 * 5 + 1);
+    EXPECT_EQ(Grid().Selected(), 39 * 5 + 3);
+    Command(ID_VIEW_FIRST_PAGE);
+    Settle();
+    EXPECT_EQ(Grid().First(), 1);
+}
+
+} // namespace
