@@ -1,4 +1,4 @@
-// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|python]: runs every measure (or one group) on
+// quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|hostile|python]: runs every measure (or one group) on
 // the files that `make bench` wrote into DATA_DIR.
 #include "Measures.h"
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
             std::fputs(
-                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|python]\n", stderr);
+                "usage: quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|hostile|python]\n", stderr);
             return 2;
         }
         const std::string dir = argv[1];
@@ -34,6 +34,8 @@ int main(int argc, char** argv)
             misses += bench::DrawMeasures(files, kRepetitions);
         if (only.empty() || only == "export")
             misses += bench::ExportMeasures(files, kRepetitions);
+        if (only.empty() || only == "grid")
+            misses += bench::GridMeasures(files, kRepetitions);
         if (only.empty() || only == "navigation")
             misses += bench::NavigationMeasures(files, kRepetitions);
         if (only.empty() || only == "making")

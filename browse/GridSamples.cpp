@@ -8,7 +8,15 @@ std::vector<CTcsSample> ReadGridSamples(
     if (!reader.m_bFileOpen || nFirst < 1 || nCount <= 0 || perPage <= 0 || (nFirst - 1) / perPage + 1 > INT32_MAX)
         return samples;
     reader.InstallPageStarts(pageStarts);
-    if (!reader.ReadPageAt(static_cast<int32_t>((nFirst - 1) / perPage + 1)))
+    const auto nPage = static_cast<int32_t>((nFirst - 1) / perPage + 1);
+    // A page not reached yet is walked to from the last one known, passing over the pixels.
+    if (reader.m_pageStart.empty())
+        reader.ReadPage();
+    if (static_cast<int64_t>(reader.m_pageStart.size()) < nPage &&
+        reader.ReadPageAt(static_cast<int32_t>(reader.m_pageStart.size())))
+        while (static_cast<int64_t>(reader.m_pageStart.size()) < nPage && reader.m_nSamples == perPage)
+            reader.PassOverPage();
+    if (!reader.ReadPageAt(nPage))
         return samples;
     samples.reserve(static_cast<size_t>(nCount));
     int slot = static_cast<int>((nFirst - 1) % perPage);

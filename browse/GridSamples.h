@@ -11,7 +11,8 @@
 
 /// Reads up to nCount samples from record nFirst (counted from 1) on, pixels and all. The
 /// reader's page start table first takes pageStarts (as InstallPageStarts takes them), so the
-/// page of nFirst is read straight away when its start is known. Fewer at the end of the file;
-/// none while the start of nFirst's page is not known or the reader holds no file.
+/// page of nFirst is read straight away when its start is known; a page further on is walked
+/// to from the last one known, its pixels passed over. Fewer at the end of the file; none past
+/// it or while the reader holds no file.
 std::vector<CTcsSample> ReadGridSamples(
     CPageReader& reader, const std::vector<uint64_t>& pageStarts, int64_t nFirst, int nCount);
