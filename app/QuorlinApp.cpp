@@ -1,6 +1,7 @@
 #include "QuorlinApp.h"
 
 #include "AboutDlg.h"
+#include "ShortcutsDlg.h"
 #include "CommandIds.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
@@ -18,6 +19,7 @@ namespace {
 using QuorlinAppMap = CMessageMap<CQuorlinApp>;
 const QuorlinAppMap::Entry kQuorlinAppMessageMap[] = {
     QuorlinAppMap::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
+    QuorlinAppMap::OnCommand(ID_HELP_SHORTCUTS, &CQuorlinApp::OnHelpShortcuts),
     QuorlinAppMap::OnCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
     QuorlinAppMap::OnCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
 };
@@ -79,4 +81,10 @@ void CQuorlinApp::OnAppAbout()
 {
     CAboutDlg aboutDlg;
     aboutDlg.DoModal();
+}
+
+void CQuorlinApp::OnHelpShortcuts()
+{
+    CShortcutsDlg dialog(m_resources);
+    dialog.DoModal();
 }

@@ -85,6 +85,8 @@ CResourceTable MakeResources()
         {ID_VIEW_FULL_SCREEN,
             Text(QT_TRANSLATE_NOOP(
                 "QuorlinResources", "Show the window on the whole screen, or as before (Esc)\nFull Screen"))},
+        {ID_HELP_SHORTCUTS,
+            Text(QT_TRANSLATE_NOOP("QuorlinResources", "List every key of the program\nKeyboard Shortcuts"))},
         {ID_VIEW_GRID,
             Text(QT_TRANSLATE_NOOP("QuorlinResources",
                 "Show as many samples as fit in the window, or pages of five again\nGrid"))},
@@ -154,7 +156,8 @@ CResourceTable MakeResources()
                 item(QT_TRANSLATE_NOOP("QuorlinResources", "&Last Page\tCtrl+End"), ID_VIEW_LAST_PAGE),
             }},
         {Text(QT_TRANSLATE_NOOP("QuorlinResources", "&Help")),
-            {item(QT_TRANSLATE_NOOP("QuorlinResources", "&About Quorlin..."), ID_APP_ABOUT)}},
+            {item(QT_TRANSLATE_NOOP("QuorlinResources", "&Keyboard Shortcuts...\tF1"), ID_HELP_SHORTCUTS),
+                item(QT_TRANSLATE_NOOP("QuorlinResources", "&About Quorlin..."), ID_APP_ABOUT)}},
     };
 
     table.accelerators[IDR_MAINFRAME] = {
@@ -188,6 +191,7 @@ CResourceTable MakeResources()
         {Qt::CTRL | Qt::Key_PageUp, ID_FILE_PREVIOUS},
         {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_G, ID_VIEW_GRID},
+        {QKeyCombination(Qt::Key_F1), ID_HELP_SHORTCUTS},
     };
 
     table.toolbars[IDR_MAINFRAME] = {

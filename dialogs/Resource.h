@@ -8,6 +8,7 @@ enum : unsigned {
     IDP_OLE_INIT_FAILED = 100,
     IDD_GOTO = 101,
     IDD_FIND = 102,
+    IDD_SHORTCUTS = 103,
 
     // The program's own commands, each with its prompt and short name in the string table.
     ID_VIEW_ZOOM_IN = 32771,
@@ -27,6 +28,7 @@ enum : unsigned {
     ID_FILE_NEXT = 32785,
     ID_FILE_PREVIOUS = 32786,
     ID_VIEW_GRID = 32787,
+    ID_HELP_SHORTCUTS = 32788,
 
     /// The status-bar pane that tells where in the file the page shown is.
     ID_INDICATOR_LOCATION = 32800,

@@ -33,14 +33,6 @@ int ScaledWidth(const CTcsSample& sample, int nRowHeight, int nMaxWidth)
 const int CGridPicture::kRowHeights[] = {16, 24, 32, 48, 64, 96, 128, 192, 256};
 const int CGridPicture::kRowHeightCount = static_cast<int>(std::size(CGridPicture::kRowHeights));
 
-std::vector<bool> DifferingCharacters(const QString& label, const QString& prediction)
-{
-    std::vector<bool> differs(static_cast<size_t>(prediction.size()));
-    for (qsizetype k = 0; k < prediction.size(); ++k)
-        differs[static_cast<size_t>(k)] = k >= label.size() || label[k] != prediction[k];
-    return differs;
-}
-
 void CGridPicture::SetSamples(std::vector<CTcsSample> samples)
 {
     m_samples = std::move(samples);
@@ -99,6 +91,37 @@ QRect CGridPicture::CellRect(int i) const
 QRect CGridPicture::ImageRect(int i) const
 {
     return i >= 0 && i < Shown() ? m_cells[static_cast<size_t>(i)].image : QRect();
+}
+
+int CGridPicture::Neighbour(int i, int dx, int dy) const
+{
+    if (i < 0 || i >= Shown())
+        return -1;
+    if (dx != 0) {
+        const int next = i + (dx > 0 ? 1 : -1);
+        return next >= 0 && next < Shown() ? next : -1;
+    }
+    const QRect from = CellRect(i);
+    // The row next to it, then the cell of that row whose middle is nearest this one's.
+    int row = -1;
+    for (int k = i + (dy > 0 ? 1 : -1); k >= 0 && k < Shown(); k += dy > 0 ? 1 : -1) {
+        const int top = CellRect(k).top();
+        if (top == from.top())
+            continue;
+        if (row < 0)
+            row = top;
+        if (top != row)
+            break;
+    }
+    if (row < 0)
+        return -1;
+    int best = -1;
+    for (int k = 0; k < Shown(); ++k)
+        if (CellRect(k).top() == row &&
+            (best < 0 || std::abs(CellRect(k).center().x() - from.center().x()) <
+                    std::abs(CellRect(best).center().x() - from.center().x())))
+            best = k;
+    return best;
 }
 
 const QImage& CGridPicture::Scaled(int i) const
@@ -168,17 +191,16 @@ void CGridPicture::Draw(QPainter& painter, const std::function<CGridMark(const C
         if (m_nCaptionLines >= 2)
             writeLine(mark.correctedLabel.value_or(label), mark.correctedLabel ? kCorrectionColor : 0xFF000000);
         if (m_nCaptionLines >= 3 && mark.prediction) {
-            // The prediction, its characters that differ from the label shown in the difference
-            // colour and underlined.
-            const QString shown = mark.correctedLabel.value_or(label);
-            const std::vector<bool> differs = DifferingCharacters(shown, *mark.prediction);
+            // The prediction, its characters that are not the label's in the difference colour
+            // and underlined. The marks go by code point, as the alignment counts characters.
+            const std::u32string predicted = mark.prediction->toStdU32String();
             int x = cell.left();
-            for (qsizetype k = 0; k < mark.prediction->size(); ++k) {
-                const QString character = mark.prediction->mid(k, 1);
+            for (size_t k = 0; k < predicted.size(); ++k) {
+                const QString character = QString::fromUcs4(&predicted[k], 1);
                 const int advance = metrics.horizontalAdvance(character);
                 if (x + advance > cell.right() + 1)
                     break;
-                const bool differ = differs[static_cast<size_t>(k)];
+                const bool differ = k < mark.predictionDiffers.size() && mark.predictionDiffers[k];
                 painter.setPen(QColor::fromRgb(differ ? kDifferenceColor : 0xFF606060));
                 painter.drawText(QPoint(x, y + metrics.ascent()), character);
                 if (differ)

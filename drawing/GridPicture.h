@@ -26,13 +26,11 @@ struct CGridMark {
     bool bFlagged = false; ///< a flag in the image's corner
     /// The label shown in place of the one read (a correction), drawn in the correction's colour.
     std::optional<QString> correctedLabel;
-    /// A model's prediction, drawn under the label with the characters that differ marked.
+    /// A model's prediction, drawn under the label, and which of its characters are not the
+    /// label's (by the alignment of the two, as evaluation aligns them): drawn marked.
     std::optional<QString> prediction;
+    std::vector<bool> predictionDiffers;
 };
-
-/// Where each character of `prediction` differs from `label`, compared place by place: true
-/// for a character not the same as the label's at its place (or past the label's end).
-std::vector<bool> DifferingCharacters(const QString& label, const QString& prediction);
 
 class CGridPicture {
 public:
@@ -61,6 +59,9 @@ public:
     /// The whole cell of sample i (image and caption), and its image.
     QRect CellRect(int i) const;
     QRect ImageRect(int i) const;
+    /// The sample beside sample i: the next or the one before (dx 1 or -1), or the one of the
+    /// row below or above nearest under it (dy 1 or -1). -1 past the samples laid out.
+    int Neighbour(int i, int dx, int dy) const;
 
     /// Draws the samples laid out: images, lines in red, captions, and each one's marks.
     void Draw(QPainter& painter, const std::function<CGridMark(const CTcsSample&)>& markOf) const;

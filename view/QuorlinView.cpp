@@ -17,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -73,6 +74,15 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
 {
     CScrollView::OnPreparePainter(painter);
     m_zoom.PreparePainter(painter);
+}
+
+void CQuorlinView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_grid.OnGridKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    CScrollView::keyPressEvent(event);
 }
 
 void CQuorlinView::paintEvent(QPaintEvent* event)

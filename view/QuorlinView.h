@@ -90,6 +90,8 @@ protected:
     /// then goes on to the default handling. With no file open, keys do nothing at all.
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
+    /// The grid's own keys first, while it is on.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     /// Zoomed out by 1/n: the part rect (window pixels) of the page drawn at its own size and
     /// shown with each n by n block averaged.

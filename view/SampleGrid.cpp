@@ -204,6 +204,45 @@ bool CSampleGrid::OnKeyDown(unsigned nChar)
     return false;
 }
 
+bool CSampleGrid::OnGridKey(int nKey, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_bOn || !m_view.Page().m_bFileOpen)
+        return false;
+    if (nKey == Qt::Key_Space)
+        return OnKeyDown(modifiers & Qt::ShiftModifier ? VK_PRIOR : VK_NEXT);
+    int dx = 0;
+    int dy = 0;
+    switch (nKey) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    default: return false;
+    }
+    int selected = -1;
+    for (int i = 0; i < m_picture.Shown(); ++i)
+        if (m_picture.Samples()[static_cast<size_t>(i)].nRecord == m_nSelected)
+            selected = i;
+    if (selected < 0) {
+        if (m_picture.Shown() > 0)
+            Select(m_picture.Samples().front().nRecord);
+        return true;
+    }
+    const int next = m_picture.Neighbour(selected, dx, dy);
+    if (next >= 0) {
+        Select(m_picture.Samples()[static_cast<size_t>(next)].nRecord);
+        return true;
+    }
+    // Past the page: the grid page after or before it, the selection on its first or last.
+    const bool forward = dx > 0 || dy > 0;
+    const int64_t before = m_nFirst;
+    OnKeyDown(forward ? VK_NEXT : VK_PRIOR);
+    if (m_nFirst != before && m_picture.Shown() > 0)
+        Select(forward ? m_picture.Samples().front().nRecord
+                       : m_picture.Samples()[static_cast<size_t>(m_picture.Shown() - 1)].nRecord);
+    return true;
+}
+
 void CSampleGrid::OnResize()
 {
     if (!m_bOn)

@@ -51,6 +51,9 @@ public:
     void OnPageShown();
     /// Page Down and Page Up turn grid pages; true when the key was taken.
     bool OnKeyDown(unsigned nChar);
+    /// The keys of the grid beyond the page keys: the arrows move the selection (to the next
+    /// grid page past its end), Space and Shift+Space turn grid pages. True when taken.
+    bool OnGridKey(int nKey, Qt::KeyboardModifiers modifiers);
     /// The window's size has changed: as many samples as now fit.
     void OnResize();
     /// A click at a point of the window (device pixels): the sample there is selected.

@@ -139,6 +139,41 @@ TEST_F(GridTest, AClickSelectsAndLeavingTheGridShowsThePageThatHoldsIt)
     EXPECT_EQ(View()->Navigator().MarkShown()->nSlot, (record - 1) % 5);
 }
 
+TEST_F(GridTest, TheArrowsMoveTheSelectionAndSpacePages)
+{
+    Command(ID_VIEW_GRID);
+    Settle();
+    const CGridPicture& picture = Grid().Picture();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Grid().Selected(), 1) << "the first arrow selects the first sample";
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Grid().Selected(), 2);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Grid().Selected(), 1);
+    // Down: the sample of the next row nearest under it.
+    Key(Qt::Key_Down);
+    const int below = static_cast<int>(Grid().Selected() - 1);
+    EXPECT_GT(picture.CellRect(below).top(), picture.CellRect(0).top());
+    EXPECT_LT(picture.CellRect(below).left(), picture.CellRect(0).right());
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Grid().Selected(), 1);
+    // Left of the first sample of the file: nothing further.
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Grid().Selected(), 1);
+    const int shown = Grid().Shown();
+    Key(Qt::Key_Space);
+    EXPECT_EQ(Grid().First(), shown + 1);
+    QTest::keyEvent(QTest::Press, View(), Qt::Key_Space, Qt::ShiftModifier);
+    EXPECT_EQ(Grid().First(), 1);
+    // Right past the last sample shown: the next grid page, its first selected.
+    for (int k = 1; k < shown; ++k)
+        Key(Qt::Key_Right);
+    EXPECT_EQ(Grid().Selected(), shown);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Grid().First(), shown + 1);
+    EXPECT_EQ(Grid().Selected(), shown + 1);
+}
+
 TEST_F(GridTest, GoToASampleBeginsTheGridAtItsPageAndSelectsIt)
 {
     Command(ID_VIEW_GRID);

@@ -1,5 +1,6 @@
 // The main frame headless: caption, menus, accelerators, toolbar, status bar and the route
 // that decides what each command does and whether it is enabled.
+#include "ShortcutsDlg.h"
 #include "support/ShellFixture.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -120,7 +122,7 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
                 {"Fit &Width", true}, {"Fit &Page", true}, {"G&rid\tCtrl+Shift+G", false}, {nullptr, false},
                 {"&Go To...\tCtrl+G", false},
                 {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}}},
-        {"&Help", {{"&About Quorlin...", true}}},
+        {"&Help", {{"&Keyboard Shortcuts...\tF1", true}, {"&About Quorlin...", true}}},
     };
     const QList<QAction*> titles = Frame()->menuBar()->actions();
     ASSERT_EQ(titles.size(), static_cast<qsizetype>(expected.size()));
@@ -178,6 +180,7 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::CTRL | Qt::Key_PageUp, ID_FILE_PREVIOUS},
         {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_G, ID_VIEW_GRID},
+        {QKeyCombination(Qt::Key_F1), ID_HELP_SHORTCUTS},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())
@@ -421,6 +424,36 @@ TEST_F(MainFrameTest, ViewCommandsHideAndShowTheBarsWithCheckMarks)
         OpenMenu(Frame(), QStringLiteral("&View"));
         EXPECT_TRUE(item->isChecked());
     }
+}
+
+TEST_F(MainFrameTest, KeyboardShortcutsListsEveryKeyWithWhatItDoes)
+{
+    QStringList keys;
+    QStringList does;
+    m_modals.Then([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Keyboard Shortcuts"));
+        auto* table = dynamic_cast<CShortcutsDlg*>(dialog)->Table();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            keys.append(table->item(row, 0)->text());
+            does.append(table->item(row, 1)->text());
+        }
+        ModalScript::Later(dialog, [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    });
+    Command(ID_HELP_SHORTCUTS);
+    ASSERT_FALSE(keys.isEmpty());
+    // Every key of every action of the window, as the menus show keys.
+    for (QAction* action : Frame()->actions())
+        for (const QKeySequence& key : action->shortcuts()) {
+            if (key != QKeySequence(Qt::Key_Escape)) {
+                EXPECT_TRUE(keys.contains(key.toString(QKeySequence::NativeText))) << key.toString().toStdString();
+            }
+        }
+    const auto row = [&](const QString& key) { return does.value(keys.indexOf(key)); };
+    EXPECT_EQ(row(QStringLiteral("Ctrl+G")), QStringLiteral("Go to a page or a sample by its number"));
+    EXPECT_EQ(row(QStringLiteral("Ctrl+Shift+G")),
+        QStringLiteral("Show as many samples as fit in the window, or pages of five again"));
+    for (const char* key : {"PgDown", "PgUp", "Esc"})
+        EXPECT_FALSE(row(QString::fromLatin1(key)).isEmpty()) << key;
 }
 
 TEST_F(MainFrameTest, AboutBox)
