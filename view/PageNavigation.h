@@ -38,6 +38,9 @@ public:
 
     /// The totals counted so far.
     CFileTotals Totals() const { return m_totals.Totals(); }
+    /// The problems the count has met so far (the first of them), and how many in all.
+    std::vector<CTcsProblem> Problems() const { return m_totals.Problems(); }
+    int64_t ProblemCount() const { return m_totals.ProblemCount(); }
     /// The page starts known: the view's own or the totals pass's, whichever reach further.
     std::vector<uint64_t> KnownPageStarts() const;
 

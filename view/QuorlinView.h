@@ -12,6 +12,7 @@
 #include "PageReader.h"
 #include "PlaceMemory.h"
 #include "PrintScale.h"
+#include "ProblemsList.h"
 #include "SampleFind.h"
 #include "SampleGrid.h"
 #include "SampleHover.h"
@@ -133,6 +134,7 @@ private:
     CFileStepper m_stepper{*this};
     CSampleMenu m_sampleMenu{*this};
     CSampleGrid m_grid{*this, m_navigator};
+    CProblemsList m_problemsList{*this, m_navigator};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

@@ -121,7 +121,8 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
                 {"Zoom &In\tCtrl+=", true}, {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false},
                 {"Fit &Width", true}, {"Fit &Page", true}, {"G&rid\tCtrl+Shift+G", false}, {nullptr, false},
                 {"&Go To...\tCtrl+G", false},
-                {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}}},
+                {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}, {nullptr, false},
+                {"Pro&blems...", false}}},
         {"&Help", {{"&Keyboard Shortcuts...\tF1", true}, {"&About Quorlin...", true}}},
     };
     const QList<QAction*> titles = Frame()->menuBar()->actions();
