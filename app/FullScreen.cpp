@@ -1,12 +1,18 @@
 #include "FullScreen.h"
 
 #include "CmdTarget.h"
+#include "Resource.h"
 #include "WindowManager.h"
 
 #include <QAction>
 #include <QMainWindow>
 #include <QScreen>
 #include <QWindow>
+
+const CFullScreen::MessageMap::Entry CFullScreen::kMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_FULL_SCREEN, &CFullScreen::OnFullScreen),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FULL_SCREEN, &CFullScreen::OnUpdateFullScreen),
+};
 
 CFullScreen::CFullScreen(QMainWindow& window) : m_window(window), m_pLeave(new QAction(&window))
 {
@@ -66,4 +72,9 @@ void CFullScreen::OnPreviewShown(bool bShown)
 {
     m_bPreviewShown = bShown;
     OnWindowStateChanged();
+}
+
+bool CFullScreen::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
+{
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }

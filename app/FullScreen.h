@@ -4,13 +4,18 @@
 // screen and no print preview is shown, so everywhere else it does what it always did (Print
 // Preview's Close, dialogs).
 
+#include "CmdTarget.h"
+
 #include <QRect>
 
-class CCmdUI;
 class QAction;
 class QMainWindow;
 
 class CFullScreen {
+    // View > Full Screen's command and its update (CmdTarget.h).
+    using MessageMap = CMessageMap<CFullScreen>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     /// Makes the Esc key of the window, off until the window is full screen.
     explicit CFullScreen(QMainWindow& window);
@@ -23,6 +28,8 @@ public:
     /// While a print preview is shown, Esc is the preview's (Close): two actions of one window
     /// on the same key are ambiguous, and Qt would run neither.
     void OnPreviewShown(bool bShown);
+    /// Handles View > Full Screen and its update, for the frame's command routing.
+    bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI);
 
 private:
     void Leave();

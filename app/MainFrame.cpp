@@ -10,16 +10,6 @@
 
 #include <QCloseEvent>
 
-namespace {
-
-using FullScreenMap = CMessageMap<CFullScreen>;
-const FullScreenMap::Entry kFullScreenMap[] = {
-    FullScreenMap::OnCommand(ID_VIEW_FULL_SCREEN, &CFullScreen::OnFullScreen),
-    FullScreenMap::OnUpdateCommandUI(ID_VIEW_FULL_SCREEN, &CFullScreen::OnUpdateFullScreen),
-};
-
-} // namespace
-
 const unsigned CMainFrame::indicators[4] = {
     ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -27,8 +17,7 @@ CMainFrame::CMainFrame() : m_fullScreen(*this) { }
 
 bool CMainFrame::OnFrameCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return FullScreenMap::Dispatch(kFullScreenMap, &m_fullScreen, nID, kind, pCmdUI) ||
-        CFrameWnd::OnFrameCmdMsg(nID, kind, pCmdUI);
+    return m_fullScreen.OnCmdMsg(nID, kind, pCmdUI) || CFrameWnd::OnFrameCmdMsg(nID, kind, pCmdUI);
 }
 
 void CMainFrame::OnSetPreviewMode(bool bPreview, QWidget* pPreview)

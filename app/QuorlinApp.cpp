@@ -14,23 +14,18 @@
 
 #include <QMainWindow>
 
-namespace {
-
-using QuorlinAppMap = CMessageMap<CQuorlinApp>;
-const QuorlinAppMap::Entry kQuorlinAppMessageMap[] = {
-    QuorlinAppMap::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
-    QuorlinAppMap::OnCommand(ID_HELP_SHORTCUTS, &CQuorlinApp::OnHelpShortcuts),
-    QuorlinAppMap::OnCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
-    QuorlinAppMap::OnCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
+const CQuorlinApp::MessageMap::Entry CQuorlinApp::kMessageMap[] = {
+    MessageMap::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
+    MessageMap::OnCommand(ID_HELP_SHORTCUTS, &CQuorlinApp::OnHelpShortcuts),
+    MessageMap::OnCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
+    MessageMap::OnCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
 };
-
-} // namespace
 
 CQuorlinApp::CQuorlinApp() : CWinApp(QuorlinResources()) { }
 
 bool CQuorlinApp::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return QuorlinAppMap::Dispatch(kQuorlinAppMessageMap, this, nID, kind, pCmdUI) || CWinApp::OnCmdMsg(nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || CWinApp::OnCmdMsg(nID, kind, pCmdUI);
 }
 
 bool CQuorlinApp::InitInstance()

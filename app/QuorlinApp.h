@@ -5,6 +5,10 @@
 #include "WinApp.h"
 
 class CQuorlinApp : public CWinApp {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CQuorlinApp>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CQuorlinApp();
 

@@ -63,7 +63,7 @@ void CSampleFilter::SetLabelHas(const QString& characters)
         if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
             // As the reader shows a single-byte unit.
             unsigned char unit[3] = {static_cast<unsigned char>(c.unicode()), 0, 0};
-            NormalizeLabelUnit(unit[0], unit[1]);
+            tcs::NormalizeLabelUnit(unit[0], unit[1]);
             m_labelHas += LabelToText(unit, 2);
         } else {
             m_labelHas += c;

@@ -89,11 +89,12 @@ QByteArray ChosenHeader(const QString& headerFile, const QStringList& files)
     CFileException error;
     if (!reader.OpenTcsFileHeader(path, &error)) // the header is all that is needed: no page is read
         throw error;
-    if (reader.m_nHeaderSize < CPageReader::kMinHeaderSize || reader.m_nHeaderSize > CPageReader::kMaxHeaderSize ||
+    if (reader.m_nHeaderSize < tcs::kMinHeaderSize || reader.m_nHeaderSize > tcs::kMaxHeaderSize ||
         reader.ReadLimit() < static_cast<uint64_t>(reader.m_nHeaderSize))
-        throw std::runtime_error(Translate("SoundRecords", "%1 has no usable TCS header; give one with --header FILE")
-                                     .arg(DisplayFileName(path))
-                                     .toStdString());
+        throw std::runtime_error(
+            Translate("SoundRecords", "%1 has no usable TCS header; give one with --header FILE")
+                .arg(DisplayFileName(path))
+                .toStdString());
     return TcsHeaderBytes(reader);
 }
 

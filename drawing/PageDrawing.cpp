@@ -2,13 +2,12 @@
 
 #include "GrayImage.h"
 #include "PageLayout.h"
+#include "TcsFormat.h"
 #include "WorkingCopy.h"
 
 #include <cstring>
 
 namespace {
-
-constexpr int kSampleBitCount = 8;
 
 /// Selects a pen for its lifetime and then the one it replaced.
 class CPenSelection {
@@ -28,13 +27,13 @@ void DrawSample(CDC& dc, HDC hDC, const CSampleRef& sample, const CSampleLayout&
     std::unique_ptr<unsigned char[]> copy =
         MakeWorkingCopy(sample.pixels.data(), sample.nWidth, sample.nHeight);
 
-    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, kSampleBitCount, &place.grayRect);
+    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, tcs::kPixelBitCount, &place.grayRect);
     dc.TextOut(place.labelOrigin.x(), place.labelOrigin.y(),
         reinterpret_cast<const char*>(sample.label.data()), static_cast<int>(sample.label.size()));
     DrawGroundTruthLines(dc, sample, place.grayRect.left, place.grayRect.top);
 
     ConvertToBlackAndWhite(copy.get(), sample.nWidth, sample.nHeight);
-    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, kSampleBitCount, &place.blackWhiteRect);
+    DrawGrayImage(hDC, copy.get(), sample.nHeight, sample.nWidth, tcs::kPixelBitCount, &place.blackWhiteRect);
     copy.reset();
     DrawGroundTruthLines(dc, sample, place.blackWhiteRect.left, place.blackWhiteRect.top);
 }

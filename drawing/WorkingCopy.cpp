@@ -1,13 +1,8 @@
 #include "WorkingCopy.h"
 
+#include "TcsFormat.h"
+
 #include <cstring>
-
-namespace {
-
-constexpr unsigned char kWhitePixel = 255;
-constexpr unsigned char kBlackPixel = 0;
-
-} // namespace
 
 int64_t GrayRowStride(int32_t nWidth) { return (static_cast<int64_t>(nWidth) * 8 + 31) / 32 * 4; }
 
@@ -36,6 +31,6 @@ void ConvertToBlackAndWhite(unsigned char* pCopy, int32_t nWidth, int32_t nHeigh
         unsigned char* pixel = pCopy + row * stride;
         // Written as a select, not a conditional store, so the compiler can vectorize it.
         for (size_t x = 0; x < width; ++x)
-            pixel[x] = pixel[x] == kWhitePixel ? kWhitePixel : kBlackPixel;
+            pixel[x] = pixel[x] == tcs::kWhitePixel ? tcs::kWhitePixel : tcs::kBlackPixel;
     }
 }

@@ -76,7 +76,7 @@ bool CSampleFetcher::Fetch(const CSampleAddress& address, CSampleRef& sample)
         return false;
     sample = reader.Sample(0);
     // A reader read at random keeps no page of its own: the record's page is counted here.
-    sample.nPage = (sample.nRecord - 1) / CPageReader::kSamplesPerPage + 1;
+    sample.nPage = (sample.nRecord - 1) / tcs::kSamplesPerPage + 1;
     return !sample.pProblem;
 }
 

@@ -19,15 +19,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-using DocumentMap = CMessageMap<CDocument>;
-const DocumentMap::Entry kDocumentMessageMap[] = {
-    DocumentMap::OnCommand(ID_FILE_SAVE, &CDocument::OnFileSave),
-    DocumentMap::OnCommand(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
+const CDocument::MessageMap::Entry CDocument::kMessageMap[] = {
+    MessageMap::OnCommand(ID_FILE_SAVE, &CDocument::OnFileSave),
+    MessageMap::OnCommand(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
 };
-
-} // namespace
 
 CDocument::~CDocument()
 {
@@ -37,7 +32,7 @@ CDocument::~CDocument()
 
 bool CDocument::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    if (DocumentMap::Dispatch(kDocumentMessageMap, this, nID, kind, pCmdUI))
+    if (MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI))
         return true;
     return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, kind, pCmdUI);
 }

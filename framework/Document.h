@@ -23,6 +23,10 @@ private:
 };
 
 class CDocument : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CDocument>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CDocument() = default;
     ~CDocument() override;

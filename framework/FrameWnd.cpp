@@ -26,16 +26,6 @@
 
 namespace {
 
-using FrameWndMap = CMessageMap<CFrameWnd>;
-const FrameWndMap::Entry kFrameWndMessageMap[] = {
-    FrameWndMap::OnUpdateCommandUI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu),
-    FrameWndMap::OnUpdateCommandUI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu),
-    FrameWndMap::OnCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
-    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator),
-    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator),
-    FrameWndMap::OnUpdateCommandUI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator),
-};
-
 // Qt reads "[*]" in a window title as the place of a modified mark; a doubled one stands for
 // itself, so titles taken from file names show as they are.
 QString LiteralWindowTitle(QString title)
@@ -44,6 +34,15 @@ QString LiteralWindowTitle(QString title)
 }
 
 } // namespace
+
+const CFrameWnd::MessageMap::Entry CFrameWnd::kMessageMap[] = {
+    MessageMap::OnUpdateCommandUI(ID_VIEW_TOOLBAR, &CFrameWnd::OnUpdateControlBarMenu),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu),
+    MessageMap::OnCommandRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_CAPS, &CFrameWnd::OnUpdateKeyIndicator),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_NUM, &CFrameWnd::OnUpdateKeyIndicator),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator),
+};
 
 CFrameWnd::CFrameWnd() { setAttribute(Qt::WA_DeleteOnClose); }
 
@@ -360,7 +359,7 @@ bool CFrameWnd::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 bool CFrameWnd::OnFrameCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return FrameWndMap::Dispatch(kFrameWndMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI)

@@ -53,6 +53,10 @@ struct CCreateContext {
 };
 
 class CFrameWnd : public QMainWindow, public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CFrameWnd>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CFrameWnd();
     ~CFrameWnd() override;

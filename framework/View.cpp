@@ -11,13 +11,6 @@
 
 namespace {
 
-using ViewMap = CMessageMap<CView>;
-const ViewMap::Entry kViewMessageMap[] = {
-    ViewMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
-    ViewMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
-    ViewMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
-};
-
 unsigned VirtualKeyOf(const QKeyEvent* event)
 {
     switch (event->key()) {
@@ -31,6 +24,12 @@ unsigned VirtualKeyOf(const QKeyEvent* event)
 }
 
 } // namespace
+
+const CView::MessageMap::Entry CView::kMessageMap[] = {
+    MessageMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
+    MessageMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    MessageMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
+};
 
 CView::CView()
 {
@@ -61,7 +60,7 @@ void CView::Invalidate() { viewport()->update(); }
 
 bool CView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    if (ViewMap::Dispatch(kViewMessageMap, this, nID, kind, pCmdUI))
+    if (MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI))
         return true;
     return m_pDocument && m_pDocument->OnCmdMsg(nID, kind, pCmdUI);
 }

@@ -25,6 +25,10 @@ enum : unsigned {
 enum : unsigned { KF_REPEAT = 0x4000 };
 
 class CView : public QAbstractScrollArea, public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CView>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CView();
     ~CView() override;

@@ -26,13 +26,6 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 
-using WinAppMap = CMessageMap<CWinApp>;
-const WinAppMap::Entry kWinAppMessageMap[] = {
-    WinAppMap::OnCommand(ID_APP_EXIT, &CWinApp::OnAppExit),
-    WinAppMap::OnUpdateCommandUI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
-    WinAppMap::OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile),
-};
-
 const QString kRecentFileSection = QStringLiteral("Recent File List");
 const QString kRecentFileEntry = QStringLiteral("File%1");
 const QString kSettingsSection = QStringLiteral("Settings");
@@ -65,6 +58,12 @@ private:
 };
 
 } // namespace
+
+const CWinApp::MessageMap::Entry CWinApp::kMessageMap[] = {
+    MessageMap::OnCommand(ID_APP_EXIT, &CWinApp::OnAppExit),
+    MessageMap::OnUpdateCommandUI(ID_FILE_MRU_FILE1, &CWinApp::OnUpdateRecentFileMenu),
+    MessageMap::OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, &CWinApp::OnOpenRecentFile),
+};
 
 CWinApp::CWinApp(const CResourceTable& resources, const QString& strAppName)
     : m_resources(resources),
@@ -336,7 +335,7 @@ void CWinApp::OnOpenRecentFile(unsigned nID)
 
 bool CWinApp::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return WinAppMap::Dispatch(kWinAppMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 int AfxWinMain(int argc, char** argv)

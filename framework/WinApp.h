@@ -22,6 +22,10 @@ class QObject;
 class QPrinter;
 
 class CWinApp : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CWinApp>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     /// strAppName empty: the name is string AFX_IDS_APP_TITLE, or else the program's file name.
     explicit CWinApp(const CResourceTable& resources, const QString& strAppName = {});

@@ -11,21 +11,6 @@
 
 namespace {
 
-int16_t LittleEndian16(const unsigned char* p)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-uint16_t LittleEndianU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-int32_t LittleEndian32(const unsigned char* p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-        (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-constexpr unsigned char kWhite = 255;
-
 QString UnitHex(const unsigned char* unit)
 {
     return QStringLiteral("%1 %2")
@@ -196,7 +181,7 @@ void CPageReader::ReadHeader()
         unusable(CProblemText(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside its header")));
         return;
     }
-    m_nHeaderSize = LittleEndian32(size);
+    m_nHeaderSize = tcs::ReadLittleEndian32(size);
     if (m_nHeaderSize < kMinHeaderSize || m_nHeaderSize > kMaxHeaderSize) {
         unusable(CProblemText(QT_TRANSLATE_NOOP("CPageReader", "header size %1 is outside %2 to %3"))
                      .Arg(m_nHeaderSize)
@@ -217,8 +202,8 @@ void CPageReader::ReadHeader()
                 .Arg(m_nHeaderSize));
         return;
     }
-    m_wHeaderA = LittleEndianU16(words);
-    m_wHeaderB = LittleEndianU16(words + 2);
+    m_wHeaderA = tcs::ReadLittleEndianU16(words);
+    m_wHeaderB = tcs::ReadLittleEndianU16(words + 2);
 }
 
 void CPageReader::NoteShorterFile()
@@ -339,22 +324,22 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     unsigned char field[8];
     if (!ReadField(field, 4))
         return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's record words"));
-    m_recordWords[slot][0] = LittleEndianU16(field);
-    m_recordWords[slot][1] = LittleEndianU16(field + 2);
+    m_recordWords[slot][0] = tcs::ReadLittleEndianU16(field);
+    m_recordWords[slot][1] = tcs::ReadLittleEndianU16(field + 2);
 
     if (!ReadField(field, 2))
         return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's line count"));
-    const int16_t lineCount = LittleEndian16(field);
+    const int16_t lineCount = tcs::ReadLittleEndian16(field);
     const int linesHeld = std::clamp<int>(lineCount, 0, kMaxLines);
     for (int j = 0; j < linesHeld; ++j) {
         if (!ReadField(field, 8))
             return cutIn(
                 QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's ground-truth lines"));
         CGroundTruthLine& line = m_line[slot][j];
-        line.y1 = LittleEndianU16(field);
-        line.x1 = LittleEndianU16(field + 2);
-        line.y2 = LittleEndianU16(field + 4);
-        line.x2 = LittleEndianU16(field + 6);
+        line.y1 = tcs::ReadLittleEndianU16(field);
+        line.x1 = tcs::ReadLittleEndianU16(field + 2);
+        line.y2 = tcs::ReadLittleEndianU16(field + 4);
+        line.x2 = tcs::ReadLittleEndianU16(field + 6);
         m_nLineCount[slot] = j + 1;
     }
     // A negative count is sound: no line records follow it, as for 0.
@@ -374,7 +359,7 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
 
     if (!ReadField(field, 2))
         return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label length"));
-    const int16_t labelUnits = LittleEndian16(field);
+    const int16_t labelUnits = tcs::ReadLittleEndian16(field);
     if (labelUnits < 0) {
         problem(CProblemText(
             QT_TRANSLATE_NOOP("CPageReader", "label length %1 is negative; reading stops before this record"))
@@ -408,8 +393,8 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     unsigned char size[4];
     if (!ReadField(size, 4))
         return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's height and width"));
-    const int16_t height = LittleEndian16(size);
-    const int16_t width = LittleEndian16(size + 2);
+    const int16_t height = tcs::ReadLittleEndian16(size);
+    const int16_t width = tcs::ReadLittleEndian16(size + 2);
     if (height < 0 || width < 0) {
         if (height < 0)
             problem(CProblemText(
@@ -443,7 +428,8 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         got = ReadBytes(pixels.get(), static_cast<unsigned>(bytes));
         if (got < declared)
             rows = rowsOf(got); // fewer still when the file has become shorter
-        std::memset(pixels.get() + got, kWhite, static_cast<size_t>(width) * static_cast<size_t>(rows) - got);
+        std::memset(pixels.get() + got, tcs::kWhitePixel,
+            static_cast<size_t>(width) * static_cast<size_t>(rows) - got);
         m_pImage[slot] = std::move(pixels);
     }
     m_nWidth[slot] = width;
@@ -659,26 +645,9 @@ bool CPageReader::ReadPixelRows(int k, int32_t firstRow, int32_t rows, unsigned 
     m_file.Seek(start, CFile::begin);
     const unsigned got = ReadBytes(out, static_cast<unsigned>(bytes));
     m_file.Seek(resume, CFile::begin);
-    std::memset(out + got, kWhite, static_cast<size_t>(bytes - got));
+    std::memset(out + got, tcs::kWhitePixel, static_cast<size_t>(bytes - got));
     if (got >= held)
         return true;
     TellNewEnd();
     return false;
-}
-
-void CPageReader::NormalizeLabel(int nLength, unsigned char* pLabel)
-{
-    for (int u = 0; u + 1 < nLength; u += 2) {
-        unsigned char& first = pLabel[u];
-        unsigned char& second = pLabel[u + 1];
-        if (second != 0)
-            continue;
-        if (first == '~') {
-            first = 0xA1;
-            second = 0xAB;
-        } else {
-            second = static_cast<unsigned char>(first | 0x80);
-            first = 0xA3;
-        }
-    }
 }

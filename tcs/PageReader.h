@@ -7,6 +7,7 @@
 #include "CString.h"
 #include "File.h"
 #include "ProblemText.h"
+#include "TcsFormat.h"
 #include "TcsSample.h"
 
 #include <cstdint>
@@ -35,14 +36,15 @@ struct CPixelBuffer {
 class CPageReader {
 public:
     static constexpr int kSampleSlots = 10;
-    static constexpr int kSamplesPerPage = 5;
-    static constexpr int kMaxLines = 20;
-    static constexpr int kLabelBytes = 51;
-    static constexpr int kMaxLabelUnits = 25;
-    static constexpr int kHeaderVarBytes = 100;
-    static constexpr int kHeaderFixedBytes = 36;
-    static constexpr int kMinHeaderSize = kHeaderFixedBytes;
-    static constexpr int kMaxHeaderSize = kHeaderFixedBytes + kHeaderVarBytes;
+    // The format's sizes (TcsFormat.h), as the reader's own members.
+    static constexpr int kSamplesPerPage = tcs::kSamplesPerPage;
+    static constexpr int kMaxLines = tcs::kMaxLines;
+    static constexpr int kLabelBytes = tcs::kLabelBytes;
+    static constexpr int kMaxLabelUnits = tcs::kMaxLabelUnits;
+    static constexpr int kHeaderVarBytes = tcs::kHeaderVarBytes;
+    static constexpr int kHeaderFixedBytes = tcs::kHeaderFixedBytes;
+    static constexpr int kMinHeaderSize = tcs::kMinHeaderSize;
+    static constexpr int kMaxHeaderSize = tcs::kMaxHeaderSize;
 
     explicit CPageReader(CReaderMode mode = {});
     virtual ~CPageReader();
@@ -123,7 +125,8 @@ public:
 
     /// Rewrites the single-byte units of a label into two-byte GB 2312 codes, in place.
     /// nLength is the label's length in bytes (even); bytes from nLength on are not touched.
-    static void NormalizeLabel(int nLength, unsigned char* pLabel);
+    /// The format's normalization (tcs::NormalizeLabel).
+    static void NormalizeLabel(int nLength, unsigned char* pLabel) { tcs::NormalizeLabel(nLength, pLabel); }
 
     /// Releases the pixel buffers of the page held and empties it. The memory is kept for the
     /// next page's samples in the same slots, so paging does not go back to the system for

@@ -6,76 +6,57 @@
 
 namespace {
 
-constexpr int32_t kMaxCoordinate = 0xFFFF;
-constexpr int32_t kMaxSide = 0x7FFF;
-constexpr int32_t kMinLineCount = -0x8000;
-
 [[noreturn]] void Refuse(int64_t sample, const QString& what)
 {
     throw CTcsValueError(QStringLiteral("sample %1: %2").arg(sample).arg(what).toStdString());
 }
 
-unsigned char* PutLittleEndian16(unsigned char* out, uint32_t value)
-{
-    out[0] = static_cast<unsigned char>(value & 0xFF);
-    out[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-    return out + 2;
-}
-
 } // namespace
-
-void NormalizeLabelUnit(unsigned char& first, unsigned char& second)
-{
-    unsigned char unit[2] = {first, second};
-    CPageReader::NormalizeLabel(2, unit);
-    first = unit[0];
-    second = unit[1];
-}
 
 void CheckTcsRecord(const CTcsRecordValues& record, int64_t sample)
 {
-    if (record.nNegativeLineCount > 0 || record.nNegativeLineCount < kMinLineCount)
+    if (record.nNegativeLineCount > 0 || record.nNegativeLineCount < tcs::kMinLineCount)
         Refuse(sample,
             QStringLiteral("a stored line count of %1; only a negative one (%2 to -1) is given apart "
                            "from the lines")
                 .arg(record.nNegativeLineCount)
-                .arg(kMinLineCount));
+                .arg(tcs::kMinLineCount));
     if (record.nNegativeLineCount < 0 && !record.lines.empty())
         Refuse(sample,
             QStringLiteral("the line count %1 says that no lines follow, but %2 are given")
                 .arg(record.nNegativeLineCount)
                 .arg(record.lines.size()));
-    if (record.lines.size() > static_cast<size_t>(CPageReader::kMaxLines))
+    if (record.lines.size() > static_cast<size_t>(tcs::kMaxLines))
         Refuse(sample,
             QStringLiteral("%1 ground-truth lines; a record holds at most %2")
                 .arg(record.lines.size())
-                .arg(CPageReader::kMaxLines));
+                .arg(tcs::kMaxLines));
     for (size_t j = 0; j < record.lines.size(); ++j) {
         const CGroundTruthLine& line = record.lines[j];
         const std::pair<const char*, int32_t> values[] = {
             {"x1", line.x1}, {"y1", line.y1}, {"x2", line.x2}, {"y2", line.y2}};
         for (const auto& [name, value] : values)
-            if (value < 0 || value > kMaxCoordinate)
+            if (value < 0 || value > tcs::kMaxCoordinate)
                 Refuse(sample,
                     QStringLiteral("line %1 has %2 = %3, outside 0 to %4")
                         .arg(j + 1)
                         .arg(QLatin1StringView(name))
                         .arg(value)
-                        .arg(kMaxCoordinate));
+                        .arg(tcs::kMaxCoordinate));
     }
 
     const size_t labelBytes = record.labelUnits.size();
     if (labelBytes % 2 != 0)
         Refuse(sample, QStringLiteral("the label has %1 bytes; units are two bytes each").arg(labelBytes));
-    if (labelBytes / 2 > static_cast<size_t>(CPageReader::kMaxLabelUnits))
+    if (labelBytes / 2 > static_cast<size_t>(tcs::kMaxLabelUnits))
         Refuse(sample,
             QStringLiteral("the label has %1 units; a record holds at most %2")
                 .arg(labelBytes / 2)
-                .arg(CPageReader::kMaxLabelUnits));
+                .arg(tcs::kMaxLabelUnits));
     for (size_t u = 0; u < labelBytes / 2; ++u) {
         unsigned char first = record.labelUnits[2 * u];
         unsigned char second = record.labelUnits[2 * u + 1];
-        NormalizeLabelUnit(first, second);
+        tcs::NormalizeLabelUnit(first, second);
         if (!IsGb2312Code(first, second))
             Refuse(sample,
                 QStringLiteral("label unit %1 (bytes %2 %3) is no GB 2312 character")
@@ -84,10 +65,10 @@ void CheckTcsRecord(const CTcsRecordValues& record, int64_t sample)
                     .arg(record.labelUnits[2 * u + 1], 2, 16, QLatin1Char('0')));
     }
 
-    if (record.nWidth < 0 || record.nWidth > kMaxSide)
-        Refuse(sample, QStringLiteral("width %1 is outside 0 to %2").arg(record.nWidth).arg(kMaxSide));
-    if (record.nHeight < 0 || record.nHeight > kMaxSide)
-        Refuse(sample, QStringLiteral("height %1 is outside 0 to %2").arg(record.nHeight).arg(kMaxSide));
+    if (record.nWidth < 0 || record.nWidth > tcs::kMaxSide)
+        Refuse(sample, QStringLiteral("width %1 is outside 0 to %2").arg(record.nWidth).arg(tcs::kMaxSide));
+    if (record.nHeight < 0 || record.nHeight > tcs::kMaxSide)
+        Refuse(sample, QStringLiteral("height %1 is outside 0 to %2").arg(record.nHeight).arg(tcs::kMaxSide));
     const uint64_t expected = static_cast<uint64_t>(record.nWidth) * static_cast<uint64_t>(record.nHeight);
     if (record.pixels.size() != expected)
         Refuse(sample,
@@ -101,23 +82,23 @@ void CheckTcsRecord(const CTcsRecordValues& record, int64_t sample)
 size_t EncodeTcsRecordHead(const CTcsRecordValues& record, unsigned char (&out)[kMaxTcsRecordHead])
 {
     unsigned char* at = out;
-    at = PutLittleEndian16(at, record.wRecordA);
-    at = PutLittleEndian16(at, record.wRecordB);
-    at = PutLittleEndian16(at,
+    at = tcs::PutLittleEndian16(at, record.wRecordA);
+    at = tcs::PutLittleEndian16(at, record.wRecordB);
+    at = tcs::PutLittleEndian16(at,
         record.nNegativeLineCount < 0 ? static_cast<uint32_t>(record.nNegativeLineCount)
                                       : static_cast<uint32_t>(record.lines.size()));
     for (const CGroundTruthLine& line : record.lines) {
         // The file keeps each end point's vertical coordinate first.
-        at = PutLittleEndian16(at, static_cast<uint32_t>(line.y1));
-        at = PutLittleEndian16(at, static_cast<uint32_t>(line.x1));
-        at = PutLittleEndian16(at, static_cast<uint32_t>(line.y2));
-        at = PutLittleEndian16(at, static_cast<uint32_t>(line.x2));
+        at = tcs::PutLittleEndian16(at, static_cast<uint32_t>(line.y1));
+        at = tcs::PutLittleEndian16(at, static_cast<uint32_t>(line.x1));
+        at = tcs::PutLittleEndian16(at, static_cast<uint32_t>(line.y2));
+        at = tcs::PutLittleEndian16(at, static_cast<uint32_t>(line.x2));
     }
-    at = PutLittleEndian16(at, static_cast<uint32_t>(record.labelUnits.size() / 2));
+    at = tcs::PutLittleEndian16(at, static_cast<uint32_t>(record.labelUnits.size() / 2));
     if (!record.labelUnits.empty()) // an empty span may hold no address at all
         std::memcpy(at, record.labelUnits.data(), record.labelUnits.size());
     at += record.labelUnits.size();
-    at = PutLittleEndian16(at, static_cast<uint32_t>(record.nHeight));
-    at = PutLittleEndian16(at, static_cast<uint32_t>(record.nWidth));
+    at = tcs::PutLittleEndian16(at, static_cast<uint32_t>(record.nHeight));
+    at = tcs::PutLittleEndian16(at, static_cast<uint32_t>(record.nWidth));
     return static_cast<size_t>(at - out);
 }

@@ -3,7 +3,8 @@
 // exactly. The writer refuses a record before writing a byte of it, so that what is written
 // always reads back as the same sample.
 
-#include "PageReader.h"
+#include "TcsFormat.h"
+#include "TcsSample.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,14 +40,10 @@ public:
 /// "sample N" with N = sampleNumber.
 void CheckTcsRecord(const CTcsRecordValues& record, int64_t sampleNumber);
 
-/// The most bytes a record holds before its pixels: record words, line count, 20 lines, label
-/// length, 25 units, height and width.
-constexpr size_t kMaxTcsRecordHead = 4 + 2 + 8 * 20 + 2 + 2 * 25 + 4;
+/// The most bytes a record holds before its pixels (tcs::kMaxRecordHead).
+constexpr size_t kMaxTcsRecordHead = tcs::kMaxRecordHead;
 
 /// Puts the bytes of the record up to its pixels (record words, lines, label, height, width)
 /// into `out`, for a record that CheckTcsRecord accepts, and returns their number. No memory
 /// is allocated: a data set writes millions of them.
 size_t EncodeTcsRecordHead(const CTcsRecordValues& record, unsigned char (&out)[kMaxTcsRecordHead]);
-
-/// The unit as the reader shows it: a single-byte unit rewritten into its two-byte code.
-void NormalizeLabelUnit(unsigned char& first, unsigned char& second);

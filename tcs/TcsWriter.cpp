@@ -7,10 +7,16 @@
 
 namespace {
 
-void PutLittleEndian(QByteArray& out, uint32_t value, int bytes)
+void AppendLittleEndian16(QByteArray& out, uint32_t value)
 {
-    for (int i = 0; i < bytes; ++i)
-        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    unsigned char stored[2];
+    out.append(reinterpret_cast<const char*>(stored), tcs::PutLittleEndian16(stored, value) - stored);
+}
+
+void AppendLittleEndian32(QByteArray& out, uint32_t value)
+{
+    unsigned char stored[4];
+    out.append(reinterpret_cast<const char*>(stored), tcs::PutLittleEndian32(stored, value) - stored);
 }
 
 } // namespace
@@ -33,15 +39,13 @@ void CTcsWriter::WriteHeader(std::span<const unsigned char> header)
 {
     NeedNoHeader();
     const size_t size = header.size();
-    if (size < static_cast<size_t>(CPageReader::kMinHeaderSize) ||
-        size > static_cast<size_t>(CPageReader::kMaxHeaderSize))
+    if (size < static_cast<size_t>(tcs::kMinHeaderSize) || size > static_cast<size_t>(tcs::kMaxHeaderSize))
         throw CTcsValueError(QStringLiteral("the header has %1 bytes; a TCS header has %2 to %3")
                                  .arg(size)
-                                 .arg(CPageReader::kMinHeaderSize)
-                                 .arg(CPageReader::kMaxHeaderSize)
+                                 .arg(tcs::kMinHeaderSize)
+                                 .arg(tcs::kMaxHeaderSize)
                                  .toStdString());
-    const uint32_t field = static_cast<uint32_t>(header[0]) | static_cast<uint32_t>(header[1]) << 8 |
-        static_cast<uint32_t>(header[2]) << 16 | static_cast<uint32_t>(header[3]) << 24;
+    const uint32_t field = static_cast<uint32_t>(tcs::ReadLittleEndian32(header.data()));
     if (field != size)
         throw CTcsValueError(QStringLiteral("the header has %1 bytes, but its size field says %2")
                                  .arg(size)
@@ -51,10 +55,7 @@ void CTcsWriter::WriteHeader(std::span<const unsigned char> header)
     m_bHeaderWritten = true;
 }
 
-void CTcsWriter::WriteMinimalHeader()
-{
-    WriteHeader(MinimalTcsHeader());
-}
+void CTcsWriter::WriteMinimalHeader() { WriteHeader(MinimalTcsHeader()); }
 
 void CTcsWriter::WriteRecord(const CTcsRecordValues& record)
 {
@@ -91,22 +92,22 @@ QByteArray TcsHeaderBytes(const CPageReader& reader)
     // The reader keeps every byte of the header it read: the blocks as they stand and the
     // variable block's first H - 36 bytes.
     const int32_t size = reader.m_nHeaderSize;
-    if (size < CPageReader::kMinHeaderSize || size > CPageReader::kMaxHeaderSize)
+    if (size < tcs::kMinHeaderSize || size > tcs::kMaxHeaderSize)
         throw std::logic_error("the reader holds no usable header");
     QByteArray header;
     header.reserve(size);
-    PutLittleEndian(header, static_cast<uint32_t>(size), 4);
+    AppendLittleEndian32(header, static_cast<uint32_t>(size));
     header.append(reinterpret_cast<const char*>(reader.m_headerLead), sizeof reader.m_headerLead);
-    header.append(reinterpret_cast<const char*>(reader.m_headerVar), size - CPageReader::kHeaderFixedBytes);
+    header.append(reinterpret_cast<const char*>(reader.m_headerVar), size - tcs::kHeaderFixedBytes);
     header.append(reinterpret_cast<const char*>(reader.m_headerTail), sizeof reader.m_headerTail);
-    PutLittleEndian(header, reader.m_wHeaderA, 2);
-    PutLittleEndian(header, reader.m_wHeaderB, 2);
+    AppendLittleEndian16(header, reader.m_wHeaderA);
+    AppendLittleEndian16(header, reader.m_wHeaderB);
     return header;
 }
 
 QByteArray MinimalTcsHeader()
 {
-    QByteArray header(CPageReader::kMinHeaderSize, '\0');
-    header[0] = static_cast<char>(CPageReader::kMinHeaderSize);
+    QByteArray header(tcs::kMinHeaderSize, '\0');
+    header[0] = static_cast<char>(tcs::kMinHeaderSize);
     return header;
 }

@@ -15,19 +15,14 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace {
-
-using FileReloadMap = CMessageMap<CFileReload>;
-const FileReloadMap::Entry kFileReloadMessageMap[] = {
-    FileReloadMap::OnCommand(ID_FILE_RELOAD, &CFileReload::OnReload),
-    FileReloadMap::OnUpdateCommandUI(ID_FILE_RELOAD, &CFileReload::OnUpdateReload),
+const CFileReload::MessageMap::Entry CFileReload::kMessageMap[] = {
+    MessageMap::OnCommand(ID_FILE_RELOAD, &CFileReload::OnReload),
+    MessageMap::OnUpdateCommandUI(ID_FILE_RELOAD, &CFileReload::OnUpdateReload),
 };
-
-} // namespace
 
 bool CFileReload::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return FileReloadMap::Dispatch(kFileReloadMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 CFileReload::Stamp CFileReload::StampOf(const QString& path)

@@ -16,6 +16,10 @@ class CViewHost;
 class CPageNavigator;
 
 class CFileReload : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CFileReload>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CFileReload(CViewHost& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
 

@@ -7,21 +7,16 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-using FileStepperMap = CMessageMap<CFileStepper>;
-const FileStepperMap::Entry kFileStepperMessageMap[] = {
-    FileStepperMap::OnCommand(ID_FILE_NEXT, &CFileStepper::OnNextFile),
-    FileStepperMap::OnCommand(ID_FILE_PREVIOUS, &CFileStepper::OnPreviousFile),
-    FileStepperMap::OnUpdateCommandUI(ID_FILE_NEXT, &CFileStepper::OnUpdateStep),
-    FileStepperMap::OnUpdateCommandUI(ID_FILE_PREVIOUS, &CFileStepper::OnUpdateStep),
+const CFileStepper::MessageMap::Entry CFileStepper::kMessageMap[] = {
+    MessageMap::OnCommand(ID_FILE_NEXT, &CFileStepper::OnNextFile),
+    MessageMap::OnCommand(ID_FILE_PREVIOUS, &CFileStepper::OnPreviousFile),
+    MessageMap::OnUpdateCommandUI(ID_FILE_NEXT, &CFileStepper::OnUpdateStep),
+    MessageMap::OnUpdateCommandUI(ID_FILE_PREVIOUS, &CFileStepper::OnUpdateStep),
 };
-
-} // namespace
 
 bool CFileStepper::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return FileStepperMap::Dispatch(kFileStepperMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CFileStepper::OnFileChanged()

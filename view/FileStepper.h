@@ -10,6 +10,10 @@
 class CViewHost;
 
 class CFileStepper : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CFileStepper>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     explicit CFileStepper(CViewHost& view) : m_view(view) { }
 

@@ -15,17 +15,6 @@
 
 namespace {
 
-using PageNavigatorMap = CMessageMap<CPageNavigator>;
-const PageNavigatorMap::Entry kPageNavigatorMessageMap[] = {
-    PageNavigatorMap::OnCommand(ID_VIEW_GOTO, &CPageNavigator::OnGoTo),
-    PageNavigatorMap::OnCommand(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnFirstPage),
-    PageNavigatorMap::OnCommand(ID_VIEW_LAST_PAGE, &CPageNavigator::OnLastPage),
-    PageNavigatorMap::OnUpdateCommandUI(ID_VIEW_GOTO, &CPageNavigator::OnUpdatePageCommand),
-    PageNavigatorMap::OnUpdateCommandUI(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnUpdatePageCommand),
-    PageNavigatorMap::OnUpdateCommandUI(ID_VIEW_LAST_PAGE, &CPageNavigator::OnUpdatePageCommand),
-    PageNavigatorMap::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CPageNavigator::OnUpdateLocation),
-};
-
 /// The frame of a marked sample: thin, and blue so it is not taken for a ground-truth line.
 constexpr QRgb kMarkColor = 0xFF0078D7;
 
@@ -48,9 +37,19 @@ QString NoSuchSampleText(int64_t nSample, int64_t nSamples)
 
 } // namespace
 
+const CPageNavigator::MessageMap::Entry CPageNavigator::kMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_GOTO, &CPageNavigator::OnGoTo),
+    MessageMap::OnCommand(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnFirstPage),
+    MessageMap::OnCommand(ID_VIEW_LAST_PAGE, &CPageNavigator::OnLastPage),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_GOTO, &CPageNavigator::OnUpdatePageCommand),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FIRST_PAGE, &CPageNavigator::OnUpdatePageCommand),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_LAST_PAGE, &CPageNavigator::OnUpdatePageCommand),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CPageNavigator::OnUpdateLocation),
+};
+
 bool CPageNavigator::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return PageNavigatorMap::Dispatch(kPageNavigatorMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CPageNavigator::OnFileChanged()

@@ -22,6 +22,10 @@ struct CSampleMark {
 };
 
 class CPageNavigator : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CPageNavigator>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     explicit CPageNavigator(CViewHost& view) : m_view(view) { }
 

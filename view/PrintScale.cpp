@@ -19,20 +19,19 @@
 
 namespace {
 
-using PrintScaleMap = CMessageMap<CPrintScale>;
-const PrintScaleMap::Entry kPrintScaleMessageMap[] = {
-    PrintScaleMap::OnCommand(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnPrintScreenSize),
-    PrintScaleMap::OnUpdateCommandUI(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnUpdatePrintScreenSize),
-};
-
 const QString kSettingsSection = QStringLiteral("Settings");
 const QString kScreenSizeEntry = QStringLiteral("PrintAtScreenSize");
 
 } // namespace
 
+const CPrintScale::MessageMap::Entry CPrintScale::kMessageMap[] = {
+    MessageMap::OnCommand(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnPrintScreenSize),
+    MessageMap::OnUpdateCommandUI(ID_FILE_PRINT_SCREEN_SIZE, &CPrintScale::OnUpdatePrintScreenSize),
+};
+
 bool CPrintScale::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return PrintScaleMap::Dispatch(kPrintScaleMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 bool CPrintScale::IsScreenSize()

@@ -17,6 +17,10 @@ class QWidget;
 struct CPrintInfo;
 
 class CPrintScale : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CPrintScale>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     explicit CPrintScale(CViewHost& view) : m_view(view) { }
 

@@ -6,19 +6,14 @@
 #include "Resource.h"
 #include "ViewHost.h"
 
-namespace {
-
-using ProblemsListMap = CMessageMap<CProblemsList>;
-const ProblemsListMap::Entry kProblemsListMessageMap[] = {
-    ProblemsListMap::OnCommand(ID_VIEW_PROBLEMS, &CProblemsList::OnProblems),
-    ProblemsListMap::OnUpdateCommandUI(ID_VIEW_PROBLEMS, &CProblemsList::OnUpdateProblems),
+const CProblemsList::MessageMap::Entry CProblemsList::kMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_PROBLEMS, &CProblemsList::OnProblems),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_PROBLEMS, &CProblemsList::OnUpdateProblems),
 };
-
-} // namespace
 
 bool CProblemsList::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return ProblemsListMap::Dispatch(kProblemsListMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CProblemsList::OnUpdateProblems(CCmdUI* pCmdUI) { pCmdUI->Enable(m_view.Page().m_bFileOpen); }

@@ -10,6 +10,9 @@ class CViewHost;
 
 class CProblemsList : public CCmdTarget {
 public:
+    using MessageMap = CMessageMap<CProblemsList>;
+    static const MessageMap::Entry kMessageMap[];
+
     CProblemsList(CViewHost& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
 
     void OnProblems();

@@ -26,17 +26,12 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-
-using QuorlinViewMap = CMessageMap<CQuorlinView>;
-const QuorlinViewMap::Entry kQuorlinViewMessageMap[] = {
-    QuorlinViewMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
-    QuorlinViewMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
-    QuorlinViewMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
-    QuorlinViewMap::OnCommand(ID_FILE_OPEN, &CQuorlinView::OnFileOpen),
+const CQuorlinView::MessageMap::Entry CQuorlinView::kMessageMap[] = {
+    MessageMap::OnCommand(ID_FILE_PRINT, &CView::OnFilePrint),
+    MessageMap::OnCommand(ID_FILE_PRINT_DIRECT, &CView::OnFilePrint),
+    MessageMap::OnCommand(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview),
+    MessageMap::OnCommand(ID_FILE_OPEN, &CQuorlinView::OnFileOpen),
 };
-
-} // namespace
 
 // Pairs of description and pattern, each ended by a zero byte; the literal's own zero byte
 // ends the list.
@@ -190,8 +185,8 @@ bool CQuorlinView::viewportEvent(QEvent* event)
 
 bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return QuorlinViewMap::Dispatch(kQuorlinViewMessageMap, this, nID, kind, pCmdUI) ||
-        m_grid.OnCmdMsg(nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || m_grid.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || m_problemsList.OnCmdMsg(nID, kind, pCmdUI) ||

@@ -29,6 +29,10 @@
 class CQuorlinDoc;
 
 class CQuorlinView : public CScrollView, public CPageReader, public CViewHost {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CQuorlinView>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CQuorlinView();
 

@@ -12,23 +12,22 @@
 
 namespace {
 
-using SampleFinderMap = CMessageMap<CSampleFinder>;
-const SampleFinderMap::Entry kSampleFinderMessageMap[] = {
-    SampleFinderMap::OnCommand(ID_EDIT_FIND, &CSampleFinder::OnFind),
-    SampleFinderMap::OnCommand(ID_EDIT_FIND_NEXT, &CSampleFinder::OnFindNext),
-    SampleFinderMap::OnCommand(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnFindPrevious),
-    SampleFinderMap::OnUpdateCommandUI(ID_EDIT_FIND, &CSampleFinder::OnUpdateFind),
-    SampleFinderMap::OnUpdateCommandUI(ID_EDIT_FIND_NEXT, &CSampleFinder::OnUpdateFind),
-    SampleFinderMap::OnUpdateCommandUI(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnUpdateFind),
-};
-
 QString Quoted(const QString& text) { return QStringLiteral("\u201c%1\u201d").arg(text); }
 
 } // namespace
 
+const CSampleFinder::MessageMap::Entry CSampleFinder::kMessageMap[] = {
+    MessageMap::OnCommand(ID_EDIT_FIND, &CSampleFinder::OnFind),
+    MessageMap::OnCommand(ID_EDIT_FIND_NEXT, &CSampleFinder::OnFindNext),
+    MessageMap::OnCommand(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnFindPrevious),
+    MessageMap::OnUpdateCommandUI(ID_EDIT_FIND, &CSampleFinder::OnUpdateFind),
+    MessageMap::OnUpdateCommandUI(ID_EDIT_FIND_NEXT, &CSampleFinder::OnUpdateFind),
+    MessageMap::OnUpdateCommandUI(ID_EDIT_FIND_PREVIOUS, &CSampleFinder::OnUpdateFind),
+};
+
 bool CSampleFinder::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return SampleFinderMap::Dispatch(kSampleFinderMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 void CSampleFinder::OnFileChanged()

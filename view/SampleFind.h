@@ -15,6 +15,10 @@ class CViewHost;
 class CPageNavigator;
 
 class CSampleFinder : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CSampleFinder>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     CSampleFinder(CViewHost& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
 

@@ -16,26 +16,24 @@
 
 #include <algorithm>
 
+const CSampleGrid::MessageMap::Entry CSampleGrid::kMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_GRID, &CSampleGrid::OnGrid),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_GRID, &CSampleGrid::OnUpdateGrid),
+};
+
+const CSampleGrid::MessageMap::Entry CSampleGrid::kGridOnMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_ZOOM_IN, &CSampleGrid::OnTaller),
+    MessageMap::OnCommand(ID_VIEW_ZOOM_OUT, &CSampleGrid::OnShorter),
+    MessageMap::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CSampleGrid::OnDefaultHeight),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CSampleGrid::OnUpdateTaller),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CSampleGrid::OnUpdateShorter),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CSampleGrid::OnUpdateDefaultHeight),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CSampleGrid::OnUpdateFit),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CSampleGrid::OnUpdateFit),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CSampleGrid::OnUpdateLocation),
+};
+
 namespace {
-
-using SampleGridMap = CMessageMap<CSampleGrid>;
-const SampleGridMap::Entry kSampleGridMessageMap[] = {
-    SampleGridMap::OnCommand(ID_VIEW_GRID, &CSampleGrid::OnGrid),
-    SampleGridMap::OnUpdateCommandUI(ID_VIEW_GRID, &CSampleGrid::OnUpdateGrid),
-};
-
-/// The grid's own entries while it is on, before the zoom's and the navigator's.
-const SampleGridMap::Entry kGridOnMessageMap[] = {
-    SampleGridMap::OnCommand(ID_VIEW_ZOOM_IN, &CSampleGrid::OnTaller),
-    SampleGridMap::OnCommand(ID_VIEW_ZOOM_OUT, &CSampleGrid::OnShorter),
-    SampleGridMap::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CSampleGrid::OnDefaultHeight),
-    SampleGridMap::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CSampleGrid::OnUpdateTaller),
-    SampleGridMap::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CSampleGrid::OnUpdateShorter),
-    SampleGridMap::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CSampleGrid::OnUpdateDefaultHeight),
-    SampleGridMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CSampleGrid::OnUpdateFit),
-    SampleGridMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CSampleGrid::OnUpdateFit),
-    SampleGridMap::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CSampleGrid::OnUpdateLocation),
-};
 
 constexpr int kDefaultRowStep = 4;
 
@@ -43,9 +41,9 @@ constexpr int kDefaultRowStep = 4;
 
 bool CSampleGrid::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    if (m_bOn && SampleGridMap::Dispatch(kGridOnMessageMap, this, nID, kind, pCmdUI))
+    if (m_bOn && MessageMap::Dispatch(kGridOnMessageMap, this, nID, kind, pCmdUI))
         return true;
-    return SampleGridMap::Dispatch(kSampleGridMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 QSize CSampleGrid::Room() const

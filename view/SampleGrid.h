@@ -24,6 +24,11 @@ class QPainter;
 
 class CSampleGrid : public CCmdTarget {
 public:
+    using MessageMap = CMessageMap<CSampleGrid>;
+    static const MessageMap::Entry kMessageMap[];
+    /// The grid's own entries while it is on, before the zoom's and the navigator's.
+    static const MessageMap::Entry kGridOnMessageMap[];
+
     CSampleGrid(CViewHost& view, CPageNavigator& navigator) : m_view(view), m_navigator(navigator) { }
 
     bool IsOn() const { return m_bOn; }

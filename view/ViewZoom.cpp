@@ -15,22 +15,21 @@
 
 #include <cmath>
 
-namespace {
-
-using ViewZoomMap = CMessageMap<CViewZoom>;
-const ViewZoomMap::Entry kViewZoomMessageMap[] = {
-    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_IN, &CViewZoom::OnZoomIn),
-    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_OUT, &CViewZoom::OnZoomOut),
-    ViewZoomMap::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnActualSize),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
-    ViewZoomMap::OnCommand(ID_VIEW_FIT_WIDTH, &CViewZoom::OnFitWidth),
-    ViewZoomMap::OnCommand(ID_VIEW_FIT_PAGE, &CViewZoom::OnFitPage),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CViewZoom::OnUpdateFit),
-    ViewZoomMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CViewZoom::OnUpdateFit),
-    ViewZoomMap::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
+const CViewZoom::MessageMap::Entry CViewZoom::kMessageMap[] = {
+    MessageMap::OnCommand(ID_VIEW_ZOOM_IN, &CViewZoom::OnZoomIn),
+    MessageMap::OnCommand(ID_VIEW_ZOOM_OUT, &CViewZoom::OnZoomOut),
+    MessageMap::OnCommand(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnActualSize),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_IN, &CViewZoom::OnUpdateZoomIn),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_OUT, &CViewZoom::OnUpdateZoomOut),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_ZOOM_ACTUAL, &CViewZoom::OnUpdateActualSize),
+    MessageMap::OnCommand(ID_VIEW_FIT_WIDTH, &CViewZoom::OnFitWidth),
+    MessageMap::OnCommand(ID_VIEW_FIT_PAGE, &CViewZoom::OnFitPage),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CViewZoom::OnUpdateFit),
+    MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CViewZoom::OnUpdateFit),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CViewZoom::OnUpdateZoomPane),
 };
+
+namespace {
 
 /// The message that names a zoom: "Zoom 50%".
 QString ZoomText(const CZoomLevel& level)
@@ -44,7 +43,7 @@ CViewZoom::CViewZoom(CViewHost& view) : m_view(view), m_window(view.Window()) { 
 
 bool CViewZoom::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return ViewZoomMap::Dispatch(kViewZoomMessageMap, this, nID, kind, pCmdUI);
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 
 QSize CViewZoom::ZoomedExtent(QSize layoutExtent)

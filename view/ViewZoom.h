@@ -23,6 +23,10 @@ class QPainter;
 class QWheelEvent;
 
 class CViewZoom : public CCmdTarget {
+    // Its message map (CmdTarget.h): the commands it handles.
+    using MessageMap = CMessageMap<CViewZoom>;
+    static const MessageMap::Entry kMessageMap[];
+
 public:
     explicit CViewZoom(CViewHost& view);
 

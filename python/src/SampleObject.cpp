@@ -29,8 +29,8 @@ struct CSampleObject {
     int32_t nWidth;
     int32_t nHeight;
     int32_t nLines; // the lines the sample holds
-    unsigned char label[CPageReader::kLabelBytes]; // normalized, zero-terminated
-    CGroundTruthLine lines[CPageReader::kMaxLines];
+    unsigned char label[tcs::kLabelBytes]; // normalized, zero-terminated
+    CGroundTruthLine lines[tcs::kMaxLines];
     PyObject* image; // numpy uint8 (height, width), rows not padded
     const void* pixelData; // the image's memory as made: width x height bytes, while it is not its own
     // The record as it stands in its file, for copying it (TcsWriter).
@@ -40,7 +40,7 @@ struct CSampleObject {
     uint16_t wRecordB;
     int32_t nNegativeLineCount; // the line count as stored when negative (no lines follow), else 0
     int32_t nLabelUnitBytes;
-    unsigned char labelUnits[2 * CPageReader::kMaxLabelUnits];
+    unsigned char labelUnits[2 * tcs::kMaxLabelUnits];
 };
 
 PyTypeObject* g_sampleType = nullptr;
@@ -201,7 +201,7 @@ PyObject* SampleRepr(PyObject* self)
 }
 
 /// Keeps a label's bytes as a Sample holds them: at most kLabelBytes - 1 of them, the rest zero.
-void KeepLabel(unsigned char (&out)[CPageReader::kLabelBytes], std::span<const unsigned char> label)
+void KeepLabel(unsigned char (&out)[tcs::kLabelBytes], std::span<const unsigned char> label)
 {
     const size_t bytes = std::min(label.size(), sizeof out - 1);
     std::memcpy(out, label.data(), bytes);
@@ -222,7 +222,7 @@ PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owne
     s->nWidth = sample.nWidth;
     s->nHeight = sample.nHeight;
     KeepLabel(s->label, sample.label);
-    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), CPageReader::kMaxLines));
+    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), tcs::kMaxLines));
     std::copy_n(sample.lines.begin(), s->nLines, s->lines);
     s->bSound = !sample.pProblem && !sample.bCutShort;
     s->bCutShort = sample.bCutShort;
@@ -296,7 +296,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     if (stored &&
         (!PyArg_ParseTuple(stored, "pHHO!p|i", &storedSound, &wordA, &wordB, &PyBytes_Type, &units, &cutShort,
              &negativeLineCount) ||
-            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * CPageReader::kMaxLabelUnits) ||
+            PyBytes_GET_SIZE(units) > static_cast<Py_ssize_t>(2 * tcs::kMaxLabelUnits) ||
             negativeLineCount > 0 || negativeLineCount < -0x8000)) {
         PyErr_Clear();
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
@@ -304,7 +304,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
     }
     const auto pixels = static_cast<size_t>(PyBytes_GET_SIZE(image));
     if (width < 0 || height < 0 || pixels != static_cast<size_t>(width) * static_cast<size_t>(height) ||
-        PyBytes_GET_SIZE(label) >= CPageReader::kLabelBytes) {
+        PyBytes_GET_SIZE(label) >= tcs::kLabelBytes) {
         PyErr_SetString(PyExc_ValueError, "not the state of a Sample");
         return nullptr;
     }
@@ -313,7 +313,7 @@ PyObject* SampleFromState(PyObject*, PyObject* args)
         return nullptr;
     std::vector<CGroundTruthLine> held;
     const Py_ssize_t count = PySequence_Fast_GET_SIZE(sequence);
-    bool sound = count <= CPageReader::kMaxLines;
+    bool sound = count <= tcs::kMaxLines;
     for (Py_ssize_t j = 0; sound && j < count; ++j) {
         CGroundTruthLine line;
         sound = PyArg_ParseTuple(PySequence_Fast_GET_ITEM(sequence, j), "iiii", &line.x1, &line.y1, &line.x2,

@@ -30,7 +30,7 @@ PyObject* TakeSample(CPageReader& reader, int k, const std::shared_ptr<CPixelRec
 /// takes every record's parts first and makes the items afterwards, one after another, while
 /// the code and the decoder's tables that make them are at hand.
 struct CItemParts {
-    unsigned char label[CPageReader::kLabelBytes] = {}; ///< as a Sample holds it, zero-ended
+    unsigned char label[tcs::kLabelBytes] = {}; ///< as a Sample holds it, zero-ended
     CPixelBuffer pixels;
     int32_t nWidth = 0;
     int32_t nHeight = 0;

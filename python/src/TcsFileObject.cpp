@@ -25,7 +25,7 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
     // A reader that may pick records at random reads the header and no more: a data set
     // reopens its files often, and reading ahead would read a buffer of records never asked for.
     if (!forIteration)
-        reader->m_file.SeekForRead(0, CPageReader::kMaxHeaderSize);
+        reader->m_file.SeekForRead(0, tcs::kMaxHeaderSize);
     reader->ReadHeader();
     return reader;
 }
