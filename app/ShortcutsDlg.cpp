@@ -1,6 +1,7 @@
 #include "ShortcutsDlg.h"
 
 #include "Resource.h"
+#include "Translation.h"
 #include "Resources.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,7 @@
 
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("CShortcutsDlg", text); }
+QString ShortcutsText(const char* text) { return QCoreApplication::translate("CShortcutsDlg", text); }
 
 } // namespace
 
@@ -24,7 +25,7 @@ std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable&
         for (const CAcceleratorResource& accelerator : found->second) {
             const QString prompt = resources.LoadString(accelerator.nID).section(QLatin1Char('\n'), 0, 0);
             rows.emplace_back(QKeySequence(accelerator.keys).toString(QKeySequence::NativeText),
-                prompt.isEmpty() ? Tr("(nothing: the command is not offered)") : prompt);
+                prompt.isEmpty() ? Translate("CShortcutsDlg", "(nothing: the command is not offered)") : prompt);
         }
     // The keys and the mouse as the view takes them, beside the accelerators.
     const std::pair<const char*, const char*> view[] = {
@@ -39,19 +40,19 @@ std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable&
         {QT_TRANSLATE_NOOP("CShortcutsDlg", "Click on a sample in the grid"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Select it and name it in the status bar")},
     };
     for (const auto& [key, what] : view)
-        rows.emplace_back(Tr(key), Tr(what));
+        rows.emplace_back(ShortcutsText(key), ShortcutsText(what));
     return rows;
 }
 
 CShortcutsDlg::CShortcutsDlg(const CResourceTable& resources)
     : CDialog(IDD_SHORTCUTS), m_pTable(new QTableWidget(this))
 {
-    setWindowTitle(Tr("Keyboard Shortcuts"));
+    setWindowTitle(Translate("CShortcutsDlg", "Keyboard Shortcuts"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     const std::vector<std::pair<QString, QString>> rows = KeyboardShortcuts(resources);
     m_pTable->setColumnCount(2);
     m_pTable->setRowCount(static_cast<int>(rows.size()));
-    m_pTable->setHorizontalHeaderLabels({Tr("Key"), Tr("Does")});
+    m_pTable->setHorizontalHeaderLabels({Translate("CShortcutsDlg", "Key"), Translate("CShortcutsDlg", "Does")});
     m_pTable->verticalHeader()->hide();
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,7 +1,7 @@
 #include "GridSamples.h"
 
-std::vector<CTcsSample> ReadGridSamples(
-    CPageReader& reader, const std::vector<uint64_t>& pageStarts, int64_t nFirst, int nCount)
+std::vector<CTcsSample> ReadGridSamples(CPageReader& reader, const std::vector<uint64_t>& pageStarts,
+    int64_t nFirst, int nCount, const std::function<bool(const CSampleRef&)>& keeps)
 {
     std::vector<CTcsSample> samples;
     const int64_t perPage = reader.m_nSamplesPerPage;
@@ -22,7 +22,8 @@ std::vector<CTcsSample> ReadGridSamples(
     int slot = static_cast<int>((nFirst - 1) % perPage);
     for (;;) {
         for (int k = slot; k < reader.m_nSamples && static_cast<int>(samples.size()) < nCount; ++k)
-            samples.emplace_back(reader.Sample(k));
+            if (const CSampleRef sample = reader.Sample(k); !keeps || keeps(sample))
+                samples.emplace_back(sample);
         // A page of fewer than five is the file's last.
         if (static_cast<int>(samples.size()) >= nCount || reader.m_nSamples < perPage)
             break;

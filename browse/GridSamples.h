@@ -7,6 +7,7 @@
 #include "TcsSample.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 /// Reads up to nCount samples from record nFirst (counted from 1) on, pixels and all. The
@@ -14,5 +15,7 @@
 /// page of nFirst is read straight away when its start is known; a page further on is walked
 /// to from the last one known, its pixels passed over. Fewer at the end of the file; none past
 /// it or while the reader holds no file.
-std::vector<CTcsSample> ReadGridSamples(
-    CPageReader& reader, const std::vector<uint64_t>& pageStarts, int64_t nFirst, int nCount);
+/// With `keeps`, only the samples it keeps are taken, the others passed over: the samples shown
+/// of a grid that shows only some.
+std::vector<CTcsSample> ReadGridSamples(CPageReader& reader, const std::vector<uint64_t>& pageStarts,
+    int64_t nFirst, int nCount, const std::function<bool(const CSampleRef&)>& keeps = {});

@@ -2,6 +2,7 @@
 
 #include "LocationText.h"
 #include "Resource.h"
+#include "Translation.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -11,18 +12,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString Tr(const char* text) { return QCoreApplication::translate("CProblemsDlg", text); }
-
-} // namespace
-
 CProblemsDlg::CProblemsDlg() : CDialog(IDD_PROBLEMS), m_pTable(new QTableWidget(this)), m_pNote(new QLabel(this))
 {
-    setWindowTitle(Tr("Problems"));
+    setWindowTitle(Translate("CProblemsDlg", "Problems"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     m_pTable->setColumnCount(3);
-    m_pTable->setHorizontalHeaderLabels({Tr("Record"), Tr("Offset"), Tr("What is wrong")});
+    m_pTable->setHorizontalHeaderLabels({Translate("CProblemsDlg", "Record"), Translate("CProblemsDlg", "Offset"), Translate("CProblemsDlg", "What is wrong")});
     m_pTable->verticalHeader()->hide();
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -33,7 +28,7 @@ CProblemsDlg::CProblemsDlg() : CDialog(IDD_PROBLEMS), m_pTable(new QTableWidget(
     m_pNote->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    QPushButton* go = buttons->addButton(Tr("&Go to the Record"), QDialogButtonBox::AcceptRole);
+    QPushButton* go = buttons->addButton(Translate("CProblemsDlg", "&Go to the Record"), QDialogButtonBox::AcceptRole);
     go->setEnabled(false);
     connect(m_pTable, &QTableWidget::itemSelectionChanged, go,
         [this, go] { go->setEnabled(!m_pTable->selectedItems().isEmpty()); });
@@ -55,18 +50,18 @@ int CProblemsDlg::DoModal()
     for (int row = 0; row < static_cast<int>(m_problems.size()); ++row) {
         const CTcsProblem& problem = m_problems[static_cast<size_t>(row)];
         m_pTable->setItem(row, 0,
-            new QTableWidgetItem(problem.nRecord > 0 ? CountText(problem.nRecord) : Tr("header")));
+            new QTableWidgetItem(problem.nRecord > 0 ? CountText(problem.nRecord) : Translate("CProblemsDlg", "header")));
         m_pTable->setItem(row, 1, new QTableWidgetItem(CountText(static_cast<int64_t>(problem.nOffset))));
         m_pTable->setItem(row, 2, new QTableWidgetItem(problem.strWhatShown));
     }
     m_pTable->resizeColumnsToContents();
     QString note;
     if (m_problems.empty())
-        note = m_bCounting ? Tr("No problem found so far: the file is still being read.") : Tr("The file has no problems.");
+        note = m_bCounting ? Translate("CProblemsDlg", "No problem found so far: the file is still being read.") : Translate("CProblemsDlg", "The file has no problems.");
     else if (m_nTotal > static_cast<int64_t>(m_problems.size()))
-        note = Tr("The first %1 of %2 problems.").arg(CountText(static_cast<int64_t>(m_problems.size())), CountText(m_nTotal));
+        note = Translate("CProblemsDlg", "The first %1 of %2 problems.").arg(CountText(static_cast<int64_t>(m_problems.size())), CountText(m_nTotal));
     else if (m_bCounting)
-        note = Tr("The problems found so far: the file is still being read.");
+        note = Translate("CProblemsDlg", "The problems found so far: the file is still being read.");
     m_pNote->setText(note);
     m_pNote->setVisible(!note.isEmpty());
     if (!m_problems.empty())

@@ -10,6 +10,7 @@ enum : unsigned {
     IDD_FIND = 102,
     IDD_SHORTCUTS = 103,
     IDD_PROBLEMS = 104,
+    IDD_SHOW = 105,
 
     // The program's own commands, each with its prompt and short name in the string table.
     ID_VIEW_ZOOM_IN = 32771,
@@ -31,6 +32,7 @@ enum : unsigned {
     ID_VIEW_GRID = 32787,
     ID_HELP_SHORTCUTS = 32788,
     ID_VIEW_PROBLEMS = 32789,
+    ID_VIEW_SHOW = 32790,
 
     /// The status-bar pane that tells where in the file the page shown is.
     ID_INDICATOR_LOCATION = 32800,

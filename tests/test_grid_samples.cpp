@@ -61,4 +61,23 @@ TEST(GridSamples, ARunFromAnyRecordAcrossPages)
     }
 }
 
+TEST(GridSamples, OnlyTheSamplesKept)
+{
+    ScratchDir dir;
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 1; k <= 40; ++k)
+        w.Add(tcs::MakeRecord(static_cast<int16_t>(k), 2));
+    const QString path = dir.Save(w);
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFileHeader(path));
+    // Widths of a multiple of 7 from record 10 on: 14, 21, 28 and 35.
+    const auto samples =
+        ReadGridSamples(reader, {}, 10, 3, [](const CSampleRef& sample) { return sample.nWidth % 7 == 0; });
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[0].nRecord, 14);
+    EXPECT_EQ(samples[2].nRecord, 28);
+    EXPECT_EQ(ReadGridSamples(reader, {}, 36, 3, [](const CSampleRef&) { return false; }).size(), 0u);
+}
+
 } // namespace

@@ -190,6 +190,7 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || m_problemsList.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_showOnly.OnCmdMsg(nID, kind, pCmdUI) ||
         CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 

@@ -16,6 +16,7 @@
 #include "SampleFind.h"
 #include "SampleGrid.h"
 #include "SampleHover.h"
+#include "ShowOnly.h"
 #include "SampleMenu.h"
 #include "ScrollView.h"
 #include "ViewHost.h"
@@ -73,6 +74,7 @@ public:
     CPageReader& Page() override { return *this; }
     CPageNavigator& Navigator() { return m_navigator; }
     CSampleGrid& Grid() { return m_grid; }
+    CShowOnly& ShowOnly() { return m_showOnly; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -139,6 +141,7 @@ private:
     CSampleMenu m_sampleMenu{*this};
     CSampleGrid m_grid{*this, m_navigator};
     CProblemsList m_problemsList{*this, m_navigator};
+    CShowOnly m_showOnly{m_grid};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

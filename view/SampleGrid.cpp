@@ -62,6 +62,13 @@ QFont CSampleGrid::CaptionFont() const
     return font;
 }
 
+void CSampleGrid::SetKeeps(std::function<bool(const CSampleRef&)> keeps)
+{
+    m_keeps = std::move(keeps);
+    m_earlierFirsts.clear();
+    Refill();
+}
+
 void CSampleGrid::SetCaptionLines(int nLines)
 {
     if (nLines == m_nCaptionLines)
@@ -86,6 +93,7 @@ void CSampleGrid::OnGrid()
         m_view.Window().SetScrollSizes(MM_TEXT, QSize(1, 1));
     } else {
         m_bOn = false;
+        m_keeps = {};
         m_picture.SetSamples({});
         const int64_t nShow = m_nSelected > 0 ? m_nSelected : m_nFirst;
         const int64_t perPage = page.m_nSamplesPerPage;
@@ -137,10 +145,12 @@ bool CSampleGrid::ShowFrom(int64_t nFirst)
     const QSize room = Room();
     const QFont font = CaptionFont();
     const int capacity = CGridPicture::Capacity(room, RowHeight(), m_nCaptionLines, font);
-    std::vector<CTcsSample> samples = ReadGridSamples(m_reader, m_navigator.KnownPageStarts(), nFirst, capacity);
+    std::vector<CTcsSample> samples =
+        ReadGridSamples(m_reader, m_navigator.KnownPageStarts(), nFirst, capacity, m_keeps);
     if (samples.empty() && nFirst != m_nFirst)
         return false;
-    m_nFirst = nFirst;
+    // Showing only some, the page begins at the first of them.
+    m_nFirst = samples.empty() ? nFirst : samples.front().nRecord;
     m_picture.SetSamples(std::move(samples));
     m_picture.Lay(room, RowHeight(), m_nCaptionLines, font);
     m_view.Window().Invalidate();
@@ -181,7 +191,7 @@ bool CSampleGrid::OnKeyDown(unsigned nChar)
         return false;
     if (nChar == VK_NEXT) {
         const int64_t before = m_nFirst;
-        if (m_picture.Shown() > 0 && ShowFrom(before + m_picture.Shown())) {
+        if (m_picture.Shown() > 0 && ShowFrom(Last() + 1)) {
             m_earlierFirsts.push_back(before);
             MoveViewPage();
         }
@@ -190,7 +200,9 @@ bool CSampleGrid::OnKeyDown(unsigned nChar)
     if (nChar == VK_PRIOR) {
         if (m_nFirst <= 1)
             return true;
-        int64_t back = std::max<int64_t>(1, m_nFirst - std::max(m_picture.Shown(), 1));
+        // With no page paged down from, back by as many as are shown: showing only some, from
+        // the start of the file.
+        int64_t back = m_keeps ? 1 : std::max<int64_t>(1, m_nFirst - std::max(m_picture.Shown(), 1));
         if (!m_earlierFirsts.empty()) {
             back = m_earlierFirsts.back();
             m_earlierFirsts.pop_back();
@@ -315,7 +327,7 @@ void CSampleGrid::OnUpdateFit(CCmdUI* pCmdUI)
 
 void CSampleGrid::OnUpdateLocation(CCmdUI* pCmdUI)
 {
-    const QString text = GridLocationText(m_view.Page(), m_nFirst, m_picture.Shown(), m_navigator.Totals());
+    const QString text = GridLocationText(m_view.Page(), First(), Last(), m_picture.Shown(), m_navigator.Totals());
     pCmdUI->SetText(text);
     pCmdUI->Enable(!text.isEmpty());
 }

@@ -33,7 +33,12 @@ public:
 
     bool IsOn() const { return m_bOn; }
     /// The first sample shown and how many are shown (records counted from 1).
-    int64_t First() const { return m_nFirst; }
+    int64_t First() const { return m_picture.Shown() > 0 ? m_picture.Samples().front().nRecord : m_nFirst; }
+    /// The last sample shown, 0 for none.
+    int64_t Last() const
+    {
+        return m_picture.Shown() > 0 ? m_picture.Samples()[static_cast<size_t>(m_picture.Shown() - 1)].nRecord : 0;
+    }
     int Shown() const { return m_picture.Shown(); }
     const CGridPicture& Picture() const { return m_picture; }
     /// The record selected, 0 for none.
@@ -48,6 +53,10 @@ public:
     void SetMarks(std::function<CGridMark(const CTcsSample&)> markOf) { m_markOf = std::move(markOf); }
     /// Lines of text under each image: the record number and the label, and the prediction.
     void SetCaptionLines(int nLines);
+    /// Only the samples it keeps are shown (View > Show); none: all of them. The grid begins
+    /// again at the sample it began at.
+    void SetKeeps(std::function<bool(const CSampleRef&)> keeps);
+    bool ShowsAll() const { return !m_keeps; }
 
     /// The view holds another file (or none): the grid reads that one.
     void OnFileChanged();
@@ -102,6 +111,7 @@ private:
     CPageReader m_reader; // the grid's own reading of the file shown
     CGridPicture m_picture;
     std::function<CGridMark(const CTcsSample&)> m_markOf;
+    std::function<bool(const CSampleRef&)> m_keeps;
     bool m_bOn = false;
     bool m_bMovingView = false; // the view's page is moved by the grid: not a page to follow
     int64_t m_nFirst = 1;

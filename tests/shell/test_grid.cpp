@@ -4,7 +4,14 @@
 #include "support/Pixels.h"
 #include "support/ShellFixture.h"
 
+#include "ShowDlg.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <set>
 
@@ -185,6 +192,76 @@ TEST_F(GridTest, GoToASampleBeginsTheGridAtItsPageAndSelectsIt)
     Command(ID_VIEW_FIRST_PAGE);
     Settle();
     EXPECT_EQ(Grid().First(), 1);
+}
+
+TEST_F(GridTest, ShowOnlyMakesTheGridOfTheSamplesPassingAFilterRecordNumbersKept)
+{
+    WaitForTotals();
+    CShowChoice choice;
+    choice.nKind = CShowChoice::Filtered;
+    choice.width = QStringLiteral("50..60");
+    ASSERT_TRUE(View()->ShowOnly().Show(choice));
+    ASSERT_TRUE(Grid().IsOn()) << "showing only some turns the grid on";
+    Settle();
+    const auto& samples = Grid().Picture().Samples();
+    ASSERT_GT(Grid().Shown(), 5);
+    for (int i = 0; i < Grid().Shown(); ++i) {
+        const CTcsSample& sample = samples[static_cast<size_t>(i)];
+        EXPECT_TRUE(sample.nWidth == 50 || sample.nWidth == 60) << sample.nRecord;
+        EXPECT_TRUE(sample.nRecord % 7 == 2 || sample.nRecord % 7 == 3) << sample.nRecord;
+    }
+    EXPECT_EQ(LocationPane(), QStringLiteral("%1 samples of %2\u2013%3 of 300")
+                                  .arg(Grid().Shown())
+                                  .arg(Grid().First())
+                                  .arg(Grid().Last()));
+    const int64_t last = Grid().Last();
+    Key(Qt::Key_PageDown);
+    EXPECT_GT(Grid().First(), last);
+    EXPECT_EQ(Grid().Picture().Samples().front().nWidth % 50 % 10, 0);
+
+    // A filter that does not read changes nothing, and says why.
+    QString problem;
+    choice.width = QStringLiteral("60..50");
+    EXPECT_FALSE(View()->ShowOnly().Show(choice, &problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("MIN..MAX"))) << problem.toStdString();
+    EXPECT_GT(Grid().First(), last);
+
+    // The damaged ones of a sound file: none.
+    choice.nKind = CShowChoice::Damaged;
+    ASSERT_TRUE(View()->ShowOnly().Show(choice));
+    EXPECT_EQ(Grid().Shown(), 0);
+    // Leaving the grid, and coming back: every sample again.
+    Command(ID_VIEW_GRID);
+    Command(ID_VIEW_GRID);
+    Settle();
+    EXPECT_TRUE(Grid().ShowsAll());
+    EXPECT_EQ(Grid().Picture().Samples().front().nRecord + 1, Grid().Picture().Samples()[1].nRecord);
+}
+
+TEST_F(GridTest, TheShowDialogRefusesAFilterThatDoesNotReadWithTheReason)
+{
+    QString refused;
+    m_modals.Then([&](QWidget* widget) {
+        auto* dialog = dynamic_cast<CShowDlg*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        dialog->Field(QStringLiteral("height"))->setText(QStringLiteral("tall"));
+        dialog->Kinds()->button(CShowChoice::Filtered)->setChecked(true);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        buttons->button(QDialogButtonBox::Ok)->click();
+        EXPECT_TRUE(dialog->isVisible()) << "OK refused";
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(QStringLiteral("tall")))
+                refused = label->text();
+        dialog->Field(QStringLiteral("height"))->setText(QStringLiteral("32"));
+        ModalScript::Later(buttons, [](QWidget* w) {
+            static_cast<QDialogButtonBox*>(w)->button(QDialogButtonBox::Ok)->click();
+        });
+    });
+    Command(ID_VIEW_SHOW);
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_TRUE(Grid().IsOn());
+    EXPECT_EQ(View()->ShowOnly().Choice().height, QStringLiteral("32"));
+    EXPECT_GT(Grid().Shown(), 0) << "every record is 32 high";
 }
 
 } // namespace
