@@ -4,7 +4,7 @@
 // file; and how the export of a data set grows with the number of files that share one name.
 #include "Harness.h"
 #include "Measures.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // files and folders with --recursive, --jobs, -o, --json, the record range (--from, --to) and a
 // page number. Each command declares its own options besides these. A usage error throws
 // CUsageError, whose message ends with the command's usage line; the handler in main prints it
-// and exits with kUsage.
+// and exits with kExitUsageOrFileError.
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

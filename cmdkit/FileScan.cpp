@@ -7,7 +7,7 @@
 
 namespace tool {
 
-int CFileScan::Status() const { return problemCount == 0 ? kSound : kProblems; }
+int CFileScan::Status() const { return problemCount == 0 ? kExitSuccess : kExitFileProblems; }
 
 void ScanFile(const QString& path, CFileScan& scan, CFileSetProgress& progress,
     const std::function<void(const CSampleRef&)>& eachSample)

@@ -23,7 +23,7 @@ struct CFileScan {
     std::vector<CTcsProblem> problems; ///< the first kListedProblems
     int64_t problemCount = 0;
 
-    /// kProblems when the reader found any, kSound otherwise.
+    /// kExitFileProblems when the reader found any, kExitSuccess otherwise.
     int Status() const;
 };
 

@@ -71,7 +71,7 @@ std::vector<CFileResult> CDataSet::Run(
     ForEachFile(Count(), Threads(threads), [&](size_t k, int worker) {
         CFileResult& result = results[k];
         if (Interrupted()) {
-            result.status = kInterrupted;
+            result.status = kExitInterrupted;
             return;
         }
         const QString name = DisplayFileName(m_files[static_cast<qsizetype>(k)]);
@@ -102,11 +102,11 @@ int CDataSet::Threads(int jobs) const
 
 int CDataSet::ExitStatus(const std::vector<CFileResult>& results) const
 {
-    int status = m_listedAll ? kSound : kUsage;
+    int status = m_listedAll ? kExitSuccess : kExitUsageOrFileError;
     for (const CFileResult& r : results) {
-        if (r.status == kInterrupted)
-            return kInterrupted;
-        status = std::max(status, r.failure ? int(kUsage) : r.status);
+        if (r.status == kExitInterrupted)
+            return kExitInterrupted;
+        status = std::max(status, r.failure ? int(kExitUsageOrFileError) : r.status);
     }
     return status;
 }

@@ -42,7 +42,7 @@ struct CFileFailure {
 /// What came of one file.
 struct CFileResult {
     std::optional<CFileFailure> failure;
-    int status = kSound; ///< what the work gave: kSound, kProblems, kUsage or kInterrupted
+    int status = kExitSuccess; ///< what the work gave, an ExitStatus
 };
 
 class CDataSet {
@@ -67,7 +67,7 @@ public:
 
     /// When a failure is reported: at once, or by the command after its report (Report).
     enum class Reporting { AsTheyCome, Later };
-    /// One file's work; gives its status (kSound, kProblems, ...).
+    /// One file's work; gives its status (kExitSuccess, kExitFileProblems, ...).
     using Work = std::function<int(size_t index, int worker, CFileSetProgress& progress)>;
     /// Works on every file, on up to `threads` threads (never more than files), under one
     /// progress line labelled `label` (marked with QT_TRANSLATE_NOOP("Progress", ...)). A file
@@ -75,7 +75,7 @@ public:
     /// failure; a failure to write ends the whole run. Once interrupted, no file is begun.
     std::vector<CFileResult> Run(const char* label, int threads, Reporting reporting, const Work& work) const;
 
-    /// 0 sound, 1 problems found, 2 a folder not listed or a file not read, kInterrupted.
+    /// 0 sound, 1 problems found, 2 a folder not listed or a file not read, kExitInterrupted.
     int ExitStatus(const std::vector<CFileResult>& results) const;
 
     /// The failure's message on standard error.

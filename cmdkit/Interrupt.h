@@ -41,7 +41,4 @@ void RemoveFoldersOnTermination(const QList<QByteArray>& nativeNames);
 /// The folders are to stay, or are gone already.
 void KeepFoldersOnTermination();
 
-/// The exit status of a command that was interrupted, as a shell reports Ctrl+C.
-constexpr int kInterrupted = 130;
-
 } // namespace tool

@@ -108,7 +108,7 @@ int ReportProblems(const CPageReader& reader, const QString& path)
 {
     for (const CTcsProblem& p : reader.m_problems)
         Error(ProblemMessage(path, p));
-    return reader.m_problems.empty() ? kSound : kProblems;
+    return reader.m_problems.empty() ? kExitSuccess : kExitFileProblems;
 }
 
 } // namespace tool

@@ -2,6 +2,7 @@
 // What every tcstool command shares: exit statuses, messages and opening a file the way the
 // viewer does. The command line is CommandLine.h.
 
+#include "ExitStatus.h"
 #include "PageReader.h"
 
 #include <QGuiApplication>
@@ -25,8 +26,6 @@ private:
     int m_argc = 1;
     std::unique_ptr<QGuiApplication> m_app;
 };
-
-enum ExitStatus { kSound = 0, kProblems = 1, kUsage = 2 };
 
 /// Prints "tcstool: message" on standard error, on a line of its own: a progress line shown
 /// there is cleared first (and drawn again at its next update). Messages are in the user's
@@ -56,7 +55,7 @@ QString ProblemMessage(const QString& file, const CTcsProblem& problem);
 /// of the largest size holds gigabytes), that page as the reader's mode says. Throws
 /// CFileException when the file cannot be opened or read.
 void ReadToPage(CPageReader& reader, const QString& path, long long page);
-/// Prints the reader's problems on standard error; kProblems when there are any.
+/// Prints the reader's problems on standard error; kExitFileProblems when there are any.
 int ReportProblems(const CPageReader& reader, const QString& path);
 
 } // namespace tool

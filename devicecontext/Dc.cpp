@@ -1,6 +1,6 @@
 #include "Dc.h"
 
-#include "LabelText.h"
+#include "Gb2312Text.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -83,8 +83,9 @@ bool CDC::TextOut(int x, int y, const char* lpszString, int nCount)
 {
     if (!m_bActive || !lpszString || nCount <= 0)
         return m_bActive;
-    const QString text =
-        LabelToText(reinterpret_cast<const unsigned char*>(lpszString), static_cast<size_t>(nCount));
+    // The string is text of the system's code page, GB 2312, up to its first zero byte.
+    const QString text = ZeroEndedGb2312ToText(
+        reinterpret_cast<const unsigned char*>(lpszString), static_cast<size_t>(nCount));
     if (text.isEmpty())
         return true;
     const QFontMetrics metrics = m_painter.fontMetrics();

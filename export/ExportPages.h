@@ -41,7 +41,7 @@ public:
     }
     /// Lists the problems met since the last call.
     void ListNew();
-    int Status() const { return m_reader.m_problems.empty() ? kSound : kProblems; }
+    int Status() const { return m_reader.m_problems.empty() ? kExitSuccess : kExitFileProblems; }
 
 private:
     const CPageReader& m_reader;

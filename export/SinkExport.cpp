@@ -72,11 +72,11 @@ std::vector<CFileResult> ExportShuffled(const CDataSet& set, const CExportSettin
                 return !Interrupted();
             });
             if (Interrupted())
-                return int(kInterrupted);
+                return int(kExitInterrupted);
             if (whole)
                 listProblems(pass.Reader());
             progress.AddSamples(found[k].size());
-            return problems ? int(kProblems) : int(kSound);
+            return problems ? int(kExitFileProblems) : int(kExitSuccess);
         });
     if (Interrupted())
         return results;
@@ -124,7 +124,7 @@ std::vector<CFileResult> ExportShuffled(const CDataSet& set, const CExportSettin
     progress.Finish();
     if (Interrupted())
         for (CFileResult& result : results)
-            result.status = kInterrupted;
+            result.status = kExitInterrupted;
     return results;
 }
 
@@ -172,7 +172,7 @@ int ExportToSink(const CDataSet& set, const CExportSettings& settings)
         }
     }
     if (!sink)
-        return kUsage;
+        return kExitUsageOrFileError;
     // Any failure to write ends the export: the exception leaves through here, the workers drop
     // what is queued, and the sink removes what it wrote.
     CSampleExporter exporter(settings.workers, settings.options, *sink);
@@ -184,7 +184,7 @@ int ExportToSink(const CDataSet& set, const CExportSettings& settings)
         sink->Abandon();
         Error(Translate("SinkExport", "interrupted; nothing is written to %1")
                   .arg(DisplayFileName(sink->Name())));
-        return kInterrupted;
+        return kExitInterrupted;
     }
     exporter.Finish();
     sink->Commit();

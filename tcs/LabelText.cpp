@@ -1,54 +1,12 @@
 #include "LabelText.h"
 
-#include "Iconv.h"
+#include "Gb2312Text.h"
 
 #include <algorithm>
 #include <bitset>
 #include <cstring>
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-
-/// GB 2312 in its EUC-CN form to text, an invalid or incomplete unit shown as the replacement
-/// character.
-class Gb2312Converter {
-public:
-    Gb2312Converter() : m_iconv("UTF-32LE", "GB2312") { }
-
-    bool IsOpen() const { return m_iconv.IsOpen(); }
-
-    QString Decode(const char* bytes, size_t length) const
-    {
-        std::u32string text;
-        if (!m_iconv.IsOpen()) {
-            text.append(length, kReplacement);
-        } else {
-            text.reserve(length);
-            m_iconv.ConvertAll(
-                bytes, length,
-                [&text](const char* units, size_t size) {
-                    text.append(reinterpret_cast<const char32_t*>(units), size / sizeof(char32_t));
-                },
-                [&text](const char* at, size_t left) {
-                    text.push_back(kReplacement);
-                    return static_cast<unsigned char>(*at) >= 0x80 ? std::min<size_t>(2, left) : size_t{1};
-                });
-        }
-        return QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
-    }
-
-private:
-    CIconv m_iconv; // one a thread: a descriptor keeps state
-};
-
-size_t LabelLength(const unsigned char* label, size_t maxBytes)
-{
-    if (maxBytes == 0)
-        return 0; // an empty label may have no bytes at all (a null pointer), which memchr may not take
-    const void* zero = std::memchr(label, 0, maxBytes);
-    return zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - label) : maxBytes;
-}
 
 constexpr int kRowFirst = 0xA1;
 constexpr int kRowLast = 0xF7;
@@ -61,7 +19,7 @@ constexpr int kRows = kRowLast - kRowFirst + 1;
 std::bitset<kRows * kCells> AssignedCodes()
 {
     std::bitset<kRows * kCells> assigned;
-    Gb2312Converter converter;
+    CGb2312Decoder converter;
     if (!converter.IsOpen())
         return assigned.set();
     // Every GB 2312 character is in the Basic Multilingual Plane: an assigned code decodes to
@@ -70,7 +28,7 @@ std::bitset<kRows * kCells> AssignedCodes()
         for (int cell = 0; cell < kCells; ++cell) {
             const char in[2] = {static_cast<char>(kRowFirst + row), static_cast<char>(kCellFirst + cell)};
             const QString text = converter.Decode(in, sizeof in);
-            if (text.size() == 1 && text.front() != QChar(kReplacement))
+            if (text.size() == 1 && text.front() != QChar(QChar::ReplacementCharacter))
                 assigned.set(static_cast<size_t>(row * kCells + cell));
         }
     }
@@ -105,14 +63,13 @@ CLabelUnitCheck CheckLabelUnits(const unsigned char* units, int nBytes)
 
 QString LabelToText(const unsigned char* label, size_t maxBytes)
 {
-    thread_local Gb2312Converter converter;
-    return converter.Decode(reinterpret_cast<const char*>(label), LabelLength(label, maxBytes));
+    return ZeroEndedGb2312ToText(label, maxBytes);
 }
 
 std::string LabelToHex(const unsigned char* label, size_t maxBytes)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
-    const size_t length = LabelLength(label, maxBytes);
+    const size_t length = ZeroEndedLength(label, maxBytes);
     std::string hex;
     hex.reserve(2 * length);
     for (size_t k = 0; k < length; ++k) {

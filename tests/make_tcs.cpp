@@ -9,7 +9,7 @@
 //   make-tcs hostile OUT.tcs                 one sample of the largest size, 32767 x 32767 (1 GiB)
 //
 // Everything is drawn from a fixed random seed, so the same command writes the same bytes.
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #ifdef MAKE_TCS_WRITTEN_STRINGS
 #include "support/WrittenStrings.h"
 

@@ -7,7 +7,7 @@
 #include "TotalsPass.h"
 
 #include "support/PageState.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "PageReader.h"
 
 #include "support/PageState.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

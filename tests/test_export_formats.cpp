@@ -4,7 +4,7 @@
 #include "support/FolderState.h"
 #include "support/Interrupting.h"
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // the refusal to mix with other files, damaged files, and the same bytes from any thread count.
 #include "support/FolderState.h"
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "support/DataSet.h"
 #include "support/Interrupting.h"
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 

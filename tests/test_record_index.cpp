@@ -4,7 +4,7 @@
 #include "RecordIndex.h"
 
 #include "support/PageState.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "support/Interrupting.h"
 #include "support/LargeSamples.h"
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 

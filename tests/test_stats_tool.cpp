@@ -2,7 +2,7 @@
 // known, folders as arguments, the plot, and exit statuses.
 #include "support/DataSet.h"
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 

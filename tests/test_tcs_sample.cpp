@@ -3,7 +3,7 @@
 #include "PageReader.h"
 #include "TcsSample.h"
 
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +137,74 @@ TEST(TcsSample, CanBeHandedToAnotherThread)
     EXPECT_EQ(returned.pixels[0], 1);
     returned.pixels[0] = expected.pixels[0];
     EXPECT_EQ(returned, expected);
+}
+
+// Every field of a sample, named: a field added to CSampleRef or CTcsSample stops these
+// bindings from compiling until the test, CTcsSample's Assign and View, and the Python Sample
+// (MakeSample, which names them the same way) have it too.
+TEST(TcsSample, KeepsEveryFieldOfTheViewAndGivesItBack)
+{
+    const CGroundTruthLine lines[] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const unsigned char label[] = {0xB0, 0xA1};
+    const unsigned char pixels[] = {1, 2, 3, 4, 5, 6};
+    const unsigned char units[] = {'A', 0, 0xB0, 0xA1};
+    const CTcsProblem problem{7, 99, QStringLiteral("what"), QStringLiteral("shown")};
+    CSampleRef view;
+    view.nRecord = 7;
+    view.nPage = 2;
+    view.nOffset = 1234;
+    view.nWidth = 3;
+    view.nHeight = 2;
+    view.nLineCount = 21;
+    view.lines = lines;
+    view.label = label;
+    view.pixels = pixels;
+    view.bCutShort = true;
+    view.wRecordA = 0x1234;
+    view.wRecordB = 0xFEDC;
+    view.labelUnits = units;
+    view.nSize = 4321;
+    view.pProblem = &problem;
+
+    const CTcsSample sample(view);
+    const auto& [nRecord, nPage, nOffset, nWidth, nHeight, nLineCount, sampleLines, sampleLabel, samplePixels,
+        bCutShort, wRecordA, wRecordB, labelUnits, nSize, sampleProblem] = sample;
+    EXPECT_EQ(nRecord, 7);
+    EXPECT_EQ(nPage, 2);
+    EXPECT_EQ(nOffset, 1234u);
+    EXPECT_EQ(nWidth, 3);
+    EXPECT_EQ(nHeight, 2);
+    EXPECT_EQ(nLineCount, 21);
+    EXPECT_TRUE(std::ranges::equal(sampleLines, lines));
+    EXPECT_TRUE(std::ranges::equal(sampleLabel, label));
+    EXPECT_TRUE(std::ranges::equal(samplePixels, pixels));
+    EXPECT_TRUE(bCutShort);
+    EXPECT_EQ(wRecordA, 0x1234);
+    EXPECT_EQ(wRecordB, 0xFEDC);
+    EXPECT_TRUE(std::ranges::equal(labelUnits, units));
+    EXPECT_EQ(nSize, 4321u);
+    ASSERT_TRUE(sampleProblem);
+    EXPECT_EQ(*sampleProblem, problem);
+
+    const CSampleRef back = sample.View();
+    const auto& [backRecord, backPage, backOffset, backWidth, backHeight, backLineCount, backLines, backLabel,
+        backPixels, backCutShort, backRecordA, backRecordB, backUnits, backSize, backProblem] = back;
+    EXPECT_EQ(backRecord, view.nRecord);
+    EXPECT_EQ(backPage, view.nPage);
+    EXPECT_EQ(backOffset, view.nOffset);
+    EXPECT_EQ(backWidth, view.nWidth);
+    EXPECT_EQ(backHeight, view.nHeight);
+    EXPECT_EQ(backLineCount, view.nLineCount);
+    EXPECT_TRUE(std::ranges::equal(backLines, lines));
+    EXPECT_TRUE(std::ranges::equal(backLabel, label));
+    EXPECT_TRUE(std::ranges::equal(backPixels, pixels));
+    EXPECT_EQ(backCutShort, view.bCutShort);
+    EXPECT_EQ(backRecordA, view.wRecordA);
+    EXPECT_EQ(backRecordB, view.wRecordB);
+    EXPECT_TRUE(std::ranges::equal(backUnits, units));
+    EXPECT_EQ(backSize, view.nSize);
+    ASSERT_TRUE(backProblem);
+    EXPECT_EQ(*backProblem, problem);
 }
 
 } // namespace

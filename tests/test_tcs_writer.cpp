@@ -6,7 +6,7 @@
 #include "SafeWrite.h"
 #include "TcsWriter.h"
 
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <QFile>

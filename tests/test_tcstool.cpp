@@ -1,7 +1,7 @@
 // tcstool through the real binary: JSON shapes, exit statuses, damaged files.
 #include "support/FolderState.h"
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 

@@ -244,17 +244,17 @@ int Work(Outcome outcome, const QString& path)
 {
     switch (outcome) {
     case Outcome::Sound:
-        return tool::kSound;
+        return tool::kExitSuccess;
     case Outcome::Problems:
-        return tool::kProblems;
+        return tool::kExitFileProblems;
     case Outcome::Unreadable:
         throw CFileException(CFileException::fileNotFound, ENOENT, path);
     case Outcome::NoMemory:
         throw std::bad_alloc();
     case Outcome::Interrupted:
-        return tool::kInterrupted;
+        return tool::kExitInterrupted;
     }
-    return tool::kSound;
+    return tool::kExitSuccess;
 }
 
 TEST(DataSetRun, ExitStatusOfWhatTheFilesComeTo)
@@ -268,14 +268,14 @@ TEST(DataSetRun, ExitStatusOfWhatTheFilesComeTo)
         int status;
     };
     const Case cases[] = {
-        {{Sound}, false, tool::kSound},
-        {{Sound, Sound, Sound}, false, tool::kSound},
-        {{Sound, Problems, Sound}, false, tool::kProblems},
-        {{Problems, Unreadable}, false, tool::kUsage},
-        {{Unreadable, Sound}, false, tool::kUsage},
-        {{NoMemory, Sound}, false, tool::kUsage},
-        {{Sound}, true, tool::kUsage},
-        {{Problems, Interrupted, Unreadable}, false, tool::kInterrupted},
+        {{Sound}, false, tool::kExitSuccess},
+        {{Sound, Sound, Sound}, false, tool::kExitSuccess},
+        {{Sound, Problems, Sound}, false, tool::kExitFileProblems},
+        {{Problems, Unreadable}, false, tool::kExitUsageOrFileError},
+        {{Unreadable, Sound}, false, tool::kExitUsageOrFileError},
+        {{NoMemory, Sound}, false, tool::kExitUsageOrFileError},
+        {{Sound}, true, tool::kExitUsageOrFileError},
+        {{Problems, Interrupted, Unreadable}, false, tool::kExitInterrupted},
     };
     for (const Case& c : cases) {
         QStringList arguments;

@@ -1,6 +1,6 @@
 // tcstool in the user's language: help, usage errors and messages follow the locale, English
 // without a translation for it; what it prints for scripts is the same in every language.
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <QProcess>

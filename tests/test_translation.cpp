@@ -3,7 +3,7 @@
 // and JSON, the user's language for messages.
 #include "PageReader.h"
 #include "Translation.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

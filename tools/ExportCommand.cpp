@@ -44,10 +44,10 @@ int Export(const CDataSet& set, const CExportSettings& settings)
     const CFileIdentities& inputs = set.Inputs();
     const std::shared_ptr<const CWriteFolder> output = OpenOutputFolder(settings.output);
     if (!output)
-        return kUsage;
+        return kExitUsageOrFileError;
     const CExportLock lock(*output);
     if (!lock.Taken() || !PrepareExportFolder(*output, settings.force, inputs))
-        return kUsage;
+        return kExitUsageOrFileError;
     // samples.jsonl names each PNG by its path under DIR, and JSON holds only text: a title with
     // bytes that are not UTF-8 names its folder as messages show it (\xHH), so that the path in
     // the manifest is the folder's real name. No folder takes the name of a file of ours in DIR.
@@ -80,8 +80,9 @@ int Export(const CDataSet& set, const CExportSettings& settings)
             if (!single) {
                 const std::shared_ptr<const CWriteFolder> fileFolder = OpenFileFolder(*output, titles[k]);
                 if (!fileFolder || !PrepareExportFolder(*fileFolder, settings.force, inputs))
-                    return int(kUsage);
-                target = CExportTarget{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/'), QString()};
+                    return int(kExitUsageOrFileError);
+                target =
+                    CExportTarget{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/'), QString()};
             }
             CProblemList problems(reader, path, !single);
             ExportFile(reader, settings.range, target, exporter, progress, problems);
@@ -95,7 +96,7 @@ int Export(const CDataSet& set, const CExportSettings& settings)
         Error(Translate(
             "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
                   .arg(DisplayFileName(settings.output)));
-        return kInterrupted;
+        return kExitInterrupted;
     }
     exporter.Finish();
     json.Commit();
@@ -134,7 +135,8 @@ int ExportCommand(const QStringList& arguments)
             "is in place only when whole: an export that is interrupted or fails leaves neither.\n"
             "Exit status: 0 all sound, 1 problems found (every file is still exported), 2 usage error, a\n"
             "file that cannot be read (the others are still exported) or a file that cannot be written."));
-    command.AddOutput(Translate("ExportCommand", "The folder to write into (with --format lmdb: the database)."),
+    command.AddOutput(
+        Translate("ExportCommand", "The folder to write into (with --format lmdb: the database)."),
         Translate("ExportCommand", "DIR"));
     command.AddRecordRange(Translate("ExportCommand", "First sample to export (from 1)."),
         Translate("ExportCommand", "Last sample to export."));
@@ -170,7 +172,7 @@ int ExportCommand(const QStringList& arguments)
     command.AddJobs(Translate("ExportCommand", "Threads that encode and write PNG (default: one a core)."));
     command.AddFiles();
     if (!command.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
 
     CExportSettings settings;
     settings.range = command.RecordRange();
@@ -206,7 +208,7 @@ int ExportCommand(const QStringList& arguments)
 
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
-        return kUsage;
+        return kExitUsageOrFileError;
     if (settings.format != ExportFormat::Png)
         return ExportToSink(set, settings);
     return Export(set, settings);

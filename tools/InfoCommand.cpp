@@ -55,32 +55,38 @@ int ReadInfo(FileInfo& info, CFileSetProgress& progress)
     return info.scan.Status();
 }
 
+/// The counts and sizes that a file's object and the totals both tell, under the same names.
+void PutContents(QJsonObject& object, uint64_t length, int64_t records, int64_t pages, const CSizes& sizes)
+{
+    const bool any = records > 0;
+    object.insert(QStringLiteral("file_length"), static_cast<qint64>(length));
+    object.insert(QStringLiteral("records"), static_cast<qint64>(records));
+    object.insert(QStringLiteral("empty_records"), static_cast<qint64>(sizes.emptyRecords));
+    object.insert(QStringLiteral("pages"), static_cast<qint64>(pages));
+    object.insert(QStringLiteral("min_width"), OrNull(sizes.minWidth, any));
+    object.insert(QStringLiteral("max_width"), OrNull(sizes.maxWidth, any));
+    object.insert(QStringLiteral("min_height"), OrNull(sizes.minHeight, any));
+    object.insert(QStringLiteral("max_height"), OrNull(sizes.maxHeight, any));
+}
+
 QJsonObject FileObject(const FileInfo& info)
 {
     if (info.failure)
         return QJsonObject{{QStringLiteral("file"), DisplayFileName(info.path)},
             {QStringLiteral("error"), info.failure->english}};
     const CFileScan& s = info.scan;
-    const CSizes& z = info.sizes;
-    const bool any = s.records > 0;
     QJsonArray problems;
     for (const CTcsProblem& p : s.problems)
         problems.append(QJsonObject{{QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
             {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)}, {QStringLiteral("what"), p.strWhat}});
-    return QJsonObject{
+    QJsonObject object{
         {QStringLiteral("file"), DisplayFileName(info.path)},
         {QStringLiteral("header_size"), s.headerSize},
-        {QStringLiteral("file_length"), static_cast<qint64>(s.length)},
-        {QStringLiteral("records"), static_cast<qint64>(s.records)},
-        {QStringLiteral("empty_records"), static_cast<qint64>(z.emptyRecords)},
-        {QStringLiteral("pages"), static_cast<qint64>(s.pages)},
-        {QStringLiteral("min_width"), OrNull(z.minWidth, any)},
-        {QStringLiteral("max_width"), OrNull(z.maxWidth, any)},
-        {QStringLiteral("min_height"), OrNull(z.minHeight, any)},
-        {QStringLiteral("max_height"), OrNull(z.maxHeight, any)},
         {QStringLiteral("problems"), problems},
         {QStringLiteral("problem_count"), static_cast<qint64>(s.problemCount)},
     };
+    PutContents(object, s.length, s.records, s.pages, info.sizes);
+    return object;
 }
 
 QString FileText(const FileInfo& info)
@@ -160,21 +166,13 @@ int DataSetInfo(const CDataSet& set, const std::vector<FileInfo>& infos,
         QJsonArray files;
         for (const FileInfo& info : infos)
             files.append(FileObject(info));
-        const bool any = total.records > 0;
-        const QJsonObject totals{
+        QJsonObject totals{
             {QStringLiteral("files"), static_cast<qint64>(infos.size())},
-            {QStringLiteral("file_length"), static_cast<qint64>(total.length)},
-            {QStringLiteral("records"), static_cast<qint64>(total.records)},
-            {QStringLiteral("empty_records"), static_cast<qint64>(totalSizes.emptyRecords)},
-            {QStringLiteral("pages"), static_cast<qint64>(total.pages)},
-            {QStringLiteral("min_width"), OrNull(totalSizes.minWidth, any)},
-            {QStringLiteral("max_width"), OrNull(totalSizes.maxWidth, any)},
-            {QStringLiteral("min_height"), OrNull(totalSizes.minHeight, any)},
-            {QStringLiteral("max_height"), OrNull(totalSizes.maxHeight, any)},
             {QStringLiteral("problems"), static_cast<qint64>(problems)},
             {QStringLiteral("files_with_problems"), static_cast<qint64>(troubled)},
             {QStringLiteral("unreadable"), static_cast<qint64>(unreadable)},
         };
+        PutContents(totals, total.length, total.records, total.pages, totalSizes);
         Print(QString::fromUtf8(
             QJsonDocument(QJsonObject{{QStringLiteral("files"), files}, {QStringLiteral("totals"), totals}})
                 .toJson(QJsonDocument::Indented)));
@@ -227,10 +225,10 @@ int InfoCommand(const QStringList& arguments)
     command.AddJson();
     command.AddFiles();
     if (!command.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
-        return kUsage;
+        return kExitUsageOrFileError;
 
     std::vector<FileInfo> infos(set.Count());
     const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "info"), WorkerThreads(0),
@@ -247,7 +245,7 @@ int InfoCommand(const QStringList& arguments)
     const FileInfo& info = infos.front();
     if (info.failure) {
         CDataSet::Report(*info.failure);
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     if (command.Json())
         Print(QString::fromUtf8(QJsonDocument(FileObject(info)).toJson(QJsonDocument::Indented)));

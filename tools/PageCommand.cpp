@@ -49,7 +49,7 @@ int PageCommand(const QStringList& arguments)
     command.AddPositional(Translate("PageCommand", "FILE"), Translate("PageCommand", "The TCS file."));
     command.AddPositional(QStringLiteral("K"), Translate("PageCommand", "The page number, from 1."));
     if (!command.Parse(arguments, 2))
-        return kSound;
+        return kExitSuccess;
     const QString path = command.Positional().at(0);
     const long long page = command.PageNumber(1);
 

@@ -104,7 +104,7 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
     if (reader.m_nSamples == 0) {
         const int problems = ReportProblems(reader, path);
         Error(Translate("RenderAllPages", "%1 holds no samples; nothing written").arg(DisplayFileName(path)));
-        return emptyIsError ? kUsage : problems;
+        return emptyIsError ? kExitUsageOrFileError : problems;
     }
 
     // Refused here, before any drawing, when the output may not be written. Any failure to write
@@ -161,7 +161,7 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
         file.Abandon();
         Error(
             Translate("RenderAllPages", "interrupted; %1 was not written").arg(DisplayFileName(outputPath)));
-        return kInterrupted;
+        return kExitInterrupted;
     }
     file.Commit();
     Print(QStringLiteral("%1: %2 page(s)\n")
@@ -176,7 +176,7 @@ int RenderAll(const QStringList& arguments, bool recursive, const QString& outpu
     const CDataSet set(arguments, recursive);
     const bool single = set.OneFileNamed();
     if (set.Files().isEmpty())
-        return kUsage;
+        return kExitUsageOrFileError;
     QStringList outputs{output};
     if (!single) {
         struct stat st { };
@@ -184,7 +184,7 @@ int RenderAll(const QStringList& arguments, bool recursive, const QString& outpu
             Error(Translate(
                 "RenderAllPages", "%1 exists and is not a folder; several files are rendered into a folder")
                       .arg(DisplayFileName(output)));
-            return kUsage;
+            return kExitUsageOrFileError;
         }
         MakeFolders(output);
         outputs.clear();

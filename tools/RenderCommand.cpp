@@ -34,7 +34,7 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         Error(Translate(
             "RenderCommand", "%1: page %2 holds no samples (the file has %3 page(s)); nothing written")
                   .arg(DisplayFileName(path), QString::number(page), QString::number(reader.m_nPage)));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     // Refused here, before any drawing, when the output may not be written.
     CSafeFile file(outputPath, {path});
@@ -52,7 +52,7 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
         Error(Translate("RenderCommand", "page %1 is too large to draw: %2 x %3")
                   .arg(QString::number(page), QString::number(extent.width()),
                       QString::number(extent.height())));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     CPngStream png(file, extent.width(), extent.height());
     for (int top = 0; top < extent.height(); top += bandRows) {
@@ -98,7 +98,7 @@ int RenderCommand(const QStringList& arguments)
     command.AddPositional(
         QStringLiteral("K"), Translate("RenderCommand", "The page number, from 1 (not with --all)."));
     if (!command.Parse(arguments, arguments.contains(QStringLiteral("--all")) ? kOneOrMore : 2))
-        return kSound;
+        return kExitSuccess;
     const QString outputPath = command.Output();
     const int workers = command.Jobs();
     if (command.IsSet(all))

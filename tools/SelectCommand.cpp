@@ -15,42 +15,49 @@ namespace tool {
 
 int SelectCommand(const QStringList& arguments)
 {
-    CCommandLine line(Translate("SelectCommand",
-        "tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]\n"
-        "       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]\n"
-        "       [--sound-only] [--header FILE] [--recursive]"),
+    CCommandLine line(
         Translate("SelectCommand",
-        "Copy the sound records of TCS files that pass every filter given into one new TCS file, in\n"
-        "order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out\n"
-        "(\"..64\", \"20..\") or one number. Damaged records are never copied; they are named.\n"
-        "For example, the samples of 2 to 4 characters holding a digit:\n"
-        "  tcstool select data/ -o digits.tcs --label-has 0123456789 --label-length 2..4\n"
-        "Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that\n"
-        "cannot be read or written (nothing is written)."));
-    CNewTcsOptions options(line, Translate("SelectCommand", "The TCS file to write."), QStringLiteral("OUT.tcs"));
+            "tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]\n"
+            "       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]\n"
+            "       [--sound-only] [--header FILE] [--recursive]"),
+        Translate("SelectCommand",
+            "Copy the sound records of TCS files that pass every filter given into one new TCS file, in\n"
+            "order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out\n"
+            "(\"..64\", \"20..\") or one number. Damaged records are never copied; they are named.\n"
+            "For example, the samples of 2 to 4 characters holding a digit:\n"
+            "  tcstool select data/ -o digits.tcs --label-has 0123456789 --label-length 2..4\n"
+            "Exit status: 0 all sound, 1 damaged records were left out, 2 usage error or a file that\n"
+            "cannot be read or written (nothing is written)."));
+    CNewTcsOptions options(
+        line, Translate("SelectCommand", "The TCS file to write."), QStringLiteral("OUT.tcs"));
     const QCommandLineOption records(QStringLiteral("records"),
         Translate("SelectCommand", "Record numbers within each file, from 1, as A-B, A-, -B or A."),
         QStringLiteral("A-B"));
     const QCommandLineOption labelHas(QStringLiteral("label-has"),
-        Translate("SelectCommand", "Labels holding any of these characters (ASCII stands for its full-width form)."),
+        Translate("SelectCommand",
+            "Labels holding any of these characters (ASCII stands for its full-width form)."),
         QStringLiteral("CHARS"));
     const QCommandLineOption labelMatches(QStringLiteral("label-matches"),
-        Translate("SelectCommand", "Labels as shown (full-width forms included) in which the pattern is found; \\d, \\w and the like take in full-width forms."),
+        Translate("SelectCommand",
+            "Labels as shown (full-width forms included) in which the pattern is found; \\d, \\w and the "
+            "like take in full-width forms."),
         QStringLiteral("REGEX"));
-    const QCommandLineOption width(
-        QStringLiteral("width"), Translate("SelectCommand", "Image widths, in pixels."), QStringLiteral("MIN..MAX"));
-    const QCommandLineOption height(
-        QStringLiteral("height"), Translate("SelectCommand", "Image heights, in pixels."), QStringLiteral("MIN..MAX"));
+    const QCommandLineOption width(QStringLiteral("width"),
+        Translate("SelectCommand", "Image widths, in pixels."), QStringLiteral("MIN..MAX"));
+    const QCommandLineOption height(QStringLiteral("height"),
+        Translate("SelectCommand", "Image heights, in pixels."), QStringLiteral("MIN..MAX"));
     const QCommandLineOption lines(QStringLiteral("lines"),
         Translate("SelectCommand", "Numbers of ground-truth lines."), QStringLiteral("MIN..MAX"));
     const QCommandLineOption labelLength(QStringLiteral("label-length"),
         Translate("SelectCommand", "Label lengths, in characters."), QStringLiteral("MIN..MAX"));
     const QCommandLineOption soundOnly(QStringLiteral("sound-only"),
-        Translate("SelectCommand", "Copy sound records only (always so: a damaged record cannot be copied as it stands)."));
-    for (const QCommandLineOption* option : {&records, &labelHas, &labelMatches, &width, &height, &lines, &labelLength, &soundOnly})
+        Translate("SelectCommand",
+            "Copy sound records only (always so: a damaged record cannot be copied as it stands)."));
+    for (const QCommandLineOption* option :
+        {&records, &labelHas, &labelMatches, &width, &height, &lines, &labelLength, &soundOnly})
         line.AddOption(*option);
     if (!line.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     CSampleFilter filter;
     try {
         if (line.IsSet(records))
@@ -70,13 +77,14 @@ int SelectCommand(const QStringList& arguments)
     }
     options.Read();
 
-    const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header, options.files,
-        QT_TRANSLATE_NOOP("Progress", "select"), [&](const CSampleRef& sample) { return filter.Keeps(sample); });
+    const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header,
+        options.files, QT_TRANSLATE_NOOP("Progress", "select"),
+        [&](const CSampleRef& sample) { return filter.Keeps(sample); });
     Print(Translate("SelectCommand", "%1: kept %2 of %3 sample(s)\n")
               .arg(DisplayFileName(options.output))
               .arg(copied.nWritten)
               .arg(copied.tally.nSound));
-    return copied.tally.nProblems > 0 ? kProblems : kSound;
+    return copied.tally.nProblems > 0 ? kExitFileProblems : kExitSuccess;
 }
 
 } // namespace tool

@@ -58,7 +58,7 @@ int SplitCommand(const QStringList& arguments)
     for (const QCommandLineOption* option : {&partsOption, &seedOption, &byFile})
         line.AddOption(*option);
     if (!line.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     std::vector<CSplitPart> parts;
     unsigned long long seed = 0;
     try {
@@ -81,7 +81,7 @@ int SplitCommand(const QStringList& arguments)
     const QByteArray header = ChosenHeader(options.header, options.files);
     CNewOutputFolder folder(options.output);
     if (!folder.Made())
-        return kUsage;
+        return kExitUsageOrFileError;
     std::vector<CPartOutput> outputs(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
         CPartOutput& out = outputs[p];
@@ -124,7 +124,7 @@ int SplitCommand(const QStringList& arguments)
                 text += QStringLiteral("  %1: %2\n").arg(DisplayFileName(options.files[f])).arg(n);
         Print(text);
     }
-    return tally.nProblems > 0 ? kProblems : kSound;
+    return tally.nProblems > 0 ? kExitFileProblems : kExitSuccess;
 }
 
 } // namespace tool

@@ -100,7 +100,7 @@ int StatsCommand(const QStringList& arguments)
     command.AddFiles();
     command.AddJobs(Translate("StatsCommand", "Files read at the same time (default: one a core)."));
     if (!command.Parse(arguments, kOneOrMore))
-        return kSound;
+        return kExitSuccess;
     const int jobs = command.Jobs();
     const QString plotPath = command.Value(plot);
     const bool svg = plotPath.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
@@ -110,7 +110,7 @@ int StatsCommand(const QStringList& arguments)
 
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty())
-        return kUsage;
+        return kExitUsageOrFileError;
 
     const int threads = set.Threads(jobs);
     std::vector<std::unique_ptr<CSampleStats>> perWorker;

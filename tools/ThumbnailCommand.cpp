@@ -134,7 +134,7 @@ int ThumbnailCommand(const QStringList& arguments)
     command.AddPositional(
         Translate("ThumbnailCommand", "FILE"), Translate("ThumbnailCommand", "The TCS file."));
     if (!command.Parse(arguments, 1))
-        return kSound;
+        return kExitSuccess;
     const QString path = command.Positional().at(0);
     const QString outputPath = command.Output();
     const long long size = PositiveNumber(command.Value(sizeOption));
@@ -148,7 +148,7 @@ int ThumbnailCommand(const QStringList& arguments)
         ReportProblems(reader, path);
         Error(Translate("ThumbnailCommand", "%1 holds no samples; no thumbnail written")
                   .arg(DisplayFileName(path)));
-        return kUsage;
+        return kExitUsageOrFileError;
     }
     // Refused here, before any drawing, when the output may not be written (the input itself,
     // a link, anything but a regular file).

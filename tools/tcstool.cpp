@@ -27,16 +27,16 @@ int main(int argc, char** argv)
     std::setlocale(LC_MESSAGES, "");
     if (argc < 2) {
         tool::Print(tool::Overview(), stderr);
-        return tool::kUsage;
+        return tool::kExitUsageOrFileError;
     }
     const char* command = argv[1];
     if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h") || !std::strcmp(command, "help")) {
         tool::Print(tool::Overview(), stdout);
-        return tool::kSound;
+        return tool::kExitSuccess;
     }
     if (!std::strcmp(command, "--version")) {
         std::printf("tcstool %s\n", QUORLIN_VERSION);
-        return tool::kSound;
+        return tool::kExitSuccess;
     }
     QStringList arguments;
     for (int k = 2; k < argc; ++k)
@@ -47,21 +47,21 @@ int main(int argc, char** argv)
             return found->run(arguments);
     } catch (const tool::CUsageError& e) {
         tool::Error(e.Message());
-        return tool::kUsage;
+        return tool::kExitUsageOrFileError;
     } catch (const CFileWriteException& e) {
         tool::Error(Translate("tcstool", "cannot write %1").arg(e.ErrorMessage()));
-        return tool::kUsage;
+        return tool::kExitUsageOrFileError;
     } catch (const CFileException& e) {
         tool::Error(Translate("tcstool", "cannot read %1").arg(e.ErrorMessage()));
-        return tool::kUsage;
+        return tool::kExitUsageOrFileError;
     } catch (const std::bad_alloc&) {
         tool::Error(Translate("tcstool", "out of memory"));
-        return tool::kUsage;
+        return tool::kExitUsageOrFileError;
     } catch (const std::exception& e) {
         tool::Error(QString::fromUtf8(e.what()));
-        return tool::kUsage;
+        return tool::kExitUsageOrFileError;
     }
     tool::Error(Translate("tcstool", "unknown command '%1'\n").arg(DisplayFileName(DecodeFileName(command))) +
         tool::Overview());
-    return tool::kUsage;
+    return tool::kExitUsageOrFileError;
 }

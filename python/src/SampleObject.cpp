@@ -211,26 +211,31 @@ void KeepLabel(unsigned char (&out)[tcs::kLabelBytes], std::span<const unsigned 
 /// A new Sample with the fields of `sample` and the pixels the owner holds (none: white).
 PyObject* MakeSample(const CSampleRef& sample, std::unique_ptr<CPixelOwner> owner)
 {
+    // Every field of the sample, named: a field added to CSampleRef stops this from compiling
+    // until the Sample keeps it too, or says here why it need not. The pixels come through the
+    // owner; the bytes the record takes (nSize) are the file's business, not the Sample's.
+    const auto& [nRecord, nPage, nOffset, nWidth, nHeight, nLineCount, lines, label, pixels, bCutShort,
+        wRecordA, wRecordB, labelUnits, nSize, pProblem] = sample;
     CSampleObject* s = PyObject_New(CSampleObject, g_sampleType);
     if (!s)
         return nullptr;
     s->image = nullptr;
     s->pixelData = nullptr;
-    s->nRecord = sample.nRecord;
-    s->nPage = sample.nPage;
-    s->nOffset = sample.nOffset;
-    s->nWidth = sample.nWidth;
-    s->nHeight = sample.nHeight;
-    KeepLabel(s->label, sample.label);
-    s->nLines = static_cast<int32_t>(std::min<size_t>(sample.lines.size(), tcs::kMaxLines));
-    std::copy_n(sample.lines.begin(), s->nLines, s->lines);
-    s->bSound = !sample.pProblem && !sample.bCutShort;
-    s->bCutShort = sample.bCutShort;
-    s->wRecordA = sample.wRecordA;
-    s->wRecordB = sample.wRecordB;
-    s->nNegativeLineCount = std::clamp(sample.nLineCount, -0x8000, 0);
-    s->nLabelUnitBytes = static_cast<int32_t>(std::min(sample.labelUnits.size(), sizeof s->labelUnits));
-    std::memcpy(s->labelUnits, sample.labelUnits.data(), static_cast<size_t>(s->nLabelUnitBytes));
+    s->nRecord = nRecord;
+    s->nPage = nPage;
+    s->nOffset = nOffset;
+    s->nWidth = nWidth;
+    s->nHeight = nHeight;
+    KeepLabel(s->label, label);
+    s->nLines = static_cast<int32_t>(std::min<size_t>(lines.size(), tcs::kMaxLines));
+    std::copy_n(lines.begin(), s->nLines, s->lines);
+    s->bSound = !pProblem && !bCutShort;
+    s->bCutShort = bCutShort;
+    s->wRecordA = wRecordA;
+    s->wRecordB = wRecordB;
+    s->nNegativeLineCount = std::clamp(nLineCount, -0x8000, 0);
+    s->nLabelUnitBytes = static_cast<int32_t>(std::min(labelUnits.size(), sizeof s->labelUnits));
+    std::memcpy(s->labelUnits, labelUnits.data(), static_cast<size_t>(s->nLabelUnitBytes));
     s->image = AdoptPixels(std::move(owner), s->nWidth, s->nHeight, s->nWidth);
     if (!s->image) {
         Py_DECREF(s);

@@ -2,7 +2,7 @@
 // A small data set for the commands that take many files: a folder of three TCS files, one
 // sound (7 records 8 to 14 pixels wide, 4 high), one damaged (3 records of 6 x 5, the last cut
 // short) and one with a header and no records, and beside them a file that is not a TCS file.
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <QDir>

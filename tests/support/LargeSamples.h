@@ -2,7 +2,7 @@
 // Files of very large samples that take no room on the disk, and tcstool run in a memory too
 // small to hold them, for the tests of what such a file costs.
 #include "support/RunTool.h"
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 
 #include <fcntl.h>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // Looking at rendered pixels in the drawing tests.
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 
 #include <QImage>
 #include <QPainter>

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <ftw.h>
 
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 
 class ScratchDir {
 public:
