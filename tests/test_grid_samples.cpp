@@ -3,7 +3,7 @@
 #include "GridSamples.h"
 #include "PageReader.h"
 
-#include "support/TcsWriter.h"
+#include "support/TcsBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
