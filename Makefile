@@ -55,6 +55,8 @@ bench: deps
 	@[ -s $(BENCH_DATA)/small-samples.tcs ] || $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/small-samples.tcs --count 30000
 	@[ -s $(BENCH_DATA)/render.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/render.tcs --mib 128
 	@[ -s $(BENCH_DATA)/hostile.tcs ] || $(BENCH_BUILD)/tests/make-tcs hostile $(BENCH_DATA)/hostile.tcs
+	@[ -s $(BENCH_DATA)/labels.tcs ] || $(BENCH_BUILD)/tests/make-tcs labels $(BENCH_DATA)/labels.tcs --count 1000000
+	@[ -s $(BENCH_DATA)/labels-100k.tcs ] || $(BENCH_BUILD)/tests/make-tcs labels $(BENCH_DATA)/labels-100k.tcs --count 100000
 	@[ -s $(BENCH_DATA)/cluster/part-499.tcs ] || { mkdir -p $(BENCH_DATA)/cluster && \
 	  $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/cluster/part-000.tcs --count 545 && \
 	  for i in $$(seq -f %03g 1 499); do cp $(BENCH_DATA)/cluster/part-000.tcs $(BENCH_DATA)/cluster/part-$$i.tcs; done; }

@@ -1,4 +1,4 @@
-// quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|hostile|python]: runs every measure (or one group) on
+// quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|hostile|eval|python]: runs every measure (or one group) on
 // the files that `make bench` wrote into DATA_DIR.
 #include "Measures.h"
 
@@ -16,7 +16,7 @@ int main(int argc, char** argv)
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
             std::fputs(
-                "usage: quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|hostile|python]\n", stderr);
+                "usage: quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|hostile|eval|python]\n", stderr);
             return 2;
         }
         const std::string dir = argv[1];
@@ -42,6 +42,8 @@ int main(int argc, char** argv)
             misses += bench::MakingMeasures(files, kRepetitions);
         if (only.empty() || only == "hostile")
             misses += bench::HostileMeasures(files);
+        if (only.empty() || only == "eval")
+            misses += bench::EvalMeasures(files, kRepetitions);
 #ifdef QUORLIN_PYTHON
         if (only.empty() || only == "python")
             misses += bench::PythonMeasures(files);

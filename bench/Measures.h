@@ -27,6 +27,8 @@ int GridMeasures(const Files& files, int repetitions);
 int HostileMeasures(const Files& files);
 /// tcstool cat, split and select against cp, and their peak memory.
 int MakingMeasures(const Files& files, int repetitions);
+/// tcstool eval of a million predictions against its budget and a plain Python script.
+int EvalMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
 

@@ -4,6 +4,7 @@
 #include "LabelText.h"
 #include "TcsRecord.h"
 #include "Translation.h"
+#include "WidthForms.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -37,6 +38,42 @@ CNumberRange ParseRange(const QString& text, const QString& separator, const QSt
     return range;
 }
 
+/// The pattern with each full-width form in it written as the ASCII character it stands for,
+/// escaped (\x{HH}), so that it is a literal wherever it stands, as the full-width form was: in a
+/// class, after a backslash, between \Q and \E.
+QString FoldPatternWidth(const QString& pattern)
+{
+    QString out;
+    bool escaped = false; // the character before was a backslash that escapes this one
+    bool quoted = false; // between \Q and \E: everything is literal
+    for (qsizetype k = 0; k < pattern.size(); ++k) {
+        const QChar c = pattern[k];
+        const char32_t folded = c.isSurrogate() ? c.unicode() : FoldWidth(c.unicode());
+        const QString hex = QStringLiteral("x{%1}").arg(static_cast<unsigned>(folded), 0, 16);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && k + 1 < pattern.size() && pattern[k + 1] == QLatin1Char('E')) {
+                out += QStringLiteral("\\E");
+                ++k;
+                quoted = false;
+            } else if (folded != c.unicode()) {
+                out += QStringLiteral("\\E\\") + hex + QStringLiteral("\\Q");
+            } else {
+                out += c;
+            }
+        } else if (escaped) {
+            escaped = false;
+            quoted = c == QLatin1Char('Q');
+            out += folded != c.unicode() ? hex : QString(c);
+        } else if (c == QLatin1Char('\\')) {
+            escaped = true;
+            out += c;
+        } else {
+            out += folded != c.unicode() ? QStringLiteral("\\") + hex : QString(c);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 CNumberRange ParseSizeRange(const QString& option, const QString& text)
@@ -56,26 +93,20 @@ CNumberRange ParseRecordRange(const QString& text)
     return range;
 }
 
-void CSampleFilter::SetLabelHas(const QString& characters)
+void CSampleFilter::SetLabelHas(const QString& characters, bool strictWidth)
 {
-    m_labelHas.clear();
-    for (const QChar c : characters) {
-        if (c.unicode() > 0x20 && c.unicode() < 0x7F) {
-            // As the reader shows a single-byte unit.
-            unsigned char unit[3] = {static_cast<unsigned char>(c.unicode()), 0, 0};
-            tcs::NormalizeLabelUnit(unit[0], unit[1]);
-            m_labelHas += LabelToText(unit, 2);
-        } else {
-            m_labelHas += c;
-        }
-    }
+    // Full-width forms and ASCII as one: both the characters and the label folded.
+    m_labelHas = strictWidth ? characters : FoldWidth(characters);
+    m_bFoldHas = !strictWidth;
     m_bLabelHas = true;
 }
 
-void CSampleFilter::SetLabelMatches(const QString& pattern)
+void CSampleFilter::SetLabelMatches(const QString& pattern, bool strictWidth)
 {
+    m_bFoldMatches = !strictWidth;
     // \d, \w and the like take in the full-width forms that labels show.
-    QRegularExpression expression(pattern, QRegularExpression::UseUnicodePropertiesOption);
+    QRegularExpression expression(strictWidth ? pattern : FoldPatternWidth(pattern),
+        QRegularExpression::UseUnicodePropertiesOption);
     if (!expression.isValid())
         RefuseValue(Translate("SampleFilter", "--label-matches: %1 at character %2 of %3")
                         .arg(expression.errorString())
@@ -100,10 +131,12 @@ bool CSampleFilter::Keeps(const CSampleRef& sample) const
     const QString label = LabelToText(sample.label.data(), sample.label.size());
     if (labelLength && !labelLength->Holds(label.size()))
         return false;
+    const QString folded = m_bFoldHas || m_bFoldMatches ? FoldWidth(label) : QString();
+    const QString& forHas = m_bFoldHas ? folded : label;
     if (m_bLabelHas &&
-        !std::any_of(label.begin(), label.end(), [&](QChar c) { return m_labelHas.contains(c); }))
+        !std::any_of(forHas.begin(), forHas.end(), [&](QChar c) { return m_labelHas.contains(c); }))
         return false;
-    return !m_labelMatches || m_labelMatches->match(label).hasMatch();
+    return !m_labelMatches || m_labelMatches->match(m_bFoldMatches ? folded : label).hasMatch();
 }
 
 } // namespace tool

@@ -34,18 +34,24 @@ public:
     std::optional<CNumberRange> lines; ///< ground-truth lines held
     std::optional<CNumberRange> labelLength; ///< characters of the label as shown
 
-    /// Any of these characters in the label. Printable ASCII given here stands for the full-width
-    /// form the label shows for a single-byte unit ("A" finds "Ａ").
-    void SetLabelHas(const QString& characters);
-    /// A match anywhere in the label as shown (anchor it with ^ and $ for the whole label).
-    /// Throws std::invalid_argument for a pattern that is not valid.
-    void SetLabelMatches(const QString& pattern);
+    /// Any of these characters in the label. ASCII given here stands for the full-width form the
+    /// label shows ("A" finds "Ａ"), and a full-width form for itself, unless `strictWidth`: then
+    /// each character stands only for itself.
+    void SetLabelHas(const QString& characters, bool strictWidth = false);
+    /// A match anywhere in the label (anchor it with ^ and $ for the whole label). The label and
+    /// the pattern are compared with full-width forms taken as the ASCII they stand for (WidthForms.h),
+    /// so that "[0-9]", "A" and "[A-Za-z]" find "０", "Ａ" and "ｚ" as they find "1" typed in
+    /// full width; with `strictWidth`, the pattern is matched against the label as shown. Throws
+    /// std::invalid_argument for a pattern that is not valid.
+    void SetLabelMatches(const QString& pattern, bool strictWidth = false);
 
     bool Keeps(const CSampleRef& sample) const;
 
 private:
     QString m_labelHas;
     bool m_bLabelHas = false;
+    bool m_bFoldHas = false; ///< m_labelHas holds folded forms: fold the label too
+    bool m_bFoldMatches = false; ///< the same for m_labelMatches
     std::optional<QRegularExpression> m_labelMatches;
 };
 

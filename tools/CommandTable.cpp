@@ -52,7 +52,12 @@ const CCommand kCommands[] = {
         QT_TRANSLATE_NOOP("tcstool",
             "  select FILES... -o OUT.tcs [FILTERS]\n"
             "                             the sound records whose label, size or lines pass the filters\n"),
-        {R"(\fIFILE\fR... \-o \fIOUT.tcs\fR [\-\-records \fIA\fR\-\fIB\fR] [\-\-label\-has \fICHARS\fR] [\-\-label\-matches \fIREGEX\fR] [\-\-width \fIMIN\fR..\fIMAX\fR] [\-\-height \fIMIN\fR..\fIMAX\fR] [\-\-lines \fIMIN\fR..\fIMAX\fR] [\-\-label\-length \fIMIN\fR..\fIMAX\fR] [\-\-sound\-only] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
+        {R"(\fIFILE\fR... \-o \fIOUT.tcs\fR [\-\-records \fIA\fR\-\fIB\fR] [\-\-label\-has \fICHARS\fR] [\-\-label\-matches \fIREGEX\fR] [\-\-width \fIMIN\fR..\fIMAX\fR] [\-\-height \fIMIN\fR..\fIMAX\fR] [\-\-lines \fIMIN\fR..\fIMAX\fR] [\-\-label\-length \fIMIN\fR..\fIMAX\fR] [\-\-strict\-width] [\-\-sound\-only] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
+    {"eval", EvalCommand,
+        QT_TRANSLATE_NOOP("tcstool",
+            "  eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]\n"
+            "                             a model's predictions judged against the labels: AR, CR, CER\n"),
+        {R"(\fIFILE\fR... \-\-predictions \fIP.jsonl\fR [\-\-json] [\-\-worst \fIN\fR \-o \fIW.jsonl\fR] [\-\-worst\-by errors|score] [\-\-strict\-width] [\-\-confusions \fIN\fR] [\-\-jobs \fIN\fR] [\-\-recursive])"}},
 };
 
 const char kOverviewHead[] = QT_TRANSLATE_NOOP("tcstool",

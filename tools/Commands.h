@@ -14,5 +14,6 @@ int ThumbnailCommand(const QStringList& arguments);
 int CatCommand(const QStringList& arguments);
 int SplitCommand(const QStringList& arguments);
 int SelectCommand(const QStringList& arguments);
+int EvalCommand(const QStringList& arguments);
 
 } // namespace tool

@@ -19,7 +19,7 @@ int SelectCommand(const QStringList& arguments)
         Translate("SelectCommand",
             "tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]\n"
             "       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]\n"
-            "       [--sound-only] [--header FILE] [--recursive]"),
+            "       [--strict-width] [--sound-only] [--header FILE] [--recursive]"),
         Translate("SelectCommand",
             "Copy the sound records of TCS files that pass every filter given into one new TCS file, in\n"
             "order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out\n"
@@ -39,9 +39,13 @@ int SelectCommand(const QStringList& arguments)
         QStringLiteral("CHARS"));
     const QCommandLineOption labelMatches(QStringLiteral("label-matches"),
         Translate("SelectCommand",
-            "Labels as shown (full-width forms included) in which the pattern is found; \\d, \\w and the "
-            "like take in full-width forms."),
+            "Labels in which the pattern is found; ASCII in it finds full-width forms too ([0-9] finds ０), "
+            "and so do \\d, \\w and the like."),
         QStringLiteral("REGEX"));
+    const QCommandLineOption strictWidth(QStringLiteral("strict-width"),
+        Translate("SelectCommand",
+            "--label-has and --label-matches take ASCII for itself only, not for the full-width forms that "
+            "labels show."));
     const QCommandLineOption width(QStringLiteral("width"),
         Translate("SelectCommand", "Image widths, in pixels."), QStringLiteral("MIN..MAX"));
     const QCommandLineOption height(QStringLiteral("height"),
@@ -54,7 +58,7 @@ int SelectCommand(const QStringList& arguments)
         Translate("SelectCommand",
             "Copy sound records only (always so: a damaged record cannot be copied as it stands)."));
     for (const QCommandLineOption* option :
-        {&records, &labelHas, &labelMatches, &width, &height, &lines, &labelLength, &soundOnly})
+        {&records, &labelHas, &labelMatches, &strictWidth, &width, &height, &lines, &labelLength, &soundOnly})
         line.AddOption(*option);
     if (!line.Parse(arguments, kOneOrMore))
         return kExitSuccess;
@@ -69,9 +73,9 @@ int SelectCommand(const QStringList& arguments)
             if (line.IsSet(*option))
                 *range = ParseSizeRange(option->names().constFirst(), line.Value(*option));
         if (line.IsSet(labelHas))
-            filter.SetLabelHas(line.Value(labelHas));
+            filter.SetLabelHas(line.Value(labelHas), line.IsSet(strictWidth));
         if (line.IsSet(labelMatches))
-            filter.SetLabelMatches(line.Value(labelMatches));
+            filter.SetLabelMatches(line.Value(labelMatches), line.IsSet(strictWidth));
     } catch (const std::invalid_argument& e) {
         line.Fail(QString::fromStdString(e.what()));
     }

@@ -28,11 +28,17 @@ quorlin.read_meta(path) gives a file's sound samples as a pandas DataFrame witho
 (file, record, offset, width, height, line_count, label, label_length); quorlin.meta_columns(path)
 the same columns as numpy arrays, without pandas.
 
+quorlin.evaluate(paths, predictions) judges a model's predictions against the labels as
+`tcstool eval` does (AR, CR, CER, the share read exactly, by file and label length, the worst
+samples as a Gallery: one picture, each sample captioned with what the model read);
+quorlin.read_predictions(path) gives a predictions file as a pandas DataFrame.
+
 quorlin.torch (TcsDataset, collate_images) and quorlin.dask.read_tcs build on it; they are
 imported on their own, so importing quorlin needs neither PyTorch nor Dask (nor pandas).
 """
 
 from ._errors import DamagedFileError, Problem
+from ._evaluation import Evaluation, Gallery, evaluate, read_predictions
 from ._meta import read_meta
 from ._page import Page
 from ._quorlin import Sample, SampleIterator, TcsFile, __version__, meta_columns, open
@@ -40,6 +46,8 @@ from ._writer import TcsWriter, label_units, write
 
 __all__ = [
     "DamagedFileError",
+    "Evaluation",
+    "Gallery",
     "Page",
     "Problem",
     "Sample",
@@ -47,9 +55,11 @@ __all__ = [
     "TcsFile",
     "TcsWriter",
     "__version__",
+    "evaluate",
     "label_units",
     "meta_columns",
     "open",
     "read_meta",
+    "read_predictions",
     "write",
 ]

@@ -443,6 +443,77 @@ What could be read is shown.</source>
     </message>
 </context>
 <context>
+    <name>EvalCommand</name>
+    <message>
+        <source>tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]
+       [--recursive] [--jobs N]</source>
+        <translation>tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]
+       [--recursive] [--jobs N]</translation>
+    </message>
+    <message>
+        <source>Judge a model&apos;s predictions against the labels of a data set. P.jsonl holds one prediction
+a line: {&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER} (&quot;file&quot; may be left out
+when one file is given, &quot;score&quot; always). Each sound sample with a prediction is aligned with
+it at least cost; where several alignments cost as little, the one with the most correct
+characters is taken. Printed for the whole set, for each file and for each label length: the
+accurate rate AR = (N - S - D - I) / N and the correct rate CR = (N - S - D) / N over the N
+true characters, with S substituted, D deleted and I inserted; the character error rate
+(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width
+and ASCII forms count as the same character unless --strict-width. Samples without a
+prediction are counted and left out of the rates.
+Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage
+error, a file that cannot be read, or a line of P.jsonl that is not a prediction.</source>
+        <translation>用标签评判模型对数据集的预测。P.jsonl 每行一条预测：
+{&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER}（只给一个文件时可省略 &quot;file&quot;，
+&quot;score&quot; 总可省略）。每个有预测的完好样本都与其预测按最小代价对齐；几种对齐代价同样小时，
+取正确字符最多的一种。对整个数据集、每个文件和每种标签长度给出：正确率 AR = (N - S - D - I) / N
+和识别率 CR = (N - S - D) / N（N 为真实字符数，S 替换、D 删除、I 插入），字符错误率
+(S + D + I) / N，完全读对的样本比例，以及最常见的混淆。除非 --strict-width，全角与 ASCII
+形式算作同一字符。没有预测的样本只计数，不计入各项比率。
+退出状态：0 完成，1 有预测不对应任何完好样本或文件有问题，2 用法错误、文件无法读取，
+或 P.jsonl 的某行不是预测。</translation>
+    </message>
+    <message>
+        <source>The predictions, as JSON Lines.</source>
+        <translation>预测，JSON Lines 格式。</translation>
+    </message>
+    <message>
+        <source>Full-width and ASCII forms are different characters (１ is not 1).</source>
+        <translation>全角与 ASCII 形式是不同的字符（１ 不是 1）。</translation>
+    </message>
+    <message>
+        <source>How many of the most frequent confusions to list (default 20).</source>
+        <translation>列出多少个最常见的混淆（默认 20）。</translation>
+    </message>
+    <message>
+        <source>Threads that read and align (default: one a core).</source>
+        <translation>读取和对齐的线程数（默认：每个核心一个）。</translation>
+    </message>
+    <message>
+        <source>--predictions P.jsonl is needed</source>
+        <translation>需要 --predictions P.jsonl</translation>
+    </message>
+    <message>
+        <source>--confusions takes a whole number from 0: %1</source>
+        <translation>--confusions 需要一个从 0 起的整数：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Evaluation</name>
+    <message>
+        <source>line %1: %2 is not one of the files given</source>
+        <translation>第 %1 行：%2 不是所给的文件之一</translation>
+    </message>
+    <message>
+        <source>line %1: record %2 of %3 is damaged; its prediction is left out</source>
+        <translation>第 %1 行：%3 的记录 %2 已损坏，其预测不计</translation>
+    </message>
+    <message>
+        <source>line %1: %2 has no record %3</source>
+        <translation>第 %1 行：%2 没有记录 %3</translation>
+    </message>
+</context>
+<context>
     <name>ExportCommand</name>
     <message>
         <source>interrupted; %1 holds the samples written so far, and no samples.jsonl</source>
@@ -811,6 +882,57 @@ are still read).</source>
     <message>
         <source>cannot write %1: the PNG encoder failed: %2</source>
         <translation>无法写入 %1：PNG 编码失败：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Predictions</name>
+    <message>
+        <source>not a JSON value</source>
+        <translation>不是 JSON 值</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>不是 JSON 对象</translation>
+    </message>
+    <message>
+        <source>no &quot;record&quot;</source>
+        <translation>没有 &quot;record&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;record&quot; is not a whole number from 1</source>
+        <translation>&quot;record&quot; 不是从 1 起的整数</translation>
+    </message>
+    <message>
+        <source>no &quot;text&quot;</source>
+        <translation>没有 &quot;text&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;text&quot; is not a string</source>
+        <translation>&quot;text&quot; 不是字符串</translation>
+    </message>
+    <message>
+        <source>&quot;text&quot; is longer than 10000 characters</source>
+        <translation>&quot;text&quot; 超过 10000 个字符</translation>
+    </message>
+    <message>
+        <source>&quot;score&quot; is not a number</source>
+        <translation>&quot;score&quot; 不是数字</translation>
+    </message>
+    <message>
+        <source>no &quot;file&quot;, which is needed where several files are given</source>
+        <translation>没有 &quot;file&quot;，给出多个文件时需要它</translation>
+    </message>
+    <message>
+        <source>&quot;file&quot; is not a string</source>
+        <translation>&quot;file&quot; 不是字符串</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>a second prediction for record %1 of %2 (the first is on line %3)</source>
+        <translation>%2 的记录 %1 有第二条预测（第一条在第 %3 行）</translation>
     </message>
 </context>
 <context>
@@ -1319,14 +1441,6 @@ two files share a name); a file that cannot be read is named and passed over.</s
 <context>
     <name>SelectCommand</name>
     <message>
-        <source>tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]
-       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]
-       [--sound-only] [--header FILE] [--recursive]</source>
-        <translation>tcstool select 文件... -o 输出.tcs [--records A-B] [--label-has 字符] [--label-matches 正则表达式]
-       [--width 最小..最大] [--height 最小..最大] [--lines 最小..最大] [--label-length 最小..最大]
-       [--sound-only] [--header 文件] [--recursive]</translation>
-    </message>
-    <message>
         <source>Copy the sound records of TCS files that pass every filter given into one new TCS file, in
 order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out
 (&quot;..64&quot;, &quot;20..&quot;) or one number. Damaged records are never copied; they are named.
@@ -1353,10 +1467,6 @@ cannot be read or written (nothing is written).</source>
         <translation>标签含有其中任一字符（ASCII 字符代表其全角形式）。</translation>
     </message>
     <message>
-        <source>Labels as shown (full-width forms included) in which the pattern is found; \d, \w and the like take in full-width forms.</source>
-        <translation>在显示的标签（包括全角形式）中找到该模式；\d、\w 等也匹配全角形式。</translation>
-    </message>
-    <message>
         <source>Image widths, in pixels.</source>
         <translation>图像宽度，以像素计。</translation>
     </message>
@@ -1381,6 +1491,22 @@ cannot be read or written (nothing is written).</source>
 </source>
         <translation>%1：保留了 %3 个样本中的 %2 个
 </translation>
+    </message>
+    <message>
+        <source>tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]
+       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]
+       [--strict-width] [--sound-only] [--header FILE] [--recursive]</source>
+        <translation>tcstool select 文件... -o 输出.tcs [--records A-B] [--label-has 字符] [--label-matches 正则表达式]
+       [--width 最小..最大] [--height 最小..最大] [--lines 最小..最大] [--label-length 最小..最大]
+       [--strict-width] [--sound-only] [--header 文件] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Labels in which the pattern is found; ASCII in it finds full-width forms too ([0-9] finds ０), and so do \d, \w and the like.</source>
+        <translation>找到该模式的标签；模式中的 ASCII 也匹配全角形式（[0-9] 匹配 ０），\d、\w 等也是如此。</translation>
+    </message>
+    <message>
+        <source>--label-has and --label-matches take ASCII for itself only, not for the full-width forms that labels show.</source>
+        <translation>--label-has 和 --label-matches 中的 ASCII 只代表它自己，不代表标签显示的全角形式。</translation>
     </message>
 </context>
 <context>
@@ -1789,6 +1915,14 @@ read or written.
 “文件”是 TCS 文件和目录；目录代表其中的 .tcs 文件。
 tcstool 命令 --help 显示该命令的选项。
 退出状态：0 成功，1 有文件存在问题，2 用法错误或有文件无法读取或写入。
+</translation>
+    </message>
+    <message>
+        <source>  eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]
+                             a model&apos;s predictions judged against the labels: AR, CR, CER
+</source>
+        <translation>  eval 文件... --predictions P.jsonl [--json] [--worst N -o W.jsonl]
+                             用标签评判模型的预测：AR、CR、CER
 </translation>
     </message>
 </context>
