@@ -1,6 +1,7 @@
 #include "QuorlinApp.h"
 
 #include "AboutDlg.h"
+#include "PredictionsOption.h"
 #include "ShortcutsDlg.h"
 #include "CommandIds.h"
 #include "DocTemplate.h"
@@ -10,9 +11,12 @@
 #include "QuorlinResources.h"
 #include "QuorlinView.h"
 #include "Resource.h"
+#include "Translation.h"
 #include "WindowPlacement.h"
 
 #include <QMainWindow>
+
+#include <cstdio>
 
 const CQuorlinApp::MessageMap::Entry CQuorlinApp::kMessageMap[] = {
     MessageMap::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
@@ -41,6 +45,11 @@ bool CQuorlinApp::InitInstance()
 
     AddDocTemplate(CSingleDocTemplate::Create<CQuorlinDoc, CMainFrame, CQuorlinView>(IDR_MAINFRAME));
 
+    bool bPredictionsMissing = false;
+    const QString strPredictions = TakePredictionsOption(m_arguments, &bPredictionsMissing);
+    if (bPredictionsMissing)
+        std::fputs(Translate("CQuorlinApp", "quorlin: --predictions needs a file, and is left out\n").toLocal8Bit().constData(),
+            stderr);
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
@@ -53,6 +62,9 @@ bool CQuorlinApp::InitInstance()
         RestoreWindowPlacement(*this, *pWindow);
     m_pMainWnd->show();
     m_pMainWnd->update();
+    if (!strPredictions.isEmpty())
+        if (auto* pView = dynamic_cast<CQuorlinView*>(m_pMainWnd->GetActiveView()); pView && pView->m_bFileOpen)
+            pView->Predictions().Open(strPredictions);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "CurationDesk.h"
 
 #include "Apply.h"
+#include "Dc.h"
 #include "FileName.h"
 #include "FrameWnd.h"
 #include "Handler.h"
@@ -74,11 +75,14 @@ QString ChangesFileFor(const QString& strTcsPath)
 CCurationDesk::CCurationDesk(CViewHost& view, CPageNavigator& navigator, CSampleGrid& grid)
     : m_view(view), m_navigator(navigator), m_grid(grid)
 {
-    m_grid.SetMarks([this](const CTcsSample& sample) { return MarkOf(sample.View()); });
 }
 
 bool CCurationDesk::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
+    // With nothing to undo, Undo has no handler, as the described program has none: grayed,
+    // and its keys do nothing.
+    if ((nID == ID_EDIT_UNDO && !CanUndo()) || (nID == ID_EDIT_REDO && !CanRedo()))
+        return false;
     return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI);
 }
 

@@ -50,6 +50,9 @@ public:
 
     /// The sample marked, while it is on the page shown.
     std::optional<CSampleMark> MarkShown() const;
+    /// Marks the sample in this slot of the page shown (a click selects it) and names it in the
+    /// status bar.
+    void MarkSample(int nSlot);
     /// Draws the frame of the sample marked on the screen painter.
     void PaintMark(QPainter& painter) const;
 

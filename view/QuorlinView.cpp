@@ -42,7 +42,48 @@ CQuorlinView::CQuorlinView()
 {
     // The sample under the mouse is named in the status bar, with or without a button down.
     viewport()->setMouseTracking(true);
+    m_desk.SetSelected([this] { return SelectedSample(); });
+    m_predictions.SetSelectedRecord([this]() -> int64_t {
+        if (const std::optional<CSampleRef> sample = SelectedSample())
+            return sample->nRecord;
+        // From the start of what is shown.
+        return m_grid.IsOn() ? m_grid.First() - 1 : static_cast<int64_t>(std::max(m_nPage, 1) - 1) * m_nSamplesPerPage;
+    });
+    m_grid.SetMarks([this](const CTcsSample& sample) {
+        CGridMark mark = m_desk.MarkOf(sample.View());
+        m_predictions.AddTo(mark, sample.View());
+        return mark;
+    });
+    m_showOnly.SetMarkTest([this](const CSampleRef& sample, CShowChoice::Kind kind) {
+        const CFoldedRecord* folded = m_desk.Folded(sample.nRecord);
+        switch (kind) {
+        case CShowChoice::Dropped:
+            return folded && folded->bDropped;
+        case CShowChoice::Flagged:
+            return m_desk.IsFlagged(sample.nRecord) || m_predictions.IsFlaggedForReview(sample.nRecord);
+        case CShowChoice::Changed:
+            return folded && (folded->label.has_value() || folded->lines.has_value());
+        case CShowChoice::Differing:
+            return m_predictions.DiffersFor(sample);
+        default:
+            return false;
+        }
+    });
 }
+
+std::optional<CSampleRef> CQuorlinView::SelectedSample() const
+{
+    if (m_grid.IsOn()) {
+        if (const CTcsSample* pSample = m_grid.SelectedSample())
+            return pSample->View();
+        return std::nullopt;
+    }
+    if (const std::optional<CSampleMark> mark = m_navigator.MarkShown())
+        return Sample(mark->nSlot);
+    return std::nullopt;
+}
+
+QString CQuorlinView::MarksCountText() const { return m_desk.CountsText(); }
 
 CQuorlinDoc* CQuorlinView::GetDocument() const
 {
@@ -52,6 +93,13 @@ CQuorlinDoc* CQuorlinView::GetDocument() const
 void CQuorlinView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
+    // Save and Save As of a file shown write it as shown, its changes applied.
+    if (CQuorlinDoc* pDoc = GetDocument())
+        pDoc->m_saveShownFile = [this](const QString& strPathName) -> std::optional<bool> {
+            if (!m_bFileOpen)
+                return std::nullopt;
+            return m_desk.SaveShownFile(strPathName);
+        };
     SetScrollSizes(MM_TEXT, QSize(kInitialExtent, kInitialExtent));
 }
 
@@ -99,10 +147,13 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
         PaintZoomedOut(event->rect(), factor.nDenominator);
     else
         CScrollView::paintEvent(event);
-    // The mark of a sample found or gone to: most paints have none, and need no second painter.
-    if (m_navigator.MarkShown()) {
+    // The mark of a sample found or gone to, and the marks and predictions of the page: most
+    // paints have none, and need no second painter.
+    if (m_navigator.MarkShown() || !m_desk.Changes().empty() || m_predictions.HasPredictions()) {
         QPainter painter(viewport());
         OnPreparePainter(painter);
+        m_desk.PaintPageMarks(painter);
+        m_predictions.PaintPagePredictions(painter);
         m_navigator.PaintMark(painter);
     }
     // The page, the zoom or the scroll position may have moved another sample under the mouse.
@@ -157,6 +208,12 @@ void CQuorlinView::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    // A click on a sample of the page selects it.
+    if (m_bFileOpen && event->button() == Qt::LeftButton) {
+        const QPoint device = (event->position() * viewport()->devicePixelRatio()).toPoint();
+        if (const int slot = SampleAt(*this, m_zoom.ToLayout(device)); slot >= 0)
+            m_navigator.MarkSample(slot);
+    }
     CScrollView::mousePressEvent(event);
 }
 
@@ -190,7 +247,8 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || m_problemsList.OnCmdMsg(nID, kind, pCmdUI) ||
-        m_showOnly.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_showOnly.OnCmdMsg(nID, kind, pCmdUI) || m_desk.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_predictions.OnCmdMsg(nID, kind, pCmdUI) ||
         CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 
@@ -316,6 +374,8 @@ void CQuorlinView::OnFileChanged()
     m_finder.OnFileChanged();
     m_reload.OnFileChanged();
     m_stepper.OnFileChanged();
+    m_desk.OnFileChanged();
+    m_predictions.OnFileChanged();
     m_grid.OnFileChanged();
 }
 

@@ -6,11 +6,13 @@
 // sample, the places files were left at) each live in a helper of their own, which takes its
 // commands after the view's own.
 
+#include "CurationDesk.h"
 #include "FileReload.h"
 #include "FileStepper.h"
 #include "PageNavigation.h"
 #include "PageReader.h"
 #include "PlaceMemory.h"
+#include "PredictionsDesk.h"
 #include "PrintScale.h"
 #include "ProblemsList.h"
 #include "SampleFind.h"
@@ -51,6 +53,11 @@ public:
     bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;
     void SayAboutSample(const QString& strText, int32_t nPage) override;
     void OnSampleMarked(int nSlot) override;
+    QString MarksCountText() const override;
+
+    /// The sample the marks and corrections act on: the one selected in the grid, or the one
+    /// marked on the page (clicked, found or gone to).
+    std::optional<CSampleRef> SelectedSample() const;
 
     /// Remembers the page and the zoom that the file shown is left at (the window closes).
     void RememberPlace();
@@ -75,6 +82,8 @@ public:
     CPageNavigator& Navigator() { return m_navigator; }
     CSampleGrid& Grid() { return m_grid; }
     CShowOnly& ShowOnly() { return m_showOnly; }
+    CCurationDesk& Desk() { return m_desk; }
+    CPredictionsDesk& Predictions() { return m_predictions; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -142,6 +151,8 @@ private:
     CSampleGrid m_grid{*this, m_navigator};
     CProblemsList m_problemsList{*this, m_navigator};
     CShowOnly m_showOnly{m_grid};
+    CCurationDesk m_desk{*this, m_navigator, m_grid};
+    CPredictionsDesk m_predictions{*this, m_navigator, m_grid, m_desk};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

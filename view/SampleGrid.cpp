@@ -327,7 +327,9 @@ void CSampleGrid::OnUpdateFit(CCmdUI* pCmdUI)
 
 void CSampleGrid::OnUpdateLocation(CCmdUI* pCmdUI)
 {
-    const QString text = GridLocationText(m_view.Page(), First(), Last(), m_picture.Shown(), m_navigator.Totals());
+    QString text = GridLocationText(m_view.Page(), First(), Last(), m_picture.Shown(), m_navigator.Totals());
+    if (!text.isEmpty())
+        text += m_view.MarksCountText();
     pCmdUI->SetText(text);
     pCmdUI->Enable(!text.isEmpty());
 }

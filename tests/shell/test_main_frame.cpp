@@ -107,15 +107,19 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
 {
     const std::vector<Menu> expected = {
         {"&File",
-            {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"Reloa&d\tF5", false},
+            {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"Open Predi&ctions...", false},
+                {"Reloa&d\tF5", false},
                 {"Nex&t File\tCtrl+PgDown", false}, {"Previo&us File\tCtrl+PgUp", false},
                 {"&Save\tCtrl+S", true}, {"Save &As...", true}, {nullptr, false}, {"&Print...\tCtrl+P", true},
                 {"Print Pre&view", true}, {"P&rint Setup...", true}, {"Print at Screen Si&ze", true},
                 {nullptr, false}, {"Recent File", false}, {nullptr, false}, {"E&xit", true}}},
         {"&Edit",
-            {{"&Undo\tCtrl+Z", false}, {nullptr, false}, {"Cu&t\tCtrl+X", false}, {"&Copy\tCtrl+C", false},
-                {"&Paste\tCtrl+V", false}, {nullptr, false}, {"&Find...\tCtrl+F", false},
-                {"Find &Next\tF3", false}, {"Find Pre&vious\tShift+F3", false}}},
+            {{"&Undo\tCtrl+Z", false}, {"&Redo\tCtrl+Y", false}, {nullptr, false}, {"Cu&t\tCtrl+X", false},
+                {"&Copy\tCtrl+C", false}, {"&Paste\tCtrl+V", false}, {nullptr, false},
+                {"&Find...\tCtrl+F", false}, {"Find &Next\tF3", false}, {"Find Pre&vious\tShift+F3", false},
+                {nullptr, false}, {"&Drop Sample\tDel", false}, {"Flag for C&heck\tCtrl+M", false},
+                {"Re&label...\tF2", false}, {"Edit L&ines...\tCtrl+L", false}, {nullptr, false},
+                {"Next Differin&g\tF8", false}, {"Previous Diff&ering\tShift+F8", false}}},
         {"&View",
             {{"&Toolbar", true}, {"&Status Bar", true}, {"F&ull Screen\tF11", true}, {nullptr, false},
                 {"Zoom &In\tCtrl+=", true}, {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false},
@@ -183,6 +187,13 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_G, ID_VIEW_GRID},
         {QKeyCombination(Qt::Key_F1), ID_HELP_SHORTCUTS},
+        {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
+        {QKeyCombination(Qt::Key_Delete), ID_EDIT_DROP},
+        {Qt::CTRL | Qt::Key_M, ID_EDIT_FLAG},
+        {QKeyCombination(Qt::Key_F2), ID_EDIT_RELABEL},
+        {Qt::CTRL | Qt::Key_L, ID_EDIT_LINES},
+        {QKeyCombination(Qt::Key_F8), ID_EDIT_NEXT_DIFFERING},
+        {Qt::SHIFT | Qt::Key_F8, ID_EDIT_PREVIOUS_DIFFERING},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())
