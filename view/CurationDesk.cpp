@@ -305,7 +305,7 @@ void CCurationDesk::OnFlag()
     change.flag = bFlagged ? kClearedFlag : kCheckFlag;
     if (Make(*sample, change))
         Say((bFlagged ? Translate("CCurationDesk", "Record %1: flag taken back; kept in %2.")
-                      : Translate("CCurationDesk", "Record %1 flagged \u201ccheck\u201d; kept in %2."))
+                      : Translate("CCurationDesk", "Record %1 flagged \u201c" "check\u201d; kept in %2."))
                 .arg(sample->nRecord)
                 .arg(DisplayFileName(m_strChangesPath)));
 }
