@@ -55,6 +55,17 @@ bool CPredictionsDesk::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 void CPredictionsDesk::OnFileChanged()
 {
+    // The same file read again (F5, or changed on the disk) keeps its predictions: they name
+    // its records by number.
+    const CPageReader& page = m_view.Page();
+    if (page.m_bFileOpen && !m_strKey.isEmpty() && AbsoluteFileName(page.m_file.GetFilePath()) == m_strKey) {
+        if (m_reader.m_bFileOpen) {
+            m_reader.m_bFileOpen = false;
+            m_reader.m_file.Close();
+        }
+        return;
+    }
+    m_strKey.clear();
     m_predictions.clear();
     m_reviewFlags.clear();
     m_strPath.clear();
@@ -106,6 +117,7 @@ bool CPredictionsDesk::Open(const QString& strPath)
     m_predictions = std::move(predictions);
     m_reviewFlags = std::move(flags);
     m_strPath = strPath;
+    m_strKey = key;
     m_grid.SetCaptionLines(m_predictions.empty() ? 2 : 3);
     m_view.Window().Invalidate();
     if (CFrameWnd* pFrame = m_view.Window().GetParentFrame())

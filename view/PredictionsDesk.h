@@ -79,5 +79,6 @@ private:
     std::map<int64_t, std::u32string> m_predictions; // by record of the file shown
     std::vector<int64_t> m_reviewFlags; // records flagged by a changes file opened here, in order
     QString m_strPath;
+    QString m_strKey; // the file they are of, as its changes name it
     CPageReader m_reader{CReaderMode{true, false}}; // labels of records away from the page, no pixels
 };

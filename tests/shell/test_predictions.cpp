@@ -50,7 +50,6 @@ TEST_F(PredictionsTest, ShownUnderTheLabelsAndF8GoesToEachThatDiffers)
     ASSERT_TRUE(Start({m_path, QStringLiteral("--predictions"), predictions}));
     ASSERT_TRUE(View()->Predictions().HasPredictions());
     EXPECT_EQ(View()->Predictions().Prediction(3).value_or(QString()), QStringLiteral("\uff21\uff18"));
-    const QImage with = Paint();
 
     Keys(QKeyCombination(Qt::Key_F8));
     EXPECT_EQ(Marked(), 3);
@@ -72,9 +71,11 @@ TEST_F(PredictionsTest, ShownUnderTheLabelsAndF8GoesToEachThatDiffers)
     View()->Predictions().AddTo(same, View()->Sample(0));
     EXPECT_TRUE(same.predictionDiffers.empty());
 
-    // The page without predictions differs from the page with them only under the labels.
+    // Read again, the file keeps them; another file has none.
     Command(ID_FILE_RELOAD);
-    EXPECT_FALSE(View()->Predictions().HasPredictions()) << "read again: another file's state";
+    EXPECT_TRUE(View()->Predictions().HasPredictions());
+    Open(m_files.Save(TcsFile(3), "other.tcs"));
+    EXPECT_FALSE(View()->Predictions().HasPredictions());
 }
 
 TEST_F(PredictionsTest, AChangesFileOfFlagsIsReviewedWithF8)
