@@ -2,6 +2,7 @@
 
 #include "Apply.h"
 #include "Dc.h"
+#include "File.h"
 #include "FileName.h"
 #include "FrameWnd.h"
 #include "Handler.h"

@@ -190,6 +190,7 @@ TEST_F(CurationTest, MarksComeBackWhenTheFileIsOpenedAgainOnPagesAndInTheGrid)
     Open(m_files.Save(TcsFile(3), "other.tcs"));
     EXPECT_EQ(View()->Desk().Folded(2), nullptr) << "another file, no marks";
     Open(m_path);
+    Select(3); // the selection's frame, as before
     ASSERT_NE(View()->Desk().Folded(2), nullptr);
     EXPECT_TRUE(View()->Desk().Folded(2)->bDropped);
     EXPECT_EQ(View()->Desk().Folded(4)->label.value_or(QString()), QStringLiteral("X"));
