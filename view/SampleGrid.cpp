@@ -182,7 +182,25 @@ void CSampleGrid::OnPageShown()
     if (const std::optional<CSampleMark> mark = m_navigator.MarkShown())
         m_nSelected = first + mark->nSlot;
     m_earlierFirsts.clear();
+    // The last page (Last Page, or a page past the end): the grid ends at the last sample, full.
+    const CFileTotals totals = m_navigator.Totals();
+    if (!m_keeps && totals.bComplete && page.m_nPage == totals.nPages && page.m_nSamples > 0) {
+        ShowEndingAt(first + page.m_nSamples - 1);
+        return;
+    }
     ShowFrom(first);
+}
+
+void CSampleGrid::ShowEndingAt(int64_t nLast)
+{
+    const int capacity = CGridPicture::Capacity(Room(), RowHeight(), m_nCaptionLines, CaptionFont());
+    int64_t first = std::max<int64_t>(1, nLast - capacity + 1);
+    // Cells are wider than the least: move the first on until the last one is laid out too.
+    for (int tries = 0; tries < 8; ++tries) {
+        if (!ShowFrom(first) || Last() >= nLast || m_picture.Shown() == 0)
+            return;
+        first = std::min(nLast, first + (nLast - Last()));
+    }
 }
 
 bool CSampleGrid::OnKeyDown(unsigned nChar)

@@ -102,6 +102,8 @@ private:
     QFont CaptionFont() const;
     /// Shows the grid page from record nFirst on; false when it holds no sample (past the end).
     bool ShowFrom(int64_t nFirst);
+    /// Shows the grid page that ends at record nLast, as many before it as fit.
+    void ShowEndingAt(int64_t nLast);
     /// The view's page state goes to the page holding the grid's first sample.
     void MoveViewPage();
     void ChangeRowHeight(int nStep);

@@ -192,6 +192,12 @@ TEST_F(GridTest, GoToASampleBeginsTheGridAtItsPageAndSelectsIt)
     Command(ID_VIEW_FIRST_PAGE);
     Settle();
     EXPECT_EQ(Grid().First(), 1);
+    // Last Page: a full grid page that ends at the last sample.
+    const int full = Grid().Shown();
+    Command(ID_VIEW_LAST_PAGE);
+    Settle();
+    EXPECT_EQ(Grid().Last(), kRecords);
+    EXPECT_GE(Grid().Shown(), full - 8) << "about as full as the first";
 }
 
 TEST_F(GridTest, ShowOnlyMakesTheGridOfTheSamplesPassingAFilterRecordNumbersKept)
