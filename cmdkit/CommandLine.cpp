@@ -209,6 +209,17 @@ bool CCommandLine::Recursive() const { return m_parser.isSet(m_recursive); }
 
 bool CCommandLine::Json() const { return m_parser.isSet(m_json); }
 
+QString CCommandLine::TextValue(const QCommandLineOption& option) const
+{
+    const QString value = m_parser.value(option);
+    // A byte that is not UTF-8 came through DecodeFileName as one of U+DC80..U+DCFF.
+    for (const QChar c : value)
+        if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF)
+            Fail(Translate("ToolCommon", "--%1 takes UTF-8 text: %2")
+                     .arg(option.names().constFirst(), DisplayFileName(value)));
+    return value;
+}
+
 QString CCommandLine::Output() const
 {
     const QString output = m_parser.value(m_output);

@@ -42,7 +42,8 @@ public:
     /// the pattern are compared with full-width forms taken as the ASCII they stand for (WidthForms.h),
     /// so that "[0-9]", "A" and "[A-Za-z]" find "０", "Ａ" and "ｚ" as they find "1" typed in
     /// full width; with `strictWidth`, the pattern is matched against the label as shown. Throws
-    /// std::invalid_argument for a pattern that is not valid.
+    /// std::invalid_argument for a pattern that is not valid; Keeps throws std::runtime_error (in
+    /// the user's language) for a label the engine cannot finish matching.
     void SetLabelMatches(const QString& pattern, bool strictWidth = false);
 
     bool Keeps(const CSampleRef& sample) const;
