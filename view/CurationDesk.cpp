@@ -1,6 +1,7 @@
 #include "CurationDesk.h"
 
 #include "Apply.h"
+#include "CommandIds.h"
 #include "Dc.h"
 #include "File.h"
 #include "FileName.h"

@@ -250,12 +250,13 @@ TEST_F(CurationTest, SaveAsWritesTheFileAsShownWithItsChangesAppliedAndThenShows
     EXPECT_EQ(Caption(), QStringLiteral("saved--Page 1 - Quorlin"));
     EXPECT_EQ((*m_app->m_pRecentFileList)[0], saved);
 
-    // Never over the file shown: refused, and the file stays as it is.
+    // Never over the file shown, nor any file that holds data: refused, and the file stays.
     const QByteArray before = Contents(saved);
     ShownMessage refused;
     m_modals.Then(ChooseFile(saved)).Then(AcceptMessage(nullptr, QMessageBox::Yes)).Then(AcceptMessage(&refused));
     Command(ID_FILE_SAVE_AS);
     EXPECT_EQ(refused.count, 1);
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("holds data"))) << refused.text.toStdString();
     EXPECT_EQ(Contents(saved), before);
 }
 

@@ -220,9 +220,15 @@ TEST_F(GridTest, ShowOnlyMakesTheGridOfTheSamplesPassingAFilterRecordNumbersKept
                                   .arg(Grid().Shown())
                                   .arg(Grid().First())
                                   .arg(Grid().Last()));
+    // Page Down goes on after the last shown, when the grid does not hold them all (record 297
+    // is the last kept).
     const int64_t last = Grid().Last();
     Key(Qt::Key_PageDown);
-    EXPECT_GT(Grid().First(), last);
+    if (last < 297) {
+        EXPECT_GT(Grid().First(), last);
+    } else {
+        EXPECT_EQ(Grid().Last(), last) << "the last page stays";
+    }
     EXPECT_EQ(Grid().Picture().Samples().front().nWidth % 50 % 10, 0);
 
     // A filter that does not read changes nothing, and says why.
@@ -230,7 +236,7 @@ TEST_F(GridTest, ShowOnlyMakesTheGridOfTheSamplesPassingAFilterRecordNumbersKept
     choice.width = QStringLiteral("60..50");
     EXPECT_FALSE(View()->ShowOnly().Show(choice, &problem));
     EXPECT_TRUE(problem.contains(QStringLiteral("MIN..MAX"))) << problem.toStdString();
-    EXPECT_GT(Grid().First(), last);
+    EXPECT_EQ(View()->ShowOnly().Choice().width, QStringLiteral("50..60")) << "the choice before stays";
 
     // The damaged ones of a sound file: none.
     choice.nKind = CShowChoice::Damaged;

@@ -49,6 +49,7 @@ TEST_F(PredictionsTest, ShownUnderTheLabelsAndF8GoesToEachThatDiffers)
         "{\"record\": 9, \"text\": \"\xef\xbc\xa1\xef\xbc\x99\"}\n");
     ASSERT_TRUE(Start({m_path, QStringLiteral("--predictions"), predictions}));
     ASSERT_TRUE(View()->Predictions().HasPredictions());
+    WaitForTotals(); // going to a page further on waits for the count to reach it
     EXPECT_EQ(View()->Predictions().Prediction(3).value_or(QString()), QStringLiteral("\uff21\uff18"));
 
     Keys(QKeyCombination(Qt::Key_F8));
@@ -93,10 +94,10 @@ TEST_F(PredictionsTest, AChangesFileOfFlagsIsReviewedWithF8)
     const QString path = m_files.QPath("worst.changes.jsonl");
     WriteChangesFile(path, flags);
     ASSERT_TRUE(View()->Predictions().Open(path));
+    WaitForTotals();
     Keys(QKeyCombination(Qt::Key_F8));
     EXPECT_EQ(Marked(), 6);
     Keys(QKeyCombination(Qt::Key_F8));
-    WaitForTotals();
     EXPECT_EQ(Marked(), 11);
 }
 
