@@ -37,7 +37,7 @@ std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable&
         {QT_TRANSLATE_NOOP("CShortcutsDlg", "Ctrl+Wheel"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Zoom in or out about the mouse")},
         {QT_TRANSLATE_NOOP("CShortcutsDlg", "Middle button, dragged"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Pan: the page follows the mouse")},
         {QT_TRANSLATE_NOOP("CShortcutsDlg", "Right button on a sample"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Copy Image, Copy Label, Copy Details")},
-        {QT_TRANSLATE_NOOP("CShortcutsDlg", "Click on a sample in the grid"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Select it and name it in the status bar")},
+        {QT_TRANSLATE_NOOP("CShortcutsDlg", "Click on a sample"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Select it (a frame round it) and name it in the status bar")},
     };
     for (const auto& [key, what] : view)
         rows.emplace_back(ShortcutsText(key), ShortcutsText(what));

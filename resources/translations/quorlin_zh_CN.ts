@@ -635,14 +635,6 @@ This file holds data. Saving would replace it with an empty document, so it is l
         <translation>复制图像、复制标签、复制详细信息</translation>
     </message>
     <message>
-        <source>Click on a sample in the grid</source>
-        <translation>在网格中单击样本</translation>
-    </message>
-    <message>
-        <source>Select it and name it in the status bar</source>
-        <translation>选中它并在状态栏中显示它</translation>
-    </message>
-    <message>
         <source>Keyboard Shortcuts</source>
         <translation>键盘快捷键</translation>
     </message>
@@ -653,6 +645,14 @@ This file holds data. Saving would replace it with an empty document, so it is l
     <message>
         <source>Does</source>
         <translation>作用</translation>
+    </message>
+    <message>
+        <source>Click on a sample</source>
+        <translation>单击样本</translation>
+    </message>
+    <message>
+        <source>Select it (a frame round it) and name it in the status bar</source>
+        <translation>选中它（周围加框）并在状态栏中显示它</translation>
     </message>
 </context>
 <context>
