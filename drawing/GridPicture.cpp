@@ -1,6 +1,7 @@
 #include "GridPicture.h"
 
 #include "LabelText.h"
+#include "SampleMarks.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr QRgb kSelectionColor = 0xFF0078D7; // the frame of a sample found or gone to
-constexpr QRgb kCorrectionColor = 0xFF0050A0;
-constexpr QRgb kDifferenceColor = 0xFFC00000;
-constexpr QRgb kFlagColor = 0xFFE08000;
 constexpr QRgb kLineColor = 0xFFFF0000;
 
 int CaptionHeight(int nLines, const QFont& font) { return nLines * QFontMetrics(font).lineSpacing(); }
@@ -161,21 +159,10 @@ void CGridPicture::Draw(QPainter& painter, const std::function<CGridMark(const C
                     QPointF(image.left() + line.x2 * sx, image.top() + line.y2 * sy));
             }
         }
-        if (mark.bDropped) {
-            const QRect over = image.isEmpty() ? QRect(cell.topLeft(), QSize(cell.width(), m_nRowHeight)) : image;
-            painter.fillRect(over, QColor(255, 255, 255, 170));
-            painter.setPen(QPen(QColor(96, 96, 96), 2));
-            painter.drawLine(over.topLeft(), over.bottomRight());
-            painter.drawLine(over.bottomLeft(), over.topRight());
-        }
-        if (mark.bFlagged) {
-            const QPoint corner = (image.isEmpty() ? cell : image).topRight() + QPoint(1, 0);
-            const QPointF flag[] = {QPointF(corner), QPointF(corner + QPoint(-12, 0)), QPointF(corner + QPoint(0, 12))};
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgb(kFlagColor));
-            painter.drawPolygon(flag, 3);
-            painter.setBrush(Qt::NoBrush);
-        }
+        if (mark.bDropped)
+            DrawDroppedMark(painter, image.isEmpty() ? QRect(cell.topLeft(), QSize(cell.width(), m_nRowHeight)) : image);
+        if (mark.bFlagged)
+            DrawFlagMark(painter, (image.isEmpty() ? cell : image).topRight() + QPoint(1, 0));
 
         // The caption: the record number, the label, and the prediction when there is one.
         int y = cell.top() + m_nRowHeight;
@@ -189,25 +176,9 @@ void CGridPicture::Draw(QPainter& painter, const std::function<CGridMark(const C
         writeLine(QString::number(sample.nRecord), mark.bDropped ? 0xFF808080 : 0xFF404040);
         const QString label = LabelToText(sample.label.data(), sample.label.size());
         if (m_nCaptionLines >= 2)
-            writeLine(mark.correctedLabel.value_or(label), mark.correctedLabel ? kCorrectionColor : 0xFF000000);
-        if (m_nCaptionLines >= 3 && mark.prediction) {
-            // The prediction, its characters that are not the label's in the difference colour
-            // and underlined. The marks go by code point, as the alignment counts characters.
-            const std::u32string predicted = mark.prediction->toStdU32String();
-            int x = cell.left();
-            for (size_t k = 0; k < predicted.size(); ++k) {
-                const QString character = QString::fromUcs4(&predicted[k], 1);
-                const int advance = metrics.horizontalAdvance(character);
-                if (x + advance > cell.right() + 1)
-                    break;
-                const bool differ = k < mark.predictionDiffers.size() && mark.predictionDiffers[k];
-                painter.setPen(QColor::fromRgb(differ ? kDifferenceColor : 0xFF606060));
-                painter.drawText(QPoint(x, y + metrics.ascent()), character);
-                if (differ)
-                    painter.drawLine(x, y + metrics.ascent() + 2, x + advance - 1, y + metrics.ascent() + 2);
-                x += advance;
-            }
-        }
+            writeLine(mark.correctedLabel.value_or(label), mark.correctedLabel ? kCorrectionRgb : 0xFF000000);
+        if (m_nCaptionLines >= 3 && mark.prediction)
+            DrawPrediction(painter, QPoint(cell.left(), y + metrics.ascent()), *mark.prediction, mark.predictionDiffers, width);
         if (mark.bSelected) {
             painter.setPen(QPen(QColor::fromRgb(kSelectionColor), 2));
             painter.setBrush(Qt::NoBrush);

@@ -23,41 +23,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
-    exit 1
-}
-
-until_true() {
-    for _ in $(seq 200); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-window_named() {
-    until_true xdotool search --onlyvisible --name "$1" || return 1
-    xdotool search --onlyvisible --name "$1" | head -1
-}
-
-caption_is() {
-    for _ in $(seq 200); do
-        [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-ended() {
-    until_true bash -c "! kill -0 $app" || fail "quorlin did not end"
-    wait "$app"
-    local status=$?
-    app=
-    return $status
-}
+# shellcheck source=support/x11_window.sh
+. "$(dirname "$0")/support/x11_window.sh"
 
 # Waits until the file holds this many lines.
 lines_are() {
@@ -68,18 +35,7 @@ lines_are() {
     return 1
 }
 
-display=
-for n in 421 422 423 424 425 426 427 428 429 430; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-until_true xdpyinfo || fail "Xvfb did not start on $display"
+start_xvfb 421 422 423 424 425 426 427 428 429 430
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
 
 "$make_tcs" demo "$work/desk.tcs" >/dev/null || fail "make-tcs"

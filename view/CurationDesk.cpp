@@ -18,6 +18,7 @@
 #include "RecordHash.h"
 #include "Resource.h"
 #include "SampleGrid.h"
+#include "SampleMarks.h"
 #include "SoundRecords.h"
 #include "Translation.h"
 #include "ViewHost.h"
@@ -49,9 +50,6 @@ const QString CCurationDesk::kCheckFlag = QStringLiteral("check");
 const QString CCurationDesk::kClearedFlag = QStringLiteral("cleared");
 
 namespace {
-
-constexpr QRgb kCorrectionColor = 0xFF0050A0;
-constexpr QRgb kFlagColor = 0xFFE08000;
 
 bool FolderWritable(const QString& folder) { return ::access(EncodeFileName(folder).constData(), W_OK) == 0; }
 
@@ -409,7 +407,7 @@ void CCurationDesk::PaintPageMarks(QPainter& painter) const
         const QRect images(place.grayRect.left, place.grayRect.top,
             std::max(place.blackWhiteRect.right - place.grayRect.left, 1), std::max(sample.nHeight, 1));
         if (folded->lines) {
-            painter.setPen(QPen(QColor::fromRgb(kCorrectionColor), 2));
+            painter.setPen(QPen(QColor::fromRgb(kCorrectionRgb), 2));
             for (const int left : {place.grayRect.left, place.blackWhiteRect.left})
                 for (const CGroundTruthLine& line : *folded->lines)
                     painter.drawLine(left + line.x1, place.nTop + line.y1, left + line.x2, place.nTop + line.y2);
@@ -417,24 +415,14 @@ void CCurationDesk::PaintPageMarks(QPainter& painter) const
         if (folded->label) {
             // The correction beside the label as read, under the black-and-white copy.
             painter.setFont(CDC::DefaultFont());
-            painter.setPen(QColor::fromRgb(kCorrectionColor));
+            painter.setPen(QColor::fromRgb(kCorrectionRgb));
             painter.drawText(QPoint(place.blackWhiteRect.left, place.labelOrigin.y() + painter.fontMetrics().ascent()),
                 QStringLiteral("\u2192 ") + *folded->label);
         }
-        if (folded->bDropped) {
-            painter.fillRect(images, QColor(255, 255, 255, 170));
-            painter.setPen(QPen(QColor(96, 96, 96), 2));
-            painter.drawLine(images.topLeft(), images.bottomRight());
-            painter.drawLine(images.bottomLeft(), images.topRight());
-        }
-        if (IsFlagged(sample.nRecord)) {
-            const QPoint corner = images.topRight() + QPoint(1, 0);
-            const QPointF flag[] = {QPointF(corner), QPointF(corner + QPoint(-12, 0)), QPointF(corner + QPoint(0, 12))};
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor::fromRgb(kFlagColor));
-            painter.drawPolygon(flag, 3);
-            painter.setBrush(Qt::NoBrush);
-        }
+        if (folded->bDropped)
+            DrawDroppedMark(painter, images);
+        if (IsFlagged(sample.nRecord))
+            DrawFlagMark(painter, images.topRight() + QPoint(1, 0));
     }
     painter.restore();
 }

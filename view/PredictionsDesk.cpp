@@ -16,6 +16,7 @@
 #include "Predictions.h"
 #include "Resource.h"
 #include "SampleGrid.h"
+#include "SampleMarks.h"
 #include "Translation.h"
 #include "ViewHost.h"
 #include "WinApp.h"
@@ -35,13 +36,6 @@ const CPredictionsDesk::MessageMap::Entry CPredictionsDesk::kMessageMap[] = {
     MessageMap::OnUpdateCommandUI(ID_EDIT_NEXT_DIFFERING, &CPredictionsDesk::OnUpdateNext),
     MessageMap::OnUpdateCommandUI(ID_EDIT_PREVIOUS_DIFFERING, &CPredictionsDesk::OnUpdateNext),
 };
-
-namespace {
-
-constexpr QRgb kPredictionColor = 0xFF606060;
-constexpr QRgb kDifferenceColor = 0xFFC00000;
-
-} // namespace
 
 CPredictionsDesk::CPredictionsDesk(CViewHost& view, CPageNavigator& navigator, CSampleGrid& grid, CCurationDesk& desk)
     : m_view(view), m_navigator(navigator), m_grid(grid), m_desk(desk)
@@ -198,19 +192,8 @@ void CPredictionsDesk::PaintPagePredictions(QPainter& painter) const
         if (!mark.prediction)
             continue;
         // Under the label, in the band the page leaves under each sample.
-        int x = place.labelOrigin.x();
-        const int baseline = place.labelOrigin.y() + metrics.height() + metrics.ascent();
-        const std::u32string predicted = mark.prediction->toStdU32String();
-        for (size_t k = 0; k < predicted.size(); ++k) {
-            const QString character = QString::fromUcs4(&predicted[k], 1);
-            const bool differ = k < mark.predictionDiffers.size() && mark.predictionDiffers[k];
-            painter.setPen(QColor::fromRgb(differ ? kDifferenceColor : kPredictionColor));
-            painter.drawText(QPoint(x, baseline), character);
-            const int advance = metrics.horizontalAdvance(character);
-            if (differ)
-                painter.drawLine(x, baseline + 2, x + advance - 1, baseline + 2);
-            x += advance;
-        }
+        DrawPrediction(painter, QPoint(place.labelOrigin.x(), place.labelOrigin.y() + metrics.height() + metrics.ascent()),
+            *mark.prediction, mark.predictionDiffers);
     }
     painter.restore();
 }

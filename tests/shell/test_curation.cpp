@@ -171,8 +171,9 @@ TEST_F(CurationTest, TheLabelDialogRefusesWhatTheFormatCannotHoldWithTheReason)
             dialog->Field()->setText(c.text);
             EXPECT_EQ(dialog->OkButton()->isEnabled(), c.ok) << c.text.toStdString();
             EXPECT_EQ(dialog->Reason()->isVisibleTo(dialog), !c.ok) << c.text.toStdString();
-            if (!c.ok)
+            if (!c.ok) {
                 EXPECT_FALSE(dialog->Reason()->text().isEmpty());
+            }
         }
         ModalScript::Later(dialog, [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
     });
