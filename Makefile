@@ -42,24 +42,12 @@ test-asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# Release build; writes its own input files once (about 2.3 GiB in $(BENCH_BUILD)/data).
+# Release build; the benchmark writes its own input files once (about 3.3 GiB in $(BENCH_BUILD)/data,
+# listed in bench/Inputs.cpp).
 BENCH_DATA := $(BENCH_BUILD)/data
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQUORLIN_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@mkdir -p $(BENCH_DATA)
-	@[ -s $(BENCH_DATA)/big.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/big.tcs --mib 1024
-	@[ -s $(BENCH_DATA)/small.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/small.tcs --mib 1
-	@[ -s $(BENCH_DATA)/pages.tcs ] || $(BENCH_BUILD)/tests/make-tcs pages $(BENCH_DATA)/pages.tcs --pages 10100
-	@[ -s $(BENCH_DATA)/wide.tcs ] || $(BENCH_BUILD)/tests/make-tcs wide $(BENCH_DATA)/wide.tcs --pages 8
-	@[ -s $(BENCH_DATA)/small-samples.tcs ] || $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/small-samples.tcs --count 30000
-	@[ -s $(BENCH_DATA)/render.tcs ] || $(BENCH_BUILD)/tests/make-tcs bench $(BENCH_DATA)/render.tcs --mib 128
-	@[ -s $(BENCH_DATA)/hostile.tcs ] || $(BENCH_BUILD)/tests/make-tcs hostile $(BENCH_DATA)/hostile.tcs
-	@[ -s $(BENCH_DATA)/labels.tcs ] || $(BENCH_BUILD)/tests/make-tcs labels $(BENCH_DATA)/labels.tcs --count 1000000
-	@[ -s $(BENCH_DATA)/labels-100k.tcs ] || $(BENCH_BUILD)/tests/make-tcs labels $(BENCH_DATA)/labels-100k.tcs --count 100000
-	@[ -s $(BENCH_DATA)/cluster/part-499.tcs ] || { mkdir -p $(BENCH_DATA)/cluster && \
-	  $(BENCH_BUILD)/tests/make-tcs small $(BENCH_DATA)/cluster/part-000.tcs --count 545 && \
-	  for i in $$(seq -f %03g 1 499); do cp $(BENCH_DATA)/cluster/part-000.tcs $(BENCH_DATA)/cluster/part-$$i.tcs; done; }
 	$(BENCH_BUILD)/bench/quorlin-bench $(BENCH_DATA)
 
 # Fuzzes the page reader for FUZZ_SECONDS from a seed corpus written by make-tcs.

@@ -1,5 +1,6 @@
-// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|eval|python]: runs every measure (or one group) on
-// the files that `make bench` wrote into DATA_DIR.
+// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|eval|python]: runs every measure (or one
+// group) on its input files in DATA_DIR, writing those that are missing first (bench/Inputs.cpp).
+#include "Inputs.h"
 #include "Measures.h"
 
 #include <QGuiApplication>
@@ -16,12 +17,12 @@ int main(int argc, char** argv)
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
             std::fputs(
-                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|eval|python]\n", stderr);
+                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|eval|python]\n",
+                stderr);
             return 2;
         }
         const std::string dir = argv[1];
-        const bench::Files files{dir, dir + "/big.tcs", dir + "/small.tcs", dir + "/pages.tcs",
-            dir + "/wide.tcs", dir + "/small-samples.tcs", 30000, dir + "/render.tcs", dir + "/hostile.tcs"};
+        const bench::Files files = bench::MakeInputs(dir, MAKE_TCS_PATH);
         // Labels need fonts, which need a GUI application; no display is needed.
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         QGuiApplication app(argc, argv);

@@ -83,8 +83,8 @@ std::string TwoProcessors()
 int EvalMeasures(const Files& files, int repetitions)
 {
     int misses = 0;
-    const std::string tcs = files.dir + "/labels.tcs";
-    const std::string tcsSome = files.dir + "/labels-100k.tcs";
+    const std::string& tcs = files.labels;
+    const std::string& tcsSome = files.labelsSome;
     const std::string all = files.dir + "/labels.predictions.jsonl";
     const std::string some = files.dir + "/labels.predictions-100k.jsonl";
     if (!std::filesystem::exists(all) || !std::filesystem::exists(some))

@@ -14,6 +14,8 @@ struct Files {
     int smallSamples = 30000;
     std::string render; ///< 120 pages of realistic strings
     std::string hostile; ///< one sample of the largest size, 32767 x 32767
+    std::string labels; ///< 1,000,000 small samples whose labels eval is measured on
+    std::string labelsSome; ///< the first 100,000 of the same kind, for the Python script
 };
 
 /// Each returns the number of measures that missed their target.

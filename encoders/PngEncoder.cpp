@@ -2,6 +2,12 @@
 
 #include "PngFormat.h"
 
+#include "FileName.h"
+#include "Translation.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -164,4 +170,18 @@ QByteArray CPngEncoder::ImageData() const
 {
     return QByteArray(
         reinterpret_cast<const char*>(m_out.data() + m_dataOffset), static_cast<qsizetype>(m_dataLength));
+}
+
+QByteArray EncodePng(const QImage& image, const QString& path, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(quality);
+    if (!writer.write(image))
+        throw std::runtime_error(Translate("PngEncoder", "cannot write %1: the PNG encoder failed: %2")
+                                     .arg(DisplayFileName(path), writer.errorString())
+                                     .toStdString());
+    return bytes;
 }

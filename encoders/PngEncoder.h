@@ -5,9 +5,16 @@
 // for every image. The encoder keeps its buffers from one image to the next, so a run of
 // thousands of small images costs no trips to the allocator, and the finished file is one array
 // that can be written with one call.
+//
+// EncodePng is the other way to a PNG file in memory, through Qt's image writer: for a picture
+// of any kind (the thumbnail, the statistics plot), whose files stay as Qt writes them. Samples,
+// pages and the images of a PDF go through CPngEncoder, which is several times faster.
+// Either way the file is then written by CSafeFile, whose every write is checked, so the encoder
+// never meets a failing device and never goes on after one.
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -53,3 +60,8 @@ private:
     size_t m_dataOffset = 0;
     size_t m_dataLength = 0;
 };
+
+/// The image as PNG bytes, through Qt's image writer; quality as QImageWriter takes it (-1:
+/// zlib's default level). Throws std::runtime_error naming `path` when the writer fails (in
+/// practice, out of memory).
+QByteArray EncodePng(const QImage& image, const QString& path, int quality = -1);

@@ -22,20 +22,8 @@ constexpr size_t kBytesPerBatch = 4 << 20;
 
 } // namespace
 
-CSampleExporter::CSampleExporter(
-    int threads, const CSampleImageOptions& options, CSafeFile& manifest, const CFileIdentities& inputs)
-    : CSampleExporter(threads, options, &manifest, nullptr, inputs)
-{
-}
-
 CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSampleSink& sink)
-    : CSampleExporter(threads, options, nullptr, &sink, CFileIdentities())
-{
-}
-
-CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSafeFile* manifest,
-    CSampleSink* sink, const CFileIdentities& inputs)
-    : m_options(options), m_manifest(manifest), m_sink(sink), m_inputs(inputs)
+    : m_options(options), m_sink(sink), m_bTakesWithoutPixels(sink.TakesSamplesWithoutPixels())
 {
     const int used = std::max(1, threads);
     for (int k = 0; k < used; ++k)
@@ -58,7 +46,7 @@ void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExport
         Drain(true);
     CBatch& current = m_pipeline->Next();
     for (const CSampleRef& sample : samples) {
-        if (m_sink && sample.pixels.empty()) {
+        if (!m_bTakesWithoutPixels && sample.pixels.empty()) {
             ++m_withoutPixels;
             continue;
         }
@@ -69,7 +57,7 @@ void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExport
         }
         current.samples[current.used].Assign(sample);
         current.targets[current.used] = target;
-        current.positions[current.used] = m_sink ? ++m_positions : 0;
+        current.positions[current.used] = ++m_positions;
         ++current.used;
         current.pixelBytes += sample.pixels.size();
     }
@@ -84,7 +72,6 @@ void CSampleExporter::Submit()
     CBatch& batch = m_pipeline->Next();
     if (batch.used == 0)
         return;
-    batch.manifest.clear();
     batch.exported = 0;
     batch.failure = nullptr;
     m_pipeline->Submit();
@@ -101,17 +88,13 @@ void CSampleExporter::Drain(bool wait)
             m_pipeline->Cancel();
             std::rethrow_exception(failure);
         }
-        if (m_sink) {
-            m_handedOver.clear();
-            for (long long k = 0; k < batch->exported; ++k) {
-                const CEncoded& e = batch->encoded[static_cast<size_t>(k)];
-                m_handedOver.push_back(CSinkSample{batch->positions[static_cast<size_t>(k)], e.key, e.png,
-                    e.label, std::string_view(e.json.constData(), static_cast<size_t>(e.json.size()))});
-            }
-            m_sink->Add(m_handedOver);
-        } else {
-            m_manifest->Write(batch->manifest);
+        m_handedOver.clear();
+        for (long long k = 0; k < batch->exported; ++k) {
+            const CEncoded& e = batch->encoded[static_cast<size_t>(k)];
+            m_handedOver.push_back(CSinkSample{batch->positions[static_cast<size_t>(k)], e.key, e.png,
+                e.label, std::string_view(e.json.constData(), static_cast<size_t>(e.json.size()))});
         }
+        m_sink.Add(m_handedOver);
         m_exported += batch->exported;
         batch->used = 0;
         batch->pages = 0;
@@ -138,16 +121,13 @@ void CSampleExporter::Work(CBatch& batch, int worker)
 {
     CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
     try {
-        if (m_sink && batch.encoded.size() < batch.used)
+        if (batch.encoded.size() < batch.used)
             batch.encoded.resize(batch.used);
         for (size_t k = 0; k < batch.used; ++k) {
             if (m_stop)
                 return;
-            if (m_sink)
-                EncodeForSink(batch.targets[k], batch.samples[k].View(), batch.positions[k], encoder,
-                    batch.encoded[k]);
-            else
-                ExportSample(batch.targets[k], batch.samples[k].View(), encoder, batch.manifest);
+            EncodeSample(
+                batch.targets[k], batch.samples[k].View(), batch.positions[k], encoder, batch.encoded[k]);
             ++batch.exported;
         }
     } catch (...) {
@@ -156,7 +136,8 @@ void CSampleExporter::Work(CBatch& batch, int worker)
     }
 }
 
-void CSampleExporter::Encode(const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const
+void CSampleExporter::Encode(
+    const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const
 {
     // The pixels as stored are the image, unless it is changed: no copy.
     const bool encoded = !m_options.bBlackAndWhite && !m_options.bWithLines
@@ -164,41 +145,29 @@ void CSampleExporter::Encode(const CSampleRef& sample, CPngEncoder& encoder, con
               sample.pixels.data(), sample.nWidth, sample.nHeight, static_cast<size_t>(sample.nWidth))
         : encoder.Encode(SampleImage(sample, m_options));
     if (!encoded) { // a sample with pixels has sides of 1 or more: never reached
-        const QString name = target.folder ? target.folder->PathOf(IndexName(sample.nRecord)) : m_sink->Name();
+        const QString name = target.folder ? target.folder->PathOf(IndexName(sample.nRecord)) : m_sink.Name();
         throw std::runtime_error(Translate("SampleExporter", "cannot write %1: the PNG encoder failed")
                                      .arg(DisplayFileName(name))
                                      .toStdString());
     }
 }
 
-void CSampleExporter::ExportSample(
-    const CExportTarget& target, const CSampleRef& sample, CPngEncoder& encoder, QByteArray& manifest)
-{
-    const long long index = sample.nRecord;
-    const int64_t page = sample.nPage;
-    const bool hasPng = !sample.pixels.empty();
-    if (hasPng) {
-        Encode(sample, encoder, target);
-        CSafeFile file(*target.folder, IndexName(index), m_inputs);
-        file.Write(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
-        file.Commit();
-    }
-
-    const CSampleExportFields fields{
-        index, page, hasPng ? target.pngPrefix + IndexName(index) : QString(), target.file};
-    AppendSampleJson(manifest, sample, &fields);
-    manifest += '\n';
-}
-
-void CSampleExporter::EncodeForSink(const CExportTarget& target, const CSampleRef& sample, long long position,
+void CSampleExporter::EncodeSample(const CExportTarget& target, const CSampleRef& sample, long long position,
     CPngEncoder& encoder, CEncoded& out) const
 {
-    Encode(sample, encoder, target);
-    out.png.assign(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
-    const QString key = m_sink->SampleKey(position, target.title, sample.nRecord);
+    const QString key = m_sink.SampleKey(position, target.title, sample.nRecord);
     out.key = key.toStdString();
+    out.png.clear();
+    const bool hasImage = !sample.pixels.empty();
+    if (hasImage) {
+        Encode(sample, encoder, target);
+        const std::string_view png(reinterpret_cast<const char*>(encoder.Data()), encoder.Size());
+        if (!m_sink.WriteImage(target, sample.nRecord, png))
+            out.png.assign(png);
+    }
     out.label = LabelToText(sample.label.data(), sample.label.size()).toStdString();
-    const CSampleExportFields fields{sample.nRecord, sample.nPage, m_sink->ImageName(key), target.file};
+    const CSampleExportFields fields{
+        sample.nRecord, sample.nPage, hasImage ? m_sink.ImageName(key) : QString(), target.file};
     out.json.clear();
     AppendSampleJson(out.json, sample, &fields);
 }

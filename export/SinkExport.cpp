@@ -149,7 +149,7 @@ int ExportToSink(const CDataSet& set, const CExportSettings& settings)
     std::vector<CExportTarget> targets;
     for (size_t k = 0; k < set.Count(); ++k) {
         const auto i = static_cast<qsizetype>(k);
-        targets.push_back(CExportTarget{nullptr, single ? QString() : shownNames[i], QString(), titles[i]});
+        targets.push_back(CExportTarget{nullptr, single ? QString() : shownNames[i], titles[i]});
     }
     // The painter that draws the lines needs fonts, and fonts a GUI application.
     std::optional<COffscreenApplication> application;

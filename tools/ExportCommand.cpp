@@ -10,6 +10,7 @@
 #include "FileSetRun.h"
 #include "InputFiles.h"
 #include "Interrupt.h"
+#include "PngFolderSink.h"
 #include "SampleExporter.h"
 #include "SampleImage.h"
 #include "SinkExport.h"
@@ -66,8 +67,8 @@ int Export(const CDataSet& set, const CExportSettings& settings)
     // Any failure to write ends the export: the exception leaves through here, the workers drop
     // what is queued, and no temporary file and no samples.jsonl stay behind.
     const CInterruptGuard interruptGuard;
-    CSafeFile json(*output, QString::fromLatin1(kManifestName), inputs);
-    CSampleExporter exporter(settings.workers, settings.options, json, inputs);
+    CPngFolderSink sink(*output, inputs);
+    CSampleExporter exporter(settings.workers, settings.options, sink);
     // Reading stays in this thread, in file order.
     const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "export"), 1,
         CDataSet::Reporting::AsTheyCome, [&](size_t k, int, CFileSetProgress& progress) {
@@ -76,13 +77,12 @@ int Export(const CDataSet& set, const CExportSettings& settings)
             CPageReader& reader = singleReader ? *singleReader : fileReader;
             if (!singleReader)
                 OpenForReading(reader, path);
-            CExportTarget target{output, QString(), QString(), QString()};
+            CExportTarget target{output, QString(), QString()};
             if (!single) {
                 const std::shared_ptr<const CWriteFolder> fileFolder = OpenFileFolder(*output, titles[k]);
                 if (!fileFolder || !PrepareExportFolder(*fileFolder, settings.force, inputs))
                     return int(kExitUsageOrFileError);
-                target =
-                    CExportTarget{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/'), QString()};
+                target = CExportTarget{fileFolder, DisplayFileName(path), titles[k] + QLatin1Char('/')};
             }
             CProblemList problems(reader, path, !single);
             ExportFile(reader, settings.range, target, exporter, progress, problems);
@@ -92,14 +92,14 @@ int Export(const CDataSet& set, const CExportSettings& settings)
         // What is queued is dropped and no samples.jsonl is written, so the folder holds whole
         // PNG files only.
         exporter.Cancel();
-        json.Abandon();
+        sink.Abandon();
         Error(Translate(
             "ExportCommand", "interrupted; %1 holds the samples written so far, and no samples.jsonl")
                   .arg(DisplayFileName(settings.output)));
         return kExitInterrupted;
     }
     exporter.Finish();
-    json.Commit();
+    sink.Commit();
     if (single) {
         Error(Translate("ExportCommand", "exported %1 sample(s) to %2")
                   .arg(QString::number(exporter.Exported()), DisplayFileName(settings.output)));

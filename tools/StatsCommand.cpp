@@ -78,6 +78,161 @@ CCharacterFigures CountLevels(const std::vector<CCharacterCount>& characters)
 
 QString CodeHex(uint16_t code) { return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')); }
 
+/// What stats found in a data set: each file's scan and result, and the figures of them all.
+struct CDataSetFigures {
+    std::vector<CFileScan> scans;
+    std::vector<CFileResult> results;
+    std::unique_ptr<CSampleStats> stats;
+    int64_t samples = 0, pages = 0, problems = 0;
+    std::vector<CCharacterCount> characters;
+    CCharacterFigures levels;
+};
+
+/// Reads every file once without its pixels, on `threads` threads, each counting into its own
+/// figures; merged afterwards.
+CDataSetFigures ReadDataSet(const CDataSet& set, int threads)
+{
+    std::vector<std::unique_ptr<CSampleStats>> perWorker;
+    for (int t = 0; t < threads; ++t)
+        perWorker.push_back(std::make_unique<CSampleStats>());
+    CDataSetFigures figures;
+    figures.scans.resize(set.Count());
+    figures.results = set.Run(QT_TRANSLATE_NOOP("Progress", "stats"), threads, CDataSet::Reporting::Later,
+        [&](size_t k, int worker, CFileSetProgress& progress) {
+            CSampleStats& stats = *perWorker[static_cast<size_t>(worker)];
+            ScanFile(set.Files()[static_cast<qsizetype>(k)], figures.scans[k], progress,
+                [&stats](const CSampleRef& sample) {
+                    stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
+                        static_cast<int>(sample.label.size()));
+                });
+            return figures.scans[k].Status();
+        });
+    figures.stats = std::move(perWorker.front());
+    for (size_t t = 1; t < perWorker.size(); ++t)
+        figures.stats->Merge(*perWorker[t]);
+
+    for (const CFileScan& scan : figures.scans) {
+        figures.samples += scan.records;
+        figures.pages += scan.pages;
+        figures.problems += scan.problemCount;
+    }
+    figures.characters = figures.stats->Characters();
+    figures.levels = CountLevels(figures.characters);
+    return figures;
+}
+
+QJsonObject StatsJson(const QStringList& files, const CDataSetFigures& f)
+{
+    const CSampleStats& stats = *f.stats;
+    QJsonArray fileList, problemList, characterList;
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        const CFileScan& r = f.scans[static_cast<size_t>(k)];
+        QJsonObject file{{QStringLiteral("file"), DisplayFileName(files[k])},
+            {QStringLiteral("samples"), static_cast<qint64>(r.records)},
+            {QStringLiteral("pages"), static_cast<qint64>(r.pages)},
+            {QStringLiteral("problems"), static_cast<qint64>(r.problemCount)}};
+        if (const auto& failure = f.results[static_cast<size_t>(k)].failure)
+            file.insert(QStringLiteral("error"), failure->english);
+        fileList.append(file);
+        for (const CTcsProblem& p : r.problems)
+            problemList.append(QJsonObject{{QStringLiteral("file"), DisplayFileName(files[k])},
+                {QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
+                {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)},
+                {QStringLiteral("what"), p.strWhat}});
+    }
+    for (const CCharacterCount& c : f.characters)
+        characterList.append(QJsonObject{{QStringLiteral("code"), CodeHex(c.code)},
+            {QStringLiteral("text"), CSampleStats::CharacterText(c.code)},
+            {QStringLiteral("count"), static_cast<qint64>(c.count)}});
+    return QJsonObject{
+        {QStringLiteral("files"), fileList},
+        {QStringLiteral("samples"), static_cast<qint64>(f.samples)},
+        {QStringLiteral("pages"), static_cast<qint64>(f.pages)},
+        {QStringLiteral("width"), DistributionJson(stats.Width())},
+        {QStringLiteral("height"), DistributionJson(stats.Height())},
+        {QStringLiteral("line_count"), DistributionJson(stats.LineCount())},
+        {QStringLiteral("label_length"), DistributionJson(stats.LabelLength())},
+        {QStringLiteral("character_count"), static_cast<qint64>(f.levels.occurrences)},
+        {QStringLiteral("distinct_characters"), static_cast<qint64>(f.characters.size())},
+        {QStringLiteral("gb2312_level1"), static_cast<qint64>(f.levels.level1)},
+        {QStringLiteral("gb2312_level2"), static_cast<qint64>(f.levels.level2)},
+        {QStringLiteral("other_characters"), static_cast<qint64>(f.levels.other)},
+        {QStringLiteral("characters"), characterList},
+        {QStringLiteral("problems"), problemList},
+        {QStringLiteral("problem_count"), static_cast<qint64>(f.problems)},
+    };
+}
+
+QString StatsText(const QStringList& files, const CDataSetFigures& f)
+{
+    const CSampleStats& stats = *f.stats;
+    QString out;
+    out += QStringLiteral("Files:        %1\n").arg(files.size());
+    out += QStringLiteral("Samples:      %1\n").arg(f.samples);
+    out += QStringLiteral("Pages:        %1\n").arg(f.pages);
+    out +=
+        QStringLiteral("Width:        %1\n").arg(DistributionText(stats.Width(), QStringLiteral("pixels")));
+    out +=
+        QStringLiteral("Height:       %1\n").arg(DistributionText(stats.Height(), QStringLiteral("pixels")));
+    out += QStringLiteral("Line count:   %1\n")
+               .arg(DistributionText(stats.LineCount(), QStringLiteral("lines")));
+    out += QStringLiteral("Label length: %1\n")
+               .arg(DistributionText(stats.LabelLength(), QStringLiteral("characters")));
+    out +=
+        QStringLiteral("Characters:   %1 in the labels, %2 distinct: %3 in GB 2312 level 1, %4 in level 2, "
+                       "%5 other\n")
+            .arg(f.levels.occurrences)
+            .arg(f.characters.size())
+            .arg(f.levels.level1)
+            .arg(f.levels.level2)
+            .arg(f.levels.other);
+    constexpr size_t kTopInText = 20;
+    if (!f.characters.empty())
+        out += QStringLiteral("Most frequent:\n");
+    for (size_t k = 0; k < std::min(f.characters.size(), kTopInText); ++k)
+        out += QStringLiteral("  %1. %2 (%3) %4\n")
+                   .arg(k + 1, 2)
+                   .arg(CSampleStats::CharacterText(f.characters[k].code), CodeHex(f.characters[k].code))
+                   .arg(f.characters[k].count);
+    out += QStringLiteral("Problems:     %1\n")
+               .arg(f.problems ? QString::number(f.problems) : QStringLiteral("none"));
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        const CFileScan& r = f.scans[static_cast<size_t>(k)];
+        for (const CTcsProblem& p : r.problems)
+            out += QStringLiteral("  ") + ProblemLine(files[k], p) + QLatin1Char('\n');
+        if (r.problemCount > static_cast<int64_t>(r.problems.size()))
+            out += QStringLiteral("  %1: ... and %2 more, not listed\n")
+                       .arg(DisplayFileName(files[k]))
+                       .arg(r.problemCount - static_cast<int64_t>(r.problems.size()));
+    }
+    return out;
+}
+
+/// Draws the figures into a PNG or SVG file, the named files and folders as its title.
+void WritePlot(
+    const CDataSet& set, const QStringList& named, const CDataSetFigures& f, const QString& path, bool svg)
+{
+    const COffscreenApplication application; // fonts and painting
+    QStringList names;
+    for (const QString& argument : named)
+        names << DisplayFileName(argument);
+    const CStatsPlotText text{names.join(QStringLiteral(", ")),
+        QStringLiteral("%1 samples on %2 pages in %3 file(s); %4 distinct characters: %5 in GB 2312 level 1, "
+                       "%6 in level 2, %7 other; problems: %8")
+            .arg(f.samples)
+            .arg(f.pages)
+            .arg(set.Files().size())
+            .arg(f.characters.size())
+            .arg(f.levels.level1)
+            .arg(f.levels.level2)
+            .arg(f.levels.other)
+            .arg(f.problems ? QString::number(f.problems) : QStringLiteral("none"))};
+    const QByteArray picture = svg ? StatsPlotSvg(*f.stats, text, path) : StatsPlotPng(*f.stats, text, path);
+    CSafeFile file(path, set.Inputs());
+    file.Write(picture);
+    file.Commit();
+}
+
 } // namespace
 
 int StatsCommand(const QStringList& arguments)
@@ -112,144 +267,18 @@ int StatsCommand(const QStringList& arguments)
     if (set.Files().isEmpty())
         return kExitUsageOrFileError;
 
-    const int threads = set.Threads(jobs);
-    std::vector<std::unique_ptr<CSampleStats>> perWorker;
-    for (int t = 0; t < threads; ++t)
-        perWorker.push_back(std::make_unique<CSampleStats>());
-    std::vector<CFileScan> scans(set.Count());
-    const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "stats"), threads,
-        CDataSet::Reporting::Later, [&](size_t k, int worker, CFileSetProgress& progress) {
-            CSampleStats& stats = *perWorker[static_cast<size_t>(worker)];
-            ScanFile(set.Files()[static_cast<qsizetype>(k)], scans[k], progress,
-                [&stats](const CSampleRef& sample) {
-                    stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
-                        static_cast<int>(sample.label.size()));
-                });
-            return scans[k].Status();
-        });
-    CSampleStats& stats = *perWorker.front();
-    for (size_t t = 1; t < perWorker.size(); ++t)
-        stats.Merge(*perWorker[t]);
-
-    int64_t samples = 0, pages = 0, problems = 0;
-    for (const CFileScan& scan : scans) {
-        samples += scan.records;
-        pages += scan.pages;
-        problems += scan.problemCount;
-    }
-    const QStringList& files = set.Files();
-    const std::vector<CCharacterCount> characters = stats.Characters();
-    const CCharacterFigures figures = CountLevels(characters);
-
-    if (command.Json()) {
-        QJsonArray fileList, problemList, characterList;
-        for (qsizetype k = 0; k < files.size(); ++k) {
-            const CFileScan& r = scans[static_cast<size_t>(k)];
-            QJsonObject file{{QStringLiteral("file"), DisplayFileName(files[k])},
-                {QStringLiteral("samples"), static_cast<qint64>(r.records)},
-                {QStringLiteral("pages"), static_cast<qint64>(r.pages)},
-                {QStringLiteral("problems"), static_cast<qint64>(r.problemCount)}};
-            if (const auto& failure = results[static_cast<size_t>(k)].failure)
-                file.insert(QStringLiteral("error"), failure->english);
-            fileList.append(file);
-            for (const CTcsProblem& p : r.problems)
-                problemList.append(QJsonObject{{QStringLiteral("file"), DisplayFileName(files[k])},
-                    {QStringLiteral("record"), static_cast<qint64>(p.nRecord)},
-                    {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)},
-                    {QStringLiteral("what"), p.strWhat}});
-        }
-        for (const CCharacterCount& c : characters)
-            characterList.append(QJsonObject{{QStringLiteral("code"), CodeHex(c.code)},
-                {QStringLiteral("text"), CSampleStats::CharacterText(c.code)},
-                {QStringLiteral("count"), static_cast<qint64>(c.count)}});
-        const QJsonObject object{
-            {QStringLiteral("files"), fileList},
-            {QStringLiteral("samples"), static_cast<qint64>(samples)},
-            {QStringLiteral("pages"), static_cast<qint64>(pages)},
-            {QStringLiteral("width"), DistributionJson(stats.Width())},
-            {QStringLiteral("height"), DistributionJson(stats.Height())},
-            {QStringLiteral("line_count"), DistributionJson(stats.LineCount())},
-            {QStringLiteral("label_length"), DistributionJson(stats.LabelLength())},
-            {QStringLiteral("character_count"), static_cast<qint64>(figures.occurrences)},
-            {QStringLiteral("distinct_characters"), static_cast<qint64>(characters.size())},
-            {QStringLiteral("gb2312_level1"), static_cast<qint64>(figures.level1)},
-            {QStringLiteral("gb2312_level2"), static_cast<qint64>(figures.level2)},
-            {QStringLiteral("other_characters"), static_cast<qint64>(figures.other)},
-            {QStringLiteral("characters"), characterList},
-            {QStringLiteral("problems"), problemList},
-            {QStringLiteral("problem_count"), static_cast<qint64>(problems)},
-        };
-        Print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented)));
-    } else {
-        QString out;
-        out += QStringLiteral("Files:        %1\n").arg(files.size());
-        out += QStringLiteral("Samples:      %1\n").arg(samples);
-        out += QStringLiteral("Pages:        %1\n").arg(pages);
-        out += QStringLiteral("Width:        %1\n")
-                   .arg(DistributionText(stats.Width(), QStringLiteral("pixels")));
-        out += QStringLiteral("Height:       %1\n")
-                   .arg(DistributionText(stats.Height(), QStringLiteral("pixels")));
-        out += QStringLiteral("Line count:   %1\n")
-                   .arg(DistributionText(stats.LineCount(), QStringLiteral("lines")));
-        out += QStringLiteral("Label length: %1\n")
-                   .arg(DistributionText(stats.LabelLength(), QStringLiteral("characters")));
-        out += QStringLiteral(
-            "Characters:   %1 in the labels, %2 distinct: %3 in GB 2312 level 1, %4 in level 2, "
-            "%5 other\n")
-                   .arg(figures.occurrences)
-                   .arg(characters.size())
-                   .arg(figures.level1)
-                   .arg(figures.level2)
-                   .arg(figures.other);
-        constexpr size_t kTopInText = 20;
-        if (!characters.empty())
-            out += QStringLiteral("Most frequent:\n");
-        for (size_t k = 0; k < std::min(characters.size(), kTopInText); ++k)
-            out += QStringLiteral("  %1. %2 (%3) %4\n")
-                       .arg(k + 1, 2)
-                       .arg(CSampleStats::CharacterText(characters[k].code), CodeHex(characters[k].code))
-                       .arg(characters[k].count);
-        out += QStringLiteral("Problems:     %1\n")
-                   .arg(problems ? QString::number(problems) : QStringLiteral("none"));
-        for (qsizetype k = 0; k < files.size(); ++k) {
-            const CFileScan& r = scans[static_cast<size_t>(k)];
-            for (const CTcsProblem& p : r.problems)
-                out += QStringLiteral("  ") + ProblemLine(files[k], p) + QLatin1Char('\n');
-            if (r.problemCount > static_cast<int64_t>(r.problems.size()))
-                out += QStringLiteral("  %1: ... and %2 more, not listed\n")
-                           .arg(DisplayFileName(files[k]))
-                           .arg(r.problemCount - static_cast<int64_t>(r.problems.size()));
-        }
-        Print(out);
-    }
-    for (const CFileResult& r : results)
+    const CDataSetFigures figures = ReadDataSet(set, set.Threads(jobs));
+    if (command.Json())
+        Print(QString::fromUtf8(
+            QJsonDocument(StatsJson(set.Files(), figures)).toJson(QJsonDocument::Indented)));
+    else
+        Print(StatsText(set.Files(), figures));
+    for (const CFileResult& r : figures.results)
         if (r.failure)
             CDataSet::Report(*r.failure);
-
-    if (command.IsSet(plot)) {
-        const COffscreenApplication application; // fonts and painting
-        QStringList names;
-        for (const QString& argument : command.Positional())
-            names << DisplayFileName(argument);
-        const CStatsPlotText text{names.join(QStringLiteral(", ")),
-            QStringLiteral(
-                "%1 samples on %2 pages in %3 file(s); %4 distinct characters: %5 in GB 2312 level 1, "
-                "%6 in level 2, %7 other; problems: %8")
-                .arg(samples)
-                .arg(pages)
-                .arg(files.size())
-                .arg(characters.size())
-                .arg(figures.level1)
-                .arg(figures.level2)
-                .arg(figures.other)
-                .arg(problems ? QString::number(problems) : QStringLiteral("none"))};
-        const QByteArray picture =
-            svg ? StatsPlotSvg(stats, text, plotPath) : StatsPlotPng(stats, text, plotPath);
-        CSafeFile file(plotPath, set.Inputs());
-        file.Write(picture);
-        file.Commit();
-    }
-    return set.ExitStatus(results);
+    if (command.IsSet(plot))
+        WritePlot(set, command.Positional(), figures, plotPath, svg);
+    return set.ExitStatus(figures.results);
 }
 
 } // namespace tool

@@ -1,5 +1,5 @@
 #include "StatsPlot.h"
-#include "PngBytes.h"
+#include "PngEncoder.h"
 
 #include "Dc.h"
 #include "FileName.h"

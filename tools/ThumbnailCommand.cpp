@@ -7,7 +7,7 @@
 #include "AreaScaler.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "PngBytes.h"
+#include "PngEncoder.h"
 #include "ToolCommon.h"
 
 #include "FileName.h"

@@ -104,6 +104,8 @@ class TcsFile:
         """Every problem in the file as (record, offset, what), and where iteration found it shorter."""
     @property
     def header_size(self) -> int: ...
+    def _header_bytes(self) -> bytes:
+        """The header as it stood when the file was opened, byte for byte."""
     @property
     def file_length(self) -> int:
         """The file's length in bytes when it was opened."""

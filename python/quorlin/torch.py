@@ -21,6 +21,7 @@ import torch.nn.functional
 import torch.utils.data
 
 import quorlin
+from quorlin._errors import naming_the_file
 from quorlin._paths import Paths, tcs_paths
 from quorlin._quorlin import _dataset_items
 
@@ -72,8 +73,12 @@ class TcsDataset(torch.utils.data.Dataset):
             raise ValueError("max_open_files must be at least 1")
         if image not in IMAGE_FORMATS:
             raise ValueError(f"image must be one of {', '.join(map(repr, IMAGE_FORMATS))}, not {image!r}")
-        self.files: List[quorlin.TcsFile] = [
-            quorlin.open(p, strict=strict, skip_empty=skip_empty) for p in tcs_paths(paths)]
+        self.files: List[quorlin.TcsFile] = []
+        for path in tcs_paths(paths):
+            try:
+                self.files.append(quorlin.open(path, strict=strict, skip_empty=skip_empty))
+            except quorlin.DamagedFileError as error:
+                raise naming_the_file(path, error) from None
         self.max_open_files = max_open_files
         self.image = image
         # The files that may hold a descriptor, least recently read first.
@@ -127,7 +132,11 @@ class TcsDataset(torch.utils.data.Dataset):
     def __getitem__(self, index: int) -> Tuple[Any, Any]:
         k, i = self._find(index)
         self._read_from(k)
-        return self._item(self.files[k][i])
+        try:
+            sample = self.files[k][i]
+        except (quorlin.DamagedFileError, IndexError) as error:
+            raise naming_the_file(self.files[k].path, error) from None
+        return self._item(sample)
 
     def _file_to_read(self, k: int) -> quorlin.TcsFile:
         """File k, counted as read last."""
@@ -139,7 +148,19 @@ class TcsDataset(torch.utils.data.Dataset):
         together, in file order. Plain items (numpy images, no transforms) are made in the
         compiled module, straight from the records read, with no Sample between."""
         if self.transform is None and self.target_transform is None and self.image == "numpy":
-            return _dataset_items(indices, self._ends, self._file_to_read)
+            asked: List[int] = []
+
+            def file_to_read(k: int) -> quorlin.TcsFile:
+                asked.append(k)
+                return self._file_to_read(k)
+
+            try:
+                return _dataset_items(indices, self._ends, file_to_read)
+            except (quorlin.DamagedFileError, IndexError) as error:
+                if not asked:
+                    raise  # an index outside the data set, found before any file was read
+                # Each file is read as soon as it is asked for: the last one asked failed.
+                raise naming_the_file(self.files[asked[-1]].path, error) from None
         wanted: Dict[int, List[Tuple[int, int]]] = {}
         for position, index in enumerate(indices):
             k, i = self._find(index)
@@ -148,7 +169,10 @@ class TcsDataset(torch.utils.data.Dataset):
         for k in sorted(wanted):
             places = wanted[k]
             self._read_from(k)
-            samples = self.files[k][[i for _, i in places]]
+            try:
+                samples = self.files[k][[i for _, i in places]]
+            except (quorlin.DamagedFileError, IndexError) as error:
+                raise naming_the_file(self.files[k].path, error) from None
             for (position, _), sample in zip(places, samples):
                 items[position] = self._item(sample)
         return items

@@ -1,6 +1,7 @@
 #include "TcsFileObject.h"
 
 #include "ForkCount.h"
+#include "TcsWriter.h"
 
 #include <pybind11/numpy.h>
 
@@ -32,24 +33,44 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
 
 /// Reads the sound record with this number at this offset into slot 0 of the reader. A record
 /// that is not there or not sound any more (the file has changed since it was found) raises
-/// DamagedFileError. Needs the GIL; reads without it.
+/// DamagedFileError; a sound one that takes other bytes than the index's `size` says (0: not
+/// known), OSError(ESTALE). Needs the GIL; reads from the file without it.
 void ReadSoundRecordIntoSlot(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
 {
     bool found = false;
-    {
+    const size_t problemsBefore = reader.m_problems.size();
+    if (reader.m_file.ReadsThroughMap()) {
+        // Copies out of the map are made with the GIL held, so that no Python code (such as
+        // signal.signal in the main thread) installs a bus error handler between the reader's
+        // putting ours in front and the copies that it guards: a page cut away under them
+        // would fault into that handler, which loops for ever or ends the process. Other
+        // threads get their turn before each record.
+        {
+            py::gil_scoped_release othersTurn;
+        }
+        found = reader.ReadRecordAt(offset, record, size);
+    } else {
         py::gil_scoped_release unlocked;
         found = reader.ReadRecordAt(offset, record, size);
     }
-    const CTcsProblem* problem = found ? reader.Sample(0).pProblem : nullptr;
+    // The problem met by this read: the reader's list holds those of earlier reads too.
+    const CTcsProblem* problem = reader.RecordAtProblem();
     if (!found || problem) {
         if (problem)
             throw CDamagedFile{*problem};
-        if (!reader.m_problems.empty())
+        if (reader.m_problems.size() > problemsBefore) // where the file now ends
             throw CDamagedFile{reader.m_problems.back()};
         // Problems are in English here, as tcstool's JSON gives them.
         const QString what = QStringLiteral("no record is there any more");
         throw CDamagedFile{CTcsProblem{record, offset, what, what}};
     }
+    // A file written over in place (same inode) parses at the old offset as whatever its new
+    // bytes say, often a sound record of other sizes: it must be the record the index saw.
+    const uint64_t foundSize = reader.Sample(0).nSize;
+    if (size > 0 && foundSize != size)
+        throw CFileChanged("record " + std::to_string(record) + " at byte " + std::to_string(offset) +
+            " takes " + std::to_string(foundSize) + " bytes, not the " + std::to_string(size) +
+            " its index found there: the file has changed since it was indexed");
 }
 
 /// The same, taken as a Sample.
@@ -134,6 +155,17 @@ std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
     wanted.reserve(static_cast<size_t>(given.size()));
     if (given.size() == 0)
         return wanted;
+    if (given.dtype().kind() == 'u' && given.itemsize() >= 8) {
+        // Cast to int64, the largest would wrap to negative ones and count from the end.
+        const auto unsigned64 = py::array_t<uint64_t, py::array::forcecast>::ensure(given);
+        if (!unsigned64)
+            throw py::error_already_set();
+        const auto view = unsigned64.unchecked<1>();
+        for (py::ssize_t k = 0; k < view.shape(0); ++k)
+            if (view(k) >= static_cast<uint64_t>(count))
+                throw py::index_error("sample index " + std::to_string(view(k)) + " is out of range (" +
+                    std::to_string(count) + " samples)");
+    }
     const auto values = py::array_t<int64_t, py::array::forcecast>::ensure(given);
     if (!values)
         throw py::error_already_set();
@@ -179,6 +211,11 @@ CTcsFileObject::CTcsFileObject(py::handle path, bool strict, bool skipEmpty)
             m_status = reader->m_file.GetStatus();
             m_nHeaderSize = reader->m_nHeaderSize;
             m_nFileLength = reader->m_nFileLength;
+            // Reading a header adds a problem only when the header cannot be used.
+            if (reader->m_problems.empty())
+                m_header = TcsHeaderBytes(*reader);
+            else
+                m_strHeaderProblem = reader->m_problems.front().strWhat;
         }
         // A strict file is checked whole before it is handed out.
         if (m_bStrict && !Index()->Problems().empty())
@@ -207,7 +244,11 @@ py::tuple CTcsFileObject::State() const
 
 std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state)
 {
-    if (state.size() != 2 && state.size() != 4) // 2: kept by an earlier version, with no index
+    // A pickle is outside input: every part of the type State gives, or no TcsFile.
+    const auto flag = [](py::handle part) { return PyBool_Check(part.ptr()); };
+    if ((state.size() != 2 && state.size() != 4) || // 2: kept by an earlier version, with no index
+        (!PyUnicode_Check(state[0].ptr()) && !PyBytes_Check(state[0].ptr())) || !flag(state[1]) ||
+        (state.size() == 4 && (!flag(state[3]) || !(state[2].is_none() || PyTuple_Check(state[2].ptr())))))
         throw py::value_error("not a pickled TcsFile");
     // Opened as not strict, so that a strict file is checked against the index it brings
     // rather than by reading the file whole again.
@@ -216,7 +257,8 @@ std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state
         std::shared_ptr<const CRecordIndex> index = IndexFromState(state[2]);
         const CFileStatus& was = index->FileStatus();
         const CFileStatus& now = file->m_status;
-        if (was.SameFileAs(now) && was.nSize == now.nSize && was.nModifiedNs == now.nModifiedNs)
+        if (was.SameFileAs(now) && was.nSize == now.nSize && was.nModifiedNs == now.nModifiedNs &&
+            index->HeaderSize() == file->m_nHeaderSize)
             file->m_index = std::move(index);
     }
     file->m_bStrict = state[1].cast<bool>();
@@ -226,6 +268,16 @@ std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state
                 throw CDamagedFile{file->Index()->Problems().front()};
         });
     return file;
+}
+
+py::bytes CTcsFileObject::HeaderBytes() const
+{
+    if (m_header.isEmpty())
+        throw py::value_error(py::str("{}: the header cannot be copied: {}")
+                                  .format(py::module_::import("os").attr("fsdecode")(m_path.fsPath),
+                                      m_strHeaderProblem.toStdString())
+                                  .cast<std::string>());
+    return py::bytes(m_header.constData(), static_cast<size_t>(m_header.size()));
 }
 
 py::tuple CTcsFileObject::Identity() const
@@ -288,7 +340,8 @@ std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
         auto index = std::make_shared<CRecordIndex>();
         {
             py::gil_scoped_release unlocked;
-            index->Build(m_path.name);
+            // As the file was when it was opened: iteration reads no further either.
+            index->Build(m_path.name, {}, m_nFileLength);
             if (m_bSkipEmpty)
                 index->LeaveOutEmpty();
         }
@@ -400,17 +453,26 @@ template <class F> void CTcsFileObject::ReadBatch(F&& readAll)
             return;
         }
         bool stillInFile = false;
+        std::exception_ptr failure;
         {
             // Records on their own are read from the file again however the batch ends.
             const struct CMappedBatch {
                 CFile& file;
                 ~CMappedBatch() { file.ReadWithoutMap(); }
             } batch{file};
-            readAll(*reader);
+            try {
+                readAll(*reader);
+            } catch (...) {
+                // Zeros copied from a page cut short may be what failed: known only below.
+                failure = std::current_exception();
+            }
             stillInFile = file.MappedReadsStillInFile();
         }
-        if (stillInFile)
+        if (stillInFile) {
+            if (failure)
+                std::rethrow_exception(failure);
             return;
+        }
         // The file has been cut shorter inside bytes copied out of the map: after its new end
         // they read as zeros that the file never held, and the reader may have taken them in.
         reader = OpenReader();
@@ -583,6 +645,8 @@ CSampleIterator::~CSampleIterator() { m_recycler->Close(); }
 std::unique_ptr<CPageReader> CSampleIterator::OpenAtPage()
 {
     std::unique_ptr<CPageReader> pager = m_file->OpenReader(true);
+    // Iteration gives the samples that len() counts: a file grown since is read as it was.
+    pager->ReadAsOfLength(m_file->PromisedLength());
     {
         py::gil_scoped_release unlocked;
         do
@@ -849,6 +913,9 @@ void BindTcsFile(py::module_& module)
             "iteration met where the file had become shorter while it was read (\"the file now "
             "ends here\").")
         .def_property_readonly("header_size", &CTcsFileObject::HeaderSize, "The header size H in bytes.")
+        .def("_header_bytes", &CTcsFileObject::HeaderBytes,
+            "The header as it stood when the file was opened, byte for byte (TcsWriter copies it). "
+            "ValueError for a header that cannot be used.")
         .def_property_readonly(
             "file_length", &CTcsFileObject::FileLength, "The file's length in bytes when it was opened.")
         .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")

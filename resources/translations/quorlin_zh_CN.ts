@@ -878,7 +878,7 @@ are still read).</source>
     </message>
 </context>
 <context>
-    <name>PngBytes</name>
+    <name>PngEncoder</name>
     <message>
         <source>cannot write %1: the PNG encoder failed: %2</source>
         <translation>无法写入 %1：PNG 编码失败：%2</translation>
