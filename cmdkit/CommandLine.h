@@ -66,6 +66,8 @@ public:
 
     bool IsSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
     QString Value(const QCommandLineOption& option) const { return m_parser.value(option); }
+    /// Every value of an option given more than once, in order.
+    QStringList Values(const QCommandLineOption& option) const { return m_parser.values(option); }
     QStringList Positional() const { return m_parser.positionalArguments(); }
 
     bool Recursive() const;

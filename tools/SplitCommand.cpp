@@ -26,6 +26,7 @@ namespace {
 struct CPartOutput {
     std::unique_ptr<CTcsWriter> writer;
     std::unique_ptr<CRecordRuns> runs;
+    std::unique_ptr<CSourcesWriter> sources; ///< null with --no-sources
     std::vector<int64_t> samplesOfFile;
 };
 
@@ -89,9 +90,13 @@ int SplitCommand(const QStringList& arguments)
             QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), options.Inputs());
         out.writer->WriteHeader(header);
         out.runs = std::make_unique<CRecordRuns>(*out.writer);
+        if (options.bSources)
+            out.sources = std::make_unique<CSourcesWriter>(out.writer->Target(), options.Inputs(), options.bChecksums);
         out.samplesOfFile.assign(static_cast<size_t>(options.files.size()), 0);
     }
 
+    std::vector<CSourceChain> chains = options.bSources ? InputSourceChains(options.files) : std::vector<CSourceChain>{};
+    int64_t lastRecord = 0;
     CSplitDraw draw(parts, seed);
     std::vector<size_t> partOfFile;
     if (line.IsSet(byFile))
@@ -102,14 +107,21 @@ int SplitCommand(const QStringList& arguments)
         [&](const CSoundRecord& record) {
             const size_t p = partOfFile.empty() ? draw.Next() : partOfFile[record.nFile];
             outputs[p].runs->Add(record.source, record.sample.nOffset, record.sample.nSize);
+            if (outputs[p].sources)
+                outputs[p].sources->AddCopy(chains[record.nFile], record.source, record.sample.nRecord,
+                    record.sample.nOffset, record.sample.nSize);
             ++outputs[p].samplesOfFile[record.nFile];
+            lastRecord = record.sample.nRecord;
         },
-        [&](size_t, const CFile&) {
+        [&](size_t nFile, const CFile&) {
             for (CPartOutput& out : outputs)
                 out.runs->Flush();
+            if (options.bSources)
+                CheckSourceChain(chains[nFile], lastRecord);
+            lastRecord = 0;
         });
     for (CPartOutput& out : outputs)
-        out.writer->Commit();
+        CommitWithSources(*out.writer, out.sources.get());
     folder.Keep();
 
     for (size_t p = 0; p < parts.size(); ++p) {
