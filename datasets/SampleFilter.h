@@ -8,8 +8,14 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <QStringList>
+
 #include <climits>
 #include <optional>
+#include <set>
+#include <vector>
+
+struct CNamedRecords;
 
 namespace tool {
 
@@ -25,28 +31,51 @@ struct CNumberRange {
 CNumberRange ParseSizeRange(const QString& option, const QString& text);
 /// "A-B", "A-", "-B" or "A": record numbers from 1, as --from and --to count them.
 CNumberRange ParseRecordRange(const QString& text);
+/// Several of them, separated by commas ("1-10,20,40-").
+std::vector<CNumberRange> ParseRecordRanges(const QString& text);
+
+/// Records chosen by a list from a file (--records-from, --exclude-from), for each input.
+struct CRecordList {
+    std::vector<CNumberRange> everyFile; ///< record numbers within every file
+    std::vector<std::set<int64_t>> ofFile; ///< by the input's index
+    bool Holds(size_t nFile, int64_t record) const;
+};
+/// The list's records of the inputs `files`: a file it names is an input when it is the same
+/// name, the same name made absolute, or the same file; records of other files are passed over.
+CRecordList ResolveRecordList(const CNamedRecords& named, const QStringList& files);
 
 class CSampleFilter {
 public:
-    std::optional<CNumberRange> records; ///< record numbers within each file
+    std::optional<std::vector<CNumberRange>> records; ///< record numbers within each file, any range
+    std::optional<CRecordList> recordsFrom; ///< only these records
+    std::optional<CRecordList> excludeFrom; ///< none of these records
     std::optional<CNumberRange> width;
     std::optional<CNumberRange> height;
     std::optional<CNumberRange> lines; ///< ground-truth lines held
     std::optional<CNumberRange> labelLength; ///< characters of the label as shown
 
-    /// Any of these characters in the label. Printable ASCII given here stands for the full-width
-    /// form the label shows for a single-byte unit ("A" finds "Ａ").
-    void SetLabelHas(const QString& characters);
-    /// A match anywhere in the label as shown (anchor it with ^ and $ for the whole label).
-    /// Throws std::invalid_argument for a pattern that is not valid.
-    void SetLabelMatches(const QString& pattern);
+    /// Any of these characters in the label. ASCII given here stands for the full-width form the
+    /// label shows ("A" finds "Ａ"), and a full-width form for itself, unless `strictWidth`: then
+    /// each character stands only for itself.
+    void SetLabelHas(const QString& characters, bool strictWidth = false);
+    /// A match anywhere in the label (anchor it with ^ and $ for the whole label). The label and
+    /// the pattern are compared with full-width forms taken as the ASCII they stand for (WidthForms.h),
+    /// so that "[0-9]", "A" and "[A-Za-z]" find "０", "Ａ" and "ｚ" as they find "1" typed in
+    /// full width; with `strictWidth`, the pattern is matched against the label as shown. Throws
+    /// std::invalid_argument for a pattern that is not valid; Keeps throws std::runtime_error (in
+    /// the user's language) for a label the engine cannot finish matching.
+    void SetLabelMatches(const QString& pattern, bool strictWidth = false);
 
-    bool Keeps(const CSampleRef& sample) const;
+    /// Whether the sample, of input number nFile, passes every filter.
+    bool Keeps(const CSampleRef& sample, size_t nFile = 0) const;
 
 private:
     QString m_labelHas;
     bool m_bLabelHas = false;
+    bool m_bFoldHas = false; ///< m_labelHas holds folded forms: fold the label too
+    bool m_bFoldMatches = false; ///< the same for m_labelMatches
     std::optional<QRegularExpression> m_labelMatches;
+    QString m_labelPattern; ///< the pattern as given, for messages
 };
 
 } // namespace tool

@@ -42,6 +42,9 @@ public:
     /// Reads the file's header, unless it has been read: Run and InstallPageStarts begin with
     /// it. Afterwards Reader() gives the header's size and the file's length.
     void ReadHeader();
+    /// After ReadHeader: reads the file as it was when it was `length` bytes long
+    /// (CPageReader::ReadAsOfLength), for a file that another reader opened before it grew.
+    void ReadAsOfLength(uint64_t length) { m_reader.ReadAsOfLength(length); }
     /// Takes page starts that an earlier pass over this same file found (entry k the start of
     /// page k + 1) into the page start table. KeepPageStarts only.
     void InstallPageStarts(const std::vector<uint64_t>& pageStarts);

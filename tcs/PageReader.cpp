@@ -206,6 +206,14 @@ void CPageReader::ReadHeader()
     m_wHeaderB = tcs::ReadLittleEndianU16(words + 2);
 }
 
+void CPageReader::ReadAsOfLength(uint64_t length)
+{
+    if (length >= m_nFileLength)
+        return;
+    m_nFileLength = length;
+    m_nReadLimit = std::min(m_nReadLimit, length);
+}
+
 void CPageReader::NoteShorterFile()
 {
     // Bytes read ahead may hide that the file has become shorter; a pass that only pages
@@ -489,6 +497,7 @@ bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize
     if (!m_bFileOpen)
         return false;
     ReleaseSamples();
+    m_bDamaged[0] = false;
     // A record of known size that the buffer does not hold is read afresh in one call, which
     // comes up short on a file that has become shorter: the length is asked for only when
     // bytes read earlier may serve. Reads through the map of the file are fresh too, of any
@@ -500,8 +509,12 @@ bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize
     if (nOffset < m_nReadLimit) {
         if (!fresh)
             m_file.Seek(nOffset, CFile::begin);
+        const uint64_t limit = m_nReadLimit;
+        const bool endMoved = m_bEndMoved;
         if (ReadRecord(0, nRecord) != RecordEnd::Stop)
             m_nSamples = 1;
+        else if (m_nReadLimit == nOffset && m_bEndMoved == endMoved)
+            m_nReadLimit = limit; // a place that holds no record says nothing of the others
     }
     TellNewEnd();
     return m_nSamples > 0;

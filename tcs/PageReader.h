@@ -60,6 +60,10 @@ public:
     bool OpenTcsFileHeader(const QString& path, CFileException* pError = nullptr);
 
     void ReadHeader();
+    /// After ReadHeader: reads the file as it was when it was `length` bytes long, for a reader
+    /// that opens again a file that another one read before and that may have grown since.
+    /// Nothing past that length is read, as nothing past the length at opening ever is.
+    void ReadAsOfLength(uint64_t length);
     void ReadPage();
     void ReadPreviousPage();
     /// Reads the next page as ReadPage does, but passes over its pixels whatever the mode: for
@@ -86,7 +90,11 @@ public:
     /// sizes are negative. For readers used for random access: m_nPage and the page start table
     /// are left alone, so they say nothing about the sample held. nSize, when known (an index
     /// entry's), is how many bytes the record takes: those are read and nothing ahead of them.
+    /// A place that holds no record does not stop later reads at other places.
     bool ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize = 0);
+    /// The problem of what the last ReadRecordAt read, also when it found no record there
+    /// (sizes that are negative); null when it met none.
+    const CTcsProblem* RecordAtProblem() const { return m_bDamaged[0] ? &m_slotProblem[0] : nullptr; }
 
     /// Sample k of the page held, k from 0 to m_nSamples - 1 (std::out_of_range otherwise).
     CSampleRef Sample(int k) const;

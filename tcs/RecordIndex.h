@@ -31,8 +31,9 @@ public:
     /// Reads the file at path from its header to its end. True when the pass ran to the end;
     /// false when onPage cancelled it, and the index is then empty. A file that cannot be opened
     /// or read throws CFileException. Runs on the caller's thread; the index must not be used
-    /// by another thread until it returns.
-    bool Build(const QString& path, const PageCallback& onPage = {});
+    /// by another thread until it returns. A file longer than asOfLength (one that grew since
+    /// a reader opened it) is read as it was at that length, and its status says that length.
+    bool Build(const QString& path, const PageCallback& onPage = {}, uint64_t asOfLength = UINT64_MAX);
 
     /// Takes the parts of an index built earlier of the file that `status` describes (kept,
     /// for instance, with a data set handed to another process), checking that they could be

@@ -54,10 +54,11 @@ void CheckTcsRecord(const CTcsRecordValues& record, int64_t sample)
                 .arg(labelBytes / 2)
                 .arg(tcs::kMaxLabelUnits));
     for (size_t u = 0; u < labelBytes / 2; ++u) {
-        unsigned char first = record.labelUnits[2 * u];
-        unsigned char second = record.labelUnits[2 * u + 1];
-        tcs::NormalizeLabelUnit(first, second);
-        if (!IsGb2312Code(first, second))
+        // What the reader finds sound: a unit whose second byte is zero holds a single-byte
+        // character whatever its first byte (a space, 7F, A0, FF), and reads back as it was.
+        const unsigned char first = record.labelUnits[2 * u];
+        const unsigned char second = record.labelUnits[2 * u + 1];
+        if (second != 0 && !IsGb2312Code(first, second))
             Refuse(sample,
                 QStringLiteral("label unit %1 (bytes %2 %3) is no GB 2312 character")
                     .arg(u + 1)

@@ -206,6 +206,31 @@ int Small(const std::string& out, long count)
     return WritePooled(out, rng, pool, [count](long records, uint64_t) { return records < count; });
 }
 
+/// Samples for judging predictions: labels of 1 to 25 characters (hanzi, and digits stored as
+/// single-byte units), each on a tiny image, so that a million of them is a small file.
+int Labels(const std::string& out, long count)
+{
+    Random rng(23);
+    std::vector<tcs::Record> pool;
+    for (int k = 0; k < 4096; ++k) {
+        tcs::Record r;
+        r.width = 4;
+        r.height = 2;
+        r.pixels.assign(8, 255);
+        const int chars = Uniform(rng, 1, 25);
+        for (int c = 0; c < chars; ++c) {
+            if (Uniform(rng, 0, 4) == 0) {
+                r.label.push_back(static_cast<uint8_t>('0' + Uniform(rng, 0, 9)));
+                r.label.push_back(0);
+            } else {
+                AddHanzi(rng, r.label);
+            }
+        }
+        pool.push_back(std::move(r));
+    }
+    return WritePooled(out, rng, pool, [count](long records, uint64_t) { return records < count; });
+}
+
 /// One sample of the largest size the format allows, as an attacker would send it to a file
 /// manager's thumbnailer: 32767 x 32767 pixels, a gigabyte, of pen strokes on paper noise. The
 /// rows are made and written one at a time.
@@ -291,7 +316,7 @@ int Usage()
 {
     std::fputs(
         "usage: make-tcs demo OUT.tcs | make-tcs bench OUT.tcs --mib N | make-tcs pages|wide OUT.tcs "
-        "--pages N | make-tcs small OUT.tcs --count N | make-tcs seeds DIR | make-tcs hostile OUT.tcs\n",
+        "--pages N | make-tcs small|labels OUT.tcs --count N | make-tcs seeds DIR | make-tcs hostile OUT.tcs\n",
         stderr);
     return 2;
 }
@@ -316,6 +341,8 @@ int main(int argc, char** argv)
             return Pages(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "small" && argc == 5 && std::strcmp(argv[3], "--count") == 0)
             return Small(argv[2], std::strtol(argv[4], nullptr, 10));
+        if (command == "labels" && argc == 5 && std::strcmp(argv[3], "--count") == 0)
+            return Labels(argv[2], std::strtol(argv[4], nullptr, 10));
         if (command == "wide" && argc == 5 && std::strcmp(argv[3], "--pages") == 0)
             return Wide(argv[2], std::strtol(argv[4], nullptr, 10));
     } catch (const std::exception& e) {

@@ -53,6 +53,9 @@ std::vector<BuiltSample> BuiltSamples()
         {"an empty label and no lines", {}, {}, {}, 3, 2},
         {"25 units and 20 lines", twenty, units25, shown25, 5, 4},
         {"single-byte units", {{1, 2, 3, 4}}, Units({'A', 0, '~', 0}), Units({0xA3, 0xC1, 0xA1, 0xAB}), 2, 2},
+        // A unit whose second byte is zero is sound whatever its first byte, as the reader says.
+        {"single-byte units without a full-width form", {}, Units({' ', 0, 0x7F, 0, 0xA0, 0, 0xFF, 0, 0, 0}),
+            Units({0xA3, 0xA0, 0xA3, 0xFF, 0xA3, 0xA0, 0xA3, 0xFF, 0xA3, 0x80}), 1, 1},
         {"a 0 x 0 image", {}, Units({0xB0, 0xA1}), Units({0xB0, 0xA1}), 0, 0},
         {"a 1 x 32767 image", {}, {}, {}, 1, 32767},
     };
@@ -116,7 +119,6 @@ TEST(TcsWriter, ValuesTheFormatCannotHoldAreRefusedAndNoFileIsLeft)
     const std::vector<unsigned char> fourPixels(4);
     const std::vector<unsigned char> units26(52, 'A');
     const std::vector<unsigned char> outsideGb2312 = {0xB0, 0xA1, 0xAA, 0xA1};
-    const std::vector<unsigned char> space = {' ', 0};
     const std::vector<unsigned char> halfUnit = {0xB0};
     const struct {
         const char* name;
@@ -131,8 +133,6 @@ TEST(TcsWriter, ValuesTheFormatCannotHoldAreRefusedAndNoFileIsLeft)
             "sample 2: the label has 26 units; a record holds at most 25"},
         {"a unit outside GB 2312", {0, 0, {}, outsideGb2312, 0, 0, {}},
             "sample 2: label unit 2 (bytes aa a1) is no GB 2312 character"},
-        {"a single-byte unit with no full-width form", {0, 0, {}, space, 0, 0, {}},
-            "sample 2: label unit 1 (bytes 20 00) is no GB 2312 character"},
         {"half a unit", {0, 0, {}, halfUnit, 0, 0, {}},
             "sample 2: the label has 1 bytes; units are two bytes each"},
         {"a wrong pixel count", {0, 0, {}, {}, 3, 2, fourPixels},

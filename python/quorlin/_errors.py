@@ -60,3 +60,17 @@ class DamagedFileError(ValueError):
         if self.offset == 0:
             return f"{where}header: {self.what}"
         return f"{where}at byte {self.offset}: {self.what}"
+
+
+def naming_the_file(path: "str | bytes", error: Exception) -> Exception:
+    """The error raised by a file's own reading, again with the file's path: a DamagedFileError
+    with its fields and `file`, another error (IndexError) with the path before its message.
+    For callers that read many files (quorlin.dask, quorlin.torch)."""
+    name = os.fsdecode(path)
+    if isinstance(error, DamagedFileError):
+        if error.file is not None:
+            return error
+        if error.record is None:
+            return DamagedFileError(f"{name}: {error}")
+        return DamagedFileError(error.record, error.offset, error.what, name)
+    return type(error)(f"{name}: {error}")

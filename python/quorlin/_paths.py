@@ -19,10 +19,12 @@ def _expand(path: _Path) -> List[Union[str, bytes]]:
         # The folder's regular files named *.tcs in any case, in byte order, as the viewer's
         # Next File steps through them.
         found = [os.path.join(name, entry) for entry in os.listdir(name) if _is_tcs(entry)]
-        return sorted(p for p in found if os.path.isfile(p))
+        # Bytes, not code points: a name that is not UTF-8 holds surrogates, which sort after
+        # every character that a byte above 0x7F begins (\udc80 after é).
+        return sorted((p for p in found if os.path.isfile(p)), key=os.fsencode)
     # A file of that name is taken as it is, even when its name holds [, * or ?.
     if glob.has_magic(name) and not os.path.lexists(name):
-        matched = sorted(glob.glob(name))  # type: ignore[type-var]
+        matched = sorted(glob.glob(name), key=os.fsencode)  # type: ignore[type-var]
         if not matched:
             raise FileNotFoundError(f"no file matches {name!r}")
         return matched

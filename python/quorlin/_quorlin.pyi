@@ -5,6 +5,7 @@ import numpy as np
 import numpy.typing as npt
 
 from ._errors import Problem
+from ._evaluation import Gallery
 from ._page import Page
 
 _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
@@ -49,6 +50,9 @@ class Sample:
     def lines(self) -> npt.NDArray[np.int32]:
         """The ground-truth lines, shape (n, 4): x1, y1, x2, y2."""
     @property
+    def sha256(self) -> str:
+        """The SHA-256 of the record's bytes, 64 hexadecimal digits."""
+    @property
     def record(self) -> int:
         """The record number, from 1, in file order."""
     @property
@@ -86,9 +90,9 @@ class TcsFile:
     @overload
     def __getitem__(self, i: int) -> Sample: ...
     @overload
-    def __getitem__(self, i: slice) -> List[Sample]: ...
+    def __getitem__(self, i: slice) -> Gallery: ...
     @overload
-    def __getitem__(self, i: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]: ...
+    def __getitem__(self, i: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> Gallery: ...
     def __getitems__(self, indices: Union[Sequence[int], npt.NDArray[np.integer[Any]]]) -> List[Sample]:
         """The samples at these indices, read in file order, listed in the order given."""
     def page(self, k: int) -> Page:
@@ -103,11 +107,16 @@ class TcsFile:
         """Every problem in the file as (record, offset, what), and where iteration found it shorter."""
     @property
     def header_size(self) -> int: ...
+    def _header_bytes(self) -> bytes:
+        """The header as it stood when the file was opened, byte for byte."""
     @property
     def file_length(self) -> int:
         """The file's length in bytes when it was opened."""
     @property
     def path(self) -> Union[str, bytes]: ...
+    @property
+    def sources(self) -> Optional[List[Dict[str, Any]]]:
+        """Where each record came from, from the file's sources file; None without one."""
     @property
     def strict(self) -> bool: ...
     def places(self) -> npt.NDArray[np.int64]:
@@ -154,3 +163,29 @@ class _TcsWriter:
     def written(self) -> int: ...
     @property
     def open(self) -> bool: ...
+
+def _read_predictions(path: _Path, files: List[Any], threads: int = 0) -> Dict[str, List[Any]]:
+    """The predictions file's lines as columns, every field checked (ValueError naming the line)."""
+
+def _parse_predictions(data: bytes, files: List[Any], threads: int = 0) -> Dict[str, List[Any]]:
+    """The same, from the bytes of JSON Lines."""
+
+def _evaluate(files: List[Any], predictions: object, strict_width: bool = False, worst: int = 0,
+              worst_by: str = "errors", keep_samples: bool = False, threads: int = 0,
+              confusions: int = 20) -> Dict[str, Any]:
+    """The samples of the files judged against the predictions, as tcstool eval judges them."""
+
+def _alignment_marks(label: str, predicted: str, strict_width: bool = False) -> Tuple[List[bool], List[int]]:
+    """(differs, deleted_before): the predicted characters that differ, and where label characters were deleted."""
+
+def _draw_gallery(samples: Sequence[Any], captions: Sequence[Any], columns: int = 0) -> Optional[bytes]:
+    """The samples in a grid, each as the viewer draws it with its caption under it, as PNG bytes."""
+
+def _read_changes(path: _Path) -> Dict[str, Any]: ...
+def _append_changes(path: _Path, lines: bytes) -> None: ...
+def _write_changes(path: _Path, lines: bytes) -> None: ...
+def _apply(files: Sequence[_Path], lines: bytes, output: _Path, header: Optional[_Path], sources: bool,
+           checksums: bool) -> Dict[str, int]: ...
+def _diff(a: _Path, b: _Path) -> List[Dict[str, Any]]: ...
+def _read_sources(path: _Path) -> Optional[List[Dict[str, Any]]]: ...
+def _verify(path: _Path) -> List[Dict[str, Any]]: ...

@@ -10,6 +10,8 @@ from ._quorlin import TcsFile
 def tcs_file(state: Tuple[object, ...]) -> TcsFile:
     """The TcsFile that TcsFile.__getstate__() described: its path opened again, with the
     record index kept while the path names the same file, unchanged."""
+    if not isinstance(state, tuple):
+        raise ValueError("not a pickled TcsFile")
     file = TcsFile.__new__(TcsFile)
     file.__setstate__(state)
     return file

@@ -1,6 +1,5 @@
 """Writing TCS files: quorlin.TcsWriter and quorlin.write."""
 
-import builtins
 import os
 from typing import Any, Iterable, Optional, Union
 
@@ -13,15 +12,16 @@ _Header = Union[None, bytes, "_quorlin.TcsFile"]
 def label_units(label: str) -> bytes:
     """The label units a TCS record stores for `label`: two bytes a character.
 
-    A printable ASCII character is stored as a single-byte unit (the character and a zero
-    byte), which the reader shows in its full-width form ("A" reads back as "Ａ"); every other
-    character as its two-byte GB 2312 code. ValueError names a character that has neither.
+    A printable ASCII character (space to "~") is stored as a single-byte unit (the character
+    and a zero byte), which the reader shows in its full-width form ("A" reads back as "Ａ");
+    every other character as its two-byte GB 2312 code. ValueError names a character that has
+    neither.
     """
     if not isinstance(label, str):
         raise TypeError(f"a label must be str, not {type(label).__name__}")
     units = bytearray()
     for index, char in enumerate(label):
-        if "!" <= char <= "~":
+        if " " <= char <= "~":
             units += bytes((ord(char), 0))
             continue
         try:
@@ -41,8 +41,8 @@ def _header_bytes(header: _Header) -> Optional[bytes]:
     if header is None or isinstance(header, (bytes, bytearray, memoryview)):
         return None if header is None else bytes(header)
     if isinstance(header, _quorlin.TcsFile):
-        with builtins.open(header.path, "rb") as f:
-            return f.read(header.header_size)
+        # The header the file had when it was opened: its path may name another file since.
+        return header._header_bytes()
     raise TypeError(f"header must be None, bytes or a TcsFile, not {type(header).__name__}")
 
 

@@ -37,6 +37,7 @@ import dask.base
 from dask.delayed import Delayed
 
 import quorlin
+from quorlin._errors import naming_the_file
 from quorlin._meta import META_COLUMNS
 from quorlin._paths import tcs_paths
 
@@ -76,11 +77,6 @@ _MAX_FILES_PER_PLAN_TASK = 16
 _PLAN_TASKS_WANTED = 64
 
 
-def _naming(path: Union[str, bytes], error: quorlin.DamagedFileError) -> quorlin.DamagedFileError:
-    """The same problem, naming the file: the error travels to a client that has no TcsFile."""
-    return quorlin.DamagedFileError(error.record, error.offset, error.what, os.fsdecode(path))
-
-
 def _plan_file(path: Union[str, bytes], samples_per_partition: int, strict: bool, skip_empty: bool) -> _Plan:
     """What the file is, and where its runs begin and how long they are; never the record list."""
     try:
@@ -88,7 +84,8 @@ def _plan_file(path: Union[str, bytes], samples_per_partition: int, strict: bool
             places = f.places()
             planned = (_machine(), *f.identity())
     except quorlin.DamagedFileError as error:
-        raise _naming(path, error) from None
+        # The error travels to a client that has no TcsFile: it names the file.
+        raise naming_the_file(path, error) from None
     runs = []
     for start in range(0, len(places), samples_per_partition):
         count = min(samples_per_partition, len(places) - start)
@@ -302,26 +299,35 @@ def _count_file_labels(paths: Sequence[Union[str, bytes]]) -> Counter[str]:
 PROBLEM_COLUMNS = {"file": "object", "record": "int64", "offset": "int64", "what": "object"}
 
 
-def _problems_part(path: Union[str, bytes]) -> Any:
+def _problems_part(paths: Sequence[Union[str, bytes]]) -> Any:
+    """Runs on a worker: the problems of a few files, one after another."""
     import pandas
 
-    with quorlin.open(path) as f:
-        problems = f.problems
-    name = os.fsdecode(path)
-    frame = pandas.DataFrame([(name, *problem) for problem in problems], columns=list(PROBLEM_COLUMNS))
+    rows = []
+    for path in paths:
+        with quorlin.open(path) as f:
+            problems = f.problems
+        name = os.fsdecode(path)
+        rows += [(name, *problem) for problem in problems]
+    frame = pandas.DataFrame(rows, columns=list(PROBLEM_COLUMNS))
     return frame.astype(PROBLEM_COLUMNS, copy=False)
 
 
-def read_problems(paths_or_glob: _Paths) -> "dask.dataframe.DataFrame":
+def read_problems(paths_or_glob: _Paths,
+                  files_per_partition: int = DEFAULT_FILES_PER_PARTITION) -> "dask.dataframe.DataFrame":
     """A dask.dataframe of every problem of one or many TCS files: file (absolute path),
     record (0 for the header or a place between records), offset and what, as tcstool info
-    --json lists them, in file order; one partition a file, read on the workers in a pass
-    that skips the pixels. paths_or_glob as read_tcs takes it. OSError from compute() when a
-    file cannot be read.
+    --json lists them, in file order; read on the workers in passes that skip the pixels, a
+    partition holding up to files_per_partition files, as read_tcs_meta groups them.
+    paths_or_glob as read_tcs takes it. OSError from compute() when a file cannot be read.
     """
     import dask.dataframe
 
-    parts = [dask.delayed(_problems_part, pure=False)(path) for path in _paths(paths_or_glob)]
+    if files_per_partition < 1:
+        raise ValueError("files_per_partition must be at least 1")
+    paths = _paths(paths_or_glob)
+    parts = [dask.delayed(_problems_part, pure=False)(paths[k:k + files_per_partition])
+             for k in range(0, len(paths), files_per_partition)]
     table = dask.dataframe.from_delayed(parts, meta=_empty_frame(PROBLEM_COLUMNS), verify_meta=False)
     return cast("dask.dataframe.DataFrame", table)
 

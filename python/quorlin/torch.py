@@ -21,6 +21,7 @@ import torch.nn.functional
 import torch.utils.data
 
 import quorlin
+from quorlin._errors import naming_the_file
 from quorlin._paths import Paths, tcs_paths
 from quorlin._quorlin import _dataset_items
 
@@ -51,6 +52,10 @@ class TcsDataset(torch.utils.data.Dataset):
     items are made in the compiled module, with no Sample between; either way a batch equals
     its items taken one by one.
 
+    with_origin=True adds a third part to each item: where the sample came from, as
+    origin(index) gives it (the original file, record and offset, through the file's sources
+    file when it has one), so that a sample found wrong in training can be traced back.
+
     At most max_open_files of the files hold an open descriptor at a time: those read from
     last. Reading a sample of another file releases the one used least recently
     (TcsFile.release()), which opens itself again when it is next read, so any number of files
@@ -67,19 +72,29 @@ class TcsDataset(torch.utils.data.Dataset):
         strict: bool = False,
         skip_empty: bool = False,
         image: str = "numpy",
+        with_origin: bool = False,
     ) -> None:
         if max_open_files < 1:
             raise ValueError("max_open_files must be at least 1")
         if image not in IMAGE_FORMATS:
             raise ValueError(f"image must be one of {', '.join(map(repr, IMAGE_FORMATS))}, not {image!r}")
-        self.files: List[quorlin.TcsFile] = [
-            quorlin.open(p, strict=strict, skip_empty=skip_empty) for p in tcs_paths(paths)]
+        self.files: List[quorlin.TcsFile] = []
+        for path in tcs_paths(paths):
+            try:
+                self.files.append(quorlin.open(path, strict=strict, skip_empty=skip_empty))
+            except quorlin.DamagedFileError as error:
+                raise naming_the_file(path, error) from None
         self.max_open_files = max_open_files
         self.image = image
         # The files that may hold a descriptor, least recently read first.
         self._open: "collections.OrderedDict[int, None]" = collections.OrderedDict()
         self.transform = transform
         self.target_transform = target_transform
+        self.with_origin = with_origin
+        # Per file, read when first asked: its sources file's lines (None: it has none) and the
+        # record numbers and offsets of its samples.
+        self._sources: Dict[int, Optional[List[Dict[str, Any]]]] = {}
+        self._places: Dict[int, Any] = {}
         # ends[k]: the global index one past the last sample of file k.
         self._ends: List[int] = []
         total = 0
@@ -105,6 +120,23 @@ class TcsDataset(torch.utils.data.Dataset):
         k, i = self._find(index)
         return self.files[k], i
 
+    def origin(self, index: int) -> Dict[str, Any]:
+        """Where global sample `index` came from: a dict of file (str), record (from 1) and offset.
+        Through the sample's file's sources file (written by tcstool cat, split, select and
+        apply) when it has one, the original file and record; otherwise the file itself (its
+        path made absolute) and the sample's own record."""
+        k, i = self._find(index)
+        f = self.files[k]
+        if k not in self._places:
+            self._places[k] = f.places()
+            self._sources[k] = f.sources
+        record, offset = (int(v) for v in self._places[k][i])
+        sources = self._sources[k]
+        if sources is not None and 1 <= record <= len(sources):
+            line = sources[record - 1]
+            return {"file": line["file"], "record": line["source_record"], "offset": line["offset"]}
+        return {"file": os.path.abspath(os.fsdecode(f.path)), "record": record, "offset": offset}
+
     def _read_from(self, k: int) -> None:
         """Counts file k as read last, and releases the least recently read beyond the bound."""
         self._open[k] = None
@@ -124,22 +156,45 @@ class TcsDataset(torch.utils.data.Dataset):
             label = self.target_transform(label)
         return image, label
 
-    def __getitem__(self, index: int) -> Tuple[Any, Any]:
+    def __getitem__(self, index: int) -> Tuple[Any, ...]:
         k, i = self._find(index)
         self._read_from(k)
-        return self._item(self.files[k][i])
+        try:
+            sample = self.files[k][i]
+        except (quorlin.DamagedFileError, IndexError) as error:
+            raise naming_the_file(self.files[k].path, error) from None
+        item = self._item(sample)
+        return item + (self.origin(index),) if self.with_origin else item
 
     def _file_to_read(self, k: int) -> quorlin.TcsFile:
         """File k, counted as read last."""
         self._read_from(k)
         return self.files[k]
 
-    def __getitems__(self, indices: Sequence[int]) -> List[Tuple[Any, Any]]:
+    def __getitems__(self, indices: Sequence[int]) -> List[Tuple[Any, ...]]:
         """The items at these indices, in that order: the samples of each file are read
         together, in file order. Plain items (numpy images, no transforms) are made in the
         compiled module, straight from the records read, with no Sample between."""
+        items = self._items_at(indices)
+        if self.with_origin:
+            return [item + (self.origin(index),) for item, index in zip(items, indices)]
+        return items
+
+    def _items_at(self, indices: Sequence[int]) -> List[Tuple[Any, Any]]:
         if self.transform is None and self.target_transform is None and self.image == "numpy":
-            return _dataset_items(indices, self._ends, self._file_to_read)
+            asked: List[int] = []
+
+            def file_to_read(k: int) -> quorlin.TcsFile:
+                asked.append(k)
+                return self._file_to_read(k)
+
+            try:
+                return _dataset_items(indices, self._ends, file_to_read)
+            except (quorlin.DamagedFileError, IndexError) as error:
+                if not asked:
+                    raise  # an index outside the data set, found before any file was read
+                # Each file is read as soon as it is asked for: the last one asked failed.
+                raise naming_the_file(self.files[asked[-1]].path, error) from None
         wanted: Dict[int, List[Tuple[int, int]]] = {}
         for position, index in enumerate(indices):
             k, i = self._find(index)
@@ -148,7 +203,10 @@ class TcsDataset(torch.utils.data.Dataset):
         for k in sorted(wanted):
             places = wanted[k]
             self._read_from(k)
-            samples = self.files[k][[i for _, i in places]]
+            try:
+                samples = self.files[k][[i for _, i in places]]
+            except (quorlin.DamagedFileError, IndexError) as error:
+                raise naming_the_file(self.files[k].path, error) from None
             for (position, _), sample in zip(places, samples):
                 items[position] = self._item(sample)
         return items

@@ -28,28 +28,16 @@ namespace {
 // show it anyway.
 constexpr int64_t kLargestPictureBytes = int64_t{256} << 20;
 
-/// The samples drawn as a page on white, the image as large as the page's drawn extent, as
-/// tcstool render draws a page; as PNG. Nothing when the picture would be too large. Needs no GIL.
+/// The samples drawn as a page, as PNG; nothing when the picture would be too large or empty.
 std::optional<QByteArray> DrawPng(std::span<const CSampleRef> samples)
 {
-    const QSize extent = PageExtent(samples);
-    if (extent.isEmpty() ||
-        4 * static_cast<int64_t>(extent.width()) * static_cast<int64_t>(extent.height()) >
-            kLargestPictureBytes)
+    const std::optional<QImage> picture = DrawPagePicture(samples);
+    if (!picture || picture->isNull())
         return std::nullopt;
-    QImage picture(extent, QImage::Format_RGB32);
-    if (picture.isNull())
-        throw std::bad_alloc();
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        CDC dc(painter);
-        DrawPagePass(dc, samples, CString());
-    }
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG"))
+    if (!picture->save(&buffer, "PNG"))
         throw std::bad_alloc(); // writing into memory fails only for want of it
     return png;
 }
@@ -81,6 +69,26 @@ py::object DrawSamples(py::handle sequence)
 }
 
 } // namespace
+
+std::optional<QImage> DrawPagePicture(std::span<const CSampleRef> samples)
+{
+    const QSize extent = PageExtent(samples);
+    if (extent.isEmpty())
+        return QImage();
+    if (4 * static_cast<int64_t>(extent.width()) * static_cast<int64_t>(extent.height()) >
+        kLargestPictureBytes)
+        return std::nullopt;
+    QImage picture(extent, QImage::Format_RGB32);
+    if (picture.isNull())
+        throw std::bad_alloc();
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        CDC dc(painter);
+        DrawPagePass(dc, samples, CString());
+    }
+    return picture;
+}
 
 PyObject* SampleReprPng(PyObject* self, PyObject*)
 {

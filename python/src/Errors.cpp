@@ -83,6 +83,13 @@ void SetPythonError(std::exception_ptr failure, py::handle fsPath)
         error.set_error();
     } catch (const CDamagedFile& damaged) {
         SetDamagedFileError(damaged.problem);
+    } catch (const CFileChanged& changed) {
+        PyObject* exception = PyObject_CallFunction(
+            PyExc_OSError, "isO", ESTALE, changed.strWhat.c_str(), fsPath ? fsPath.ptr() : Py_None);
+        if (exception) {
+            PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
+            Py_DECREF(exception);
+        }
     } catch (const CFileException& error) {
         SetOsError(error, fsPath);
     } catch (const std::bad_alloc&) {

@@ -12,6 +12,7 @@
 #include <pybind11/pybind11.h>
 
 #include <exception>
+#include <string>
 #include <utility>
 
 /// Thrown where a strict file meets its first problem.
@@ -19,6 +20,14 @@ struct CDamagedFile : std::exception {
     explicit CDamagedFile(CTcsProblem first) : problem(std::move(first)) { }
     const char* what() const noexcept override { return "damaged TCS file"; }
     CTcsProblem problem;
+};
+
+/// Thrown where the file at the path is no longer the one read before: a record is not where
+/// its index found it, say. Raised as OSError(ESTALE) naming the path.
+struct CFileChanged : std::exception {
+    explicit CFileChanged(std::string text) : strWhat(std::move(text)) { }
+    const char* what() const noexcept override { return strWhat.c_str(); }
+    std::string strWhat;
 };
 
 /// Sets the Python error for the failure. fsPath: the path as the caller gave it (str or

@@ -21,7 +21,8 @@ template <class T> std::vector<T> FromBytes(py::handle object)
     if (size % sizeof(T) != 0)
         throw py::value_error("not the state of a record index");
     std::vector<T> values(size / sizeof(T));
-    std::memcpy(values.data(), PyBytes_AS_STRING(object.ptr()), size);
+    if (size > 0) // an empty vector may hold no address, which memcpy may not be given
+        std::memcpy(values.data(), PyBytes_AS_STRING(object.ptr()), size);
     return values;
 }
 
@@ -49,14 +50,21 @@ py::tuple IndexState(const CRecordIndex& index)
         index.HeaderSize(), index.Records(), AsBytes(entries), AsBytes(index.PageStarts()), problems);
 }
 
+/// The object as a tuple of `size` items; ValueError for anything else (a pickle is outside
+/// input: a list or a number in its place is no state).
+py::tuple TupleOf(py::handle object, size_t size)
+{
+    if (!PyTuple_Check(object.ptr()) || static_cast<size_t>(PyTuple_GET_SIZE(object.ptr())) != size)
+        throw py::value_error("not the state of a record index");
+    return py::reinterpret_borrow<py::tuple>(object);
+}
+
 std::shared_ptr<const CRecordIndex> IndexFromState(py::handle state)
 {
     try {
-        const auto parts = state.cast<py::tuple>();
-        if (parts.size() != 6)
-            throw py::value_error("not the state of a record index");
-        const auto given = parts[0].cast<py::tuple>();
-        if (given.size() != 4)
+        const py::tuple parts = TupleOf(state, 6);
+        const py::tuple given = TupleOf(parts[0], 4);
+        if (!PyList_Check(parts[5].ptr()))
             throw py::value_error("not the state of a record index");
         CFileStatus status;
         status.nDevice = given[0].cast<uint64_t>();
@@ -72,9 +80,7 @@ std::shared_ptr<const CRecordIndex> IndexFromState(py::handle state)
         }
         std::vector<CTcsProblem> problems;
         for (const py::handle item : parts[5].cast<py::list>()) {
-            const auto problem = item.cast<py::tuple>();
-            if (problem.size() != 4)
-                throw py::value_error("not the state of a record index");
+            const py::tuple problem = TupleOf(item, 4);
             problems.push_back(CTcsProblem{problem[0].cast<int64_t>(), problem[1].cast<uint64_t>(),
                 QString::fromStdString(problem[2].cast<std::string>()),
                 QString::fromStdString(problem[3].cast<std::string>())});

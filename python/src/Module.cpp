@@ -1,8 +1,11 @@
 // The compiled part of the quorlin package: the viewer's own page reader and drawing pass, from
 // Python.
+#include "Curation.h"
 #include "DatasetItems.h"
 #include "Drawing.h"
 #include "Errors.h"
+#include "Evaluating.h"
+#include "Gallery.h"
 #include "ForkCount.h"
 #include "MetaTable.h"
 #include "PartReading.h"
@@ -23,6 +26,9 @@ PYBIND11_MODULE(_quorlin, module)
     BindMetaTable(module);
     BindDatasetItems(module);
     BindDrawing(module);
+    BindEvaluating(module);
+    BindGallery(module);
+    BindCuration(module);
     module.def("_raise_as", &RaiseFailureOfKind, pybind11::arg("kind"),
         "Raises what the module makes of a C++ failure of this kind, for its tests.");
 }

@@ -1,8 +1,8 @@
 #include "PathArgument.h"
 
+#include "Errors.h"
 #include "FileName.h"
 
-#include <cerrno>
 #include <cstring>
 
 CPathArgument ToPathArgument(py::handle path)
@@ -31,10 +31,6 @@ CPathArgument ToPathArgument(py::handle path)
 
 void RaiseFileChanged(const std::string& what, py::handle fsPath)
 {
-    PyObject* exception = PyObject_CallFunction(PyExc_OSError, "isO", ESTALE, what.c_str(), fsPath.ptr());
-    if (exception) {
-        PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception)), exception);
-        Py_DECREF(exception);
-    }
+    SetPythonError(std::make_exception_ptr(CFileChanged(what)), fsPath);
     throw py::error_already_set();
 }

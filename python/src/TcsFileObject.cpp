@@ -1,6 +1,9 @@
 #include "TcsFileObject.h"
 
+#include "BusErrorGuard.h"
+#include "Curation.h"
 #include "ForkCount.h"
+#include "TcsWriter.h"
 
 #include <pybind11/numpy.h>
 
@@ -30,26 +33,63 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
     return reader;
 }
 
+/// The records and bytes this thread has copied out of maps of files since it last let the
+/// other threads have the GIL.
+struct CMappedCopies {
+    static constexpr unsigned kRecordsATurn = 64;
+    static constexpr uint64_t kBytesATurn = 4 << 20;
+    unsigned nRecords = 0;
+    uint64_t nBytes = 0;
+};
+thread_local CMappedCopies t_mappedCopies;
+
 /// Reads the sound record with this number at this offset into slot 0 of the reader. A record
 /// that is not there or not sound any more (the file has changed since it was found) raises
-/// DamagedFileError. Needs the GIL; reads without it.
+/// DamagedFileError; a sound one that takes other bytes than the index's `size` says (0: not
+/// known), OSError(ESTALE). Needs the GIL; reads from the file without it.
 void ReadSoundRecordIntoSlot(CPageReader& reader, int64_t record, uint64_t offset, uint64_t size)
 {
     bool found = false;
-    {
+    const size_t problemsBefore = reader.m_problems.size();
+    if (reader.m_file.ReadsThroughMap()) {
+        // Copies out of the map are made with the GIL held, so that no Python code (such as
+        // signal.signal in the main thread) installs a bus error handler between the check
+        // that ours is in front and the copies it guards: a page cut away under them would
+        // fault into that handler, which loops for ever or ends the process. The batch put ours
+        // in front when it began (CFile::MapForRandomReads); other threads get their turn every
+        // few records, and ours is put in front again after it.
+        CMappedCopies& copies = t_mappedCopies;
+        if (++copies.nRecords > CMappedCopies::kRecordsATurn || copies.nBytes > CMappedCopies::kBytesATurn) {
+            copies = {};
+            {
+                py::gil_scoped_release othersTurn;
+            }
+            KeepBusErrorHandler();
+        }
+        found = reader.ReadRecordAt(offset, record, size);
+        copies.nBytes += found ? reader.Sample(0).nSize : 0;
+    } else {
         py::gil_scoped_release unlocked;
         found = reader.ReadRecordAt(offset, record, size);
     }
-    const CTcsProblem* problem = found ? reader.Sample(0).pProblem : nullptr;
+    // The problem met by this read: the reader's list holds those of earlier reads too.
+    const CTcsProblem* problem = reader.RecordAtProblem();
     if (!found || problem) {
         if (problem)
             throw CDamagedFile{*problem};
-        if (!reader.m_problems.empty())
+        if (reader.m_problems.size() > problemsBefore) // where the file now ends
             throw CDamagedFile{reader.m_problems.back()};
         // Problems are in English here, as tcstool's JSON gives them.
         const QString what = QStringLiteral("no record is there any more");
         throw CDamagedFile{CTcsProblem{record, offset, what, what}};
     }
+    // A file written over in place (same inode) parses at the old offset as whatever its new
+    // bytes say, often a sound record of other sizes: it must be the record the index saw.
+    const uint64_t foundSize = reader.Sample(0).nSize;
+    if (size > 0 && foundSize != size)
+        throw CFileChanged("record " + std::to_string(record) + " at byte " + std::to_string(offset) +
+            " takes " + std::to_string(foundSize) + " bytes, not the " + std::to_string(size) +
+            " its index found there: the file has changed since it was indexed");
 }
 
 /// The same, taken as a Sample.
@@ -134,6 +174,17 @@ std::vector<size_t> SampleIndices(py::handle key, Py_ssize_t count)
     wanted.reserve(static_cast<size_t>(given.size()));
     if (given.size() == 0)
         return wanted;
+    if (given.dtype().kind() == 'u' && given.itemsize() >= 8) {
+        // Cast to int64, the largest would wrap to negative ones and count from the end.
+        const auto unsigned64 = py::array_t<uint64_t, py::array::forcecast>::ensure(given);
+        if (!unsigned64)
+            throw py::error_already_set();
+        const auto view = unsigned64.unchecked<1>();
+        for (py::ssize_t k = 0; k < view.shape(0); ++k)
+            if (view(k) >= static_cast<uint64_t>(count))
+                throw py::index_error("sample index " + std::to_string(view(k)) + " is out of range (" +
+                    std::to_string(count) + " samples)");
+    }
     const auto values = py::array_t<int64_t, py::array::forcecast>::ensure(given);
     if (!values)
         throw py::error_already_set();
@@ -179,6 +230,11 @@ CTcsFileObject::CTcsFileObject(py::handle path, bool strict, bool skipEmpty)
             m_status = reader->m_file.GetStatus();
             m_nHeaderSize = reader->m_nHeaderSize;
             m_nFileLength = reader->m_nFileLength;
+            // Reading a header adds a problem only when the header cannot be used.
+            if (reader->m_problems.empty())
+                m_header = TcsHeaderBytes(*reader);
+            else
+                m_strHeaderProblem = reader->m_problems.front().strWhat;
         }
         // A strict file is checked whole before it is handed out.
         if (m_bStrict && !Index()->Problems().empty())
@@ -207,7 +263,11 @@ py::tuple CTcsFileObject::State() const
 
 std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state)
 {
-    if (state.size() != 2 && state.size() != 4) // 2: kept by an earlier version, with no index
+    // A pickle is outside input: every part of the type State gives, or no TcsFile.
+    const auto flag = [](py::handle part) { return PyBool_Check(part.ptr()); };
+    if ((state.size() != 2 && state.size() != 4) || // 2: kept by an earlier version, with no index
+        (!PyUnicode_Check(state[0].ptr()) && !PyBytes_Check(state[0].ptr())) || !flag(state[1]) ||
+        (state.size() == 4 && (!flag(state[3]) || !(state[2].is_none() || PyTuple_Check(state[2].ptr())))))
         throw py::value_error("not a pickled TcsFile");
     // Opened as not strict, so that a strict file is checked against the index it brings
     // rather than by reading the file whole again.
@@ -216,7 +276,8 @@ std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state
         std::shared_ptr<const CRecordIndex> index = IndexFromState(state[2]);
         const CFileStatus& was = index->FileStatus();
         const CFileStatus& now = file->m_status;
-        if (was.SameFileAs(now) && was.nSize == now.nSize && was.nModifiedNs == now.nModifiedNs)
+        if (was.SameFileAs(now) && was.nSize == now.nSize && was.nModifiedNs == now.nModifiedNs &&
+            index->HeaderSize() == file->m_nHeaderSize)
             file->m_index = std::move(index);
     }
     file->m_bStrict = state[1].cast<bool>();
@@ -226,6 +287,16 @@ std::unique_ptr<CTcsFileObject> CTcsFileObject::FromState(const py::tuple& state
                 throw CDamagedFile{file->Index()->Problems().front()};
         });
     return file;
+}
+
+py::bytes CTcsFileObject::HeaderBytes() const
+{
+    if (m_header.isEmpty())
+        throw py::value_error(py::str("{}: the header cannot be copied: {}")
+                                  .format(py::module_::import("os").attr("fsdecode")(m_path.fsPath),
+                                      m_strHeaderProblem.toStdString())
+                                  .cast<std::string>());
+    return py::bytes(m_header.constData(), static_cast<size_t>(m_header.size()));
 }
 
 py::tuple CTcsFileObject::Identity() const
@@ -288,7 +359,8 @@ std::shared_ptr<const CRecordIndex> CTcsFileObject::Index()
         auto index = std::make_shared<CRecordIndex>();
         {
             py::gil_scoped_release unlocked;
-            index->Build(m_path.name);
+            // As the file was when it was opened: iteration reads no further either.
+            index->Build(m_path.name, {}, m_nFileLength);
             if (m_bSkipEmpty)
                 index->LeaveOutEmpty();
         }
@@ -400,17 +472,26 @@ template <class F> void CTcsFileObject::ReadBatch(F&& readAll)
             return;
         }
         bool stillInFile = false;
+        std::exception_ptr failure;
         {
             // Records on their own are read from the file again however the batch ends.
             const struct CMappedBatch {
                 CFile& file;
                 ~CMappedBatch() { file.ReadWithoutMap(); }
             } batch{file};
-            readAll(*reader);
+            try {
+                readAll(*reader);
+            } catch (...) {
+                // Zeros copied from a page cut short may be what failed: known only below.
+                failure = std::current_exception();
+            }
             stillInFile = file.MappedReadsStillInFile();
         }
-        if (stillInFile)
+        if (stillInFile) {
+            if (failure)
+                std::rethrow_exception(failure);
             return;
+        }
         // The file has been cut shorter inside bytes copied out of the map: after its new end
         // they read as zeros that the file never held, and the reader may have taken them in.
         reader = OpenReader();
@@ -474,6 +555,10 @@ py::object CTcsFileObject::Item(py::handle key)
         const auto index = Index();
         const auto& entries = index->Entries();
         const auto count = static_cast<Py_ssize_t>(entries.size());
+        // A list of samples shows itself in a notebook as one picture of them.
+        const auto gallery = [](py::list samples) {
+            return py::module_::import("quorlin._evaluation").attr("Gallery")(std::move(samples));
+        };
         if (PySlice_Check(key.ptr())) {
             Py_ssize_t start = 0, stop = 0, step = 0;
             if (PySlice_Unpack(key.ptr(), &start, &stop, &step) != 0)
@@ -483,11 +568,11 @@ py::object CTcsFileObject::Item(py::handle key)
             wanted.reserve(static_cast<size_t>(n));
             for (Py_ssize_t k = 0, i = start; k < n; ++k, i += step)
                 wanted.push_back(static_cast<size_t>(i));
-            return ReadIndices(*index, wanted);
+            return gallery(ReadIndices(*index, wanted));
         }
         // A numpy array has an index too (when it holds one value), but it is a sequence.
         if (!PyIndex_Check(key.ptr()) || PySequence_Check(key.ptr()))
-            return ReadIndices(*index, SampleIndices(key, count));
+            return gallery(ReadIndices(*index, SampleIndices(key, count)));
         const Py_ssize_t given = PyNumber_AsSsize_t(key.ptr(), PyExc_IndexError);
         if (given == -1 && PyErr_Occurred())
             throw py::error_already_set();
@@ -579,6 +664,8 @@ CSampleIterator::~CSampleIterator() { m_recycler->Close(); }
 std::unique_ptr<CPageReader> CSampleIterator::OpenAtPage()
 {
     std::unique_ptr<CPageReader> pager = m_file->OpenReader(true);
+    // Iteration gives the samples that len() counts: a file grown since is read as it was.
+    pager->ReadAsOfLength(m_file->PromisedLength());
     {
         py::gil_scoped_release unlocked;
         do
@@ -818,7 +905,8 @@ void BindTcsFile(py::module_& module)
             "The number of sound records. The first use (of len, indexing or problems) reads the "
             "file's record index: one pass that skips the pixels.")
         .def("__getitem__", &CTcsFileObject::Item, "i"_a,
-            "Sound sample i (negative counts from the end), or a list of them for a slice or a "
+            "Sound sample i (negative counts from the end), or a list of them (a quorlin.Gallery, "
+            "which a notebook shows as one picture) for a slice or a "
             "sequence of indices (a list, a tuple, a numpy integer array). A sample read on its own "
             "costs one read of its record's bytes; a list is read in file order (from the second "
             "list on, copied out of a map of the file) and handed out in the order asked for. "
@@ -844,9 +932,18 @@ void BindTcsFile(py::module_& module)
             "iteration met where the file had become shorter while it was read (\"the file now "
             "ends here\").")
         .def_property_readonly("header_size", &CTcsFileObject::HeaderSize, "The header size H in bytes.")
+        .def("_header_bytes", &CTcsFileObject::HeaderBytes,
+            "The header as it stood when the file was opened, byte for byte (TcsWriter copies it). "
+            "ValueError for a header that cannot be used.")
         .def_property_readonly(
             "file_length", &CTcsFileObject::FileLength, "The file's length in bytes when it was opened.")
         .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")
+        .def_property_readonly(
+            "sources", [](const CTcsFileObject& file) { return ReadSourcesOf(file.Path()); },
+            "Where each record came from, from the file's sources file (PATH.sources.jsonl, which "
+            "tcstool cat, split, select and apply write): a list of dicts (record, file, "
+            "source_record, offset, sha256 or None), one a record in order; None without a sources "
+            "file. quorlin.read_sources(path, frame=True) gives it as a pandas table.")
         .def_property_readonly(
             "strict", &CTcsFileObject::IsStrict, "True when opened with strict=True: problems raise.")
         .def_property_readonly("empty_records", &CTcsFileObject::EmptyRecords,

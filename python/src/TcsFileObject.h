@@ -1,7 +1,8 @@
 #pragma once
 // A TCS file open from Python. Opening reads the header and notes which file the path names;
 // readers are opened on need, by name, and must find that same file. Every reader it uses is
-// taken out of the object while the GIL is held and read from with the GIL released, so
+// taken out of the object while the GIL is held and read from with the GIL released (but for
+// copies out of a map of the file, which keep the bus error guard in front under the GIL), so
 // threads never share a reader and no lock is needed; a reader that is busy in one thread is
 // simply not there for another, which opens its own. After a fork the child drops the
 // parent's readers and opens its own; the record index, which is only data, stays.
@@ -42,6 +43,9 @@ public:
     bool SkipsEmpty() const { return m_bSkipEmpty; }
     int32_t HeaderSize() const { return m_nHeaderSize; }
     uint64_t FileLength() const { return m_nFileLength; }
+    /// The header as it stood when the file was opened, byte for byte, for a writer that copies
+    /// it: the path may name another file since. ValueError for a header that cannot be used.
+    py::bytes HeaderBytes() const;
     /// What pickle keeps of the file: its path, strict, and its record index when it has read
     /// one, so that the process that unpickles it need not read the file again.
     py::tuple State() const;
@@ -130,6 +134,8 @@ private:
     int32_t m_nHeaderSize = 0;
     uint64_t m_nFileLength = 0;
     CFileStatus m_status; // as opened
+    QByteArray m_header; // as opened; empty when it cannot be used
+    QString m_strHeaderProblem; // why not, then
     std::unique_ptr<CPageReader> m_pageReader; // kept between calls of Page
     std::unique_ptr<CPageReader> m_recordReader; // kept between records read on their own
     std::shared_ptr<const CRecordIndex> m_index;

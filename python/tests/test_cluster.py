@@ -153,12 +153,24 @@ def client_command():
     return [PYTHON]
 
 
+def readable_copy_of_the_package(folder):
+    """The quorlin package copied into folder, where any user can import it: the package this
+    test imports may lie in a checkout that no other user can enter (a home of mode 0700)."""
+    copy = folder / "quorlin"
+    shutil.copytree(pathlib.Path(quorlin.__file__).parent, copy,
+                    ignore=shutil.ignore_patterns("__pycache__"))
+    for path in [folder, copy, *copy.rglob("*")]:
+        path.chmod(0o755 if path.is_dir() else 0o644)
+    return folder
+
+
 def test_a_client_given_paths_gets_what_the_reader_gives_without_reading_a_file(cluster, data):
     home = pathlib.Path(tempfile.mkdtemp(prefix="quorlin-client-"))
     try:
         home.chmod(0o777)  # the client's own home and dask configuration
+        site = readable_copy_of_the_package(home / "site")
         environment = dict(os.environ, HOME=str(home), DASK_CONFIG=str(home / "dask"),
-                           PYTHONDONTWRITEBYTECODE="1")
+                           PYTHONDONTWRITEBYTECODE="1", PYTHONPATH=str(site))
         done = subprocess.run(client_command() + ["-c", CLIENT],
                               input=json.dumps([cluster.address, list(map(str, data))]), capture_output=True,
                               text=True, timeout=2 * WAIT, env=environment, cwd=str(home))

@@ -203,6 +203,21 @@ def test_problems_are_those_tcstool_lists(files):
     assert len(expected) >= 2 and table.values.tolist() == expected
 
 
+def test_problems_are_read_a_few_files_a_partition_as_the_metadata_is(files, tmp_path):
+    # 40 files: a partition each would cost the scheduler more than reading them.
+    paths = []
+    for k in range(40):
+        paths.append(str(tmp_path / f"part-{k:02}.tcs"))
+        shutil.copyfile(files[k % len(files)], paths[-1])
+    table = quorlin.dask.read_problems(paths)
+    assert table.npartitions == quorlin.dask.read_tcs_meta(paths).npartitions == 3
+    expected = [[p, q["record"], q["offset"], q["what"]] for p in paths for q in tool_info(p)["problems"]]
+    assert table.compute(scheduler="sync").values.tolist() == expected
+    assert quorlin.dask.read_problems(paths, files_per_partition=40).npartitions == 1
+    with pytest.raises(ValueError, match="files_per_partition"):
+        quorlin.dask.read_problems(paths, files_per_partition=0)
+
+
 
 def test_skip_empty_leaves_out_empty_records_as_open_does(tmp_path):
     path = tmp_path / "padded.tcs"

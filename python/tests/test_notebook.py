@@ -86,3 +86,13 @@ def test_the_tour_runs_and_shows_what_the_package_draws(demo, tmp_path, monkeypa
     assert batch.shape == (8 * 32, max(widths), 3) and len(widths) == 8
     assert (batch < 128).any() and (batch == 255).any()
     assert text(out["loop"]).startswith(f"{len(samples)} samples in 3 batches")
+
+    # The evaluation of the stand-in model, and its worst samples as the package draws them.
+    predictions = [s.label[::-1] if s.record % 4 == 0 else s.label[:-1] if s.record % 7 == 0 else s.label
+                   for s in samples]
+    report = quorlin.evaluate(demo, [{"record": s.record, "text": t} for s, t in zip(samples, predictions)], worst=6)
+    assert out["evaluation"][0]["data"]["text/html"] == report._repr_html_()
+    assert report.summary["substituted"] > 0 and report.summary["deleted"] > 0
+    np.testing.assert_array_equal(picture(out["worst"]),
+                                  np.asarray(Image.open(io.BytesIO(report.worst._repr_png_())).convert("RGB")))
+    assert [s.record for s in report.worst] == report.worst_table(frame=False)["record"]

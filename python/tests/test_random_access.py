@@ -2,9 +2,11 @@
 carried by pickle; a sample's stored label carried by pickle."""
 
 import ctypes
+import errno
 import os
 import pickle
 import random
+import shutil
 import signal
 import subprocess
 import sys
@@ -267,3 +269,120 @@ def test_a_batch_cut_inside_a_page_is_not_read_as_zeros(tmp_path):
         assert f[[1998, 1999]][1].image.tobytes() == b"\1\2\3\4"
         with pytest.raises(quorlin.DamagedFileError):
             pick_from(f, pick)
+
+
+@pytest.mark.parametrize("pick", [1, slice(1, 6), [4, 1], ("items", [1, 4]), ("mapped", [4, 1])])
+def test_a_file_written_over_in_place_is_not_read_as_the_records_of_the_index(tmp_path, pick):
+    # Another TCS file copied over the path keeps the inode: at the indexed offsets its bytes
+    # read as other records, its zero pixels as sound empty ones.
+    path = tmp_path / "in-place.tcs"
+    tcsbytes.write(path, [tcsbytes.record(3 + k, 4 + k) for k in range(8)])
+    other = tmp_path / "other.tcs"
+    tcsbytes.write(other, [tcsbytes.record(50, 40, pixels=bytes(2000))] * 8)
+    f = quorlin.open(path)
+    assert len(f) == 8
+    if isinstance(pick, tuple) and pick[0] == "mapped":
+        batches(f, 3)
+        pick = pick[1]
+    inode = path.stat().st_ino
+    shutil.copyfile(other, path)
+    assert path.stat().st_ino == inode
+    with pytest.raises(OSError) as raised:
+        pick_from(f, pick)
+    assert raised.value.errno == errno.ESTALE and raised.value.filename == str(path)
+    assert "has changed since it was indexed" in str(raised.value)
+
+
+def test_a_pickled_index_shifted_by_a_record_reads_no_record_in_its_place(tmp_path):
+    path = tmp_path / "sizes.tcs"
+    tcsbytes.write(path, [tcsbytes.record(3 + k, 2 + k, b"%c\0" % (0x30 + k)) for k in range(8)])
+    f = quorlin.open(path)
+    len(f)
+    name, strict, index, skip = f.__getstate__()
+    status, header, records, entries, starts, problems = index
+
+    def unpickled(words):
+        again = quorlin.TcsFile.__new__(quorlin.TcsFile)
+        again.__setstate__((name, strict, (status, header, records, words.tobytes(), starts, problems), skip))
+        return again
+
+    words = np.frombuffer(entries, np.int64).reshape(-1, 3)
+    offsets = words.copy()
+    offsets[:-1, 1] = words[1:, 1]  # each record placed where the next one begins
+    both = words.copy()
+    both[:-1, 1:] = words[1:, 1:]  # ...and with its size
+    for shifted in (offsets[:-1], both[:-1], both[5:-1]):
+        with pytest.raises(ValueError, match="record index"):
+            unpickled(shifted)
+    # Record 3 alone at record 4's place: nothing to hold it against but the record there.
+    with pytest.raises(OSError) as raised:
+        unpickled(offsets[2:3])[0]
+    assert raised.value.errno == errno.ESTALE
+
+
+BATCHES_WHILE_A_HANDLER_IS_INSTALLED = """
+import os, signal, sys, threading, time, quorlin
+path, handler = sys.argv[1], sys.argv[2]
+f = quorlin.open(path)
+n = len(f)
+f[[0, 1]]
+f[[0, 1]]  # from here on, batches are copied out of a map of the file
+cut = int(f.places()[1][1])
+ended = []
+def batches():
+    try:
+        while True:
+            f[list(range(n))]
+    except quorlin.DamagedFileError:
+        ended.append("DamagedFileError")
+reading = threading.Thread(target=batches, daemon=True)
+reading.start()
+time.sleep(0.2)
+signal.signal(signal.SIGBUS, {"python": lambda *a: None, "SIG_DFL": signal.SIG_DFL, "SIG_IGN": signal.SIG_IGN}[handler])
+os.truncate(path, cut)
+reading.join(20)
+print(ended[0] if ended else "still copying", flush=True)
+os._exit(0)
+"""
+
+
+@pytest.mark.parametrize("handler", ["python", "SIG_DFL", "SIG_IGN"])
+def test_a_bus_error_handler_installed_while_a_batch_is_copied_out_of_the_map(tmp_path, handler):
+    # The main thread installs its handler and cuts the file while another thread's batch is
+    # copied out of the map: the pages cut away must still fault into ours.
+    path = tmp_path / "cut.tcs"
+    tcsbytes.write(path, [tcsbytes.record(40, 50, pixels=bytes([k % 250]) * 2000) for k in range(3000)])
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(sys.path))
+    done = subprocess.run([sys.executable, "-c", BATCHES_WHILE_A_HANDLER_IS_INSTALLED, str(path), handler],
+                          capture_output=True, timeout=60, env=env, check=False)
+    assert (done.returncode, done.stdout.decode().strip()) == (0, "DamagedFileError"), done.stderr.decode()
+
+
+def test_a_read_at_a_place_that_is_no_record_fails_that_read_only(tmp_path):
+    # FF FF inside record 1's pixels reads as a negative label length; record 3's label length
+    # is negative until it is mended in place (the index stops before it: two samples).
+    path = tmp_path / "places.tcs"
+    good = [tcsbytes.record(30, 20, b"%c\0" % (0x30 + k), pixels=b"\xff" * 600) for k in range(6)]
+    bad = bytearray(good[2])
+    bad[6:8] = b"\xff\xff"
+    offsets = tcsbytes.write(path, good[:2] + [bytes(bad)] + good[3:])
+    f = quorlin.open(path)
+    for place in ([2, offsets[0] + 30], [3, offsets[2]]):
+        with pytest.raises(quorlin.DamagedFileError, match="negative") as raised:
+            f.read_at([place])
+        assert (raised.value.record, raised.value.offset) == tuple(place)
+        assert [s.record for s in f.read_at([[4, offsets[3]], [6, offsets[5]]])] == [4, 6]
+        assert f[1].record == 2 and [s.record for s in f[[1, 0]]] == [2, 1]
+    with open(path, "r+b") as out:
+        out.seek(offsets[2])
+        out.write(good[2])
+    assert [s.label for s in f.read_at([[3, offsets[2]]])] == ["２"]
+
+
+@pytest.mark.parametrize("keys", [np.array([2**64 - 1], np.uint64), np.arange(2, dtype=np.uint64) - 1])
+def test_unsigned_indices_that_would_wrap_are_out_of_range(demo, keys):
+    f = quorlin.open(demo)
+    for pick in (f.__getitem__, f.__getitems__):
+        with pytest.raises(IndexError, match="sample index 18446744073709551615 is out of range"):
+            pick(keys)
+    assert [s.record for s in f[np.array([22, 0], np.uint64)]] == [23, 1]

@@ -16,6 +16,7 @@ import numpy as np
 import pytest
 
 import quorlin
+import quorlin._state
 import tcsbytes
 from conftest import TCSTOOL, tool_export, tool_info, tool_page
 
@@ -410,3 +411,38 @@ def test_an_iterator_whose_file_is_gone_raises_and_can_be_tried_again(demo, tmp_
             next(it)
         os.rename(tmp_path / "aside.tcs", path)
         assert len(list(it)) == 23
+
+
+@pytest.mark.parametrize("state", [
+    ("PATH", "yes", None, False),
+    (1, False, None, False),
+    ("PATH", False, None, 1),
+    ("PATH", False, 7, False),
+    ["PATH", False],
+    "PATH",
+    ("PATH", False, [(0, 0, 0, 0), 40, 0, b"", b"", []], False),
+    ("PATH", False, (("dev", 0, 0, 0), 40, 0, b"", b"", []), False),
+    ("PATH", False, ((0, 0, 0, 0), "40", 0, b"", b"", []), False),
+    ("PATH", False, ((0, 0, 0, 0), 40, 0, b"", b"", [(0, 0, 5, "what")]), False),
+    ("PATH", False, ((0, 0, 0, 0), 40, 0, b"", b"", 7), False),
+])
+def test_a_pickled_file_state_of_wrong_types_is_refused(demo, state):
+    given = str(demo)
+    state = state.replace("PATH", given) if isinstance(state, str) else type(state)(
+        given if part == "PATH" else part for part in state)
+    with pytest.raises(ValueError, match="not a pickled TcsFile|not the state of a record index"):
+        quorlin._state.tcs_file(state)
+
+
+@pytest.mark.parametrize("counted", [True, False])
+def test_a_file_that_grew_iterates_as_it_was_counted(tmp_path, counted):
+    path = tmp_path / "growing.tcs"
+    tcsbytes.write(path, [tcsbytes.record(3, 2, b"%c\0" % (0x30 + k % 10)) for k in range(40)])
+    f = quorlin.open(path)
+    if counted:
+        assert len(f) == 40
+    with open(path, "ab") as out:
+        out.write(tcsbytes.record(4, 4) * 5)
+    assert sum(1 for _ in f) == len(f) == 40
+    assert [s.record for s in f][-1] == 40 and f.problems == []
+    assert len(quorlin.open(path)) == sum(1 for _ in quorlin.open(path)) == 45

@@ -2,6 +2,7 @@
 
 import os
 import pickle
+import re
 import subprocess
 import sys
 import warnings
@@ -223,3 +224,58 @@ def test_spawned_workers_read_no_index_again(files):
     assert [f.__getstate__()[2] is not None for f in sent.files] == [True] * 3
     loader = DataLoader(data, batch_size=None, shuffle=True, num_workers=2, multiprocessing_context="spawn")
     assert sorted(label for _, label in loader) == sorted(label for _, label in expected(files))
+
+
+def test_a_folder_lists_its_files_in_the_order_of_their_names_bytes(files, tmp_path):
+    # a, \x80 (a name that is not UTF-8), é (C3 A9): by code points é would come second.
+    folder = os.fsencode(tmp_path)
+    names = [b"a.tcs", b"\x80.tcs", "é.tcs".encode()]
+    for name, path in zip(names, files):
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(path.read_bytes())
+    for given in (tmp_path, folder, str(tmp_path / "*.tcs")):
+        data = TcsDataset(given)
+        assert [os.path.basename(os.fsencode(f.path)) for f in data.files] == names
+    assert [label for _, label in TcsDataset(tmp_path)] == [label for _, label in expected(files)]
+
+
+@pytest.mark.parametrize("context", ["spawn", "forkserver"])
+def test_a_file_whose_header_size_reads_negative_goes_to_workers_as_any_damaged_file(files, tmp_path, context):
+    for k, path in enumerate(files):
+        (tmp_path / f"{k}.tcs").write_bytes(path.read_bytes())
+    (tmp_path / "photo.tcs").write_bytes(b"\xff\xd8\xff\xe0" + bytes(100))  # a JPEG's first bytes
+    data = TcsDataset(tmp_path)
+    photo = pickle.loads(pickle.dumps(data.files[-1]))
+    assert (photo.header_size, len(photo), photo.problems) == (-520103681, 0, data.files[-1].problems)
+    loader = DataLoader(data, batch_size=5, num_workers=2, multiprocessing_context=context, collate_fn=list)
+    assert sorted(label for batch in loader for _, label in batch) == sorted(label for _, label in expected(files))
+
+
+@pytest.mark.parametrize("kind", ITEM_KINDS)
+def test_damage_met_by_a_data_set_names_the_file(files, tmp_path, kind):
+    with pytest.raises(quorlin.DamagedFileError) as strict:
+        TcsDataset(files, strict=True, **ITEM_KINDS[kind])
+    assert strict.value.file == str(files[1]) and str(strict.value).startswith(f"{files[1]}: record ")
+    cut = tmp_path / "cut.tcs"
+    cut.write_bytes(files[0].read_bytes())
+    data = TcsDataset([files[2], cut], **ITEM_KINDS[kind])
+    last = len(data) - 1
+    os.truncate(cut, cut.stat().st_size // 2)
+    for read in (lambda: data[last], lambda: data.__getitems__([0, last])):
+        with pytest.raises(quorlin.DamagedFileError) as raised:
+            read()
+        assert raised.value.file == str(cut) and str(raised.value).startswith(f"{cut}: ")
+    # A worker's error is raised again from its message, which names the file.
+    loader = DataLoader(data, batch_size=None, sampler=[last], num_workers=1, multiprocessing_context="fork")
+    with pytest.raises(quorlin.DamagedFileError, match=re.escape(f"{cut}: ")):
+        next(iter(loader))
+
+
+def test_a_file_cut_before_a_spawned_worker_reads_it_is_named(files, tmp_path):
+    cut = tmp_path / "cut.tcs"
+    cut.write_bytes(files[0].read_bytes())
+    data = TcsDataset(cut)
+    os.truncate(cut, int(quorlin.open(cut).places()[10, 1]))  # 10 of its 23 samples are left
+    loader = DataLoader(data, batch_size=None, sampler=[20], num_workers=1, multiprocessing_context="spawn")
+    with pytest.raises(IndexError, match=re.escape(f"{cut}: sample index 20 is out of range (10 samples)")):
+        next(iter(loader))

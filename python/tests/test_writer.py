@@ -9,6 +9,7 @@ import pytest
 
 import quorlin
 import tcsbytes
+from conftest import tool_info
 
 GRAY = np.arange(6, dtype=np.uint8).reshape(2, 3)
 
@@ -46,10 +47,19 @@ def test_samples_built_from_values_read_back_equal(tmp_path):
     [
         (GRAY, "", [(0, 0, 0, 0)] * 21, "sample 1: 21 ground-truth lines; a record holds at most 20"),
         (GRAY, "€", [], "sample 1: character 1 of the label '€', '€' (U+20AC), has no GB 2312 code"),
-        (GRAY, "a b", [], "' ' (U+0020), has no GB 2312 code"),
+        (GRAY, "a\tb", [], "'\\t' (U+0009), has no GB 2312 code"),
         (GRAY, "中" * 26, [], "sample 1: the label has 26 units; a record holds at most 25"),
         (GRAY, "", [(0, 0, 65536, 0)], "sample 1: line 1 has x2 = 65536, outside 0 to 65535"),
         (GRAY, "", [(-1, 0, 0, 0)], "sample 1: line 1 has x1 = -1, outside 0 to 65535"),
+        # Values beyond 32 bits named as given, not as narrowed or wrapped.
+        (GRAY, "", [(0, 2**40, 0, 0)], "sample 1: line 1 has y1 = 1099511627776, outside 0 to 65535"),
+        (GRAY, "", [(0, 0, -(2**40), 0)], "sample 1: line 1 has x2 = -1099511627776, outside 0 to 65535"),
+        (
+            GRAY,
+            "",
+            np.array([(0, 0, 0, 2**64 - 1)], np.uint64),
+            "sample 1: line 1 has y2 = 18446744073709551615, outside 0 to 65535",
+        ),
         (np.zeros((1, 32768), np.uint8), "", [], "sample 1: width 32768 is outside 0 to 32767"),
         (GRAY.astype(np.int16), "", [], "2-D numpy array of uint8"),
         (np.zeros(6, np.uint8), "", [], "2-D numpy array of uint8"),
@@ -178,3 +188,40 @@ def test_a_sample_whose_image_was_reshaped_or_resized_writes_what_its_memory_hol
         with pytest.raises(ValueError, match=message):
             quorlin.write(tmp_path / "refused.tcs", [sample])
     assert not (tmp_path / "refused.tcs").exists()
+
+
+def test_a_sound_record_of_any_single_byte_units_is_copied_as_it_stands(tmp_path):
+    # A unit whose second byte is zero holds a single-byte character, whatever its first byte.
+    source = tmp_path / "single-byte.tcs"
+    tcsbytes.write(source, [tcsbytes.record(3, 2, b" \0\x7f\0\xa0\0\xff\0"), tcsbytes.record(2, 2, b"\0\0A\0")])
+    assert tool_info(source)["problems"] == []
+    with quorlin.open(source) as f:
+        assert f.problems == []
+        assert quorlin.write(tmp_path / "copy.tcs", f, header=f) == 2
+    assert (tmp_path / "copy.tcs").read_bytes() == source.read_bytes()
+    # A space is printable ASCII, stored as a single-byte unit like the others.
+    assert quorlin.label_units(" A~") == b" \0A\0~\0"
+    quorlin.write(tmp_path / "space.tcs", [(GRAY, "1 2")])
+    with quorlin.open(tmp_path / "space.tcs") as f:
+        assert f.problems == [] and f[0].label_units == b"1\0 \0002\0"
+
+
+@pytest.mark.parametrize("change", ["replaced", "written over"])
+def test_the_header_copied_from_a_file_is_the_one_it_was_opened_with(tmp_path, change):
+    path = tmp_path / "source.tcs"
+    tcsbytes.write(path, [tcsbytes.record(2, 2)], header_size=40)
+    f = quorlin.open(path)
+    other = bytearray(path.read_bytes())
+    other[4:12] = b"another!"
+    if change == "replaced":
+        (tmp_path / "other.tcs").write_bytes(other)
+        os.replace(tmp_path / "other.tcs", path)
+    else:
+        with open(path, "r+b") as out:
+            out.write(other)
+    quorlin.write(tmp_path / "out.tcs", [(GRAY, "1")], header=f)
+    assert (tmp_path / "out.tcs").read_bytes()[:40] == tcsbytes.header(40)
+    # A header that cannot be used says so, naming the file.
+    (tmp_path / "photo.tcs").write_bytes(b"\xff\xd8\xff\xe0" + bytes(100))
+    with pytest.raises(ValueError, match="photo.tcs: the header cannot be copied: header size -520103681"):
+        quorlin.write(tmp_path / "none.tcs", [], header=quorlin.open(tmp_path / "photo.tcs"))
