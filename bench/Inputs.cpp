@@ -35,6 +35,7 @@ const std::vector<Input>& InputList()
         {&Files::labels, "labels.tcs", {"labels", "--count", "1000000"}},
         {&Files::labelsSome, "labels-100k.tcs", {"labels", "--count", "100000"}},
         {&Files::smallGiB, "small-1g.tcs", {"small", "--count", "272500"}},
+        {&Files::million, "million.tcs", {"small", "--count", "1000000"}},
     };
     return inputs;
 }

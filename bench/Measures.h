@@ -17,6 +17,7 @@ struct Files {
     std::string labels; ///< 1,000,000 small samples whose labels eval is measured on
     std::string labelsSome; ///< the first 100,000 of the same kind, for the Python script
     std::string smallGiB; ///< 1 GiB of small samples (272,500 of about 80 x 50 pixels)
+    std::string million; ///< 1,000,000 samples of about 80 x 50 pixels (about 3.7 GiB), for serve
 };
 
 /// Each returns the number of measures that missed their target.
@@ -35,6 +36,7 @@ int EvalMeasures(const Files& files, int repetitions);
 int CurationMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
+int ServeMeasures(const Files& files);
 
 /// Child-process entry point: opens the file, pages through it and prints the resident memory
 /// after the open, the peak, and the largest page's pixel bytes.

@@ -38,8 +38,8 @@ bool Interrupted();
 /// shell or the file manager that sent it sees what it expects (a shell reports 130 or 143). A
 /// signal that is ignored stays ignored. SIGXFSZ is ignored from here on: a write past the
 /// file-size limit (ulimit -f) fails with "File too large" and the command cleans up and exits
-/// with kExitUsageOrFileError, where the signal's default action would kill it with a core dump and leave its
-/// temporary files.
+/// with kExitUsageOrFileError, where the signal's default action would kill it with a core dump
+/// and leave its temporary files.
 void RemoveTemporaryFilesOnTermination();
 
 /// The folders a run made for its output and removes again when it fails (CNewOutputFolder),

@@ -158,6 +158,7 @@ void CSampleFilter::SetLabelMatches(const QString& pattern, bool strictWidth)
                         .arg(pattern));
     expression.optimize();
     m_labelMatches = expression;
+    m_labelPattern = pattern;
 }
 
 bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
@@ -193,7 +194,7 @@ bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
         throw std::runtime_error(Translate("SampleFilter",
             "--label-matches %1: the pattern is more than the regular expression engine can match "
             "against the label of record %2 (%3); write it another way")
-                                     .arg(m_labelMatches->pattern())
+                                     .arg(m_labelPattern)
                                      .arg(sample.nRecord)
                                      .arg(label)
                                      .toStdString());

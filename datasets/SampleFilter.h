@@ -75,6 +75,7 @@ private:
     bool m_bFoldHas = false; ///< m_labelHas holds folded forms: fold the label too
     bool m_bFoldMatches = false; ///< the same for m_labelMatches
     std::optional<QRegularExpression> m_labelMatches;
+    QString m_labelPattern; ///< the pattern as given, for messages
 };
 
 } // namespace tool

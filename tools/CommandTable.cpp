@@ -72,6 +72,10 @@ const CCommand kCommands[] = {
             "  eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]\n"
             "                             a model's predictions judged against the labels: AR, CR, CER\n"),
         {R"(\fIFILE\fR... \-\-predictions \fIP.jsonl\fR [\-\-json] [\-\-worst \fIN\fR \-o \fIW.jsonl\fR] [\-\-worst\-by errors|score] [\-\-strict\-width] [\-\-confusions \fIN\fR] [\-\-jobs \fIN\fR] [\-\-recursive])"}},
+    {"serve", ServeCommand,
+        QT_TRANSLATE_NOOP("tcstool",
+            "  serve FILES... [--port N]  a page for looking at the data set in a browser, over HTTP\n"),
+        {R"(\fIFILE\fR... [\-\-port \fIN\fR] [\-\-host \fIADDR\fR [\-\-allow\-remote]] [\-\-changes \fIC.jsonl\fR] [\-\-author \fINAME\fR] [\-\-recursive])"}},
 };
 
 const char kOverviewHead[] = QT_TRANSLATE_NOOP("tcstool",

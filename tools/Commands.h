@@ -19,5 +19,6 @@ int DiffCommand(const QStringList& arguments);
 int VerifyCommand(const QStringList& arguments);
 int SalvageCommand(const QStringList& arguments);
 int EvalCommand(const QStringList& arguments);
+int ServeCommand(const QStringList& arguments);
 
 } // namespace tool

@@ -39,6 +39,9 @@ changes files and sources files as tcstool apply, diff and verify do; TcsFile.so
 file's sources (None without a sources file) and Sample.sha256 the digest a change names a
 record by.
 
+quorlin.serve(paths) starts `tcstool serve` on the files (loopback only, a token in its address)
+and shows the link; the Server it gives has url, ssh and stop().
+
 quorlin.torch (TcsDataset, collate_images) and quorlin.dask.read_tcs build on it; they are
 imported on their own, so importing quorlin needs neither PyTorch nor Dask (nor pandas).
 """
@@ -49,6 +52,7 @@ from ._evaluation import Evaluation, Gallery, evaluate, read_predictions
 from ._meta import read_meta
 from ._page import Page
 from ._quorlin import Sample, SampleIterator, TcsFile, __version__, meta_columns, open
+from ._serve import Server, serve
 from ._writer import TcsWriter, label_units, write
 
 __all__ = [
@@ -59,6 +63,7 @@ __all__ = [
     "Problem",
     "Sample",
     "SampleIterator",
+    "Server",
     "TcsFile",
     "TcsWriter",
     "__version__",
@@ -73,6 +78,7 @@ __all__ = [
     "read_meta",
     "read_predictions",
     "read_sources",
+    "serve",
     "verify",
     "write",
     "write_changes",

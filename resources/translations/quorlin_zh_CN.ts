@@ -1861,6 +1861,60 @@ cannot be read or written (nothing is written).</source>
     </message>
 </context>
 <context>
+    <name>ServeCommand</name>
+    <message>
+        <source>tcstool serve FILES... [--port N] [--host ADDR [--allow-remote]] [--changes C.jsonl]
+       [--author NAME] [--recursive]</source>
+        <translation>tcstool serve 文件... [--port N] [--host 地址 [--allow-remote]] [--changes C.jsonl]
+       [--author 名字] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Serve a page for looking at a data set in a browser, and a JSON interface, over HTTP on
+this machine&apos;s loopback address (127.0.0.1 and ::1). The first line printed is the address
+to open, with a token that every request needs; the second the ssh command that brings the
+port to another machine. Serves until Ctrl+C (or SIGTERM).</source>
+        <translation>在本机的回环地址（127.0.0.1 和 ::1）上通过 HTTP 提供一个在浏览器中查看数据集的网页和一个 JSON 接口。
+打印的第一行是要打开的地址，带有每个请求都需要的令牌；第二行是把端口带到另一台机器的 ssh 命令。
+一直提供服务，直到 Ctrl+C（或 SIGTERM）。</translation>
+    </message>
+    <message>
+        <source>The port to listen on (0: one the system picks; 8765 by default).</source>
+        <translation>监听的端口（0：由系统选择；默认 8765）。</translation>
+    </message>
+    <message>
+        <source>The address to listen on; other than loopback only with --allow-remote.</source>
+        <translation>监听的地址；回环以外的地址须同时给出 --allow-remote。</translation>
+    </message>
+    <message>
+        <source>Allow --host to name an address that other machines reach (not encrypted).</source>
+        <translation>允许 --host 指定其他机器可以访问的地址（不加密）。</translation>
+    </message>
+    <message>
+        <source>The changes file curation appends to.</source>
+        <translation>整理时追加修改的修改文件。</translation>
+    </message>
+    <message>
+        <source>The author the changes name (the login name by default).</source>
+        <translation>修改中记录的作者（默认为登录名）。</translation>
+    </message>
+    <message>
+        <source>--port: a port number from 0 to 65535</source>
+        <translation>--port：0 到 65535 的端口号</translation>
+    </message>
+    <message>
+        <source>--host %1 is not a loopback address: other machines could reach the server; give --allow-remote as well to allow that</source>
+        <translation>--host %1 不是回环地址：其他机器可能访问到服务器；如要允许，请同时给出 --allow-remote</translation>
+    </message>
+    <message>
+        <source>warning: serving on %1, which other machines may reach: the traffic, the token included, is not encrypted</source>
+        <translation>警告：在 %1 上提供服务，其他机器可能访问到它：通信（包括令牌）未加密</translation>
+    </message>
+    <message>
+        <source>no TCS files to serve</source>
+        <translation>没有可提供的 TCS 文件</translation>
+    </message>
+</context>
+<context>
     <name>SinkExport</name>
     <message>
         <source>%1: changed while it was exported</source>
@@ -2344,6 +2398,12 @@ tcstool 命令 --help 显示该命令的选项。
         <source>  salvage FILE -o OUT.tcs    the records of a damaged file, past damage that ends it
 </source>
         <translation>  salvage 文件 -o 输出.tcs   越过使文件结束的损坏，取出损坏文件的记录
+</translation>
+    </message>
+    <message>
+        <source>  serve FILES... [--port N]  a page for looking at the data set in a browser, over HTTP
+</source>
+        <translation>  serve 文件... [--port N]   通过 HTTP 提供在浏览器中查看数据集的网页
 </translation>
     </message>
 </context>
