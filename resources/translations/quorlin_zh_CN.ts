@@ -1066,35 +1066,6 @@ B 的记录通过 B 的来源文件与 A 的记录对应，或按顺序比较字
 <context>
     <name>EvalCommand</name>
     <message>
-        <source>tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]
-       [--recursive] [--jobs N]</source>
-        <translation>tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]
-       [--recursive] [--jobs N]</translation>
-    </message>
-    <message>
-        <source>Judge a model&apos;s predictions against the labels of a data set. P.jsonl holds one prediction
-a line: {&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER} (&quot;file&quot; may be left out
-when one file is given, &quot;score&quot; always). Each sound sample with a prediction is aligned with
-it at least cost; where several alignments cost as little, the one with the most correct
-characters is taken. Printed for the whole set, for each file and for each label length: the
-accurate rate AR = (N - S - D - I) / N and the correct rate CR = (N - S - D) / N over the N
-true characters, with S substituted, D deleted and I inserted; the character error rate
-(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width
-and ASCII forms count as the same character unless --strict-width. Samples without a
-prediction are counted and left out of the rates.
-Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage
-error, a file that cannot be read, or a line of P.jsonl that is not a prediction.</source>
-        <translation>用标签评判模型对数据集的预测。P.jsonl 每行一条预测：
-{&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER}（只给一个文件时可省略 &quot;file&quot;，
-&quot;score&quot; 总可省略）。每个有预测的完好样本都与其预测按最小代价对齐；几种对齐代价同样小时，
-取正确字符最多的一种。对整个数据集、每个文件和每种标签长度给出：正确率 AR = (N - S - D - I) / N
-和识别率 CR = (N - S - D) / N（N 为真实字符数，S 替换、D 删除、I 插入），字符错误率
-(S + D + I) / N，完全读对的样本比例，以及最常见的混淆。除非 --strict-width，全角与 ASCII
-形式算作同一字符。没有预测的样本只计数，不计入各项比率。
-退出状态：0 完成，1 有预测不对应任何完好样本或文件有问题，2 用法错误、文件无法读取，
-或 P.jsonl 的某行不是预测。</translation>
-    </message>
-    <message>
         <source>The predictions, as JSON Lines.</source>
         <translation>预测，JSON Lines 格式。</translation>
     </message>
@@ -1117,6 +1088,74 @@ error, a file that cannot be read, or a line of P.jsonl that is not a prediction
     <message>
         <source>--confusions takes a whole number from 0: %1</source>
         <translation>--confusions 需要一个从 0 起的整数：%1</translation>
+    </message>
+    <message>
+        <source>tcstool eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]
+       [--worst-by errors|score] [--strict-width] [--confusions N] [--recursive] [--jobs N]</source>
+        <translation>tcstool eval 文件... --predictions P.jsonl [--json] [--worst N -o W.jsonl]
+       [--worst-by errors|score] [--strict-width] [--confusions N] [--recursive] [--jobs N]</translation>
+    </message>
+    <message>
+        <source>Judge a model&apos;s predictions against the labels of a data set. P.jsonl holds one prediction
+a line: {&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER} (&quot;file&quot; may be left out
+when one file is given, &quot;score&quot; always). Each sound sample with a prediction is aligned with
+it at least cost; where several alignments cost as little, the one with the most correct
+characters is taken. Printed for the whole set, for each file and for each label length: the
+accurate rate AR = (N - S - D - I) / N and the correct rate CR = (N - S - D) / N over the N
+true characters, with S substituted, D deleted and I inserted; the character error rate
+(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width
+and ASCII forms count as the same character unless --strict-width. Samples without a
+prediction are counted and left out of the rates. --worst N -o W.jsonl appends the N samples
+with the most errors (or, --worst-by score, the lowest scores) to a changes file, as flags
+for review.
+Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage
+error, a file that cannot be read, or a line of P.jsonl that is not a prediction.</source>
+        <translation>用标签评判模型对数据集的预测。P.jsonl 每行一条预测：
+{&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER}（只给一个文件时可省略 &quot;file&quot;，
+&quot;score&quot; 总可省略）。每个有预测的完好样本都与其预测按最小代价对齐；几种对齐代价同样小时，
+取正确字符最多的一种。对整个数据集、每个文件和每种标签长度给出：正确率 AR = (N - S - D - I) / N
+和识别率 CR = (N - S - D) / N（N 为真实字符数，S 替换、D 删除、I 插入），字符错误率
+(S + D + I) / N，完全读对的样本比例，以及最常见的混淆。除非 --strict-width，全角与 ASCII
+形式算作同一字符。没有预测的样本只计数，不计入各项比率。--worst N -o W.jsonl 把错误最多
+（或 --worst-by score 时得分最低）的 N 个样本作为待审标记追加到修改文件。
+退出状态：0 完成，1 有预测不对应任何完好样本或文件有问题，2 用法错误、文件无法读取，
+或 P.jsonl 的某行不是预测。</translation>
+    </message>
+    <message>
+        <source>Flag the N worst samples in the changes file that -o names.</source>
+        <translation>在 -o 指定的修改文件中标记最差的 N 个样本。</translation>
+    </message>
+    <message>
+        <source>The worst are those with the most errors (errors, the default) or the lowest scores (score).</source>
+        <translation>最差的样本是错误最多的（errors，默认）或得分最低的（score）。</translation>
+    </message>
+    <message>
+        <source>The changes file the flags are appended to (made when missing).</source>
+        <translation>追加标记的修改文件（不存在时创建）。</translation>
+    </message>
+    <message>
+        <source>--worst takes a whole number from 1: %1</source>
+        <translation>--worst 需要一个从 1 起的整数：%1</translation>
+    </message>
+    <message>
+        <source>-o names the changes file of --worst, which is not given</source>
+        <translation>-o 指定 --worst 的修改文件，但没有给出 --worst</translation>
+    </message>
+    <message>
+        <source>--worst-by takes errors or score: %1</source>
+        <translation>--worst-by 取 errors 或 score：%1</translation>
+    </message>
+    <message>
+        <source>--worst-by goes with --worst</source>
+        <translation>--worst-by 需与 --worst 一起使用</translation>
+    </message>
+    <message>
+        <source>-o %1 is one of the files read</source>
+        <translation>-o %1 是要读取的文件之一</translation>
+    </message>
+    <message>
+        <source>%1: %2 sample(s) flagged</source>
+        <translation>%1：标记了 %2 个样本</translation>
     </message>
 </context>
 <context>
@@ -2345,12 +2384,6 @@ cannot be read or written (nothing is written).</source>
 <context>
     <name>ServeCommand</name>
     <message>
-        <source>tcstool serve FILES... [--port N] [--host ADDR [--allow-remote]] [--changes C.jsonl]
-       [--author NAME] [--recursive]</source>
-        <translation>tcstool serve 文件... [--port N] [--host 地址 [--allow-remote]] [--changes C.jsonl]
-       [--author 名字] [--recursive]</translation>
-    </message>
-    <message>
         <source>Serve a page for looking at a data set in a browser, and a JSON interface, over HTTP on
 this machine&apos;s loopback address (127.0.0.1 and ::1). The first line printed is the address
 to open, with a token that every request needs; the second the ssh command that brings the
@@ -2394,6 +2427,16 @@ port to another machine. Serves until Ctrl+C (or SIGTERM).</source>
     <message>
         <source>no TCS files to serve</source>
         <translation>没有可提供的 TCS 文件</translation>
+    </message>
+    <message>
+        <source>tcstool serve FILES... [--port N] [--host ADDR [--allow-remote]] [--changes C.jsonl]
+       [--predictions P.jsonl] [--author NAME] [--recursive]</source>
+        <translation>tcstool serve 文件... [--port N] [--host 地址 [--allow-remote]] [--changes C.jsonl]
+       [--predictions P.jsonl] [--author 名字] [--recursive]</translation>
+    </message>
+    <message>
+        <source>A model&apos;s predictions to show beside the labels, as tcstool eval takes them.</source>
+        <translation>在标签旁显示的模型预测，格式与 tcstool eval 所用的相同。</translation>
     </message>
 </context>
 <context>
