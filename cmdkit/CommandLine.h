@@ -68,6 +68,10 @@ public:
     QString Value(const QCommandLineOption& option) const { return m_parser.value(option); }
     /// Every value of an option given more than once, in order.
     QStringList Values(const QCommandLineOption& option) const { return m_parser.values(option); }
+    /// The value of an option that takes text (not a name): CUsageError when its bytes are not
+    /// UTF-8, naming the value with its stray bytes as \xHH. Matched as it stands, such a value
+    /// would find nothing and say nothing of why.
+    QString TextValue(const QCommandLineOption& option) const;
     QStringList Positional() const { return m_parser.positionalArguments(); }
 
     bool Recursive() const;

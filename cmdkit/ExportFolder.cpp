@@ -193,6 +193,7 @@ CExportLock::CExportLock(const CWriteFolder& folder) : m_folder(folder)
             const int error = errno;
             if (error == ENOLCK || error == EOPNOTSUPP) {
                 m_fd = fd; // a file system without locks: the export runs as it did before locks
+                RemoveLockFileOnTermination(folder.Fd(), kExportLockName);
                 return;
             }
             ::close(fd);
@@ -206,6 +207,7 @@ CExportLock::CExportLock(const CWriteFolder& folder) : m_folder(folder)
         if (::fstatat(folder.Fd(), kExportLockName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
             m_fd = fd;
+            RemoveLockFileOnTermination(folder.Fd(), kExportLockName);
             return;
         }
         ::close(fd);
@@ -218,6 +220,7 @@ CExportLock::~CExportLock()
     if (m_fd < 0)
         return;
     // Removed while the lock is held, so that no other export takes a lock on a file without name.
+    KeepLockFileOnTermination();
     ::unlinkat(m_folder.Fd(), kExportLockName, 0);
     ::close(m_fd);
 }

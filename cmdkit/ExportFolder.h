@@ -36,7 +36,7 @@ void MakeFolders(const QString& folder, QList<QByteArray>* made = nullptr);
 
 /// The output folder of a run that writes its files into it (tcstool split): made with its
 /// missing parents, and removed again as the object goes unless the run kept it, so that a run
-/// that fails, or is ended by SIGINT or SIGTERM, leaves no folder of its own. Only the folders
+/// that fails, or is ended by a signal (Interrupt.h), leaves no folder of its own. Only the folders
 /// made here are removed, innermost first and each only while it is empty: nothing that anyone
 /// else put there goes.
 class CNewOutputFolder {

@@ -227,7 +227,7 @@ CApplyResult ApplyChanges(const CApplyRequest& request, std::span<const CChange>
     }
     if (refusals.Any())
         throw CChangesRefused(refusals.Take()); // the writers go without a trace
-    CommitWithSources(writer, sources.get());
+    CommitWithSources(writer, sources.get(), request.inputs + request.files);
     result.nWritten = writer.RecordsWritten();
     return result;
 }

@@ -187,29 +187,33 @@ void CSourcesWriter::Commit() { m_file->Commit(); }
 namespace {
 
 /// Removes a sources file left by an earlier run: it describes a file that is gone.
-void RemoveStaleSources(const QString& sourcesName)
+void RemoveStaleSources(const QString& sourcesName, const QStringList& inputs)
 {
     struct stat st { };
     if (lstat(EncodeFileName(sourcesName).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        !CFileIdentities(inputs).Contains(st) &&
         unlink(EncodeFileName(sourcesName).constData()) != 0 && errno != ENOENT)
         throw CFileWriteException(CFileException::generic, errno, sourcesName);
 }
 
 } // namespace
 
-void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources)
+void CommitWithSources(const std::vector<CTcsWriter*>& writers, const std::vector<CSourcesWriter*>& sources,
+    const QStringList& inputs)
 {
-    tcs.Commit();
-    const QString sourcesName = SourcesFileOf(tcs.Target());
-    if (sources) {
-        try {
-            sources->Commit();
-            return;
-        } catch (const CFileException&) {
-            RemoveStaleSources(sourcesName);
-            throw;
-        }
+    std::vector<CSafeFile*> files;
+    for (size_t k = 0; k < writers.size(); ++k) {
+        files.push_back(&writers[k]->FileToCommit());
+        if (k < sources.size() && sources[k])
+            files.push_back(&sources[k]->FileToCommit());
     }
-    RemoveStaleSources(sourcesName);
+    CSafeFile::CommitTogether(files);
+    for (size_t k = 0; k < writers.size(); ++k)
+        if (k >= sources.size() || !sources[k])
+            RemoveStaleSources(SourcesFileOf(writers[k]->Target()), inputs);
 }
 
+void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources, const QStringList& inputs)
+{
+    CommitWithSources(std::vector<CTcsWriter*>{&tcs}, std::vector<CSourcesWriter*>{sources}, inputs);
+}

@@ -92,6 +92,8 @@ public:
 
     /// The line of the next record of the TCS file.
     void Add(const CSourceOrigin& origin, const CSha256* sha256 = nullptr);
+    /// The file being written, for putting it in place together with its TCS file.
+    CSafeFile& FileToCommit() { return *m_file; }
     /// The line of the next record, a copy as it stands of record `record` (`size` bytes at
     /// `offset`) of the input `chain` describes, open as `source`. Reads the record's bytes for
     /// its sha256 when the writer was made with checksums.
@@ -109,7 +111,12 @@ private:
     bool m_bChecksums = false;
 };
 
-/// Puts a TCS file and its sources file in place: the TCS file first, then its sources file.
-/// Without one (`sources` null), or when the sources file cannot be put in place, a sources file
-/// left beside the target by an earlier run, which no longer describes it, is removed.
-void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources);
+/// Puts a TCS file and its sources file in place together, both or neither
+/// (CSafeFile::CommitTogether). Without one (`sources` null), a sources file left beside the
+/// target by an earlier run, which no longer describes it, is removed, unless it is one of
+/// `inputs` (the files the command reads, which it never touches).
+void CommitWithSources(CTcsWriter& tcs, CSourcesWriter* sources, const QStringList& inputs = {});
+/// The same for several TCS files (split's parts), all or none: sources[k] is writers[k]'s, or
+/// null.
+void CommitWithSources(const std::vector<CTcsWriter*>& writers, const std::vector<CSourcesWriter*>& sources,
+    const QStringList& inputs = {});

@@ -158,6 +158,7 @@ void CSampleFilter::SetLabelMatches(const QString& pattern, bool strictWidth)
                         .arg(pattern));
     expression.optimize();
     m_labelMatches = expression;
+    m_labelPattern = pattern;
 }
 
 bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
@@ -184,7 +185,20 @@ bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
     if (m_bLabelHas &&
         !std::any_of(forHas.begin(), forHas.end(), [&](QChar c) { return m_labelHas.contains(c); }))
         return false;
-    return !m_labelMatches || m_labelMatches->match(m_bFoldMatches ? folded : label).hasMatch();
+    if (!m_labelMatches)
+        return true;
+    const QRegularExpressionMatch match = m_labelMatches->match(m_bFoldMatches ? folded : label);
+    // A match that is not valid is one the engine gave up on (its limits on backtracking, depth
+    // or memory), which is no answer: taken for "no match", it would drop samples unseen.
+    if (!match.isValid())
+        throw std::runtime_error(Translate("SampleFilter",
+            "--label-matches %1: the pattern is more than the regular expression engine can match "
+            "against the label of record %2 (%3); write it another way")
+                                     .arg(m_labelPattern)
+                                     .arg(sample.nRecord)
+                                     .arg(label)
+                                     .toStdString());
+    return match.hasMatch();
 }
 
 } // namespace tool

@@ -62,7 +62,8 @@ public:
     /// the pattern are compared with full-width forms taken as the ASCII they stand for (WidthForms.h),
     /// so that "[0-9]", "A" and "[A-Za-z]" find "０", "Ａ" and "ｚ" as they find "1" typed in
     /// full width; with `strictWidth`, the pattern is matched against the label as shown. Throws
-    /// std::invalid_argument for a pattern that is not valid.
+    /// std::invalid_argument for a pattern that is not valid; Keeps throws std::runtime_error (in
+    /// the user's language) for a label the engine cannot finish matching.
     void SetLabelMatches(const QString& pattern, bool strictWidth = false);
 
     /// Whether the sample, of input number nFile, passes every filter.
@@ -74,6 +75,7 @@ private:
     bool m_bFoldHas = false; ///< m_labelHas holds folded forms: fold the label too
     bool m_bFoldMatches = false; ///< the same for m_labelMatches
     std::optional<QRegularExpression> m_labelMatches;
+    QString m_labelPattern; ///< the pattern as given, for messages
 };
 
 } // namespace tool

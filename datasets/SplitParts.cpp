@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -39,12 +40,18 @@ std::vector<CSplitPart> ParseSplitParts(const QString& text)
 
 CSplitDraw::CSplitDraw(const std::vector<CSplitPart>& parts, unsigned long long seed) : m_engine(seed)
 {
+    // Each share is taken against the largest first: the sum of shares near the largest double
+    // would overflow to infinity, and every bound with it to 0, where the sum of numbers up to 1
+    // cannot.
+    double largest = 0;
+    for (const CSplitPart& part : parts)
+        largest = std::max(largest, part.share);
     double sum = 0;
     for (const CSplitPart& part : parts)
-        sum += part.share;
+        sum += part.share / largest;
     double running = 0;
     for (const CSplitPart& part : parts) {
-        running += part.share;
+        running += part.share / largest;
         m_bounds.push_back(running / sum);
     }
 }

@@ -18,7 +18,7 @@ constexpr int64_t kBandBytes = int64_t{256} << 20;
 
 } // namespace
 
-bool WritePagePng(const CPageReader& page, const std::function<void(const char*, size_t)>& write)
+bool WritePagePng(const CPageReader& page, const std::function<void(const char*, size_t)>& write, int threads)
 {
     const QSize extent = PageExtent(page);
     const int bandRows = static_cast<int>(
@@ -27,7 +27,7 @@ bool WritePagePng(const CPageReader& page, const std::function<void(const char*,
     QImage band(extent.width(), bandRows, QImage::Format_RGB32);
     if (band.isNull())
         return false;
-    CPngStream png(write, extent.width(), extent.height());
+    CPngStream png(write, extent.width(), extent.height(), threads);
     for (int top = 0; top < extent.height(); top += bandRows) {
         band.fill(Qt::white);
         {

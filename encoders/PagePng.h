@@ -9,5 +9,7 @@
 
 /// Writes the PNG through `write`, a band of rows at a time: a page of samples of the largest
 /// size is gigabytes as RGB, and a page of ordinary samples is one band. False, with nothing
-/// written, when not even one band can be allocated. Needs the offscreen GUI application.
-bool WritePagePng(const CPageReader& page, const std::function<void(const char* data, size_t size)>& write);
+/// written, when not even one band can be allocated. A page of gigabytes is compressed on up to
+/// `threads` threads. Needs the offscreen GUI application.
+bool WritePagePng(
+    const CPageReader& page, const std::function<void(const char* data, size_t size)>& write, int threads = 1);

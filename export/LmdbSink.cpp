@@ -78,6 +78,25 @@ Holds FolderHolds(const QByteArray& native)
     return holds;
 }
 
+/// True when the folder cannot be renamed, so that a database cannot be renamed over it: a file
+/// system is mounted on it (the rename fails with EBUSY), or its name ends in "." or "..", or
+/// it is the root.
+bool CannotBeRenamed(const QByteArray& native)
+{
+    const QByteArray last = native.mid(native.lastIndexOf('/') + 1);
+    if (last.isEmpty() || last == "." || last == "..")
+        return true;
+    struct statx folder { };
+    if (::statx(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW, STATX_INO, &folder) == 0 &&
+        (folder.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+        return (folder.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+    // A system that does not say: a mount point is on a file system of its own.
+    struct stat st { };
+    struct stat parent { };
+    return ::stat(native.constData(), &st) == 0 && ::stat((native + "/..").constData(), &parent) == 0 &&
+        st.st_dev != parent.st_dev;
+}
+
 /// Removes an environment's folder and its files (not following links), as far as it can.
 void RemoveEnvironmentFolder(const QByteArray& folder) noexcept
 {
@@ -124,6 +143,10 @@ std::unique_ptr<CLmdbSink> CLmdbSink::Create(const QString& path, bool force, co
             }
         }
         target = holds == Holds::Nothing ? Target::EmptyFolder : Target::EarlierDatabase;
+        // A database cannot be renamed over a folder that cannot itself be renamed: it is
+        // written inside the folder instead, and its files moved into place there.
+        if (CannotBeRenamed(native))
+            target = holds == Holds::Nothing ? Target::InsideEmptyFolder : Target::InsideEarlierDatabase;
     } else if (errno != ENOENT) {
         throw CFileWriteException(CFileException::generic, errno, path);
     } else {
@@ -148,8 +171,12 @@ CLmdbSink::~CLmdbSink()
 void CLmdbSink::Open()
 {
     const qsizetype slash = m_native.lastIndexOf('/');
-    const QByteArray parent = slash < 0 ? QByteArray() : m_native.left(slash + 1);
-    const QByteArray name = slash < 0 ? m_native : m_native.mid(slash + 1);
+    QByteArray parent = slash < 0 ? QByteArray() : m_native.left(slash + 1);
+    QByteArray name = slash < 0 ? m_native : m_native.mid(slash + 1);
+    if (Inside()) {
+        parent = m_native + '/';
+        name = kEnvironmentFiles[0];
+    }
     // ".NAME.XXXXXX.part", as the temporary files of CSafeFile are named, made new (mkdir fails
     // on any name that exists, a link included).
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -239,15 +266,57 @@ void CLmdbSink::WriteTransaction(std::span<const CSinkSample> samples, long long
     }
 }
 
+void CLmdbSink::MoveFilesIn()
+{
+    // The data first: lock.mdb only serves readers of the data. An earlier database's files are
+    // swapped with the new ones, so that a failure can put them back; nothing is replaced
+    // otherwise.
+    int moved = 0;
+    int error = 0;
+    bool swapped[2] = {false, false};
+    for (; moved < 2; ++moved) {
+        const QByteArray from = m_temporary + '/' + kEnvironmentFiles[moved];
+        const QByteArray to = m_native + '/' + kEnvironmentFiles[moved];
+        struct stat st { };
+        swapped[moved] = m_target == Target::InsideEarlierDatabase && ::lstat(to.constData(), &st) == 0;
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(),
+                swapped[moved] ? RENAME_EXCHANGE : RENAME_NOREPLACE) != 0) {
+            error = errno;
+            break;
+        }
+    }
+    if (error != 0) {
+        while (moved-- > 0) {
+            const QByteArray from = m_temporary + '/' + kEnvironmentFiles[moved];
+            const QByteArray to = m_native + '/' + kEnvironmentFiles[moved];
+            if (swapped[moved])
+                ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE);
+            else
+                ::unlink(to.constData());
+        }
+        RemoveTemporary();
+        m_done = true;
+        throw CFileWriteException(CFileException::generic, error, m_path);
+    }
+    // The earlier database's files, if any, are in the temporary folder now.
+    RemoveEnvironmentFolder(m_temporary);
+    m_temporary.clear();
+    m_done = true;
+}
+
 void CLmdbSink::Commit()
 {
     WriteTransaction({}, m_count);
-    if (m_target == Target::EarlierDatabase) {
+    if (m_target == Target::EarlierDatabase || m_target == Target::InsideEarlierDatabase) {
         // What is replaced is lost at the rename: what replaces it is on the disk first.
         if (const int rc = ::mdb_env_sync(m_env, 1); rc != 0)
             Fail(rc);
     }
     CloseEnvironment();
+    if (Inside()) {
+        MoveFilesIn();
+        return;
+    }
     // The target checked again: a link put at its name since is never replaced or followed.
     struct stat st { };
     const bool exists = ::lstat(m_native.constData(), &st) == 0;
@@ -309,9 +378,31 @@ void CLmdbSink::Abandon() noexcept
     m_done = true;
 }
 
+int CLmdbSink::CauseOfFailedWrite() const noexcept
+{
+    // LMDB takes a write that comes up short for an input/output error, and a full disk or the
+    // file-size limit cuts the write short before it refuses the next one with the cause. The
+    // system is asked again with one more page where the database grows: the environment is
+    // being given up, and the page goes with it.
+    int fd = -1;
+    struct stat st { };
+    if (!m_env || ::mdb_env_get_fd(m_env, &fd) != 0 || fd < 0 || ::fstat(fd, &st) != 0)
+        return EIO;
+    static const char kPage[4096] = {};
+    const ssize_t written = ::pwrite(fd, kPage, sizeof kPage, st.st_size);
+    const int error = errno;
+    if (written == static_cast<ssize_t>(sizeof kPage)) {
+        if (::ftruncate(fd, st.st_size) != 0) { } // given up all the same
+        return EIO;
+    }
+    return written < 0 && error != EINTR ? error : EIO;
+}
+
 void CLmdbSink::Fail(int code) const
 {
     // LMDB gives the system's error numbers as they are, and its own below zero.
+    if (code == EIO)
+        code = CauseOfFailedWrite();
     if (code > 0)
         throw CFileWriteException(CFileException::generic, code, m_path);
     throw std::runtime_error(Translate("LmdbSink", "cannot write %1: %2")

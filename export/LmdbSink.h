@@ -4,7 +4,9 @@
 // in UTF-8, num-samples the count as decimal text, indices from 1; and meta-%09d the sample's
 // JSON object, which readers that do not know it pass over. The environment is written in a
 // hidden folder beside the target (".NAME.XXXXXX.part") and renamed into place once whole, so an
-// export that fails or is interrupted leaves no database. The map grows as the data does.
+// export that fails or is interrupted leaves no database; into a folder that cannot be renamed
+// (a mount point, "."), the hidden folder is made inside it and the environment's files are
+// moved into place. The map grows as the data does.
 
 #include "SampleSink.h"
 
@@ -35,7 +37,21 @@ public:
     QString Name() const override { return m_path; }
 
 private:
-    enum class Target { Missing, EmptyFolder, EarlierDatabase };
+    enum class Target {
+        Missing,
+        EmptyFolder,
+        EarlierDatabase,
+        // A folder that cannot be renamed (a mount point, "."): the environment is written in a
+        // temporary folder inside it, and its files moved into it once whole.
+        InsideEmptyFolder,
+        InsideEarlierDatabase,
+    };
+    bool Inside() const
+    {
+        return m_target == Target::InsideEmptyFolder || m_target == Target::InsideEarlierDatabase;
+    }
+    /// Moves the files of the whole environment into the target folder (Inside()).
+    void MoveFilesIn();
     CLmdbSink(const QString& path, Target target);
     void Open();
     /// Writes the pairs of `samples` (and num-samples when `count` is given) in one transaction,
@@ -43,6 +59,9 @@ private:
     void WriteTransaction(std::span<const CSinkSample> samples, long long count);
     void CloseEnvironment() noexcept;
     void RemoveTemporary() noexcept;
+    /// The system's cause of a write that LMDB tells as an input/output error: EFBIG or ENOSPC
+    /// when one more page cannot be written either, else EIO.
+    int CauseOfFailedWrite() const noexcept;
     [[noreturn]] void Fail(int code) const;
 
     const QString m_path;

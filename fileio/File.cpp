@@ -192,10 +192,6 @@ uint64_t CFile::Seek(uint64_t offset, SeekPosition)
 
 bool CFile::SeekForRead(uint64_t offset, size_t count)
 {
-    // A record's copies out of the map come next: our bus error handler must be in front for
-    // them, whatever another thread has installed since the last record.
-    if (m_bReadsThroughMap)
-        KeepBusErrorHandler();
     // Through the map, the buffer is passed by; should a copy fail, the file is read afresh.
     const bool heldOrNext = !m_bReadsThroughMap && m_bufferLength > 0 && offset >= m_bufferStart &&
         offset <= m_bufferStart + m_bufferLength;

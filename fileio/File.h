@@ -119,10 +119,7 @@ public:
     /// goes on from where it stopped), it seeks as Seek does and the read-ahead serves. Anywhere
     /// else the next read takes those bytes, and no more, from the file as it is now in one call,
     /// where reading on would read a whole buffer ahead; that read comes up short on a file that
-    /// has become shorter. True in that case: the bytes will be fresh from the file. Through the
-    /// map, the bus error handler is put in front again first (a thread may have installed its
-    /// own since the last record), so that a page cut away under the copies cannot fault into
-    /// another handler.
+    /// has become shorter. True in that case: the bytes will be fresh from the file.
     bool SeekForRead(uint64_t offset, size_t count);
 
     /// Reads up to count bytes at the position and advances it by the number read, which is

@@ -2,8 +2,6 @@
 
 #include "BusErrorGuard.h"
 
-#include <algorithm>
-
 #include <sys/mman.h>
 
 bool CFileMap::Map(int fd, uint64_t length)
@@ -31,17 +29,5 @@ void CFileMap::Unmap()
 
 bool CFileMap::Copy(uint64_t offset, void* out, size_t count) const
 {
-    // A large copy takes long enough for another thread to install a handler of its own while
-    // it runs: ours is put in front again before each part of it.
-    constexpr size_t kPart = 1 << 20;
-    char* to = static_cast<char*>(out);
-    for (size_t done = 0; done < count;) {
-        const size_t part = std::min(kPart, count - done);
-        if (done > 0)
-            KeepBusErrorHandler();
-        if (!GuardedCopy(to + done, m_data + offset + done, part))
-            return false;
-        done += part;
-    }
-    return true;
+    return GuardedCopy(out, m_data + offset, count);
 }

@@ -27,8 +27,7 @@ public:
         return m_data && offset <= m_length && count <= m_length - offset;
     }
     /// Copies [offset, offset + count), which the map holds, to out. False when the file no
-    /// longer reaches a page of it. Our bus error handler is put in front again before every
-    /// megabyte after the first; the caller puts it there before the copy.
+    /// longer reaches a page of it.
     bool Copy(uint64_t offset, void* out, size_t count) const;
 
 private:

@@ -1,6 +1,7 @@
 #include "SafeWrite.h"
 
 #include "FileName.h"
+#include "TerminationSignals.h"
 
 #include <QRandomGenerator>
 
@@ -86,18 +87,12 @@ void PublishPending(int slot, bool made)
         g_pending[slot].state.store(made ? kSlotReady : kSlotFree, std::memory_order_release);
 }
 
-/// Holds back SIGINT and SIGTERM in this thread for its lifetime, so that a temporary file is
-/// never made without being listed: a handler that ran between the two would miss it.
+/// Holds back the signals that end the program (TerminationSignals.h) in this thread for its
+/// lifetime, so that a temporary file is never made without being listed: a handler that ran
+/// between the two would miss it.
 class CTerminationDeferred {
 public:
-    CTerminationDeferred()
-    {
-        sigset_t signals;
-        sigemptyset(&signals);
-        sigaddset(&signals, SIGINT);
-        sigaddset(&signals, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
-    }
+    CTerminationDeferred() { pthread_sigmask(SIG_BLOCK, &TerminationSignalSet(), &m_previous); }
     ~CTerminationDeferred() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
     CTerminationDeferred(const CTerminationDeferred&) = delete;
     CTerminationDeferred& operator=(const CTerminationDeferred&) = delete;
@@ -155,16 +150,20 @@ QString CWriteFolder::PathOf(const QString& name) const
 
 CFileIdentities::CFileIdentities(const QStringList& files)
 {
+    auto identities = std::make_shared<std::vector<Identity>>();
     for (const QString& file : files) {
         struct stat st { };
         if (::stat(EncodeFileName(file).constData(), &st) == 0)
-            m_files.push_back({st.st_dev, st.st_ino});
+            identities->push_back({st.st_dev, st.st_ino});
     }
+    m_files = std::move(identities);
 }
 
 bool CFileIdentities::Contains(const struct stat& st) const
 {
-    for (const Identity& file : m_files)
+    if (!m_files)
+        return false;
+    for (const Identity& file : *m_files)
         if (file.device == st.st_dev && file.inode == st.st_ino)
             return true;
     return false;
@@ -461,6 +460,155 @@ void CSafeFile::Commit()
         Fail(errno);
     m_done = true;
     UnlistPending(std::exchange(m_pendingSlot, -1));
+}
+
+void CSafeFile::Prepare()
+{
+    if (m_done || m_fd < 0)
+        Fail(EBADF);
+    WriteBuffered();
+    m_buffer.reset();
+    bool replacing = false;
+    try {
+        replacing = CheckTarget();
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    if (replacing && ::fsync(m_fd) != 0)
+        Fail(errno);
+    if (m_nativeTemporary.isEmpty())
+        return; // an unnamed file is linked in through its descriptor, and closed then
+    const int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0)
+        Fail(errno);
+}
+
+void CSafeFile::PutInPlace()
+{
+    if (m_nativeTemporary.isEmpty()) {
+        const int error = LinkUnnamed(m_nativeTarget);
+        if (error != 0 && error != EEXIST)
+            Fail(error);
+        if (error == EEXIST)
+            NameUnnamed(); // a file has come to the name since: it is replaced as any other
+        const int fd = std::exchange(m_fd, -1);
+        if (error == 0) {
+            m_placed = Placed::New;
+            if (::close(fd) != 0) {
+                const int closeError = errno;
+                PutBack();
+                Fail(closeError);
+            }
+            return;
+        }
+        // It replaces what came: on the disk first, as any file that replaces another.
+        if (::fsync(fd) != 0 || ::close(fd) != 0) {
+            const int error = errno;
+            ::close(fd);
+            Fail(error);
+        }
+    }
+    bool replacing = false;
+    try {
+        replacing = CheckTarget(); // something may have been put there since the start
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+    if (!replacing) {
+        if (::renameat(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData()) !=
+            0)
+            Fail(errno);
+        m_placed = Placed::New;
+        UnlistPending(std::exchange(m_pendingSlot, -1));
+        m_nativeTemporary.clear();
+        return;
+    }
+    if (::renameat2(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData(),
+            RENAME_EXCHANGE) == 0) {
+        m_placed = Placed::Exchanged;
+        return;
+    }
+    if (errno != EINVAL)
+        Fail(errno);
+    // A file system that cannot swap two names: the file replaced is moved aside first.
+    const QByteArray aside = TemporaryName();
+    if (::renameat(m_folderFd, m_nativeTarget.constData(), m_folderFd, aside.constData()) != 0)
+        Fail(errno);
+    if (::renameat(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData()) != 0) {
+        const int error = errno;
+        ::renameat(m_folderFd, aside.constData(), m_folderFd, m_nativeTarget.constData());
+        Fail(error);
+    }
+    m_placed = Placed::Aside;
+    m_nativeAside = aside;
+    UnlistPending(std::exchange(m_pendingSlot, -1));
+    m_nativeTemporary.clear();
+}
+
+void CSafeFile::PutBack() noexcept
+{
+    switch (std::exchange(m_placed, Placed::No)) {
+    case Placed::New:
+        ::unlinkat(m_folderFd, m_nativeTarget.constData(), 0);
+        break;
+    case Placed::Exchanged:
+        // The new file goes back to the temporary name, which Abandon removes.
+        ::renameat2(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData(),
+            RENAME_EXCHANGE);
+        break;
+    case Placed::Aside:
+        ::renameat(m_folderFd, m_nativeAside.constData(), m_folderFd, m_nativeTarget.constData());
+        break;
+    case Placed::No:
+        break;
+    }
+    Abandon();
+}
+
+void CSafeFile::Settle() noexcept
+{
+    switch (std::exchange(m_placed, Placed::No)) {
+    case Placed::Exchanged:
+        ::unlinkat(m_folderFd, m_nativeTemporary.constData(), 0);
+        break;
+    case Placed::Aside:
+        ::unlinkat(m_folderFd, m_nativeAside.constData(), 0);
+        break;
+    case Placed::New:
+    case Placed::No:
+        break;
+    }
+    m_done = true;
+    UnlistPending(std::exchange(m_pendingSlot, -1));
+}
+
+void CSafeFile::CommitTogether(const std::vector<CSafeFile*>& files)
+{
+    try {
+        for (CSafeFile* file : files)
+            file->Prepare();
+    } catch (...) {
+        for (CSafeFile* file : files)
+            file->Abandon();
+        throw;
+    }
+    // A handler that ended the program halfway would leave some files new and some old.
+    const CTerminationDeferred deferred;
+    size_t placed = 0;
+    try {
+        for (; placed < files.size(); ++placed)
+            files[placed]->PutInPlace();
+    } catch (...) {
+        for (size_t k = placed; k-- > 0;)
+            files[k]->PutBack();
+        for (CSafeFile* file : files)
+            file->Abandon();
+        throw;
+    }
+    for (CSafeFile* file : files)
+        file->Settle();
 }
 
 void CSafeFile::Abandon() noexcept

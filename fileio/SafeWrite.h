@@ -56,7 +56,9 @@ private:
         dev_t device;
         ino_t inode;
     };
-    std::vector<Identity> m_files;
+    // Shared by the copies that the files written from the same inputs keep: many parts over many
+    // inputs cost the parts plus the inputs.
+    std::shared_ptr<const std::vector<Identity>> m_files;
 };
 
 /// A folder opened once, that files are written into by name (CSafeFile). Needs no QApplication;
@@ -112,6 +114,14 @@ public:
     /// Removes the temporary file; the target is left as it was. Nothing after it succeeds.
     void Abandon() noexcept;
 
+    /// Commits several files together, all or none (tcstool split's parts): every file is written
+    /// out, flushed to the disk when it replaces one, and closed before any is put in place; then
+    /// each is put in place, what it replaces kept aside, and only when every one is in place is
+    /// what they replaced removed. A failure on the way puts back what stood at each name (the
+    /// file replaced, or nothing), abandons every file and throws CFileWriteException. The
+    /// signals that end the program wait while the files are put in place.
+    static void CommitTogether(const std::vector<CSafeFile*>& files);
+
     const QString& Target() const { return m_target; }
 
     /// True for a name CSafeFile gives its temporary files (".NAME.XXXXXX.part"); *finalName
@@ -125,6 +135,22 @@ public:
     static void RemoveTemporaryFilesNow() noexcept;
 
 private:
+    /// How a file of CommitTogether stands once put in place.
+    enum class Placed {
+        No, ///< not in place
+        New, ///< at its name, where nothing stood
+        Exchanged, ///< at its name; the file it replaced now at m_nativeTemporary
+        Aside, ///< at its name; the file it replaced at m_nativeAside
+    };
+    /// CommitTogether's first step: the file whole on its way, only to be put in place.
+    void Prepare();
+    /// Puts a prepared file in place, what it replaces kept aside.
+    void PutInPlace();
+    /// The name holds again what it held before PutInPlace.
+    void PutBack() noexcept;
+    /// Removes what PutInPlace kept aside: the file is committed.
+    void Settle() noexcept;
+
     void Open();
     /// ".NAME.XXXXXX.part" beside the target, with a new random part each time; NAME is cut
     /// short when the whole would be longer than a name may be.
@@ -157,6 +183,8 @@ private:
     bool m_done = false;
     std::unique_ptr<char[]> m_buffer;
     size_t m_buffered = 0; // bytes waiting in m_buffer
+    Placed m_placed = Placed::No;
+    QByteArray m_nativeAside; // Placed::Aside: where the file replaced waits
 };
 
 /// Writes bytes as the whole of target, through a CSafeFile.

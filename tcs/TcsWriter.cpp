@@ -23,6 +23,8 @@ void AppendLittleEndian32(QByteArray& out, uint32_t value)
 
 CTcsWriter::CTcsWriter(const QString& target, const QStringList& inputs) : m_file(target, inputs) { }
 
+CTcsWriter::CTcsWriter(const QString& target, const CFileIdentities& inputs) : m_file(target, inputs) { }
+
 void CTcsWriter::NeedHeader() const
 {
     if (!m_bHeaderWritten)
@@ -85,6 +87,22 @@ void CTcsWriter::Commit()
 {
     NeedHeader();
     m_file.Commit();
+}
+
+void CTcsWriter::CommitTogether(const std::vector<CTcsWriter*>& writers)
+{
+    std::vector<CSafeFile*> files;
+    for (CTcsWriter* writer : writers) {
+        writer->NeedHeader();
+        files.push_back(&writer->m_file);
+    }
+    CSafeFile::CommitTogether(files);
+}
+
+CSafeFile& CTcsWriter::FileToCommit()
+{
+    NeedHeader();
+    return m_file;
 }
 
 QByteArray TcsHeaderBytes(const CPageReader& reader)

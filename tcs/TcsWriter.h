@@ -22,6 +22,8 @@ public:
     /// Starts the file `target`; `inputs` are the files the records come from, which the target
     /// may not be (CFileWriteException, as for every failure of the file system).
     explicit CTcsWriter(const QString& target, const QStringList& inputs = {});
+    /// The same with the inputs looked up once, for a caller that writes many files from them.
+    CTcsWriter(const QString& target, const CFileIdentities& inputs);
 
     /// The header as it stands in a TCS file: 36 to 136 bytes, the first four giving their
     /// number (CTcsValueError otherwise). Comes first, once.
@@ -48,6 +50,11 @@ public:
 
     /// Puts the whole file in place under its name.
     void Commit();
+    /// Puts several whole files in place, all or none (CSafeFile::CommitTogether).
+    static void CommitTogether(const std::vector<CTcsWriter*>& writers);
+    /// The file being written, for putting it in place together with files written beside it
+    /// (CSafeFile::CommitTogether); the header must have been written.
+    CSafeFile& FileToCommit();
 
 private:
     void NeedHeader() const;

@@ -174,6 +174,12 @@ TEST(CurationTool, ChecksumsAreEachRecordsSha256AndNoSourcesLeavesNone)
     run = Tcstool({QStringLiteral("cat"), set.a, QStringLiteral("-o"), out, QStringLiteral("--no-sources")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral(".sources.jsonl")));
+    // ... but never an input that has that name.
+    const QString oddInput = out + QStringLiteral(".sources.jsonl");
+    ASSERT_TRUE(QFile::copy(set.a, oddInput));
+    run = Tcstool({QStringLiteral("cat"), oddInput, QStringLiteral("-o"), out, QStringLiteral("--no-sources")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadCurated(oddInput), ReadCurated(set.a));
 }
 
 TEST(CurationTool, ApplyRefusesWithTheLineNumberAndWritesNothing)

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <sys/stat.h>
@@ -69,9 +70,11 @@ QList<QByteArray> Arguments(
 // temporary folder beside it, no shard (not even one written whole), no shards.txt.
 TEST(ExportFormats, AnInterruptedExportLeavesNothing)
 {
+    // Every signal that ends a program from outside alike: a closed terminal's SIGHUP, a pipe's
+    // SIGPIPE, a timer's SIGALRM, a user's SIGUSR1, as kill's SIGTERM and Ctrl+C's SIGINT.
     for (const char* format : {"lmdb", "webdataset"})
-        for (const int signal : {SIGINT, SIGTERM}) {
-            const std::string what = std::string(format) + (signal == SIGINT ? " SIGINT" : " SIGTERM");
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}) {
+            const std::string what = std::string(format) + " " + sigabbrev_np(signal);
             ScratchDir scratch;
             const QString file = scratch.Save(NoiseFile(4000, 100, 80), "many.tcs");
             const std::string out = scratch.Path("out");
@@ -129,17 +132,71 @@ TEST(ExportFormats, AFailedWriteLeavesNothing)
                 format},
             LimitChildFileSize);
         EXPECT_EQ(run.status, 2) << format << ": " << run.err.toStdString();
-        // LMDB tells a write cut short by the limit as an input/output error.
-        const char* cause = std::string(format) == "lmdb" ? "Input/output error" : "File too large";
+        // LMDB tells a write cut short by the limit as an input/output error; the export gives the
+        // system's own cause.
         EXPECT_TRUE(run.err.contains(QByteArray("cannot write ") + scratch.Path("out").c_str()))
             << format << ": " << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(cause)) << format << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("File too large")) << format << ": " << run.err.toStdString();
         FolderState after = DeepState(QByteArray::fromStdString(scratch.Path("")));
         // The shards' folder is made before the first shard; it stays, empty.
         if (after.count("out") && after["out"] == "folder")
             after.erase("out");
         EXPECT_EQ(NamesOf(after), NamesOf(before)) << format;
     }
+}
+
+// Under a batch system's file-size limit (ulimit -f), with SIGXFSZ left at its default action
+// (a kill with a core dump), a write past the limit fails with its cause as on a full disk: the
+// command ends with exit status 2 and nothing of its output stays.
+TEST(ExportFormats, AFileSizeLimitFailsTheWriteInsteadOfKilling)
+{
+    ScratchDir scratch;
+    const QByteArray file = scratch.Save(NoiseFile(60, 120, 100), "noise.tcs").toUtf8();
+    const QByteArray out = QByteArray::fromStdString(scratch.Path("out"));
+    const struct {
+        const char* name;
+        QList<QByteArray> arguments;
+    } cases[] = {
+        {"cat", {"cat", file, "-o", out}},
+        {"lmdb", {"export", file, "-o", out, "--format", "lmdb"}},
+        {"webdataset", {"export", file, "-o", out, "--format", "webdataset"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FolderState before = DeepState(QByteArray::fromStdString(scratch.Path("")));
+        g_childFileSizeLimit = 64 * 1024;
+        const ToolRun run = RunProgramBytes(TCSTOOL_PATH, c.arguments, LimitChildFileSizeOnly);
+        EXPECT_EQ(run.status, 2) << "killed, or: " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("File too large")) << run.err.toStdString();
+        FolderState after = DeepState(QByteArray::fromStdString(scratch.Path("")));
+        if (after.count("out") && after["out"] == "folder" && StateOf(out).empty())
+            after.erase("out"); // the shards' folder, made before the first shard
+        EXPECT_EQ(NamesOf(after), NamesOf(before));
+        ::rmdir(out.constData());
+    }
+}
+
+// A folder that cannot be renamed, as the current folder ("-o .") or an empty folder with a file
+// system mounted on it: the database is written inside it, the first time and again with --force,
+// and nothing else is left there.
+TEST(ExportFormats, TheDatabaseGoesIntoAFolderThatCannotBeRenamed)
+{
+    ScratchDir scratch;
+    const QByteArray file = scratch.Save(NoiseFile(30, 40, 30), "noise.tcs").toUtf8();
+    const std::string folder = scratch.Path("here");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    g_childFolder = folder.c_str();
+    for (const QList<QByteArray>& more : {QList<QByteArray>{}, QList<QByteArray>{"--force"}}) {
+        SCOPED_TRACE(more.isEmpty() ? "into the empty folder" : "over the database with --force");
+        const ToolRun run = RunProgramBytes(TCSTOOL_PATH,
+            QList<QByteArray>{"export", file, "-o", ".", "--format", "lmdb"} + more, InChildFolder);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(NamesOf(StateOf(QByteArray::fromStdString(folder))), "data.mdb lock.mdb ");
+        struct stat data { };
+        EXPECT_EQ(::stat((folder + "/data.mdb").c_str(), &data), 0);
+        EXPECT_GT(data.st_size, 30 * 40 * 30);
+    }
+    g_childFolder = ".";
 }
 
 // What is at the database's name is never replaced or written through unless it is an earlier

@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -212,8 +215,9 @@ TEST(MakingTcsFiles, AnInterruptedRunLeavesNoOutput)
         {"split", source.toUtf8(), "-o", parts, "--parts", "a=1,b=1"},
     };
     for (const auto& arguments : runs) {
-        for (const int signal : {SIGINT, SIGTERM}) {
-            SCOPED_TRACE(arguments.front().toStdString() + " " + std::to_string(signal));
+        // Every signal that ends a program from outside is treated as SIGTERM is.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}) {
+            SCOPED_TRACE(arguments.front().toStdString() + " " + sigabbrev_np(signal));
             const InterruptedRun run = InterruptTcstool(
                 arguments, signal, [](pid_t pid) { return BytesRead(pid) > (1 << 20); }, dir.Path("err.txt"));
             ASSERT_TRUE(run.signalled) << "the run ended before it could be interrupted";
@@ -357,4 +361,219 @@ TEST(Select, EachFilterKeepsTheSamplesItNames)
         EXPECT_TRUE(run.out.contains(QStringLiteral("kept %1 of 5 sample(s)").arg(c.kept.size()).toUtf8()))
             << run.out.toStdString();
     }
+}
+
+TEST(Split, SharesAsLargeAsADoubleGoesAreWeighedAsTheyStand)
+{
+    ScratchDir dir;
+    NumberedFile records(60);
+    const QString source = dir.Save(records.writer, "records.tcs");
+    // Equal shares whose sum overflows a double: every part gets about its equal share.
+    for (const QString& parts : {QStringLiteral("a=1e308,b=1e308"),
+             QStringLiteral("a=1.7e308,b=1.7e308,c=1.7e308"), QStringLiteral("a=1e-300,b=1e-300")}) {
+        SCOPED_TRACE(parts.toStdString());
+        const QString folder = dir.QPath("parts");
+        QDir(folder).removeRecursively();
+        const ToolRun run = Tcstool({QStringLiteral("split"), source, QStringLiteral("-o"), folder,
+            QStringLiteral("--parts"), parts});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        const QStringList names =
+            QString(parts).remove(QRegularExpression(QStringLiteral("=[^,]*"))).split(u',');
+        for (const QString& name : names) {
+            const QRegularExpressionMatch held =
+                QRegularExpression(name + QStringLiteral(R"(\.tcs: (\d+) sample)"))
+                    .match(QString::fromUtf8(run.out));
+            ASSERT_TRUE(held.hasMatch()) << run.out.toStdString();
+            EXPECT_GE(held.captured(1).toInt(), 10) << name.toStdString();
+        }
+    }
+}
+
+// What select cannot carry out is refused with the reason, and nothing is written: a filter's
+// text that is not UTF-8 (GBK bytes typed in a GBK terminal), shown as escapes; a pattern the
+// engine gives up on over a label, which is no "no match"; a --header file without a header.
+TEST(Select, RefusesWhatItCannotCarryOut)
+{
+    ScratchDir dir;
+    tcs::Writer writer;
+    writer.Header(40);
+    for (int k = 0; k < 5; ++k) {
+        tcs::Record record = tcs::MakeRecord(6, 2, "");
+        for (int c = 0; c < 25; ++c)
+            record.label.insert(record.label.end(), {0xB4, 0xF3}); // 大
+        writer.Add(record);
+    }
+    const QByteArray source = dir.Save(writer, "big-characters.tcs").toUtf8();
+    const QByteArray notes = dir.Save(tcs::Writer{}, "empty.tcs").toUtf8();
+    const QByteArray out = dir.QPath("out.tcs").toUtf8();
+    const struct {
+        QList<QByteArray> arguments;
+        QByteArray named; // in the message
+    } cases[] = {
+        {{"--label-has", "\xB4\xF3"}, "--label-has takes UTF-8 text: \\xB4\\xF3"},
+        {{"--label-matches", "^\xB4\xF3"}, "--label-matches takes UTF-8 text: ^\\xB4\\xF3"},
+        {{"--label-matches", "(\\w|\\w)*X|\xE5\xA4\xA7"}, "(\\w|\\w)*X|\xE5\xA4\xA7"},
+        {{"--header", notes}, "empty.tcs, given with --header, has no usable TCS header"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.toStdString());
+        const ToolRun run =
+            RunProgramBytes(TCSTOOL_PATH, QList<QByteArray>{"select", source, "-o", out} + c.arguments);
+        EXPECT_EQ(run.status, 2) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(c.named)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(out)));
+    }
+}
+
+namespace {
+
+/// A file of 400000 small records: long enough to read that something can happen meanwhile.
+QString SaveLongFile(ScratchDir& dir, const char* name)
+{
+    NumberedFile big(0);
+    for (int k = 0; k < 400000; ++k)
+        big.writer.Add(tcs::MakeRecord(8, 2, "1"));
+    return dir.Save(big.writer, name);
+}
+
+/// Runs tcstool, calls `meanwhile` once it has read 1 MiB, and gives how it ended (waitpid's).
+int RunWhile(
+    const QList<QByteArray>& arguments, const std::function<void()>& meanwhile, const std::string& errPath)
+{
+    const InterruptedRun run = InterruptTcstool(
+        arguments, 0,
+        [&](pid_t pid) {
+            if (BytesRead(pid) <= (1 << 20))
+                return false;
+            meanwhile();
+            return true;
+        },
+        errPath);
+    EXPECT_TRUE(run.signalled) << "the run ended before anything could happen meanwhile";
+    return run.status;
+}
+
+} // namespace
+
+// A part that cannot be put in place (here its name taken by a folder during the run) fails the
+// whole split: every part that stood before stands as it was, none is half new.
+TEST(Split, APartThatCannotBePutInPlaceLeavesEveryPartAsItWas)
+{
+    ScratchDir dir;
+    const QString source = SaveLongFile(dir, "long.tcs");
+    const QString folder = dir.QPath("parts");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    NumberedFile oldA(3), oldB(4);
+    dir.Save(oldA.writer, "parts/a.tcs");
+    dir.Save(oldB.writer, "parts/b.tcs");
+    const int status = RunWhile(
+        {"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
+        [&] {
+            QFile::remove(folder + QStringLiteral("/b.tcs"));
+            QDir().mkdir(folder + QStringLiteral("/b.tcs"));
+        },
+        dir.Path("err.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(Bytes(folder + QStringLiteral("/a.tcs")), Bytes(oldA.writer));
+    EXPECT_EQ(Entries(folder), (QStringList{"a.tcs", "b.tcs"}));
+}
+
+// Two splits into one folder at once: the second is refused as a second export is, and the
+// parts are those of the first alone.
+TEST(Split, OneRunAtATimeIntoAFolder)
+{
+    ScratchDir dir;
+    const QString source = SaveLongFile(dir, "long.tcs");
+    NumberedFile other(5);
+    const QString otherSource = dir.Save(other.writer, "other.tcs");
+    const QString folder = dir.QPath("parts");
+    ToolRun second;
+    // Without sources files, so that the folder holds the parts alone.
+    const int status = RunWhile(
+        {"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1", "--no-sources"},
+        [&] {
+            second = Tcstool({QStringLiteral("split"), otherSource, QStringLiteral("-o"), folder,
+                QStringLiteral("--parts"), QStringLiteral("a=1,b=1"), QStringLiteral("--no-sources")});
+        },
+        dir.Path("err.txt"));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(second.status, 2);
+    EXPECT_TRUE(second.err.contains("another export is writing into")) << second.err.toStdString();
+    EXPECT_EQ(Entries(folder), (QStringList{"a.tcs", "b.tcs"}));
+    // Every record of the long file, 30 bytes each, behind a header of 40 bytes in each part.
+    const qint64 records = QFileInfo(folder + QStringLiteral("/a.tcs")).size() +
+        QFileInfo(folder + QStringLiteral("/b.tcs")).size() - 2 * 40;
+    EXPECT_EQ(records, 400000 * 30);
+}
+
+// cat checks the records first and copies their bytes afterwards: an input written over in place
+// or cut short in between is named and nothing is written, where the copy would hold other bytes
+// than those checked. One that only grew is copied as it was.
+TEST(Cat, AnInputChangedBetweenTheCheckAndTheCopyIsNamed)
+{
+    const struct {
+        const char* name;
+        std::function<void(QFile&)> change;
+        bool copied;
+    } cases[] = {
+        {"written over in place",
+            [](QFile& file) {
+                file.seek(40);
+                file.write(QByteArray(64 * 1024, '\xFF'));
+            },
+            false},
+        // Behind the records read so far: those are copied from bytes no longer there.
+        {"cut short", [](QFile& file) { file.resize(1000); }, false},
+        {"grown",
+            [](QFile& file) {
+                file.seek(file.size());
+                file.write(Bytes(tcs::Writer().Add(tcs::MakeRecord(5, 5))));
+            },
+            true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const QString source = SaveLongFile(dir, "long.tcs");
+        const QByteArray before = Bytes(source);
+        const QString out = dir.QPath("out.tcs");
+        const int status = RunWhile(
+            {"cat", source.toUtf8(), "-o", out.toUtf8()},
+            [&] {
+                QFile file(source);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // the same file, not a new one
+                c.change(file);
+            },
+            dir.Path("err.txt"));
+        const QByteArray err = Bytes(QString::fromStdString(dir.Path("err.txt")));
+        ASSERT_TRUE(WIFEXITED(status));
+        if (c.copied) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << err.toStdString();
+            EXPECT_EQ(Bytes(out), before);
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 2);
+            EXPECT_TRUE(err.contains("long.tcs changed while it was copied; nothing is written"))
+                << err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(out));
+        }
+    }
+}
+
+// A signal ignored when the program starts is meant to be (nohup's SIGHUP): it stays ignored, and
+// the run goes on to its end.
+TEST(MakingTcsFiles, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    ScratchDir dir;
+    const QString source = SaveLongFile(dir, "long.tcs");
+    const QString out = dir.QPath("out.tcs");
+    struct sigaction before { };
+    struct sigaction ignore { };
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGHUP, &ignore, &before); // inherited by the program started
+    const InterruptedRun run = InterruptTcstool({"cat", source.toUtf8(), "-o", out.toUtf8()}, SIGHUP,
+        [](pid_t pid) { return BytesRead(pid) > (1 << 20); }, dir.Path("err.txt"));
+    ::sigaction(SIGHUP, &before, nullptr);
+    ASSERT_TRUE(run.signalled) << "the run ended before the signal";
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status;
+    EXPECT_EQ(Bytes(out), Bytes(source));
 }

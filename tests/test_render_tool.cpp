@@ -441,3 +441,31 @@ TEST(RenderTool, ALargeSampleCostsAFewCopiesOfItsPixels)
 }
 
 } // namespace
+
+// Without XDG_RUNTIME_DIR (a root shell, cron, a container) the drawing commands say nothing of
+// it: Qt's note about the folder it would use instead is no business of theirs.
+TEST(RenderTool, DrawingSaysNothingOfAMissingRuntimeFolder)
+{
+    ScratchDir dir;
+    tcs::Writer writer;
+    writer.Header(40);
+    writer.Add(tcs::MakeRecord(12, 8, "12", {{1, 1, 6, 10}}));
+    const QString file = dir.Save(writer, "one.tcs");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QStringList commands[] = {
+        {QStringLiteral("render"), file, QStringLiteral("1"), QStringLiteral("-o"), dir.QPath("page.png")},
+        {QStringLiteral("thumbnail"), file, QStringLiteral("-s"), QStringLiteral("64"), QStringLiteral("-o"),
+            dir.QPath("small.png")},
+        {QStringLiteral("export"), file, QStringLiteral("-o"), dir.QPath("lines"),
+            QStringLiteral("--with-lines")},
+    };
+    for (const QStringList& arguments : commands) {
+        SCOPED_TRACE(arguments.front().toStdString());
+        const ToolRun run = Tcstool(arguments);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("XDG_RUNTIME_DIR")) << run.err.toStdString();
+    }
+    if (!runtime.isNull())
+        qputenv("XDG_RUNTIME_DIR", runtime);
+}

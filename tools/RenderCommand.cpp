@@ -38,7 +38,8 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 
     const COffscreenApplication application;
     const QSize extent = PageExtent(reader);
-    if (!WritePagePng(reader, [&file](const char* data, size_t size) { file.Write(data, size); })) {
+    // A page of gigabytes is compressed on every core this process may use.
+    if (!WritePagePng(reader, [&file](const char* data, size_t size) { file.Write(data, size); }, WorkerThreads(0))) {
         Error(Translate("RenderCommand", "page %1 is too large to draw: %2 x %3")
                   .arg(QString::number(page), QString::number(extent.width()),
                       QString::number(extent.height())));

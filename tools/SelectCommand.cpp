@@ -83,9 +83,9 @@ int SelectCommand(const QStringList& arguments)
             if (line.IsSet(*option))
                 *range = ParseSizeRange(option->names().constFirst(), line.Value(*option));
         if (line.IsSet(labelHas))
-            filter.SetLabelHas(line.Value(labelHas), line.IsSet(strictWidth));
+            filter.SetLabelHas(line.TextValue(labelHas), line.IsSet(strictWidth));
         if (line.IsSet(labelMatches))
-            filter.SetLabelMatches(line.Value(labelMatches), line.IsSet(strictWidth));
+            filter.SetLabelMatches(line.TextValue(labelMatches), line.IsSet(strictWidth));
     } catch (const std::invalid_argument& e) {
         line.Fail(QString::fromStdString(e.what()));
     }

@@ -9,6 +9,7 @@
 #include "ToolCommon.h"
 
 #include "FileName.h"
+#include "SafeWrite.h"
 #include "TcsWriter.h"
 #include "Translation.h"
 
@@ -16,18 +17,23 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tool {
 
 namespace {
 
-/// One part file being written, and how many samples each input gave it.
+/// One part file being written, and how many samples each input gave it: only the inputs that
+/// gave it any are listed, so that many parts over many files cost what the parts and the files
+/// cost, not their product.
 struct CPartOutput {
     std::unique_ptr<CTcsWriter> writer;
     std::unique_ptr<CRecordRuns> runs;
     std::unique_ptr<CSourcesWriter> sources; ///< null with --no-sources
-    std::vector<int64_t> samplesOfFile;
+    std::vector<std::pair<size_t, int64_t>> samplesOfFile; ///< (file, samples), in file order
+    int64_t samples = 0;
+    int64_t ofThisFile = 0; ///< from the file being read
 };
 
 } // namespace
@@ -78,21 +84,27 @@ int SplitCommand(const QStringList& arguments)
     options.Read();
 
     // Nothing is made before the header is read, and a run that fails removes the folders it
-    // made (the parts it had begun are gone with their writers, destroyed first).
+    // made (the parts it had begun are gone with their writers, destroyed first). One run at a
+    // time writes into a folder, as one export does: two at once would mix their parts.
     const QByteArray header = ChosenHeader(options.header, options.files);
     CNewOutputFolder folder(options.output);
     if (!folder.Made())
         return kExitUsageOrFileError;
+    const CWriteFolder lockedFolder(options.output);
+    const CExportLock lock(lockedFolder);
+    if (!lock.Taken())
+        return kExitUsageOrFileError;
+    // The inputs, which no part may replace, looked up once for all the parts.
+    const CFileIdentities inputs(options.Inputs());
     std::vector<CPartOutput> outputs(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
         CPartOutput& out = outputs[p];
         out.writer = std::make_unique<CTcsWriter>(
-            QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), options.Inputs());
+            QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), inputs);
         out.writer->WriteHeader(header);
         out.runs = std::make_unique<CRecordRuns>(*out.writer);
         if (options.bSources)
             out.sources = std::make_unique<CSourcesWriter>(out.writer->Target(), options.Inputs(), options.bChecksums);
-        out.samplesOfFile.assign(static_cast<size_t>(options.files.size()), 0);
     }
 
     std::vector<CSourceChain> chains = options.bSources ? InputSourceChains(options.files) : std::vector<CSourceChain>{};
@@ -102,6 +114,7 @@ int SplitCommand(const QStringList& arguments)
     if (line.IsSet(byFile))
         for (qsizetype f = 0; f < options.files.size(); ++f)
             partOfFile.push_back(draw.Next());
+    std::vector<size_t> partsOfThisFile; // the parts the file being read gave a record to
     const CSoundRecordTally tally = ForEachSoundRecord(
         options.files, QT_TRANSLATE_NOOP("Progress", "split"),
         [&](const CSoundRecord& record) {
@@ -110,30 +123,42 @@ int SplitCommand(const QStringList& arguments)
             if (outputs[p].sources)
                 outputs[p].sources->AddCopy(chains[record.nFile], record.source, record.sample.nRecord,
                     record.sample.nOffset, record.sample.nSize);
-            ++outputs[p].samplesOfFile[record.nFile];
             lastRecord = record.sample.nRecord;
+            if (outputs[p].ofThisFile++ == 0)
+                partsOfThisFile.push_back(p);
         },
         [&](size_t nFile, const CFile&) {
-            for (CPartOutput& out : outputs)
+            // The other parts' runs were copied at the end of the file they came from.
+            for (const size_t p : partsOfThisFile) {
+                CPartOutput& out = outputs[p];
                 out.runs->Flush();
+                out.samplesOfFile.emplace_back(nFile, out.ofThisFile);
+                out.samples += std::exchange(out.ofThisFile, 0);
+            }
+            partsOfThisFile.clear();
             if (options.bSources)
                 CheckSourceChain(chains[nFile], lastRecord);
             lastRecord = 0;
         });
-    for (CPartOutput& out : outputs)
-        CommitWithSources(*out.writer, out.sources.get());
+    // Every part whole before any is put in place, its sources file with it: train and validation
+    // never come from two runs.
+    std::vector<CTcsWriter*> writers;
+    std::vector<CSourcesWriter*> sources;
+    for (CPartOutput& out : outputs) {
+        writers.push_back(out.writer.get());
+        sources.push_back(out.sources.get());
+    }
+    CommitWithSources(writers, sources, options.Inputs());
     folder.Keep();
 
-    for (size_t p = 0; p < parts.size(); ++p) {
-        int64_t samples = 0;
-        for (const int64_t n : outputs[p].samplesOfFile)
-            samples += n;
+    for (const CPartOutput& out : outputs) {
         QString text = Translate("SplitCommand", "%1: %2 sample(s)\n")
-                           .arg(DisplayFileName(outputs[p].writer->Target()))
-                           .arg(samples);
-        for (qsizetype f = 0; f < options.files.size(); ++f)
-            if (const int64_t n = outputs[p].samplesOfFile[static_cast<size_t>(f)]; n > 0)
-                text += QStringLiteral("  %1: %2\n").arg(DisplayFileName(options.files[f])).arg(n);
+                           .arg(DisplayFileName(out.writer->Target()))
+                           .arg(out.samples);
+        for (const auto& [nFile, n] : out.samplesOfFile)
+            text += QStringLiteral("  %1: %2\n")
+                        .arg(DisplayFileName(options.files[static_cast<qsizetype>(nFile)]))
+                        .arg(n);
         Print(text);
     }
     return tally.nProblems > 0 ? kExitFileProblems : kExitSuccess;

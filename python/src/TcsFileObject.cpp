@@ -1,7 +1,7 @@
 #include "TcsFileObject.h"
 
+#include "BusErrorGuard.h"
 #include "Curation.h"
-
 #include "ForkCount.h"
 #include "TcsWriter.h"
 
@@ -33,6 +33,16 @@ std::unique_ptr<CPageReader> OpenHeader(const QString& name, bool forIteration)
     return reader;
 }
 
+/// The records and bytes this thread has copied out of maps of files since it last let the
+/// other threads have the GIL.
+struct CMappedCopies {
+    static constexpr unsigned kRecordsATurn = 64;
+    static constexpr uint64_t kBytesATurn = 4 << 20;
+    unsigned nRecords = 0;
+    uint64_t nBytes = 0;
+};
+thread_local CMappedCopies t_mappedCopies;
+
 /// Reads the sound record with this number at this offset into slot 0 of the reader. A record
 /// that is not there or not sound any more (the file has changed since it was found) raises
 /// DamagedFileError; a sound one that takes other bytes than the index's `size` says (0: not
@@ -43,14 +53,21 @@ void ReadSoundRecordIntoSlot(CPageReader& reader, int64_t record, uint64_t offse
     const size_t problemsBefore = reader.m_problems.size();
     if (reader.m_file.ReadsThroughMap()) {
         // Copies out of the map are made with the GIL held, so that no Python code (such as
-        // signal.signal in the main thread) installs a bus error handler between the reader's
-        // putting ours in front and the copies that it guards: a page cut away under them
-        // would fault into that handler, which loops for ever or ends the process. Other
-        // threads get their turn before each record.
-        {
-            py::gil_scoped_release othersTurn;
+        // signal.signal in the main thread) installs a bus error handler between the check
+        // that ours is in front and the copies it guards: a page cut away under them would
+        // fault into that handler, which loops for ever or ends the process. The batch put ours
+        // in front when it began (CFile::MapForRandomReads); other threads get their turn every
+        // few records, and ours is put in front again after it.
+        CMappedCopies& copies = t_mappedCopies;
+        if (++copies.nRecords > CMappedCopies::kRecordsATurn || copies.nBytes > CMappedCopies::kBytesATurn) {
+            copies = {};
+            {
+                py::gil_scoped_release othersTurn;
+            }
+            KeepBusErrorHandler();
         }
         found = reader.ReadRecordAt(offset, record, size);
+        copies.nBytes += found ? reader.Sample(0).nSize : 0;
     } else {
         py::gil_scoped_release unlocked;
         found = reader.ReadRecordAt(offset, record, size);

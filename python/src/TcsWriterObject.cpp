@@ -2,10 +2,13 @@
 
 #include "Errors.h"
 #include "SampleObject.h"
+#include "TcsFormat.h"
 
 #include <pybind11/numpy.h>
 
 #include <climits>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace pybind11::literals;
@@ -42,7 +45,31 @@ CPixels PixelsOf(py::handle image)
     return pixels;
 }
 
-std::vector<CGroundTruthLine> LinesOf(py::handle lines)
+/// The lines of the sample numbered `sample` in the new file. A value beyond 32 bits is refused
+/// here, named as given: narrowed, it would no longer be itself (2**40 named as 2147483647, the
+/// largest uint64 as -1). The writer refuses the others outside 0..65535 with the same words.
+template <typename Value>
+std::vector<CGroundTruthLine> LinesAs(const py::array& array, int64_t sample)
+{
+    const auto values = py::array_t<Value, py::array::c_style | py::array::forcecast>::ensure(array);
+    if (!values)
+        throw py::error_already_set();
+    std::vector<CGroundTruthLine> result(static_cast<size_t>(values.shape(0)));
+    const Value* v = values.data();
+    static const char* const kNames[] = {"x1", "y1", "x2", "y2"};
+    for (size_t j = 0; j < result.size(); ++j, v += 4) {
+        for (int k = 0; k < 4; ++k)
+            if (v[k] > static_cast<Value>(INT32_MAX) || (std::is_signed_v<Value> && v[k] < Value(INT32_MIN)))
+                throw py::value_error("sample " + std::to_string(sample) + ": line " + std::to_string(j + 1) +
+                    " has " + kNames[k] + " = " + std::to_string(v[k]) + ", outside 0 to " +
+                    std::to_string(tcs::kMaxCoordinate));
+        result[j] = {static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
+            static_cast<int32_t>(v[3])};
+    }
+    return result;
+}
+
+std::vector<CGroundTruthLine> LinesOf(py::handle lines, int64_t sample)
 {
     const py::array array = py::module_::import("numpy").attr("asarray")(lines);
     if (array.size() == 0)
@@ -50,20 +77,8 @@ std::vector<CGroundTruthLine> LinesOf(py::handle lines)
     const char kind = array.dtype().kind();
     if (array.ndim() != 2 || array.shape(1) != 4 || (kind != 'i' && kind != 'u'))
         throw py::value_error("lines must be rows of four integers (x1, y1, x2, y2)");
-    const auto values = py::array_t<int64_t, py::array::c_style | py::array::forcecast>::ensure(array);
-    if (!values)
-        throw py::error_already_set();
-    std::vector<CGroundTruthLine> result(static_cast<size_t>(values.shape(0)));
-    const int64_t* v = values.data();
-    const auto narrow = [](int64_t value) {
-        // Outside 0..65535 is refused with its value; beyond 32 bits it would no longer be itself.
-        return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-    };
-    for (auto& line : result) {
-        line = {narrow(v[0]), narrow(v[1]), narrow(v[2]), narrow(v[3])};
-        v += 4;
-    }
-    return result;
+    // Unsigned values are read as such: the largest uint64 read as int64 would be -1.
+    return kind == 'u' ? LinesAs<uint64_t>(array, sample) : LinesAs<int64_t>(array, sample);
 }
 
 std::span<const unsigned char> BytesOf(py::handle object)
@@ -136,7 +151,7 @@ void CTcsWriterObject::WriteSample(py::handle sample)
 void CTcsWriterObject::WriteValues(py::handle image, py::handle labelUnits, py::handle lines)
 {
     const CPixels pixels = PixelsOf(image);
-    const std::vector<CGroundTruthLine> held = LinesOf(lines);
+    const std::vector<CGroundTruthLine> held = LinesOf(lines, m_nWritten + 1);
     CTcsRecordValues record;
     record.lines = held;
     record.labelUnits = BytesOf(labelUnits);

@@ -51,6 +51,15 @@ def test_samples_built_from_values_read_back_equal(tmp_path):
         (GRAY, "中" * 26, [], "sample 1: the label has 26 units; a record holds at most 25"),
         (GRAY, "", [(0, 0, 65536, 0)], "sample 1: line 1 has x2 = 65536, outside 0 to 65535"),
         (GRAY, "", [(-1, 0, 0, 0)], "sample 1: line 1 has x1 = -1, outside 0 to 65535"),
+        # Values beyond 32 bits named as given, not as narrowed or wrapped.
+        (GRAY, "", [(0, 2**40, 0, 0)], "sample 1: line 1 has y1 = 1099511627776, outside 0 to 65535"),
+        (GRAY, "", [(0, 0, -(2**40), 0)], "sample 1: line 1 has x2 = -1099511627776, outside 0 to 65535"),
+        (
+            GRAY,
+            "",
+            np.array([(0, 0, 0, 2**64 - 1)], np.uint64),
+            "sample 1: line 1 has y2 = 18446744073709551615, outside 0 to 65535",
+        ),
         (np.zeros((1, 32768), np.uint8), "", [], "sample 1: width 32768 is outside 0 to 32767"),
         (GRAY.astype(np.int16), "", [], "2-D numpy array of uint8"),
         (np.zeros(6, np.uint8), "", [], "2-D numpy array of uint8"),

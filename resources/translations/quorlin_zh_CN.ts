@@ -1774,6 +1774,10 @@ file that cannot be read or written (nothing is written).</source>
         <source>--label-matches: %1 at character %2 of %3</source>
         <translation>--label-matches：%3 的第 %2 个字符处%1</translation>
     </message>
+    <message>
+        <source>--label-matches %1: the pattern is more than the regular expression engine can match against the label of record %2 (%3); write it another way</source>
+        <translation>--label-matches %1：正则表达式引擎无法完成该模式与记录 %2 的标签（%3）的匹配；请换一种写法</translation>
+    </message>
 </context>
 <context>
     <name>SelectCommand</name>
@@ -1934,6 +1938,14 @@ port to another machine. Serves until Ctrl+C (or SIGTERM).</source>
     <message>
         <source>%1 has no usable TCS header; give one with --header FILE</source>
         <translation>%1 没有可用的 TCS 文件头；请用 --header 文件 指定一个</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was copied; nothing is written</source>
+        <translation>%1 在复制期间被改动；未写入任何文件</translation>
+    </message>
+    <message>
+        <source>%1, given with --header, has no usable TCS header</source>
+        <translation>用 --header 指定的 %1 没有可用的 TCS 文件头</translation>
     </message>
     <message>
         <source>; remove it, or give --no-sources</source>
@@ -2192,6 +2204,10 @@ white SIZE x SIZE square, as a PNG image. Reads only the first page.</source>
     <message>
         <source>the page number must be a whole number from 1: %1</source>
         <translation>页码必须是不小于 1 的整数：%1</translation>
+    </message>
+    <message>
+        <source>--%1 takes UTF-8 text: %2</source>
+        <translation>--%1 只接受 UTF-8 文本：%2</translation>
     </message>
 </context>
 <context>

@@ -112,3 +112,20 @@ inline void LimitChildFileSize()
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::signal(SIGXFSZ, SIG_IGN); // the write fails instead of the signal ending the program
 }
+
+/// The same limit with SIGXFSZ at its default action, as a batch system's limit meets the
+/// program: the program must see to the signal itself.
+inline void LimitChildFileSizeOnly()
+{
+    const rlimit limit{g_childFileSizeLimit, g_childFileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_DFL);
+}
+
+/// The folder the child of RunProgramBytes(..., InChildFolder) runs in.
+inline const char* g_childFolder = ".";
+inline void InChildFolder()
+{
+    if (::chdir(g_childFolder) != 0)
+        ::_exit(126);
+}
