@@ -120,6 +120,8 @@ TEST_F(GridTest, ZoomKeysChangeTheRowHeightAndTheImageShowsAtItPixelForPixel)
                 }
             }
     }
+    m_app->OnIdle();
+    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("Rows 32 px"));
     Keys(Qt::CTRL | Qt::Key_0);
     EXPECT_EQ(Grid().RowHeight(), 64);
     EXPECT_EQ(View()->Zoom().Level().Percent(), QStringLiteral("100%")) << "the page's zoom is untouched";
