@@ -1,4 +1,4 @@
-// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|eval|python]: runs every measure (or one
+// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|curation|hostile|serve|eval|python]: runs every measure (or one
 // group) on its input files in DATA_DIR, writing those that are missing first (bench/Inputs.cpp).
 #include "Inputs.h"
 #include "Measures.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
             std::fputs(
-                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|hostile|eval|python]\n",
+                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|curation|hostile|serve|eval|python]\n",
                 stderr);
             return 2;
         }
@@ -39,8 +39,12 @@ int main(int argc, char** argv)
             misses += bench::NavigationMeasures(files, kRepetitions);
         if (only.empty() || only == "making")
             misses += bench::MakingMeasures(files, kRepetitions);
+        if (only.empty() || only == "curation")
+            misses += bench::CurationMeasures(files, kRepetitions);
         if (only.empty() || only == "hostile")
             misses += bench::HostileMeasures(files);
+        if (only.empty() || only == "serve")
+            misses += bench::ServeMeasures(files);
         if (only.empty() || only == "eval")
             misses += bench::EvalMeasures(files, kRepetitions);
 #ifdef QUORLIN_PYTHON

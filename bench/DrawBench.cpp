@@ -26,8 +26,9 @@ void Open(CPageReader& reader, const std::string& path)
         throw std::runtime_error("cannot open " + path);
 }
 
-/// The page's images as plain 8-bit images, for the baseline.
-std::vector<QImage> PlainImages(const CPageReader& page)
+/// The page's images as plain 8-bit images, for the baselines: Indexed8 with a gray table, or
+/// Grayscale8.
+std::vector<QImage> PlainImages(const CPageReader& page, QImage::Format format = QImage::Format_Indexed8)
 {
     QList<QRgb> gray(256);
     for (int i = 0; i < 256; ++i)
@@ -35,8 +36,9 @@ std::vector<QImage> PlainImages(const CPageReader& page)
     std::vector<QImage> images;
     for (int k = 0; k < page.m_nSamples; ++k) {
         const CSampleRef sample = page.Sample(k);
-        QImage image(sample.nWidth, sample.nHeight, QImage::Format_Indexed8);
-        image.setColorTable(gray);
+        QImage image(sample.nWidth, sample.nHeight, format);
+        if (format == QImage::Format_Indexed8)
+            image.setColorTable(gray);
         for (int y = 0; y < sample.nHeight; ++y)
             std::memcpy(image.scanLine(y), sample.pixels.data() + static_cast<size_t>(y) * sample.nWidth,
                 static_cast<size_t>(sample.nWidth));
@@ -56,15 +58,14 @@ int DrawMeasures(const Files& files, int repetitions)
     QImage target(extent, QImage::Format_RGB32); // what a 24- or 32-bit screen uses
     target.fill(Qt::white);
 
-    const std::vector<QImage> images = PlainImages(page);
-    const Pair pair = TimePair(
-        [&] {
-            QPainter painter(&target);
-            CDC dc(painter);
-            if (DrawPagePass(dc, page).sizeTotal.isEmpty())
-                throw std::runtime_error("the drawing pass drew nothing");
-        },
-        [&] {
+    const auto pass = [&] {
+        QPainter painter(&target);
+        CDC dc(painter);
+        if (DrawPagePass(dc, page).sizeTotal.isEmpty())
+            throw std::runtime_error("the drawing pass drew nothing");
+    };
+    const auto drawTwice = [&](const std::vector<QImage>& images) {
+        return [&target, &images] {
             QPainter painter(&target);
             CPageLayout layout;
             for (const QImage& image : images) {
@@ -72,10 +73,19 @@ int DrawMeasures(const Files& files, int repetitions)
                 painter.drawImage(place.grayRect.left, place.grayRect.top, image);
                 painter.drawImage(place.blackWhiteRect.left, place.blackWhiteRect.top, image);
             }
-        },
-        repetitions * 4);
-    misses += !ReportRatio(
-        "drawing pass, 5 samples of 2000x300", "the 5 images drawn twice (drawImage)", pair, 1.5);
+        };
+    };
+    const std::vector<QImage> images = PlainImages(page);
+    misses += !ReportRatio("drawing pass, 5 samples of 2000x300", "the 5 images drawn twice (drawImage)",
+        TimePair(pass, drawTwice(images), repetitions * 4), 1.5);
+    const std::vector<QImage> grayImages = PlainImages(page, QImage::Format_Grayscale8);
+    misses += !ReportRatio("drawing pass, 5 samples of 2000x300", "the same, Grayscale8 images",
+        TimePair(pass, drawTwice(grayImages), repetitions * 4), 1.5);
+    // The floor: the bytes of the page as drawn, copied.
+    QImage copy(extent, QImage::Format_RGB32);
+    ReportPairFigure("drawing pass, 5 samples of 2000x300", "memcpy of the drawn page",
+        TimePair(pass, [&] { std::memcpy(copy.bits(), target.constBits(), static_cast<size_t>(target.sizeInBytes())); },
+            repetitions * 4));
 
     // A page turn: the next page read and drawn, as Page Down does in the viewer.
     CPageReader turning;

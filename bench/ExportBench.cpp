@@ -1,9 +1,13 @@
-// tcstool export against the plain one-process numpy + PIL script that writes the same files, on
-// large samples and on small ones; the export into an LMDB database and into tar shards against
-// the plain script that writes those and against the export to PNG files; tcstool render --all against tcstool export of the same
-// file; and how the export of a data set grows with the number of files that share one name.
+// tcstool export against the strongest Python peer that writes the same files (a process pool over
+// every core, OpenCV or PIL at its fastest PNG setting), on large samples and on small ones, with
+// the plain one-process script kept as a report; how export scales from one job to every core, and
+// its peak memory, which must not grow with the file; the export into an LMDB database against the
+// same pool with one writer, and into tar shards; tcstool render --all against tcstool export of
+// the same file, and of many small files against one file of the same samples; and how the export
+// of a data set grows with the number of files that share one name.
 #include "Harness.h"
 #include "Measures.h"
+#include "HeaderWalk.h"
 #include "support/TcsBytes.h"
 
 #include <QDir>
@@ -11,15 +15,22 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bench {
 
 namespace {
 
 constexpr int kLargeSamples = 300;
+// The first samples of the 1 GiB file that the speed-up curve exports: about 430 MiB.
+constexpr int kCurveSamples = 2000;
 
 /// CPU time (user and system) of the children waited for so far.
 double ChildCpuSeconds()
@@ -58,7 +69,175 @@ struct Exporters {
                 options,
             theirs);
     }
+    /// The process pool over every core this process may use; kind "png" or "lmdb", encoder "cv2"
+    /// or "pil".
+    void Pool(const QString& kind, const QString& encoder, const QString& file, QStringList options) const
+    {
+        RunInEmptyFolder(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QUORLIN_SOURCE_DIR "/bench/export_pool.py"), kind, file, theirs} + options +
+                QStringList{QStringLiteral("--encoder"), encoder},
+            theirs);
+    }
+    /// Throws unless both folders hold the same pixels and labels.
+    void CheckSameSamples() const
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QUORLIN_SOURCE_DIR "/bench/export_pool.py"), QStringLiteral("compare"), ours, theirs});
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            throw std::runtime_error("the pool's export and tcstool's differ");
+    }
 };
+
+struct PoolEncoder {
+    const char* encoder;
+    const char* name;
+};
+const PoolEncoder kPools[] = {{"cv2", "pool, OpenCV PNG level 1"}, {"pil", "pool, PIL PNG level 1"}};
+
+/// tcstool export against the pool with each encoder, side by side; the first pair's outputs are
+/// compared. Returns the misses.
+int ReportAgainstPools(const std::string& subject, const Exporters& run, const QString& file,
+    const QStringList& options, int repetitions)
+{
+    int misses = 0;
+    bool checked = false;
+    for (const PoolEncoder& pool : kPools) {
+        const QString encoder = QString::fromLatin1(pool.encoder);
+        const Pair pair = TimePair([&] { run.Tcstool(file, options); },
+            [&] { run.Pool(QStringLiteral("png"), encoder, file, options); }, repetitions);
+        if (!checked) {
+            run.CheckSameSamples();
+            checked = true;
+        }
+        misses += !ReportRatio(subject + OnCores(), pool.name, pair, 1.0 / 3);
+    }
+    return misses;
+}
+
+/// Export's speed-up from one job to every core, on the large samples (the first kCurveSamples):
+/// each point against the one-job time measured beside it.
+int ReportSpeedUpCurve(const Exporters& run, const QString& file, const QStringList& options, int repetitions)
+{
+    const int cores = AvailableCores();
+    std::vector<int> jobs;
+    for (const int j : {2, 4, 8, 12, 15})
+        if (j < cores)
+            jobs.push_back(j);
+    jobs.push_back(cores);
+    int misses = 0;
+    std::string curve;
+    for (const int j : jobs) {
+        if (j == 1)
+            break;
+        const Pair pair = TimePair(
+            [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QString::number(j)}); },
+            [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")}); },
+            repetitions);
+        const double speedUp = pair.subject > 0 ? pair.baseline / pair.subject : 0;
+        const double target = 0.8 * j;
+        const bool pass = speedUp >= target;
+        misses += !pass;
+        char line[200];
+        std::snprintf(line, sizeof line, "%-44s %7.3f s | --jobs 1 %7.3f s | speed-up %5.2f | target >= %5.2f | %s",
+            ("export speed-up, 2000 large samples, --jobs " + std::to_string(j)).c_str(), pair.subject,
+            pair.baseline, speedUp, target, pass ? "PASS" : "MISS");
+        std::puts(line);
+        std::fflush(stdout);
+        char point[32];
+        std::snprintf(point, sizeof point, "%s%d: %.2f", curve.empty() ? "" : ", ", j, speedUp);
+        curve += point;
+    }
+    ReportFigure("export speed-up curve (jobs: speed-up)", curve + " (" + std::to_string(cores) + " cores)");
+    return misses;
+}
+
+/// Peak memory of export, which must not grow with the file: the whole 1 GiB file against its
+/// first 2000 samples (about 430 MiB, more than the export holds in flight).
+int ReportExportMemory(const std::string& big, const std::string& dir)
+{
+    const std::string out = dir + "/export-memory";
+    const auto peak = [&](std::vector<std::string> options) {
+        QDir(QString::fromStdString(out)).removeRecursively();
+        std::vector<std::string> arguments{"export", big, "-o", out};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const ProgramCost cost = MeasureProgram(TCSTOOL_PATH, arguments);
+        QDir(QString::fromStdString(out)).removeRecursively();
+        if (cost.status != 0)
+            throw std::runtime_error("tcstool export failed on " + big);
+        return cost.peakMiB;
+    };
+    const double first = peak({"--to", std::to_string(kCurveSamples)});
+    const double whole = peak({});
+    const double limit = first * 1.1 + 16.0;
+    const bool pass = whole <= limit;
+    std::printf("%-44s peak %8.1f MiB | first 2000 samples %8.1f MiB | limit %8.1f MiB | %s\n",
+        ("tcstool export: peak memory, 1 GiB file" + OnCores()).c_str(), whole, first, limit, pass ? "PASS" : "MISS");
+    std::fflush(stdout);
+    return !pass;
+}
+
+/// The small samples as files of three samples each (the file's header and three records copied
+/// as they stand), in a folder of their own; made once.
+QString SmallFiles(const std::string& smallStrings, const std::string& dir, int files)
+{
+    const QString root = QString::fromStdString(dir) + QStringLiteral("/small-files-%1").arg(files);
+    if (QFileInfo::exists(root + QStringLiteral("/done")))
+        return root;
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    std::ifstream in(smallStrings, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int fd = ::open(smallStrings.c_str(), O_RDONLY | O_CLOEXEC);
+    std::vector<std::pair<uint64_t, uint64_t>> records;
+    WalkRecordHeads(fd, bytes.size(), [&](const RecordHead& r) {
+        records.emplace_back(r.offset, r.size);
+        return true;
+    });
+    ::close(fd);
+    if (records.size() < static_cast<size_t>(3 * files))
+        throw std::runtime_error(smallStrings + " holds too few samples");
+    const uint64_t header = records.front().first;
+    for (int k = 0; k < files; ++k) {
+        std::ofstream out((root + QStringLiteral("/part-%1.tcs").arg(k, 5, 10, QLatin1Char('0'))).toStdString(),
+            std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(header));
+        const auto first = records[static_cast<size_t>(3 * k)];
+        const auto last = records[static_cast<size_t>(3 * k + 2)];
+        out.write(bytes.data() + first.first, static_cast<std::streamsize>(last.first + last.second - first.first));
+    }
+    std::ofstream(root.toStdString() + "/done");
+    return root;
+}
+
+void Render(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TCSTOOL_PATH), QStringList{QStringLiteral("render")} + arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        throw std::runtime_error("tcstool render " + arguments.join(QLatin1Char(' ')).toStdString() + " failed");
+}
+
+/// render --all of 10000 files of three small samples (one PDF each) against the same 30000
+/// samples in one file (one PDF).
+bool ReportRenderManyFiles(const Files& files, int repetitions)
+{
+    constexpr int kFiles = 10000;
+    const QString folder = SmallFiles(files.smallStrings, files.dir, kFiles);
+    const QString many = QString::fromStdString(files.dir + "/render-many");
+    const QString one = QString::fromStdString(files.dir + "/render-one.pdf");
+    const Pair pair = TimePair(
+        [&] {
+            QDir(many).removeRecursively();
+            Render({folder, QStringLiteral("--all"), QStringLiteral("-o"), many});
+        },
+        [&] { Render({QString::fromStdString(files.smallStrings), QStringLiteral("--all"), QStringLiteral("-o"), one}); },
+        repetitions);
+    QDir(many).removeRecursively();
+    QFile::remove(one);
+    return ReportRatio("tcstool render --all, 10000 files of 3 samples", "the same samples as one file", pair, 2.0);
+}
 
 /// CPU time per sample of one run of each, tcstool on one thread, as a figure.
 void ReportCpuPerSample(
@@ -145,16 +324,19 @@ bool ReportNamingScales(const std::string& dir, const QString& output, int repet
     return pass;
 }
 
-/// export --format lmdb and --format webdataset of the small samples: against the plain script
-/// that writes the same database or shards (numpy, PIL, the lmdb module or tarfile), and against
-/// today's export of the same samples to PNG files.
+/// export --format lmdb against the process pool with one writer (OpenCV and PIL), and both
+/// containers against the plain one-process script that writes the same database or shards
+/// (numpy, PIL, the lmdb module or tarfile, as reports) and against today's export of the same
+/// samples to PNG files.
 int ContainerMeasures(const Exporters& run, const QString& small, int repetitions)
 {
     int misses = 0;
     const QString ours = run.ours + QStringLiteral("-container");
     const QString theirs = run.theirs + QStringLiteral("-container");
+    const Exporters intoContainers{ours, theirs};
     for (const char* format : {"lmdb", "webdataset"}) {
         const QString name = QString::fromLatin1(format);
+        const bool lmdb = name == QLatin1String("lmdb");
         const auto tcstool = [&] {
             RunInEmptyFolder(QStringLiteral(TCSTOOL_PATH),
                 {QStringLiteral("export"), small, QStringLiteral("--format"), name, QStringLiteral("-o"), ours},
@@ -166,8 +348,15 @@ int ContainerMeasures(const Exporters& run, const QString& small, int repetition
                 theirs);
         };
         const std::string subject = "tcstool export --format " + name.toStdString() + ", small";
-        misses += !ReportRatio(subject, "numpy + PIL + " + std::string(name == QLatin1String("lmdb") ? "lmdb" : "tarfile") +
-                " script", TimePair(tcstool, script, repetitions), 1.0 / 3);
+        if (lmdb)
+            for (const PoolEncoder& pool : kPools)
+                misses += !ReportRatio(subject + OnCores(), std::string(pool.name) + ", one writer",
+                    TimePair(tcstool,
+                        [&] { intoContainers.Pool(name, QString::fromLatin1(pool.encoder), small, {}); },
+                        repetitions),
+                    1.0 / 4);
+        ReportPairFigure(subject, "numpy + PIL + " + std::string(lmdb ? "lmdb" : "tarfile") + " script",
+            TimePair(tcstool, script, 3));
         misses += !ReportRatio(subject, "tcstool export (PNG files), the same",
             TimePair(tcstool, [&] { run.Tcstool(small, {}); }, repetitions), 1.3);
     }
@@ -183,17 +372,22 @@ int ExportMeasures(const Files& files, int repetitions)
     int misses = 0;
     const Exporters run{QString::fromStdString(files.dir + "/export-tcstool"),
         QString::fromStdString(files.dir + "/export-python")};
+    constexpr int kReportRepetitions = 3; // the one-process script's lines: reports only
 
     const QString big = QString::fromStdString(files.big);
     const QStringList first = {QStringLiteral("--to"), QString::number(kLargeSamples)};
-    misses += !ReportRatio("tcstool export, first 300 large samples", "numpy + PIL script, the same",
-        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, repetitions), 1.0 / 3);
+    misses += ReportAgainstPools("tcstool export, first 300 large samples", run, big, first, repetitions);
+    ReportPairFigure("tcstool export, first 300 large samples", "numpy + PIL script, one process",
+        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions));
     ReportCpuPerSample("CPU, first 300 large samples", run, big, first, kLargeSamples);
+    misses += ReportSpeedUpCurve(run, big, {QStringLiteral("--to"), QString::number(kCurveSamples)}, 3);
+    misses += ReportExportMemory(files.big, files.dir);
 
     const QString small = QString::fromStdString(files.smallStrings);
     const int smallSamples = files.smallSamples;
-    misses += !ReportRatio("tcstool export, small samples (80 x 50)", "numpy + PIL script, the same",
-        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, repetitions), 1.0 / 3);
+    misses += ReportAgainstPools("tcstool export, small samples (80 x 50)", run, small, {}, repetitions);
+    ReportPairFigure("tcstool export, small samples (80 x 50)", "numpy + PIL script, one process",
+        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, kReportRepetitions));
     ReportCpuPerSample("CPU, small samples (80 x 50)", run, small, {}, smallSamples);
 
     misses += ContainerMeasures(run, small, repetitions);
@@ -202,16 +396,10 @@ int ExportMeasures(const Files& files, int repetitions)
     const QString pages = QString::fromStdString(files.render);
     const QString pdf = QString::fromStdString(files.dir + "/render-all.pdf");
     misses += !ReportRatio("tcstool render --all, 120 pages", "tcstool export of the same file",
-        TimePair(
-            [&] {
-                QProcess process;
-                process.start(QStringLiteral(TCSTOOL_PATH),
-                    {QStringLiteral("render"), pages, QStringLiteral("--all"), QStringLiteral("-o"), pdf});
-                if (!process.waitForFinished(-1) || process.exitCode() != 0)
-                    throw std::runtime_error("tcstool render --all failed");
-            },
+        TimePair([&] { Render({pages, QStringLiteral("--all"), QStringLiteral("-o"), pdf}); },
             [&] { run.Tcstool(pages, {}); }, repetitions),
         2.0);
+    misses += !ReportRenderManyFiles(files, 3);
 
     misses += !ReportNamingScales(files.dir, run.ours, 3);
 

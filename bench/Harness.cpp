@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sched.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -69,16 +70,43 @@ double TimeMedian(const std::function<void()>& subject, int repetitions)
     return Median(a);
 }
 
-bool ReportRatio(const std::string& name, const std::string& baselineName, const Pair& pair, double target)
+namespace {
+
+/// One line of a pair: with a target, PASS or MISS after it; without one (target 0), "report".
+void PrintRatio(const std::string& name, const std::string& baselineName, const Pair& pair, double target)
 {
     const double ratio = pair.baseline > 0 ? pair.subject / pair.baseline : 0;
-    const bool pass = ratio <= target;
-    std::printf("%-44s %11s | %-34s %11s | ratio %5.2f | target <= %4.2f | %s\n", name.c_str(),
-        Time(pair.subject).c_str(), baselineName.c_str(), Time(pair.baseline).c_str(), ratio, target,
-        pass ? "PASS" : "MISS");
+    char verdict[48] = "report";
+    if (target > 0)
+        std::snprintf(verdict, sizeof verdict, "target <= %4.2f | %s", target, ratio <= target ? "PASS" : "MISS");
+    std::printf("%-44s %11s | %-34s %11s | ratio %5.2f | %s\n", name.c_str(), Time(pair.subject).c_str(),
+        baselineName.c_str(), Time(pair.baseline).c_str(), ratio, verdict);
     std::fflush(stdout);
-    return pass;
 }
+
+} // namespace
+
+bool ReportRatio(const std::string& name, const std::string& baselineName, const Pair& pair, double target)
+{
+    PrintRatio(name, baselineName, pair, target);
+    return pair.baseline > 0 && pair.subject / pair.baseline <= target;
+}
+
+void ReportPairFigure(const std::string& name, const std::string& baselineName, const Pair& pair)
+{
+    PrintRatio(name, baselineName, pair, 0);
+}
+
+int AvailableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
+std::string OnCores() { return " on " + std::to_string(AvailableCores()) + " cores"; }
 
 void ReportFigure(const std::string& name, const std::string& figure)
 {

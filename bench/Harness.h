@@ -25,6 +25,9 @@ double TimeMedian(const std::function<void()>& subject, int repetitions);
 /// Returns true for PASS.
 bool ReportRatio(const std::string& name, const std::string& baselineName, const Pair& pair, double target);
 
+/// The same line with no target: "report" in place of PASS or MISS.
+void ReportPairFigure(const std::string& name, const std::string& baselineName, const Pair& pair);
+
 /// Prints a figure with no target.
 void ReportFigure(const std::string& name, const std::string& figure);
 
@@ -41,6 +44,11 @@ struct ProgramCost {
 /// Runs a program once under GNU time (/usr/bin/time), its standard output sent to /dev/null,
 /// and measures it: the peak is the program's own, not this process's.
 ProgramCost MeasureProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+/// The cores this process may run on (its affinity mask): what both sides of a measure get.
+int AvailableCores();
+/// " on N cores", for the names of measures that use every core.
+std::string OnCores();
 
 /// Reads a whole file once so that both sides of a measure find it in the page cache.
 void WarmPageCache(const std::string& path);

@@ -48,14 +48,17 @@ int HostileMeasures(const Files& files)
         RunTcstool({"thumbnail", files.hostile, "-s", "256", "-o", out + "/thumb.png"}), kProgramMiB);
     misses += !Report("hostile sample: page 1", RunTcstool({"page", files.hostile, "1"}), kProgramMiB);
     // The sample as read and its working copy, and a band of the page.
-    misses += !Report("hostile sample: render 1 (PNG)",
-        RunTcstool({"render", files.hostile, "1", "-o", out + "/page.png"}), 3 * kSampleMiB + kProgramMiB);
+    const ProgramCost render = RunTcstool({"render", files.hostile, "1", "-o", out + "/page.png"});
+    misses += !Report("hostile sample: render 1 (PNG)", render, 3 * kSampleMiB + kProgramMiB);
     // The sample as read, the copy handed to a worker, and what its encoding holds (the working
     // copy, the filtered rows, the compressed image): a few copies, never the page as RGB.
     misses += !Report("hostile sample: render --all (PDF)",
         RunTcstool({"render", files.hostile, "--all", "-o", out + "/all.pdf"}), 5 * kSampleMiB + kProgramMiB);
-    misses += !Report("hostile sample: export", RunTcstool({"export", files.hostile, "-o", out + "/export"}),
-        4 * kSampleMiB + kProgramMiB);
+    const ProgramCost exported = RunTcstool({"export", files.hostile, "-o", out + "/export"});
+    misses += !Report("hostile sample: export", exported, 4 * kSampleMiB + kProgramMiB);
+    // A page of one sample costs a few times its export, not a pass over the sample a band.
+    misses += !ReportRatio("hostile sample: render 1 (PNG)" + OnCores(), "its export (one run each)",
+        Pair{render.seconds, exported.seconds}, 2.0);
     std::filesystem::remove_all(out);
     return misses;
 }

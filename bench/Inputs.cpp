@@ -34,6 +34,8 @@ const std::vector<Input>& InputList()
         {&Files::hostile, "hostile.tcs", {"hostile"}},
         {&Files::labels, "labels.tcs", {"labels", "--count", "1000000"}},
         {&Files::labelsSome, "labels-100k.tcs", {"labels", "--count", "100000"}},
+        {&Files::smallGiB, "small-1g.tcs", {"small", "--count", "272500"}},
+        {&Files::million, "million.tcs", {"small", "--count", "1000000"}},
     };
     return inputs;
 }

@@ -16,6 +16,8 @@ struct Files {
     std::string hostile; ///< one sample of the largest size, 32767 x 32767
     std::string labels; ///< 1,000,000 small samples whose labels eval is measured on
     std::string labelsSome; ///< the first 100,000 of the same kind, for the Python script
+    std::string smallGiB; ///< 1 GiB of small samples (272,500 of about 80 x 50 pixels)
+    std::string million; ///< 1,000,000 samples of about 80 x 50 pixels (about 3.7 GiB), for serve
 };
 
 /// Each returns the number of measures that missed their target.
@@ -29,8 +31,12 @@ int HostileMeasures(const Files& files);
 int MakingMeasures(const Files& files, int repetitions);
 /// tcstool eval of a million predictions against its budget and a plain Python script.
 int EvalMeasures(const Files& files, int repetitions);
+/// cat with and without its sources file and with checksums (against sha256sum), and apply of
+/// 10,000 changes against cat.
+int CurationMeasures(const Files& files, int repetitions);
 /// The Python package against plain reading and a numpy parser (bench/python_bench.py).
 int PythonMeasures(const Files& files);
+int ServeMeasures(const Files& files);
 
 /// Child-process entry point: opens the file, pages through it and prints the resident memory
 /// after the open, the peak, and the largest page's pixel bytes.

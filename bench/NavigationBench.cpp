@@ -1,6 +1,8 @@
-// Measures of going far in a file (Go To, Last Page) and of Find, against tcstool info on the
-// same file: each passes over the pixels as info does, beside the window.
+// Measures of going far in a file (Go To, Last Page) and of Find, against the same work done in
+// this process by a plain walk over the record heads (and, as reports, against tcstool info on the
+// same file): each passes over the pixels as info does, beside the window.
 #include "Harness.h"
+#include "HeaderWalk.h"
 #include "Measures.h"
 
 #include "LabelSearch.h"
@@ -11,8 +13,13 @@
 #include <QString>
 
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace bench {
 
@@ -91,6 +98,62 @@ std::pair<QString, int64_t> LastLabel(const std::string& path)
     return {label, record};
 }
 
+/// The plain walk's side: the file opened, its heads walked until onRecord says stop; returns the
+/// head it stopped at (the last one when it never says stop) and reads that record's pixels.
+template <typename Stop> RecordHead WalkUntil(const std::string& path, Stop&& stop)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        throw std::runtime_error("cannot open " + path);
+    RecordHead found;
+    int64_t record = 0;
+    WalkRecordHeads(fd, static_cast<uint64_t>(st.st_size), [&](const RecordHead& r) {
+        found = r;
+        return !stop(++record, r);
+    });
+    std::vector<unsigned char> pixels(static_cast<size_t>(found.width) * static_cast<size_t>(found.height));
+    if (::pread(fd, pixels.data(), pixels.size(), static_cast<off_t>(found.offset + found.size - pixels.size())) < 0)
+        throw std::runtime_error("cannot read " + path);
+    ::close(fd);
+    return found;
+}
+
+/// Go To page `page` by a walk (0: the last page): the heads walked to the page's first record,
+/// or to the end, and a record's pixels read.
+void WalkToPage(const std::string& path, int64_t page)
+{
+    WalkUntil(path, [&](int64_t record, const RecordHead&) { return page > 0 && record == 5 * (page - 1) + 1; });
+}
+
+/// Find Previous from the first record by a walk: every head compared with these stored label
+/// units, to the end; the last record that holds them (0 for none).
+int64_t WalkToLastLabel(const std::string& path, const std::vector<unsigned char>& units)
+{
+    int64_t hit = 0;
+    WalkUntil(path, [&](int64_t record, const RecordHead& r) {
+        if (static_cast<size_t>(2 * r.labelUnits) == units.size() &&
+            std::memcmp(r.label, units.data(), units.size()) == 0)
+            hit = record;
+        return false;
+    });
+    return hit;
+}
+
+/// The stored label units of the file's last record.
+std::vector<unsigned char> LastLabelUnits(const std::string& path)
+{
+    const RecordHead last = WalkUntil(path, [](int64_t, const RecordHead&) { return false; });
+    // The walk's head buffer is gone with it: read the units again.
+    std::vector<unsigned char> units(2 * static_cast<size_t>(last.labelUnits));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const off_t at = static_cast<off_t>(last.offset + 6 + 8 * static_cast<uint64_t>(std::max<int16_t>(last.lineCount, 0)) + 2);
+    if (fd < 0 || ::pread(fd, units.data(), units.size(), at) != static_cast<ssize_t>(units.size()))
+        throw std::runtime_error("cannot read " + path);
+    ::close(fd);
+    return units;
+}
+
 void Info(const std::string& path)
 {
     if (RunProgram(TCSTOOL_PATH, {"info", path}, "/dev/null") != 0)
@@ -104,32 +167,52 @@ int NavigationMeasures(const Files& files, int repetitions)
     int misses = 0;
     WarmPageCache(files.big);
     WarmPageCache(files.pages);
+    const std::string walk = "walk of the heads, in process";
 
-    misses += !ReportRatio("Go To page 9990 (open, count, show)", "tcstool info on the same file",
-        TimePair([&] { OpenAndGoTo(files.pages, 9990); }, [&] { Info(files.pages); }, repetitions), 2.0);
+    const auto goTo = [&] { OpenAndGoTo(files.pages, 9990); };
+    misses += !ReportRatio("Go To page 9990 (open, count, show)", walk,
+        TimePair(goTo, [&] { WalkToPage(files.pages, 9990); }, repetitions), 2.0);
+    ReportPairFigure("Go To page 9990 (open, count, show)", "tcstool info on the same file",
+        TimePair(goTo, [&] { Info(files.pages); }, repetitions));
 
-    misses += !ReportRatio("Ctrl+End on the 1 GiB file (open, count, show)", "tcstool info on the same file",
-        TimePair([&] { OpenAndGoTo(files.big, 0); }, [&] { Info(files.big); }, repetitions), 2.0);
+    const auto last = [&] { OpenAndGoTo(files.big, 0); };
+    misses += !ReportRatio("Ctrl+End on the 1 GiB file (open, count, show)", walk,
+        TimePair(last, [&] { WalkToPage(files.big, 0); }, repetitions), 2.0);
+    ReportPairFigure("Ctrl+End on the 1 GiB file (open, count, show)", "tcstool info on the same file",
+        TimePair(last, [&] { Info(files.big); }, repetitions));
 
     // Find Previous from the first record wraps to the end of the file and back to the last
     // record that holds the text: the last record's own label, so it is the last record.
-    const auto [label, last] = LastLabel(files.big);
-    misses += !ReportRatio("Find to the last record of the 1 GiB file", "tcstool info on the same file",
-        TimePair(
+    const auto [label, lastRecord] = LastLabel(files.big);
+    const std::vector<unsigned char> lastUnits = LastLabelUnits(files.big);
+    const auto findLast = [&] {
+        if (Find(files.big, 0, false, label) != lastRecord)
+            throw std::runtime_error("Find did not reach the last record");
+    };
+    misses += !ReportRatio("Find to the last record of the 1 GiB file", walk + ", comparing labels",
+        TimePair(findLast,
             [&] {
-                if (Find(files.big, 0, false, label) != last)
-                    throw std::runtime_error("Find did not reach the last record");
+                if (WalkToLastLabel(files.big, lastUnits) != lastRecord + 1)
+                    throw std::runtime_error("the walk did not find the last label");
             },
-            [&] { Info(files.big); }, repetitions),
+            repetitions),
         2.0);
-    misses += !ReportRatio("Find with no hit in the 1 GiB file (wraps once)", "tcstool info on the same file",
-        TimePair(
+    ReportPairFigure("Find to the last record of the 1 GiB file", "tcstool info on the same file",
+        TimePair(findLast, [&] { Info(files.big); }, repetitions));
+    const auto findNone = [&] {
+        if (Find(files.big, 0, true, QStringLiteral("\u2603 no such label")) != -1)
+            throw std::runtime_error("an unexpected hit");
+    };
+    misses += !ReportRatio("Find with no hit in the 1 GiB file (wraps once)", walk + ", comparing labels",
+        TimePair(findNone,
             [&] {
-                if (Find(files.big, 0, true, QStringLiteral("\u2603 no such label")) != -1)
-                    throw std::runtime_error("an unexpected hit");
+                if (WalkToLastLabel(files.big, {0xA1, 0xA1, 0xA1, 0xA1}) != 0)
+                    throw std::runtime_error("the walk found a label it should not");
             },
-            [&] { Info(files.big); }, repetitions),
+            repetitions),
         2.0);
+    ReportPairFigure("Find with no hit in the 1 GiB file (wraps once)", "tcstool info on the same file",
+        TimePair(findNone, [&] { Info(files.big); }, repetitions));
     return misses;
 }
 

@@ -113,14 +113,21 @@ int ReaderMeasures(const Files& files, int repetitions)
             repetitions * 20),
         1.5);
 
-    misses += !ReportRatio("tcstool info on the 1 GiB file", "read() 1 MiB blocks",
-        TimePair(
+    // info reads no pixels: its floor is a plain program that walks the record heads.
+    const auto info = [&] {
+        if (RunProgram(TCSTOOL_PATH, {"info", files.big}, "/dev/null") != 0)
+            throw std::runtime_error("tcstool info failed");
+    };
+    misses += !ReportRatio("tcstool info on the 1 GiB file", "header-walk (pread of each head)",
+        TimePair(info,
             [&] {
-                if (RunProgram(TCSTOOL_PATH, {"info", files.big}, "/dev/null") != 0)
-                    throw std::runtime_error("tcstool info failed");
+                if (RunProgram(HEADER_WALK_PATH, {files.big}, "/dev/null") != 0)
+                    throw std::runtime_error("header-walk failed");
             },
-            [&] { ReadSequentially(files.big); }, repetitions),
-        1.3);
+            repetitions * 4),
+        1.5);
+    ReportPairFigure("tcstool info on the 1 GiB file", "read() 1 MiB blocks",
+        TimePair(info, [&] { ReadSequentially(files.big); }, repetitions));
 
     const std::string probeOut = files.dir + "/memory-probe.txt";
     if (RunProgram("/proc/self/exe", {"--memory-probe", files.big}, probeOut) != 0)

@@ -27,6 +27,7 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cluster_bench  # noqa: E402
 import numpy_parser  # noqa: E402
+import numpy_vector_parser  # noqa: E402
 import loader_bench  # noqa: E402
 
 REPETITIONS = 5
@@ -105,6 +106,27 @@ def index_pass(path):
 def parse(path):
     for sample in numpy_parser.read_tcs(path):
         sample["image"]
+
+
+def parse_vectorised(path):
+    for sample in numpy_vector_parser.read_tcs(path):
+        sample["image"]
+
+
+def same_columns(a, b):
+    return a.keys() == b.keys() and all(
+        list(a[k]) == list(b[k]) if a[k].dtype == object else np.array_equal(a[k], b[k]) for k in a)
+
+
+def check_parsers(path):
+    """The vectorised parser gives what quorlin gives: pixels, labels, lines and columns."""
+    with quorlin.open(path) as f:
+        for s, t in zip(f, numpy_vector_parser.read_tcs(path)):
+            if not (np.array_equal(s.image, t["image"]) and s.label == t["label"] and
+                    np.array_equal(s.lines, t["lines"])):
+                raise SystemExit("the vectorised parser differs from quorlin at offset %d" % t["offset"])
+    if not same_columns(quorlin.meta_columns(path), numpy_vector_parser.meta_columns(path)):
+        raise SystemExit("the vectorised parser's columns differ from quorlin.meta_columns")
 
 
 def remove(path):
@@ -194,9 +216,17 @@ def main():
 
     with quorlin.open(small) as f:
         samples = len(f)
+    check_parsers(small)
     misses += not report_ratio("quorlin: iterate %d small samples" % samples,
-                               "numpy + memmap parser, the same",
-                               time_pair(lambda: iterate(small), lambda: parse(small)), 0.2)
+                               "vectorised numpy parser, the same",
+                               time_pair(lambda: iterate(small), lambda: parse_vectorised(small)), 0.35)
+    pair = time_pair(lambda: iterate(small), lambda: parse(small), 3)
+    report_figure("quorlin: iterate %d small samples" % samples, "%s | numpy + memmap parser, field by field %s "
+                  "(ratio %.2f)" % (show_time(pair[0]), show_time(pair[1]), pair[0] / pair[1]))
+    misses += not report_ratio("quorlin.meta_columns, %d small samples" % samples,
+                               "vectorised numpy parser's columns",
+                               time_pair(lambda: quorlin.meta_columns(small),
+                                         lambda: numpy_vector_parser.meta_columns(small)), 0.3)
     for name, path in (("small samples", small), ("the 1 GiB file", big)):
         pair = time_pair(lambda: parse(path), lambda: read_raw(path), 3)
         report_figure("numpy parser, %s" % name, "%s, %.1f x read() (%s)" % (
@@ -235,7 +265,9 @@ def main():
                            capture_output=True, text=True, check=True).stdout.split()
     after_open, peak = int(probe[0]) / 1024, int(probe[1]) / 1024
     largest_sample, largest_page = int(probe[2]) / 2**20, int(probe[3]) / 2**20
-    limit = after_open + 2 * largest_sample
+    # The probe keeps the last two samples aside, and the one being made and the reader's page
+    # come on top of them.
+    limit = after_open + 3 * largest_sample + largest_page
     passed = peak <= limit
     misses += not passed
     print("%-44s peak %8.1f MiB | after open %8.1f MiB | limit %8.1f MiB | %s" % (

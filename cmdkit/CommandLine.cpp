@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <sched.h>
 #include <thread>
 
 namespace tool {
@@ -128,7 +129,13 @@ long long PositiveNumber(const QString& text)
 
 int WorkerThreads(long long requested)
 {
-    const long long cores = std::max(1u, std::thread::hardware_concurrency());
+    // The cores this process may run on (taskset, a batch system's share), not the machine's:
+    // more threads than those only take turns.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const long long cores = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
+        ? std::max(1, CPU_COUNT(&allowed))
+        : std::max(1u, std::thread::hardware_concurrency());
     return static_cast<int>(std::clamp<long long>(requested > 0 ? requested : cores, 1, 64));
 }
 

@@ -66,6 +66,8 @@ public:
 
     bool IsSet(const QCommandLineOption& option) const { return m_parser.isSet(option); }
     QString Value(const QCommandLineOption& option) const { return m_parser.value(option); }
+    /// Every value of an option given more than once, in order.
+    QStringList Values(const QCommandLineOption& option) const { return m_parser.values(option); }
     /// The value of an option that takes text (not a name): CUsageError when its bytes are not
     /// UTF-8, naming the value with its stray bytes as \xHH. Matched as it stands, such a value
     /// would find nothing and say nothing of why.

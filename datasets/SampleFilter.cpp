@@ -1,6 +1,8 @@
 #include "SampleFilter.h"
 
 #include "CommandLine.h"
+#include "FileName.h"
+#include "NamedRecords.h"
 #include "LabelText.h"
 #include "TcsRecord.h"
 #include "Translation.h"
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace tool {
 
@@ -93,6 +96,47 @@ CNumberRange ParseRecordRange(const QString& text)
     return range;
 }
 
+std::vector<CNumberRange> ParseRecordRanges(const QString& text)
+{
+    std::vector<CNumberRange> ranges;
+    for (const QString& part : text.split(QLatin1Char(',')))
+        ranges.push_back(ParseRecordRange(part.trimmed()));
+    return ranges;
+}
+
+bool CRecordList::Holds(size_t nFile, int64_t record) const
+{
+    for (const CNumberRange& range : everyFile)
+        if (range.Holds(record))
+            return true;
+    return nFile < ofFile.size() && ofFile[nFile].count(record) > 0;
+}
+
+CRecordList ResolveRecordList(const CNamedRecords& named, const QStringList& files)
+{
+    CRecordList list;
+    for (const auto& [from, to] : named.everyFile)
+        list.everyFile.push_back({from, to});
+    list.ofFile.resize(static_cast<size_t>(files.size()));
+    std::vector<QString> absolute;
+    std::vector<struct stat> identity(static_cast<size_t>(files.size()));
+    std::vector<bool> known;
+    for (qsizetype f = 0; f < files.size(); ++f) {
+        absolute.push_back(AbsoluteFileName(files[f]));
+        known.push_back(stat(EncodeFileName(files[f]).constData(), &identity[static_cast<size_t>(f)]) == 0);
+    }
+    for (const auto& [name, records] : named.ofFile) {
+        const QString nameAbsolute = AbsoluteFileName(name);
+        struct stat st { };
+        const bool nameKnown = stat(EncodeFileName(name).constData(), &st) == 0;
+        for (size_t f = 0; f < absolute.size(); ++f)
+            if (files[static_cast<qsizetype>(f)] == name || absolute[f] == nameAbsolute ||
+                (nameKnown && known[f] && identity[f].st_dev == st.st_dev && identity[f].st_ino == st.st_ino))
+                list.ofFile[f].insert(records.begin(), records.end());
+    }
+    return list;
+}
+
 void CSampleFilter::SetLabelHas(const QString& characters, bool strictWidth)
 {
     // Full-width forms and ASCII as one: both the characters and the label folded.
@@ -117,9 +161,13 @@ void CSampleFilter::SetLabelMatches(const QString& pattern, bool strictWidth)
     m_labelPattern = pattern;
 }
 
-bool CSampleFilter::Keeps(const CSampleRef& sample) const
+bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
 {
-    if (records && !records->Holds(sample.nRecord))
+    if (records && std::none_of(records->begin(), records->end(), [&](const CNumberRange& r) { return r.Holds(sample.nRecord); }))
+        return false;
+    if (recordsFrom && !recordsFrom->Holds(nFile, sample.nRecord))
+        return false;
+    if (excludeFrom && excludeFrom->Holds(nFile, sample.nRecord))
         return false;
     if (width && !width->Holds(sample.nWidth))
         return false;

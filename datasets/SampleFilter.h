@@ -8,8 +8,14 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <QStringList>
+
 #include <climits>
 #include <optional>
+#include <set>
+#include <vector>
+
+struct CNamedRecords;
 
 namespace tool {
 
@@ -25,10 +31,24 @@ struct CNumberRange {
 CNumberRange ParseSizeRange(const QString& option, const QString& text);
 /// "A-B", "A-", "-B" or "A": record numbers from 1, as --from and --to count them.
 CNumberRange ParseRecordRange(const QString& text);
+/// Several of them, separated by commas ("1-10,20,40-").
+std::vector<CNumberRange> ParseRecordRanges(const QString& text);
+
+/// Records chosen by a list from a file (--records-from, --exclude-from), for each input.
+struct CRecordList {
+    std::vector<CNumberRange> everyFile; ///< record numbers within every file
+    std::vector<std::set<int64_t>> ofFile; ///< by the input's index
+    bool Holds(size_t nFile, int64_t record) const;
+};
+/// The list's records of the inputs `files`: a file it names is an input when it is the same
+/// name, the same name made absolute, or the same file; records of other files are passed over.
+CRecordList ResolveRecordList(const CNamedRecords& named, const QStringList& files);
 
 class CSampleFilter {
 public:
-    std::optional<CNumberRange> records; ///< record numbers within each file
+    std::optional<std::vector<CNumberRange>> records; ///< record numbers within each file, any range
+    std::optional<CRecordList> recordsFrom; ///< only these records
+    std::optional<CRecordList> excludeFrom; ///< none of these records
     std::optional<CNumberRange> width;
     std::optional<CNumberRange> height;
     std::optional<CNumberRange> lines; ///< ground-truth lines held
@@ -46,7 +66,8 @@ public:
     /// the user's language) for a label the engine cannot finish matching.
     void SetLabelMatches(const QString& pattern, bool strictWidth = false);
 
-    bool Keeps(const CSampleRef& sample) const;
+    /// Whether the sample, of input number nFile, passes every filter.
+    bool Keeps(const CSampleRef& sample, size_t nFile = 0) const;
 
 private:
     QString m_labelHas;

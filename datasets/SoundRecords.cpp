@@ -12,6 +12,7 @@
 #include "Translation.h"
 
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace tool {
@@ -129,22 +130,56 @@ CSoundRecordTally ForEachSoundRecord(const QStringList& files, const char* progr
 }
 
 CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, const QString& headerFile,
-    const QStringList& files, const char* progressLabel, const std::function<bool(const CSampleRef&)>& keep)
+    const QStringList& files, const char* progressLabel, const std::function<bool(const CSoundRecord&)>& keep,
+    bool sources, bool checksums)
 {
     CTcsWriter writer(output, inputs);
     writer.WriteHeader(ChosenHeader(headerFile, files));
+    std::vector<CSourceChain> chains = sources ? InputSourceChains(files) : std::vector<CSourceChain>{};
+    std::unique_ptr<CSourcesWriter> sourcesWriter =
+        sources ? std::make_unique<CSourcesWriter>(output, inputs, checksums) : nullptr;
     CRecordRuns runs(writer);
     CCopyResult result;
+    int64_t lastRecord = 0;
     result.tally = ForEachSoundRecord(
         files, progressLabel,
         [&](const CSoundRecord& record) {
-            if (keep(record.sample))
-                runs.Add(record.source, record.sample.nOffset, record.sample.nSize);
+            lastRecord = record.sample.nRecord;
+            if (!keep(record))
+                return;
+            runs.Add(record.source, record.sample.nOffset, record.sample.nSize);
+            if (sourcesWriter)
+                sourcesWriter->AddCopy(chains[record.nFile], record.source, record.sample.nRecord,
+                    record.sample.nOffset, record.sample.nSize);
         },
-        [&](size_t, const CFile&) { runs.Flush(); });
-    writer.Commit();
+        [&](size_t nFile, const CFile&) {
+            runs.Flush();
+            if (sourcesWriter)
+                CheckSourceChain(chains[nFile], lastRecord);
+            lastRecord = 0;
+        });
+    CommitWithSources(writer, sourcesWriter.get(), inputs);
     result.nWritten = writer.RecordsWritten();
     return result;
+}
+
+std::vector<CSourceChain> InputSourceChains(const QStringList& files)
+{
+    std::vector<CSourceChain> chains;
+    chains.reserve(static_cast<size_t>(files.size()));
+    for (const QString& file : files) {
+        chains.emplace_back(file);
+        if (!chains.back().Unused().isEmpty())
+            Error(chains.back().Unused());
+    }
+    return chains;
+}
+
+void CheckSourceChain(CSourceChain& chain, int64_t records)
+{
+    if (!chain.CheckRecordCount(records))
+        throw std::runtime_error(
+            (chain.Unused() + Translate("SoundRecords", "; remove it, or give --no-sources")).toStdString());
 }
 
 QByteArray ChosenHeader(const QString& headerFile, const QStringList& files)

@@ -5,6 +5,7 @@
 // named on standard error (a damaged record is left out).
 
 #include "PageReader.h"
+#include "SourcesFile.h"
 
 #include <QStringList>
 
@@ -41,8 +42,19 @@ struct CCopyResult {
     CSoundRecordTally tally;
     int64_t nWritten = 0;
 };
+/// With `sources`, the output gets its sources file (with each record's sha256 when
+/// `checksums`); without, one left there by an earlier run is removed.
 CCopyResult CopySoundRecords(const QString& output, const QStringList& inputs, const QString& headerFile,
-    const QStringList& files, const char* progressLabel, const std::function<bool(const CSampleRef&)>& keep);
+    const QStringList& files, const char* progressLabel, const std::function<bool(const CSoundRecord&)>& keep,
+    bool sources = true, bool checksums = false);
+
+/// Where the records of each file came from (their sources files followed); a sources file
+/// that cannot be used is named on standard error, and its file then names its own records.
+std::vector<CSourceChain> InputSourceChains(const QStringList& files);
+/// After the last record of file nFile (its last record number `records`): throws
+/// std::runtime_error, in the user's language, when the file's sources file, followed, turns out
+/// not to describe it (the origins handed out for it were wrong).
+void CheckSourceChain(CSourceChain& chain, int64_t records);
 
 /// The header that the new file gets: the one of the file `headerFile` when it is given, else
 /// that of the first of the files, byte for byte. Throws CFileException when it cannot be read,

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
 
@@ -93,14 +94,38 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, uint32_t cx, uint32_t cy, i
     }
     table.resize(entries);
 
-    // A view over the caller's rows: nothing is copied here.
+    // A view over the caller's rows: nothing is copied here. The gray table on a raster device
+    // (an image, a window) is a Grayscale8 image, which the raster engine draws a few times
+    // faster than an indexed one, to the same pixels; other devices (printers, PDF files) get the
+    // indexed image with its table, as they always have.
+    bool grayRamp = entries == kTableEntries && hdc->paintEngine() &&
+        hdc->paintEngine()->type() == QPaintEngine::Raster;
+    for (int i = 0; grayRamp && i < kTableEntries; ++i)
+        grayRamp = table[i] == qRgb(i, i, i);
     const uchar* first = static_cast<const uchar*>(lpvBits) + top * stride + left;
     QImage part(first, static_cast<int>(std::min<int64_t>(right - left, INT_MAX)),
         static_cast<int>(std::min<int64_t>(bottom - top, INT_MAX)), static_cast<qsizetype>(stride),
-        QImage::Format_Indexed8);
+        grayRamp ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
     if (part.isNull())
         return 0;
-    part.setColorTable(table);
+    if (!grayRamp)
+        part.setColorTable(table);
     hdc->drawImage(QPointF(static_cast<double>(shiftX + left), static_cast<double>(shiftY + top)), part);
     return linesDrawn;
+}
+
+CScanLines ReachableScanLines(HDC hdc, int yDest, int rows)
+{
+    if (rows <= 0)
+        return {};
+    if (!hdc || !hdc->isActive())
+        return {0, rows};
+    const std::optional<QRectF> area = ReachableArea(*hdc);
+    if (!area)
+        return {0, rows};
+    // As SetDIBitsToDevice bounds the lines it hands to the painter.
+    const QRectF reachable = area->translated(0, -static_cast<double>(yDest));
+    const int64_t first = BoundBelow(reachable.top(), 0, rows);
+    const int64_t end = BoundAbove(reachable.bottom(), first, rows);
+    return {static_cast<int>(first), static_cast<int>(end)};
 }

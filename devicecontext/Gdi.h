@@ -22,3 +22,13 @@ using HDC = QPainter*;
 /// else draws nothing and returns 0.
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, uint32_t cx, uint32_t cy, int xSrc, int ySrc,
     uint32_t uStartScan, uint32_t cLines, const void* lpvBits, const BITMAPINFO* lpbmi, uint32_t fuColorUse);
+
+/// The scan lines [first, end) of a `rows`-line bitmap put on the device at the logical y
+/// `yDest` that SetDIBitsToDevice can draw: those that reach the device's area, cut by the clip.
+/// All of them when that cannot be told. A caller that makes a large bitmap's lines before they
+/// are drawn (a band of a page drawn at a time) makes only these: the others are never drawn.
+struct CScanLines {
+    int first = 0;
+    int end = 0;
+};
+CScanLines ReachableScanLines(HDC hdc, int yDest, int rows);

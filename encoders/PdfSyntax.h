@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -14,9 +15,11 @@ inline QByteArray Number(double value)
 {
     if (!std::isfinite(value))
         value = 0;
-    char text[48];
-    const int n = std::snprintf(text, sizeof text, "%.4f", value);
-    int end = n;
+    // Rounded as printf's %.4f rounds (the exact value of the double, to nearest), without the
+    // cost of a format string: a PDF writes many thousands of these.
+    char text[400];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+    int end = static_cast<int>(written.ptr - text);
     while (end > 0 && text[end - 1] == '0')
         --end;
     if (end > 0 && text[end - 1] == '.')

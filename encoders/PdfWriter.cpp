@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <tuple>
 
 namespace {
 
@@ -58,6 +62,81 @@ QByteArray Deflate(const QByteArray& data)
         compressor.get(), data.constData(), static_cast<size_t>(data.size()), out.data(), bound);
     out.truncate(static_cast<qsizetype>(size));
     return out;
+}
+
+/// A glyph's procedure in a Type 3 font, compressed, and its outline's bounds in glyph space.
+struct CGlyphProcedure {
+    QRectF bounds;
+    QByteArray compressed;
+};
+
+/// The font of the key at the em size of glyph space, as QRawFont gives its outlines.
+QRawFont GlyphFont(const CPdfFontKey& key)
+{
+    QFont qfont(key.family);
+    if (!key.style.isEmpty())
+        qfont.setStyleName(key.style);
+    qfont.setWeight(static_cast<QFont::Weight>(key.weight));
+    qfont.setItalic(key.italic);
+    qfont.setPixelSize(kGlyphUnits);
+    QRawFont raw = QRawFont::fromFont(qfont);
+    raw.setPixelSize(kGlyphUnits);
+    return raw;
+}
+
+/// The procedure that draws `glyph` of the font at `width` (per 1000 units of the em): made
+/// from the glyph's outline once a process for each font, glyph and width, and shared by every
+/// PDF the process writes, on any thread. `font` gives the font (GlyphFont) when the glyph is
+/// new: a QRawFont belongs to the thread that made it, so each thread makes its own. The
+/// reference stays valid for the process's life.
+template <typename Font>
+const CGlyphProcedure& GlyphProcedure(const CPdfFontKey& key, uint32_t glyph, double width, const Font& font)
+{
+    // By the width as written, which is what the procedure holds.
+    using Id = std::tuple<QString, QString, int, bool, uint32_t, QByteArray>;
+    static std::mutex mutex;
+    static std::map<Id, CGlyphProcedure> procedures;
+    const QByteArray widthText = Number(width);
+    Id id{key.family, key.style, key.weight, key.italic, glyph, widthText};
+    {
+        const std::lock_guard lock(mutex);
+        const auto known = procedures.find(id);
+        if (known != procedures.end())
+            return known->second;
+    }
+    // Glyph space has y up.
+    const QRawFont& raw = font();
+    const QTransform flip(1, 0, 0, -1, 0, 0);
+    const QPainterPath outline = raw.isValid() ? flip.map(raw.pathForGlyph(glyph)) : QPainterPath();
+    const QRectF bounds = outline.boundingRect();
+    QByteArray proc = widthText + " 0 ";
+    if (outline.isEmpty()) {
+        proc += "0 0 0 0 d1\n";
+    } else {
+        proc += Number(std::floor(bounds.left())) + ' ' + Number(std::floor(bounds.top())) + ' ' +
+            Number(std::ceil(bounds.right())) + ' ' + Number(std::ceil(bounds.bottom())) + " d1\n";
+        for (int k = 0; k < outline.elementCount(); ++k) {
+            const QPainterPath::Element& e = outline.elementAt(k);
+            if (e.isMoveTo()) {
+                if (k > 0)
+                    proc += "h\n";
+                proc += Number(e.x) + ' ' + Number(e.y) + " m\n";
+            } else if (e.isLineTo()) {
+                proc += Number(e.x) + ' ' + Number(e.y) + " l\n";
+            } else if (e.isCurveTo() && k + 2 < outline.elementCount()) {
+                const QPainterPath::Element& c2 = outline.elementAt(k + 1);
+                const QPainterPath::Element& end = outline.elementAt(k + 2);
+                proc += Number(e.x) + ' ' + Number(e.y) + ' ' + Number(c2.x) + ' ' + Number(c2.y) + ' ' +
+                    Number(end.x) + ' ' + Number(end.y) + " c\n";
+                k += 2;
+            }
+        }
+        proc += outline.fillRule() == Qt::OddEvenFill ? "h f*\n" : "h f\n";
+    }
+    CGlyphProcedure made{bounds, Deflate(proc)};
+    const std::lock_guard lock(mutex);
+    // Another thread may have made it meanwhile: the same bytes, the first is kept.
+    return procedures.emplace(std::move(id), std::move(made)).first->second;
 }
 
 QByteArray ToUnicodeMap(const std::vector<char32_t>& characters)
@@ -316,52 +395,21 @@ void CPdfWriter::AddPage(const CPdfPageRecord& page)
 void CPdfWriter::WriteFont(const CFont& font)
 {
     const CPdfFontKey& key = m_keys[static_cast<size_t>(font.key)];
-    QFont qfont(key.family);
-    if (!key.style.isEmpty())
-        qfont.setStyleName(key.style);
-    qfont.setWeight(static_cast<QFont::Weight>(key.weight));
-    qfont.setItalic(key.italic);
-    qfont.setPixelSize(kGlyphUnits);
-    QRawFont raw = QRawFont::fromFont(qfont);
-    raw.setPixelSize(kGlyphUnits);
-    // Glyph space has y up.
-    const QTransform flip(1, 0, 0, -1, 0, 0);
-
     QRectF box;
     QByteArray procs = "<<";
     QByteArray differences = "[0";
     QByteArray widths = "[";
+    std::optional<QRawFont> raw; // made when a glyph is new to the process
+    const auto glyphFont = [&]() -> const QRawFont& {
+        if (!raw)
+            raw = GlyphFont(key);
+        return *raw;
+    };
     for (size_t code = 0; code < font.glyphs.size(); ++code) {
-        const QPainterPath outline =
-            raw.isValid() ? flip.map(raw.pathForGlyph(font.glyphs[code])) : QPainterPath();
-        const QRectF bounds = outline.boundingRect();
-        box |= bounds;
-        QByteArray proc = Number(font.widths[code]) + " 0 ";
-        if (outline.isEmpty()) {
-            proc += "0 0 0 0 d1\n";
-        } else {
-            proc += Number(std::floor(bounds.left())) + ' ' + Number(std::floor(bounds.top())) + ' ' +
-                Number(std::ceil(bounds.right())) + ' ' + Number(std::ceil(bounds.bottom())) + " d1\n";
-            for (int k = 0; k < outline.elementCount(); ++k) {
-                const QPainterPath::Element& e = outline.elementAt(k);
-                if (e.isMoveTo()) {
-                    if (k > 0)
-                        proc += "h\n";
-                    proc += Number(e.x) + ' ' + Number(e.y) + " m\n";
-                } else if (e.isLineTo()) {
-                    proc += Number(e.x) + ' ' + Number(e.y) + " l\n";
-                } else if (e.isCurveTo() && k + 2 < outline.elementCount()) {
-                    const QPainterPath::Element& c2 = outline.elementAt(k + 1);
-                    const QPainterPath::Element& end = outline.elementAt(k + 2);
-                    proc += Number(e.x) + ' ' + Number(e.y) + ' ' + Number(c2.x) + ' ' + Number(c2.y) + ' ' +
-                        Number(end.x) + ' ' + Number(end.y) + " c\n";
-                    k += 2;
-                }
-            }
-            proc += outline.fillRule() == Qt::OddEvenFill ? "h f*\n" : "h f\n";
-        }
+        const CGlyphProcedure& glyph = GlyphProcedure(key, font.glyphs[code], font.widths[code], glyphFont);
+        box |= glyph.bounds;
         const int object = Reserve();
-        WriteCompressed(object, proc);
+        WriteStream(object, " /Filter /FlateDecode", glyph.compressed);
         const QByteArray name = "/g" + QByteArray::number(static_cast<qulonglong>(code));
         procs += ' ' + name + ' ' + Ref(object);
         differences += ' ' + name;

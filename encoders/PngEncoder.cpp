@@ -48,10 +48,10 @@ template <typename RowOf>
 void CPngEncoder::Filter(int height, size_t rowBytes, size_t bytesPerPixel, const RowOf& row)
 {
     const size_t stride = rowBytes + 1;
-    m_filtered.resize(stride * static_cast<size_t>(height));
+    m_filtered.Make(stride * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = row(y);
-        uint8_t* out = m_filtered.data() + static_cast<size_t>(y) * stride;
+        uint8_t* out = m_filtered.Data() + static_cast<size_t>(y) * stride;
         if (bytesPerPixel == 0) {
             out[0] = kFilterNone;
             std::memcpy(out + 1, in, rowBytes);
@@ -70,11 +70,11 @@ void CPngEncoder::Finish(int width, int height, Kind kind)
 {
     if (!m_compressor)
         throw std::bad_alloc(); // libdeflate could not allocate its compressor
-    const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.size());
+    const size_t bound = libdeflate_zlib_compress_bound(m_compressor, m_filtered.Size());
     const size_t largest = sizeof kPngSignature + kHeaderChunk + kChunkFrame + bound + kChunkFrame;
-    if (m_out.size() < largest)
-        m_out.resize(largest);
-    uint8_t* out = m_out.data();
+    if (m_out.Size() < largest)
+        m_out.Make(largest);
+    uint8_t* out = m_out.Data();
     std::memcpy(out, kPngSignature, sizeof kPngSignature);
 
     uint8_t* header = out + sizeof kPngSignature;
@@ -90,7 +90,7 @@ void CPngEncoder::Finish(int width, int height, Kind kind)
     uint8_t* data = header + kHeaderChunk;
     m_dataOffset = static_cast<size_t>(data + 8 - out);
     m_dataLength =
-        libdeflate_zlib_compress(m_compressor, m_filtered.data(), m_filtered.size(), data + 8, bound);
+        libdeflate_zlib_compress(m_compressor, m_filtered.Data(), m_filtered.Size(), data + 8, bound);
     if (m_dataLength == 0) // the bound leaves room for any input: never reached
         throw std::logic_error("libdeflate output larger than its bound");
     FrameChunk(data, "IDAT", m_dataLength);
@@ -98,6 +98,15 @@ void CPngEncoder::Finish(int width, int height, Kind kind)
     uint8_t* end = data + kChunkFrame + m_dataLength;
     FrameChunk(end, "IEND", 0);
     m_size = static_cast<size_t>(end + kChunkFrame - out);
+}
+
+void CPngEncoder::ReleaseMemoryAbove(size_t bytes)
+{
+    if (m_filtered.Capacity() + m_out.Capacity() <= bytes)
+        return;
+    m_filtered.Release();
+    m_out.Release();
+    m_size = m_dataOffset = m_dataLength = 0;
 }
 
 bool CPngEncoder::EncodeGray(const uint8_t* pixels, int width, int height, size_t stride)
@@ -169,7 +178,7 @@ bool CPngEncoder::Encode(const QImage& image)
 QByteArray CPngEncoder::ImageData() const
 {
     return QByteArray(
-        reinterpret_cast<const char*>(m_out.data() + m_dataOffset), static_cast<qsizetype>(m_dataLength));
+        reinterpret_cast<const char*>(m_out.Data() + m_dataOffset), static_cast<qsizetype>(m_dataLength));
 }
 
 QByteArray EncodePng(const QImage& image, const QString& path, int quality)

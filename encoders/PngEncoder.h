@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct libdeflate_compressor;
@@ -39,11 +40,15 @@ public:
     bool Encode(const QImage& image);
 
     /// The PNG file of the last successful Encode; valid until the next call.
-    const uint8_t* Data() const { return m_out.data(); }
+    const uint8_t* Data() const { return m_out.Data(); }
     size_t Size() const { return m_size; }
     /// The image data of that file: the zlib stream of its filtered rows, as a PDF image with
     /// PNG predictors holds it.
     QByteArray ImageData() const;
+    /// Gives back the working memory (the filtered rows, the file) when it holds more than
+    /// `bytes`: an encoder kept for reuse then holds no more after one large image than small
+    /// images need. Data() holds nothing useful afterwards.
+    void ReleaseMemoryAbove(size_t bytes);
 
 private:
     enum class Kind { Gray, TwoLevel, Rgb };
@@ -54,8 +59,36 @@ private:
     void Finish(int width, int height, Kind kind);
 
     libdeflate_compressor* m_compressor = nullptr;
-    std::vector<uint8_t> m_filtered;
-    std::vector<uint8_t> m_out; // only grows; the file is its first m_size bytes
+    /// Working bytes that each use writes over: growing them writes nothing, and keeps nothing.
+    class CScratch {
+    public:
+        uint8_t* Data() { return m_data.get(); }
+        const uint8_t* Data() const { return m_data.get(); }
+        size_t Size() const { return m_size; }
+        size_t Capacity() const { return m_capacity; }
+        /// `bytes` bytes of unspecified content.
+        void Make(size_t bytes)
+        {
+            if (bytes > m_capacity) {
+                m_data.reset();
+                m_data = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+                m_capacity = bytes;
+            }
+            m_size = bytes;
+        }
+        void Release()
+        {
+            m_data.reset();
+            m_size = m_capacity = 0;
+        }
+
+    private:
+        std::unique_ptr<uint8_t[]> m_data;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+    };
+    CScratch m_filtered;
+    CScratch m_out; // only grows; the file is its first m_size bytes
     size_t m_size = 0;
     size_t m_dataOffset = 0;
     size_t m_dataLength = 0;

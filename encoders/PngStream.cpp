@@ -4,10 +4,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <stdexcept>
+#include <pthread.h>
 
 namespace {
 
@@ -16,8 +19,134 @@ namespace {
 // size), where the usual one would take minutes.
 constexpr int kUsualLevel = Z_DEFAULT_COMPRESSION;
 constexpr int kFastLevel = 2;
-constexpr int64_t kUsualLevelUpTo = int64_t{256} << 20;
 constexpr size_t kChunkBytes = 1 << 20;
+// The filtered bytes of a piece compressed on its own.
+constexpr size_t kPieceBytes = 1 << 20;
+
+/// Filters one RGB32 row into `out`: the Sub filter byte, then each byte less the byte of the
+/// pixel to its left.
+void FilterRow(const QRgb* from, int width, uint8_t* out)
+{
+    out[0] = kFilterSub;
+    uint8_t left[3] = {0, 0, 0};
+    for (int x = 0; x < width; ++x) {
+        const uint8_t pixel[3] = {static_cast<uint8_t>(qRed(from[x])), static_cast<uint8_t>(qGreen(from[x])),
+            static_cast<uint8_t>(qBlue(from[x]))};
+        for (int c = 0; c < 3; ++c) {
+            out[1 + 3 * x + c] = static_cast<uint8_t>(pixel[c] - left[c]);
+            left[c] = pixel[c];
+        }
+    }
+}
+
+// The memory deflate asks for at the fast level with a window of 32 KiB (about 268 KiB), with
+// room to spare.
+constexpr size_t kDeflateStateBytes = 512 << 10;
+// The helper threads' stacks: compressing needs little, and a process under an address-space
+// limit should not give 8 MiB to each.
+constexpr size_t kHelperStackBytes = 256 << 10;
+
+/// The memory of one compressing slot, made by the stream's own thread: the threads that
+/// compress allocate nothing (each first allocation of a thread would reserve it an arena of its
+/// own, 64 MiB of address space).
+struct CPieceSlot {
+    std::unique_ptr<uint8_t[]> filtered;
+    std::unique_ptr<uint8_t[]> compressed;
+    std::unique_ptr<uint8_t[]> state;
+    size_t stateUsed = 0;
+};
+
+/// deflate's allocator over the slot's state memory.
+voidpf SlotAlloc(voidpf opaque, uInt items, uInt size)
+{
+    auto* slot = static_cast<CPieceSlot*>(opaque);
+    const size_t bytes = (static_cast<size_t>(items) * size + 15) & ~size_t{15};
+    if (bytes > kDeflateStateBytes - slot->stateUsed)
+        return Z_NULL;
+    void* memory = slot->state.get() + slot->stateUsed;
+    slot->stateUsed += bytes;
+    return memory;
+}
+void SlotFree(voidpf, voidpf) { }
+
+/// A piece of a band: its rows, and once compressed their Adler-32 and the size of their raw
+/// deflate data in its slot, ending on a byte after a sync flush so that the next piece's data
+/// can follow it.
+struct CPiece {
+    int firstRow = 0;
+    int rows = 0;
+    unsigned long adler = 0;
+    size_t compressedBytes = 0;
+    bool failed = false;
+};
+
+size_t CompressedRoom(size_t bytes) { return compressBound(static_cast<uLong>(bytes)) + 64; }
+
+void CompressPiece(const QImage& rgb, int width, CPiece& piece, CPieceSlot& slot)
+{
+    const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
+    const size_t bytes = rowBytes * static_cast<size_t>(piece.rows);
+    for (int y = 0; y < piece.rows; ++y)
+        FilterRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(piece.firstRow + y)), width,
+            slot.filtered.get() + static_cast<size_t>(y) * rowBytes);
+    piece.adler = adler32_z(adler32_z(0, nullptr, 0), slot.filtered.get(), bytes);
+    slot.stateUsed = 0;
+    z_stream z{};
+    z.zalloc = SlotAlloc;
+    z.zfree = SlotFree;
+    z.opaque = &slot;
+    if (deflateInit2(&z, kFastLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        piece.failed = true;
+        return;
+    }
+    const size_t room = CompressedRoom(bytes);
+    z.next_in = slot.filtered.get();
+    z.avail_in = static_cast<uInt>(bytes);
+    z.next_out = slot.compressed.get();
+    z.avail_out = static_cast<uInt>(room);
+    const int result = deflate(&z, Z_SYNC_FLUSH);
+    // Whole only with room left over: all of the flush is out.
+    piece.failed = result != Z_OK || z.avail_in != 0 || z.avail_out == 0;
+    piece.compressedBytes = room - z.avail_out;
+    deflateEnd(&z);
+}
+
+/// Runs work(t) for t from 0 to count - 1, each but the last on a helper thread of a small
+/// stack; where a thread cannot be started, its share is done in this thread.
+template <typename Work> void RunOnThreads(size_t count, const Work& work)
+{
+    struct CHelper {
+        const Work* work;
+        size_t t;
+        pthread_t thread;
+        bool started;
+    };
+    std::vector<CHelper> helpers(count > 0 ? count - 1 : 0);
+    pthread_attr_t attributes;
+    const bool small = pthread_attr_init(&attributes) == 0;
+    if (small)
+        pthread_attr_setstacksize(&attributes, kHelperStackBytes);
+    for (size_t t = 0; t < helpers.size(); ++t) {
+        helpers[t] = CHelper{&work, t, {}, false};
+        helpers[t].started = pthread_create(&helpers[t].thread, small ? &attributes : nullptr,
+                                 [](void* helper) -> void* {
+                                     auto* h = static_cast<CHelper*>(helper);
+                                     (*h->work)(h->t);
+                                     return nullptr;
+                                 },
+                                 &helpers[t]) == 0;
+    }
+    if (small)
+        pthread_attr_destroy(&attributes);
+    for (CHelper& h : helpers)
+        if (!h.started)
+            work(h.t);
+    if (count > 0)
+        work(count - 1);
+    for (CHelper& h : helpers)
+        if (h.started)
+            pthread_join(h.thread, nullptr);
+}
 
 } // namespace
 
@@ -25,14 +154,21 @@ struct CPngStream::Stream {
     z_stream z{};
 };
 
-CPngStream::CPngStream(CSafeFile& file, int width, int height)
-    : m_file(file), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
-      m_row(1 + 3 * static_cast<size_t>(width)), m_out(kChunkBytes)
+CPngStream::CPngStream(CSafeFile& file, int width, int height, int threads, int64_t largeFrom)
+    : CPngStream([&file](const char* data, size_t size) { file.Write(data, size); }, width, height, threads, largeFrom)
+{
+}
+
+CPngStream::CPngStream(
+    std::function<void(const char*, size_t)> write, int width, int height, int threads, int64_t largeFrom)
+    : m_write(std::move(write)), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
+      m_row(1 + 3 * static_cast<size_t>(width)), m_out(kChunkBytes), m_threads(std::max(1, threads))
 {
     const int64_t bytes = 3 * static_cast<int64_t>(width) * height;
-    if (deflateInit(&m_stream->z, bytes <= kUsualLevelUpTo ? kUsualLevel : kFastLevel) != Z_OK)
+    m_inPieces = bytes > largeFrom && m_threads > 1;
+    if (deflateInit(&m_stream->z, bytes <= largeFrom ? kUsualLevel : kFastLevel) != Z_OK)
         throw std::bad_alloc();
-    m_file.Write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
+    m_write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
     uint8_t header[13];
     PutBigEndian32(header, static_cast<uint32_t>(width));
     PutBigEndian32(header + 4, static_cast<uint32_t>(height));
@@ -58,9 +194,9 @@ void CPngStream::WriteChunk(const char* type, const uint8_t* data, size_t size)
         crc = crc32(crc, data, static_cast<uInt>(size));
     uint8_t tail[4];
     PutBigEndian32(tail, static_cast<uint32_t>(crc));
-    m_file.Write(reinterpret_cast<const char*>(head), sizeof head);
-    m_file.Write(reinterpret_cast<const char*>(data), size);
-    m_file.Write(reinterpret_cast<const char*>(tail), sizeof tail);
+    m_write(reinterpret_cast<const char*>(head), sizeof head);
+    m_write(reinterpret_cast<const char*>(data), size);
+    m_write(reinterpret_cast<const char*>(tail), sizeof tail);
 }
 
 void CPngStream::Deflate(const uint8_t* data, size_t size, int flush)
@@ -88,28 +224,85 @@ void CPngStream::AddRows(const QImage& band, int rows)
         band.format() == QImage::Format_RGB32 ? band : band.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         throw std::bad_alloc();
+    if (m_inPieces) {
+        AddRowsInPieces(rgb, std::min(rows, m_height - m_rowsAdded));
+        return;
+    }
     for (int y = 0; y < rows && m_rowsAdded < m_height; ++y, ++m_rowsAdded) {
-        const auto* from = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        uint8_t* out = m_row.data();
-        out[0] = kFilterSub;
-        // Sub: each byte less the byte of the pixel to its left.
-        uint8_t left[3] = {0, 0, 0};
-        for (int x = 0; x < m_width; ++x) {
-            const uint8_t pixel[3] = {static_cast<uint8_t>(qRed(from[x])),
-                static_cast<uint8_t>(qGreen(from[x])), static_cast<uint8_t>(qBlue(from[x]))};
-            for (int c = 0; c < 3; ++c) {
-                out[1 + 3 * x + c] = static_cast<uint8_t>(pixel[c] - left[c]);
-                left[c] = pixel[c];
-            }
-        }
+        FilterRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), m_width, m_row.data());
         Deflate(m_row.data(), m_row.size(), Z_NO_FLUSH);
     }
+}
+
+void CPngStream::Emit(const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const size_t taken = std::min(size, m_out.size() - m_held);
+        std::memcpy(m_out.data() + m_held, data, taken);
+        m_held += taken;
+        data += taken;
+        size -= taken;
+        if (m_held == m_out.size()) {
+            WriteChunk("IDAT", m_out.data(), m_held);
+            m_held = 0;
+        }
+    }
+}
+
+void CPngStream::AddRowsInPieces(const QImage& rgb, int rows)
+{
+    if (rows <= 0)
+        return;
+    const size_t rowBytes = 1 + 3 * static_cast<size_t>(m_width);
+    const int rowsAPiece = static_cast<int>(std::max<size_t>(kPieceBytes / rowBytes, 1));
+    if (m_slots.empty()) {
+        // The zlib header of a fast level: deflate, a window of 32 KiB, no dictionary.
+        const uint8_t header[2] = {0x78, 0x5E};
+        Emit(header, sizeof header);
+        m_adler = adler32_z(0, nullptr, 0);
+        const size_t pieceBytes = rowBytes * static_cast<size_t>(rowsAPiece);
+        for (int t = 0; t < m_threads; ++t) {
+            auto slot = std::make_shared<CPieceSlot>();
+            slot->filtered = std::make_unique_for_overwrite<uint8_t[]>(pieceBytes);
+            slot->compressed = std::make_unique_for_overwrite<uint8_t[]>(CompressedRoom(pieceBytes));
+            slot->state = std::make_unique_for_overwrite<uint8_t[]>(kDeflateStateBytes);
+            m_slots.push_back(std::move(slot));
+        }
+    }
+    // A wave of pieces, one a slot, compressed side by side and then put out in order.
+    for (int first = 0; first < rows;) {
+        std::vector<CPiece> wave;
+        for (; first < rows && wave.size() < m_slots.size(); first += rowsAPiece)
+            wave.push_back(CPiece{first, std::min(rowsAPiece, rows - first), 0, 0, false});
+        RunOnThreads(wave.size(), [&](size_t t) {
+            CompressPiece(rgb, m_width, wave[t], *static_cast<CPieceSlot*>(m_slots[t].get()));
+        });
+        for (size_t t = 0; t < wave.size(); ++t) {
+            if (wave[t].failed) // deflate's state fits its memory: never reached
+                throw std::logic_error("a piece of the PNG picture could not be compressed");
+            Emit(static_cast<CPieceSlot*>(m_slots[t].get())->compressed.get(), wave[t].compressedBytes);
+            m_adler = adler32_combine(
+                m_adler, wave[t].adler, static_cast<z_off_t>(rowBytes * static_cast<size_t>(wave[t].rows)));
+        }
+    }
+    m_rowsAdded += rows;
 }
 
 void CPngStream::Finish()
 {
     if (m_rowsAdded != m_height)
         throw std::logic_error("a PNG picture ended before its last row");
+    if (m_inPieces) {
+        // An empty last block ends the deflate data; the Adler-32 of all rows ends the stream.
+        uint8_t end[6] = {0x03, 0x00};
+        PutBigEndian32(end + 2, static_cast<uint32_t>(m_adler));
+        Emit(end, sizeof end);
+        if (m_held > 0)
+            WriteChunk("IDAT", m_out.data(), m_held);
+        m_held = 0;
+        WriteChunk("IEND", nullptr, 0);
+        return;
+    }
     Deflate(nullptr, 0, Z_FINISH);
     WriteChunk("IEND", nullptr, 0);
 }

@@ -2,21 +2,32 @@
 // A PNG file written a band of rows at a time, for a picture too large to hold whole (a page of
 // samples of the largest size is gigabytes as RGB): 8-bit RGB, each row behind the Sub filter,
 // one zlib stream cut into IDAT chunks as it is made, straight into a CSafeFile. Memory stays at
-// one band and the compressor's window, however tall the picture.
+// one band and the compressor's window, however tall the picture. A picture of gigabytes is
+// compressed on several threads: each band is cut into pieces of rows compressed side by side,
+// each piece's deflate data ending on a byte (a sync flush), joined in order into the one
+// stream; the pieces keep no window across them, which costs little on pieces of megabytes.
 
 #include "SafeWrite.h"
 
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CPngStream {
 public:
-    /// Writes the signature and the header of a width x height picture. Throws std::bad_alloc
-    /// when the compressor cannot be made.
-    CPngStream(CSafeFile& file, int width, int height);
+    /// A picture of more than this many bytes as RGB is compressed at a fast level, on threads.
+    static constexpr int64_t kLargePictureBytes = int64_t{256} << 20;
+
+    /// Writes the signature and the header of a width x height picture, which, when it is larger
+    /// than `largeFrom` bytes as RGB, is compressed fast on up to `threads` threads. Throws
+    /// std::bad_alloc when the compressor cannot be made.
+    CPngStream(CSafeFile& file, int width, int height, int threads = 1, int64_t largeFrom = kLargePictureBytes);
+    /// The same into any destination of bytes (a served picture is made in memory).
+    CPngStream(std::function<void(const char* data, size_t size)> write, int width, int height, int threads = 1,
+        int64_t largeFrom = kLargePictureBytes);
     ~CPngStream();
     CPngStream(const CPngStream&) = delete;
     CPngStream& operator=(const CPngStream&) = delete;
@@ -29,9 +40,13 @@ public:
 private:
     /// Compresses `size` bytes (flush: a zlib flush mode) and writes whatever output is ready.
     void Deflate(const uint8_t* data, size_t size, int flush);
+    /// The large picture's way: the band's rows filtered and compressed in pieces on threads.
+    void AddRowsInPieces(const QImage& rgb, int rows);
+    /// Puts compressed bytes into the IDAT chunks, writing each chunk once it is full.
+    void Emit(const uint8_t* data, size_t size);
     void WriteChunk(const char* type, const uint8_t* data, size_t size);
 
-    CSafeFile& m_file;
+    std::function<void(const char*, size_t)> m_write;
     int m_width;
     int m_height;
     int m_rowsAdded = 0;
@@ -39,4 +54,11 @@ private:
     std::unique_ptr<Stream> m_stream;
     std::vector<uint8_t> m_row; // a filtered row: the filter byte and the RGB bytes
     std::vector<uint8_t> m_out; // compressed bytes not written yet, one IDAT chunk's worth
+    // For a large picture: its threads, the compressed bytes held in m_out, and the Adler-32 of
+    // what was compressed so far (0 while nothing is: the zlib header is still to come).
+    int m_threads = 1;
+    bool m_inPieces = false;
+    std::vector<std::shared_ptr<void>> m_slots; // the memory of each thread's piece
+    size_t m_held = 0;
+    unsigned long m_adler = 0;
 };

@@ -20,7 +20,7 @@ bool ExportFile(CPageReader& reader, const CRecordRange& range, const CExportTar
     bool pastRange = false;
     while (reader.m_nSamples > 0 && !pastRange && !Interrupted()) {
         problems.ListNew();
-        std::vector<CSampleRef> taken;
+        std::vector<int> taken;
         for (int k = 0; k < reader.m_nSamples && k < CPageReader::kSampleSlots; ++k) {
             const CSampleRef sample = reader.Sample(k);
             if (sample.nRecord > range.to) {
@@ -29,9 +29,9 @@ bool ExportFile(CPageReader& reader, const CRecordRange& range, const CExportTar
             }
             // The samples of damaged records are left out (and their problems listed).
             if (sample.nRecord >= range.from && !sample.pProblem)
-                taken.push_back(sample);
+                taken.push_back(k);
         }
-        exporter.AddPage(taken, target);
+        exporter.AddSlots(reader, taken, target);
         progress.AddSamples(taken.size());
         bytes.At(reader.Position());
         if (!pastRange)

@@ -50,7 +50,12 @@ private:
     size_t m_listed = 0;
 };
 
-/// Exports the samples of one opened file within the range. False when interrupted.
+/// The reader an export reads a file with: it passes over the pixels, which the exporter then
+/// reads sample by sample into memory of its own, within its bound.
+constexpr CReaderMode kExportReading{.bSkipPixels = true, .bForwardOnly = false};
+
+/// Exports the samples of one opened file within the range (best read with kExportReading).
+/// False when interrupted.
 bool ExportFile(CPageReader& reader, const CRecordRange& range, const CExportTarget& target,
     CSampleExporter& exporter, CFileSetProgress& progress, CProblemList& problems);
 

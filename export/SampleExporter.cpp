@@ -8,6 +8,8 @@
 #include "SafeWrite.h"
 #include "Translation.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace tool {
@@ -19,11 +21,16 @@ namespace {
 // pages of a short file.
 constexpr size_t kPagesPerBatch = 16;
 constexpr size_t kBytesPerBatch = 4 << 20;
+// What a worker's encoder keeps between samples: after a sample larger than this it gives its
+// memory back, so that the workers together hold about what the samples in flight need.
+constexpr size_t kEncoderMemoryKept = 16 << 20;
 
 } // namespace
 
-CSampleExporter::CSampleExporter(int threads, const CSampleImageOptions& options, CSampleSink& sink)
-    : m_options(options), m_sink(sink), m_bTakesWithoutPixels(sink.TakesSamplesWithoutPixels())
+CSampleExporter::CSampleExporter(
+    int threads, const CSampleImageOptions& options, CSampleSink& sink, size_t pixelBound)
+    : m_options(options), m_pixelBound(pixelBound), m_sink(sink),
+      m_bTakesWithoutPixels(sink.TakesSamplesWithoutPixels())
 {
     const int used = std::max(1, threads);
     for (int k = 0; k < used; ++k)
@@ -38,33 +45,133 @@ CSampleExporter::~CSampleExporter()
     m_pipeline.reset();
 }
 
+void CSampleExporter::AddToBatch(const CSampleRef& sample, CPixelBuffer pixels, const CExportTarget& target)
+{
+    CBatch& current = m_pipeline->Next();
+    if (current.samples.size() == current.used) {
+        current.samples.emplace_back();
+        current.pixels.emplace_back();
+        current.targets.emplace_back();
+        current.positions.emplace_back();
+    }
+    const size_t slot = current.used++;
+    CSampleRef head = sample;
+    head.pixels = {};
+    current.samples[slot].Assign(head);
+    current.pixels[slot] = std::move(pixels);
+    current.targets[slot] = target;
+    current.positions[slot] = ++m_positions;
+    current.pixelBytes += static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight);
+    if (current.pixelBytes >= kBytesPerBatch)
+        Submit();
+}
+
+void CSampleExporter::EndPage()
+{
+    while (m_pipeline->Full())
+        Drain(true);
+    CBatch& current = m_pipeline->Next();
+    if (++current.pages >= kPagesPerBatch)
+        Submit();
+    Drain(false);
+}
+
 void CSampleExporter::AddPage(std::span<const CSampleRef> samples, const CExportTarget& target)
 {
     if (samples.empty())
         return;
-    while (m_pipeline->Full())
-        Drain(true);
-    CBatch& current = m_pipeline->Next();
     for (const CSampleRef& sample : samples) {
         if (!m_bTakesWithoutPixels && sample.pixels.empty()) {
             ++m_withoutPixels;
             continue;
         }
-        if (current.samples.size() == current.used) {
-            current.samples.emplace_back();
-            current.targets.emplace_back();
-            current.positions.emplace_back();
-        }
-        current.samples[current.used].Assign(sample);
-        current.targets[current.used] = target;
-        current.positions[current.used] = ++m_positions;
-        ++current.used;
-        current.pixelBytes += sample.pixels.size();
+        while (m_pipeline->Full())
+            Drain(true);
+        CPixelBuffer pixels = TakeBuffer(sample.pixels.size());
+        if (!sample.pixels.empty())
+            std::memcpy(pixels.data.get(), sample.pixels.data(), sample.pixels.size());
+        AddToBatch(sample, std::move(pixels), target);
     }
-    ++current.pages;
-    if (current.pages >= kPagesPerBatch || current.pixelBytes >= kBytesPerBatch)
-        Submit();
-    Drain(false);
+    EndPage();
+}
+
+void CSampleExporter::AddSlots(CPageReader& reader, std::span<const int> slots, const CExportTarget& target)
+{
+    if (slots.empty())
+        return;
+    for (const int k : slots) {
+        const CSampleRef sample = reader.Sample(k);
+        const size_t bytes = static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight);
+        if (!m_bTakesWithoutPixels && bytes == 0) {
+            ++m_withoutPixels;
+            continue;
+        }
+        while (m_pipeline->Full())
+            Drain(true);
+        CPixelBuffer pixels;
+        if (bytes > 0) {
+            // The reader reads into the buffer given to the slot: the batch takes it as it is.
+            const size_t given = (pixels = TakeBuffer(bytes)).nBytes;
+            reader.ReturnPixels(k, std::move(pixels));
+            const bool read = reader.ReadPixels(k);
+            pixels = reader.TakePixels(k);
+            m_bytesInFlight = m_bytesInFlight - given + pixels.nBytes;
+            m_peakBytesHeld = std::max(m_peakBytesHeld, m_bytesInFlight + m_spareBytes);
+            if (!read) {
+                KeepSpare(std::move(pixels));
+                continue;
+            }
+        }
+        AddToBatch(reader.Sample(k), std::move(pixels), target);
+    }
+    EndPage();
+}
+
+CPixelBuffer CSampleExporter::TakeBuffer(size_t bytes)
+{
+    if (bytes == 0)
+        return {};
+    for (;;) {
+        // A spare that fits, and is not much larger than the sample.
+        const auto fit = m_spares.lower_bound(bytes);
+        if (fit != m_spares.end() && fit->first <= 2 * bytes + 4096) {
+            CPixelBuffer buffer = std::move(fit->second);
+            m_spares.erase(fit);
+            m_spareBytes -= buffer.nBytes;
+            m_bytesInFlight += buffer.nBytes;
+            return buffer;
+        }
+        if (m_bytesInFlight + m_spareBytes + bytes <= m_pixelBound)
+            break;
+        if (!m_spares.empty()) { // room is made from the spares first: the largest goes
+            const auto largest = std::prev(m_spares.end());
+            m_spareBytes -= largest->first;
+            m_spares.erase(largest);
+            continue;
+        }
+        if (m_pipeline->Pending() == 0) {
+            if (m_pipeline->Next().used == 0)
+                break; // nothing else is held: the sample goes alone
+            Submit();
+        }
+        Drain(true);
+    }
+    CPixelBuffer buffer{std::make_unique_for_overwrite<unsigned char[]>(bytes), bytes};
+    m_bytesInFlight += bytes;
+    m_peakBytesHeld = std::max(m_peakBytesHeld, m_bytesInFlight + m_spareBytes);
+    return buffer;
+}
+
+void CSampleExporter::KeepSpare(CPixelBuffer buffer)
+{
+    if (!buffer.data)
+        return;
+    m_bytesInFlight -= buffer.nBytes;
+    if (m_bytesInFlight + m_spareBytes + buffer.nBytes > m_pixelBound)
+        return; // freed
+    m_spareBytes += buffer.nBytes;
+    const size_t bytes = buffer.nBytes;
+    m_spares.emplace(bytes, std::move(buffer));
 }
 
 void CSampleExporter::Submit()
@@ -96,6 +203,8 @@ void CSampleExporter::Drain(bool wait)
         }
         m_sink.Add(m_handedOver);
         m_exported += batch->exported;
+        for (size_t k = 0; k < batch->used; ++k)
+            KeepSpare(std::move(batch->pixels[k]));
         batch->used = 0;
         batch->pages = 0;
         batch->pixelBytes = 0;
@@ -126,8 +235,12 @@ void CSampleExporter::Work(CBatch& batch, int worker)
         for (size_t k = 0; k < batch.used; ++k) {
             if (m_stop)
                 return;
-            EncodeSample(
-                batch.targets[k], batch.samples[k].View(), batch.positions[k], encoder, batch.encoded[k]);
+            CSampleRef sample = batch.samples[k].View();
+            if (const CPixelBuffer& pixels = batch.pixels[k]; pixels.data)
+                sample.pixels = {pixels.data.get(),
+                    static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight)};
+            EncodeSample(batch.targets[k], sample, batch.positions[k], encoder, batch.encoded[k]);
+            encoder.ReleaseMemoryAbove(kEncoderMemoryKept);
             ++batch.exported;
         }
     } catch (...) {

@@ -28,7 +28,7 @@ std::vector<CFileResult> ExportInOrder(const CDataSet& set, const CExportSetting
     return set.Run(QT_TRANSLATE_NOOP("Progress", "export"), 1, CDataSet::Reporting::AsTheyCome,
         [&](size_t k, int, CFileSetProgress& progress) {
             const QString& path = set.Files()[static_cast<qsizetype>(k)];
-            CPageReader fileReader;
+            CPageReader fileReader(kExportReading);
             CPageReader& reader = singleReader ? *singleReader : fileReader;
             if (!singleReader)
                 OpenForReading(reader, path);
@@ -137,7 +137,7 @@ int ExportToSink(const CDataSet& set, const CExportSettings& settings)
     // Read in order, it is read through this reader, and its problems are listed at the end.
     std::unique_ptr<CPageReader> singleReader;
     if (single) {
-        singleReader = std::make_unique<CPageReader>();
+        singleReader = std::make_unique<CPageReader>(kExportReading);
         OpenForReading(*singleReader, set.Files().front());
         if (settings.shuffle)
             singleReader.reset();

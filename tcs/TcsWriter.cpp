@@ -99,6 +99,12 @@ void CTcsWriter::CommitTogether(const std::vector<CTcsWriter*>& writers)
     CSafeFile::CommitTogether(files);
 }
 
+CSafeFile& CTcsWriter::FileToCommit()
+{
+    NeedHeader();
+    return m_file;
+}
+
 QByteArray TcsHeaderBytes(const CPageReader& reader)
 {
     // The reader keeps every byte of the header it read: the blocks as they stand and the

@@ -52,6 +52,9 @@ public:
     void Commit();
     /// Puts several whole files in place, all or none (CSafeFile::CommitTogether).
     static void CommitTogether(const std::vector<CTcsWriter*>& writers);
+    /// The file being written, for putting it in place together with files written beside it
+    /// (CSafeFile::CommitTogether); the header must have been written.
+    CSafeFile& FileToCommit();
 
 private:
     void NeedHeader() const;

@@ -494,11 +494,12 @@ TEST(Split, OneRunAtATimeIntoAFolder)
     const QString otherSource = dir.Save(other.writer, "other.tcs");
     const QString folder = dir.QPath("parts");
     ToolRun second;
+    // Without sources files, so that the folder holds the parts alone.
     const int status = RunWhile(
-        {"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1"},
+        {"split", source.toUtf8(), "-o", folder.toUtf8(), "--parts", "a=1,b=1", "--no-sources"},
         [&] {
             second = Tcstool({QStringLiteral("split"), otherSource, QStringLiteral("-o"), folder,
-                QStringLiteral("--parts"), QStringLiteral("a=1,b=1")});
+                QStringLiteral("--parts"), QStringLiteral("a=1,b=1"), QStringLiteral("--no-sources")});
         },
         dir.Path("err.txt"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

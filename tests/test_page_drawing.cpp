@@ -179,6 +179,43 @@ TEST(DrawPagePass, NothingToDraw)
     EXPECT_EQ(FirstDifference(r.image, WhiteImage(50, 50)), "");
 }
 
+// A page drawn a band of rows at a time, the painter moved up by each band's top (as tcstool render
+// draws a page of gigabytes), is the page drawn whole, row for row; at a zoom too, where the
+// images are scaled.
+TEST(DrawPagePass, ABandAtATimeIsThePageDrawnWhole)
+{
+    CPageState page;
+    AddSample(page, {60, 30, GrayRamp(60, 30), {0xB0, 0xA1, 0xA3, 0xB1}, {{0, 0, 59, 29}}});
+    AddSample(page, Sample(25, 47));
+    AddSample(page, Sample(9, 5));
+    for (const double zoom : {1.0, 0.5, 3.0}) {
+        const QSize size = (QSizeF(PageExtent(page)) * zoom).toSize() + QSize(2, 2);
+        QImage whole = WhiteImage(size.width(), size.height());
+        {
+            QPainter painter(&whole);
+            painter.scale(zoom, zoom);
+            CDC dc(painter);
+            DrawPagePass(dc, page);
+        }
+        for (const int rows : {1, 7, 40}) {
+            for (int top = 0; top < size.height(); top += rows) {
+                QImage band = WhiteImage(size.width(), rows);
+                {
+                    QPainter painter(&band);
+                    painter.translate(0, -top);
+                    painter.scale(zoom, zoom);
+                    CDC dc(painter);
+                    DrawPagePass(dc, page);
+                }
+                const int held = std::min(rows, size.height() - top);
+                ASSERT_EQ(FirstDifference(band.copy(0, 0, size.width(), held), whole.copy(0, top, size.width(), held)),
+                    "")
+                    << "zoom " << zoom << ", bands of " << rows << " rows, the band at " << top;
+            }
+        }
+    }
+}
+
 // The view shifts the origin by the scroll position; the page moves with it, unchanged.
 TEST(DrawPagePass, ScrolledOrigin)
 {
@@ -231,7 +268,9 @@ TEST(DrawPagePass, WorkingCopyThatCannotBeAllocatedEndsThePassWithTheException)
     page.m_nHeight[1] = 1 << 30;
     AddSample(page, Sample(10, 10));
 
-    QImage image = WhiteImage(100, 100);
+    // Only the rows that reach the device are copied: a device 100000 rows high asks for about
+    // 2^47 bytes of them, which fail too.
+    QImage image = WhiteImage(100, 100000);
     QPainter painter(&image);
     CDC dc(painter);
     EXPECT_THROW(DrawPagePass(dc, page), std::bad_alloc);

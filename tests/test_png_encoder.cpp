@@ -2,7 +2,11 @@
 // every chunk's CRC): each pixel of gray, two-level and RGB images of odd widths, rows taken
 // from memory with padding between them, one encoder used for one image after another.
 #include "PngEncoder.h"
+#include "PngStream.h"
 
+#include "SafeWrite.h"
+
+#include <QFile>
 #include <QImage>
 
 #include <cstdint>
@@ -10,6 +14,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.h"
 
 namespace {
 
@@ -96,4 +102,42 @@ TEST(PngEncoder, NothingToEncode)
     EXPECT_FALSE(encoder.Encode(QImage()));
 }
 
+// A picture streamed a band at a time reads back pixel for pixel, whether it is compressed in one
+// stream or, as a picture of gigabytes is, in pieces of rows on several threads (a band of
+// several pieces, a piece of one row, and a last band shorter than the others).
+TEST(PngStream, BandsReadBackPixelForPixelInOneStreamOrInPieces)
+{
+    struct Case {
+        int width, height, bandRows, threads;
+        int64_t largeFrom; // bytes as RGB from which the picture is compressed in pieces
+    };
+    const Case cases[] = {
+        {97, 61, 16, 1, CPngStream::kLargePictureBytes},
+        {97, 61, 16, 3, 0},
+        {1500, 2000, 2000, 4, 0}, // one band in three pieces of up to 931 rows
+        {1500, 2000, 700, 4, 0},
+        {1, 5, 2, 2, 0},
+    };
+    ScratchDir dir;
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) // runs of a colour, and noise between them
+                picture.setPixel(x, y, (x / 5 + y) % 3 == 0 ? qRgb(x % 256, y % 256, 40) : random() | 0xFF000000u);
+        const QString path = dir.QPath("picture.png");
+        CSafeFile file(path);
+        CPngStream png(file, c.width, c.height, c.threads, c.largeFrom);
+        for (int top = 0; top < c.height; top += c.bandRows)
+            png.AddRows(picture.copy(0, top, c.width, c.bandRows), std::min(c.bandRows, c.height - top));
+        png.Finish();
+        file.Commit();
+        const QImage read(path, "PNG");
+        ASSERT_FALSE(read.isNull()) << c.width << " x " << c.height << " on " << c.threads;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture) << c.width << " x " << c.height << " on "
+                                                                       << c.threads;
+    }
+}
+
 } // namespace
+

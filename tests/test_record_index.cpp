@@ -259,4 +259,43 @@ TEST(RecordIndex, NoRecordWhereReadingStops)
     EXPECT_TRUE(reader.ReadRecordAt(index.Entries()[5].nOffset, 6));
 }
 
+TEST(RecordIndex, APlaceThatHoldsNoRecordStopsNoReadElsewhere)
+{
+    // Record 4's width is negative, its pixels still in the file: the records after it lie
+    // where they lie in the sound file, and a reader of records picked at random reads them.
+    std::vector<tcs::Record> records = SoundRecords();
+    ScratchDir dir;
+    CRecordIndex sound;
+    ASSERT_TRUE(sound.Build(dir.Save(WriterOf(records), "sound.tcs")));
+    records[3].width = static_cast<int16_t>(-records[3].width);
+    const QString path = dir.Save(WriterOf(records), "damaged.tcs");
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFileHeader(path)); // no page read: paging would stop at record 4
+    const auto& entries = sound.Entries();
+    EXPECT_FALSE(reader.ReadRecordAt(entries[3].nOffset, 4));
+    ASSERT_NE(reader.RecordAtProblem(), nullptr);
+    EXPECT_EQ(reader.RecordAtProblem()->nOffset, entries[3].nOffset);
+    for (const size_t k : {5u, 12u, 0u}) {
+        ASSERT_TRUE(reader.ReadRecordAt(entries[k].nOffset, entries[k].nRecord, entries[k].nSize)) << k;
+        EXPECT_EQ(reader.RecordAtProblem(), nullptr);
+        EXPECT_EQ(reader.Sample(0).nWidth, records[k].width);
+    }
+}
+
+TEST(RecordIndex, AFileThatGrewIsIndexedAsItWasAtTheLengthGiven)
+{
+    ScratchDir dir;
+    const std::vector<tcs::Record> records = SoundRecords();
+    const QString path = dir.Save(WriterOf(records));
+    CRecordIndex whole;
+    ASSERT_TRUE(whole.Build(path));
+    const uint64_t asOpened = whole.Entries()[7].nOffset;
+    CRecordIndex index;
+    ASSERT_TRUE(index.Build(path, {}, asOpened));
+    EXPECT_EQ(index.Entries().size(), 7u);
+    EXPECT_EQ(index.FileLength(), asOpened);
+    EXPECT_EQ(index.FileStatus().nSize, asOpened);
+    EXPECT_TRUE(index.Problems().empty());
+}
+
 } // namespace

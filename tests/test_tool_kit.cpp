@@ -24,7 +24,9 @@
 #include <fcntl.h>
 #include <new>
 #include <optional>
+#include <sched.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -125,6 +127,32 @@ TEST(CommandLine, SharedOptionsGiveTheirValues)
     const Parsed page = ParseShared({"a.tcs", "12", "-o", "out"}, true);
     ASSERT_FALSE(page.error);
     EXPECT_EQ(page.page, 12);
+}
+
+TEST(CommandLine, OneThreadACoreThisProcessMayRunOn)
+{
+    // A thread limited to one core, then to two where there are two (as taskset limits a
+    // process): one thread a core it may use, not one a core of the machine.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            cpus.push_back(cpu);
+    for (size_t n = 1; n <= cpus.size(); ++n) {
+        int threads = 0;
+        std::thread limited([&] {
+            cpu_set_t some;
+            CPU_ZERO(&some);
+            for (size_t k = 0; k < n; ++k)
+                CPU_SET(cpus[k], &some);
+            if (::sched_setaffinity(0, sizeof some, &some) == 0)
+                threads = tool::WorkerThreads(0);
+        });
+        limited.join();
+        EXPECT_EQ(threads, static_cast<int>(n));
+    }
 }
 
 TEST(CommandLine, WrongFormsGiveOneWording)

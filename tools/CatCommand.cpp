@@ -29,8 +29,9 @@ int CatCommand(const QStringList& arguments)
         return kExitSuccess;
     options.Read();
 
-    const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header,
-        options.files, QT_TRANSLATE_NOOP("Progress", "cat"), [](const CSampleRef&) { return true; });
+    const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header, options.files,
+        QT_TRANSLATE_NOOP("Progress", "cat"), [](const CSoundRecord&) { return true; },
+        options.bSources, options.bChecksums);
     Print(Translate("CatCommand", "%1: %2 sample(s) of %3 file(s)\n")
               .arg(DisplayFileName(options.output))
               .arg(copied.nWritten)

@@ -42,22 +42,40 @@ const CCommand kCommands[] = {
         QT_TRANSLATE_NOOP("tcstool",
             "  cat FILES... -o OUT.tcs    the sound records of several files in one (saves a damaged "
             "file)\n"),
-        {R"(\fIFILE\fR... \-o \fIOUT.tcs\fR [\-\-header \fIFILE\fR] [\-\-recursive])"}},
+        {R"(\fIFILE\fR... \-o \fIOUT.tcs\fR [\-\-no\-sources] [\-\-checksums] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
     {"split", SplitCommand,
         QT_TRANSLATE_NOOP("tcstool",
             "  split FILES... -o DIR --parts train=0.9,val=0.1\n"
             "                             every sound record into one part, by a seeded random draw\n"),
-        {R"(\fIFILE\fR... \-o \fIDIR\fR \-\-parts \fINAME\fR=\fISHARE\fR,... [\-\-seed \fIN\fR] [\-\-by\-file] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
+        {R"(\fIFILE\fR... \-o \fIDIR\fR \-\-parts \fINAME\fR=\fISHARE\fR,... [\-\-seed \fIN\fR] [\-\-by\-file] [\-\-no\-sources] [\-\-checksums] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
     {"select", SelectCommand,
         QT_TRANSLATE_NOOP("tcstool",
             "  select FILES... -o OUT.tcs [FILTERS]\n"
             "                             the sound records whose label, size or lines pass the filters\n"),
-        {R"(\fIFILE\fR... \-o \fIOUT.tcs\fR [\-\-records \fIA\fR\-\fIB\fR] [\-\-label\-has \fICHARS\fR] [\-\-label\-matches \fIREGEX\fR] [\-\-width \fIMIN\fR..\fIMAX\fR] [\-\-height \fIMIN\fR..\fIMAX\fR] [\-\-lines \fIMIN\fR..\fIMAX\fR] [\-\-label\-length \fIMIN\fR..\fIMAX\fR] [\-\-strict\-width] [\-\-sound\-only] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
+        {R"(\fIFILE\fR... \-o \fIOUT.tcs\fR [\-\-records \fIA\fR\-\fIB\fR,...] [\-\-records\-from \fIFILE\fR] [\-\-exclude\-from \fIFILE\fR] [\-\-label\-has \fICHARS\fR] [\-\-label\-matches \fIREGEX\fR] [\-\-width \fIMIN\fR..\fIMAX\fR] [\-\-height \fIMIN\fR..\fIMAX\fR] [\-\-lines \fIMIN\fR..\fIMAX\fR] [\-\-label\-length \fIMIN\fR..\fIMAX\fR] [\-\-strict\-width] [\-\-sound\-only] [\-\-no\-sources] [\-\-checksums] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
+    {"apply", ApplyCommand,
+        QT_TRANSLATE_NOOP("tcstool",
+            "  apply FILES... --changes C.jsonl -o OUT.tcs\n"
+            "                             a new file with the changes of a changes file made\n"),
+        {R"(\fIFILE\fR... \-\-changes \fIC.jsonl\fR \-o \fIOUT.tcs\fR [\-\-no\-sources] [\-\-checksums] [\-\-header \fIFILE\fR] [\-\-recursive])"}},
+    {"diff", DiffCommand,
+        QT_TRANSLATE_NOOP("tcstool", "  diff A.tcs B.tcs -o C.jsonl   the changes that make B from A\n"),
+        {R"(\fIA.tcs B.tcs\fR \-o \fIC.jsonl\fR)"}},
+    {"verify", VerifyCommand,
+        QT_TRANSLATE_NOOP("tcstool", "  verify FILE                a TCS file checked against its sources file\n"),
+        {R"(\fIFILE\fR)"}},
+    {"salvage", SalvageCommand,
+        QT_TRANSLATE_NOOP("tcstool", "  salvage FILE -o OUT.tcs    the records of a damaged file, past damage that ends it\n"),
+        {R"(\fIFILE\fR \-o \fIOUT.tcs\fR)"}},
     {"eval", EvalCommand,
         QT_TRANSLATE_NOOP("tcstool",
             "  eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]\n"
             "                             a model's predictions judged against the labels: AR, CR, CER\n"),
         {R"(\fIFILE\fR... \-\-predictions \fIP.jsonl\fR [\-\-json] [\-\-worst \fIN\fR \-o \fIW.jsonl\fR] [\-\-worst\-by errors|score] [\-\-strict\-width] [\-\-confusions \fIN\fR] [\-\-jobs \fIN\fR] [\-\-recursive])"}},
+    {"serve", ServeCommand,
+        QT_TRANSLATE_NOOP("tcstool",
+            "  serve FILES... [--port N]  a page for looking at the data set in a browser, over HTTP\n"),
+        {R"(\fIFILE\fR... [\-\-port \fIN\fR] [\-\-host \fIADDR\fR [\-\-allow\-remote]] [\-\-changes \fIC.jsonl\fR] [\-\-author \fINAME\fR] [\-\-recursive])"}},
 };
 
 const char kOverviewHead[] = QT_TRANSLATE_NOOP("tcstool",

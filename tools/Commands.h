@@ -14,6 +14,11 @@ int ThumbnailCommand(const QStringList& arguments);
 int CatCommand(const QStringList& arguments);
 int SplitCommand(const QStringList& arguments);
 int SelectCommand(const QStringList& arguments);
+int ApplyCommand(const QStringList& arguments);
+int DiffCommand(const QStringList& arguments);
+int VerifyCommand(const QStringList& arguments);
+int SalvageCommand(const QStringList& arguments);
 int EvalCommand(const QStringList& arguments);
+int ServeCommand(const QStringList& arguments);
 
 } // namespace tool

@@ -39,7 +39,7 @@ int Export(const CDataSet& set, const CExportSettings& settings)
     // One file is opened before anything is written: when it cannot be read, no folder is made.
     std::unique_ptr<CPageReader> singleReader;
     if (single) {
-        singleReader = std::make_unique<CPageReader>();
+        singleReader = std::make_unique<CPageReader>(kExportReading);
         OpenForReading(*singleReader, set.Files().front());
     }
     const CFileIdentities& inputs = set.Inputs();
@@ -73,7 +73,7 @@ int Export(const CDataSet& set, const CExportSettings& settings)
     const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "export"), 1,
         CDataSet::Reporting::AsTheyCome, [&](size_t k, int, CFileSetProgress& progress) {
             const QString& path = set.Files()[static_cast<qsizetype>(k)];
-            CPageReader fileReader;
+            CPageReader fileReader(kExportReading);
             CPageReader& reader = singleReader ? *singleReader : fileReader;
             if (!singleReader)
                 OpenForReading(reader, path);

@@ -29,9 +29,12 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <utility>
+#include <vector>
 
 namespace tool {
 
@@ -97,7 +100,7 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
 } // namespace
 
 int RenderAllPages(const QString& path, const QString& outputPath, int threads, const CFileIdentities& inputs,
-    CFileSetProgress& progress, bool emptyIsError)
+    CFileSetProgress& progress, bool emptyIsError, QString* summary)
 {
     CPageReader reader;
     OpenForReading(reader, path);
@@ -164,8 +167,12 @@ int RenderAllPages(const QString& path, const QString& outputPath, int threads, 
         return kExitInterrupted;
     }
     file.Commit();
-    Print(QStringLiteral("%1: %2 page(s)\n")
-              .arg(DisplayFileName(outputPath), QString::number(pdf.PageCount())));
+    const QString written =
+        QStringLiteral("%1: %2 page(s)\n").arg(DisplayFileName(outputPath), QString::number(pdf.PageCount()));
+    if (summary)
+        *summary = written;
+    else
+        Print(written);
     return ReportProblems(reader, path);
 }
 
@@ -191,14 +198,42 @@ int RenderAll(const QStringList& arguments, bool recursive, const QString& outpu
         for (const QString& title : UniqueTitles(set.Files()))
             outputs << InFolder(output, title + QStringLiteral(".pdf"));
     }
+    // Several files are drawn side by side, each on its share of the threads: a file of a page
+    // or two keeps one thread busy, not all of them. The lines that name the PDFs are printed
+    // in file order, each once the files before it are done. When a PDF would be written over
+    // one of the inputs, the run ends at that file, as it is refused, with no file after it
+    // begun: then the files go one after the other.
+    const bool overAnInput = std::any_of(outputs.begin(), outputs.end(), [&](const QString& pdf) {
+        struct stat st { };
+        return ::stat(EncodeFileName(pdf).constData(), &st) == 0 && set.Inputs().Contains(st);
+    });
+    const int files = single || overAnInput ? 1 : set.Threads(threads);
+    const int threadsAFile = std::max(1, threads / files);
+    std::mutex printing;
+    std::vector<std::optional<QString>> summaries(set.Count());
+    size_t printed = 0;
+    const auto done = [&](size_t k, const QString& summary) {
+        const std::lock_guard lock(printing);
+        summaries[k] = summary;
+        for (; printed < summaries.size() && summaries[printed]; ++printed)
+            Print(*summaries[printed]);
+    };
     // From here on an interrupt stops the work, and the file being written is not written.
     const CInterruptGuard interruptGuard;
     const COffscreenApplication application;
-    const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "render"), 1,
+    const std::vector<CFileResult> results = set.Run(QT_TRANSLATE_NOOP("Progress", "render"), files,
         CDataSet::Reporting::AsTheyCome, [&](size_t k, int, CFileSetProgress& progress) {
+            QString summary;
+            // Whatever becomes of the file, the lines of the files after it go on.
+            struct CDone {
+                const decltype(done)& report;
+                size_t k;
+                QString& summary;
+                ~CDone() { report(k, summary); }
+            } markDone{done, k, summary};
             // Any file of the set may be where a PDF would go, read or still to be read.
             return RenderAllPages(set.Files()[static_cast<qsizetype>(k)], outputs[static_cast<qsizetype>(k)],
-                threads, set.Inputs(), progress, single);
+                threadsAFile, set.Inputs(), progress, single, &summary);
         });
     return set.ExitStatus(results);
 }

@@ -2,7 +2,7 @@
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
 #include "CommandLine.h"
 #include "Commands.h"
-#include "PngStream.h"
+#include "PagePng.h"
 #include "RenderAllPages.h"
 #include "ToolCommon.h"
 
@@ -22,9 +22,6 @@ namespace tool {
 
 namespace {
 
-// The largest band of the page drawn at a time, in bytes of RGB32.
-constexpr int64_t kBandBytes = int64_t{256} << 20;
-
 /// Page K as a PNG of its drawn extent.
 int RenderPage(CPageReader& reader, const QString& path, long long page, const QString& outputPath)
 {
@@ -41,31 +38,13 @@ int RenderPage(CPageReader& reader, const QString& path, long long page, const Q
 
     const COffscreenApplication application;
     const QSize extent = PageExtent(reader);
-    // The page is drawn a band of rows at a time, each band compressed into the file before the
-    // next is drawn: a page of samples of the largest size is gigabytes as RGB. A page of
-    // ordinary samples is one band.
-    const int bandRows = static_cast<int>(
-        std::clamp<int64_t>(kBandBytes / (4 * static_cast<int64_t>(std::max(1, extent.width()))), 1,
-            std::max(1, extent.height())));
-    QImage band(extent.width(), bandRows, QImage::Format_RGB32);
-    if (band.isNull()) {
+    // A page of gigabytes is compressed on every core this process may use.
+    if (!WritePagePng(reader, [&file](const char* data, size_t size) { file.Write(data, size); }, WorkerThreads(0))) {
         Error(Translate("RenderCommand", "page %1 is too large to draw: %2 x %3")
                   .arg(QString::number(page), QString::number(extent.width()),
                       QString::number(extent.height())));
         return kExitUsageOrFileError;
     }
-    CPngStream png(file, extent.width(), extent.height());
-    for (int top = 0; top < extent.height(); top += bandRows) {
-        band.fill(Qt::white);
-        {
-            QPainter painter(&band);
-            painter.translate(0, -top);
-            CDC dc(painter);
-            DrawPagePass(dc, reader);
-        }
-        png.AddRows(band, std::min(bandRows, extent.height() - top));
-    }
-    png.Finish();
     file.Commit();
     Print(QStringLiteral("%1: %2, %3 x %4\n")
               .arg(DisplayFileName(outputPath), DisplayFileName(EnglishPageTitle(reader)),

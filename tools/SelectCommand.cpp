@@ -7,6 +7,8 @@
 #include "ToolCommon.h"
 
 #include "FileName.h"
+#include "JsonLines.h"
+#include "NamedRecords.h"
 #include "Translation.h"
 
 #include <stdexcept>
@@ -17,9 +19,10 @@ int SelectCommand(const QStringList& arguments)
 {
     CCommandLine line(
         Translate("SelectCommand",
-            "tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]\n"
+            "tcstool select FILES... -o OUT.tcs [--records A-B,...] [--records-from FILE] [--exclude-from FILE]\n"
+            "       [--label-has CHARS] [--label-matches REGEX]\n"
             "       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]\n"
-            "       [--strict-width] [--sound-only] [--header FILE] [--recursive]"),
+            "       [--strict-width] [--sound-only] [--no-sources] [--checksums] [--header FILE] [--recursive]"),
         Translate("SelectCommand",
             "Copy the sound records of TCS files that pass every filter given into one new TCS file, in\n"
             "order, each byte for byte as it stands. Ranges are MIN..MAX with either end left out\n"
@@ -31,8 +34,13 @@ int SelectCommand(const QStringList& arguments)
     CNewTcsOptions options(
         line, Translate("SelectCommand", "The TCS file to write."), QStringLiteral("OUT.tcs"));
     const QCommandLineOption records(QStringLiteral("records"),
-        Translate("SelectCommand", "Record numbers within each file, from 1, as A-B, A-, -B or A."),
-        QStringLiteral("A-B"));
+        Translate("SelectCommand", "Record numbers within each file, from 1, as A-B, A-, -B or A; several separated by commas (or --records again)."),
+        QStringLiteral("A-B,..."));
+    const QCommandLineOption recordsFrom(QStringLiteral("records-from"),
+        Translate("SelectCommand", "Only the records a file names: record numbers and ranges A-B one a line (within each file), or a changes or sources file (the records of the files it names)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption excludeFrom(QStringLiteral("exclude-from"),
+        Translate("SelectCommand", "None of the records a file names (as --records-from reads it)."), QStringLiteral("FILE"));
     const QCommandLineOption labelHas(QStringLiteral("label-has"),
         Translate("SelectCommand",
             "Labels holding any of these characters (ASCII stands for its full-width form)."),
@@ -55,17 +63,19 @@ int SelectCommand(const QStringList& arguments)
     const QCommandLineOption labelLength(QStringLiteral("label-length"),
         Translate("SelectCommand", "Label lengths, in characters."), QStringLiteral("MIN..MAX"));
     const QCommandLineOption soundOnly(QStringLiteral("sound-only"),
-        Translate("SelectCommand",
-            "Copy sound records only (always so: a damaged record cannot be copied as it stands)."));
-    for (const QCommandLineOption* option :
-        {&records, &labelHas, &labelMatches, &strictWidth, &width, &height, &lines, &labelLength, &soundOnly})
+        Translate("SelectCommand", "Copy sound records only (always so: a damaged record cannot be copied as it stands)."));
+    for (const QCommandLineOption* option : {&records, &recordsFrom, &excludeFrom, &labelHas, &labelMatches, &strictWidth, &width, &height, &lines, &labelLength, &soundOnly})
         line.AddOption(*option);
     if (!line.Parse(arguments, kOneOrMore))
         return kExitSuccess;
     CSampleFilter filter;
     try {
-        if (line.IsSet(records))
-            filter.records = ParseRecordRange(line.Value(records));
+        if (line.IsSet(records)) {
+            filter.records.emplace();
+            for (const QString& value : line.Values(records))
+                for (const CNumberRange& range : ParseRecordRanges(value))
+                    filter.records->push_back(range);
+        }
         const std::pair<const QCommandLineOption*, std::optional<CNumberRange>*> ranges[] = {
             {&width, &filter.width}, {&height, &filter.height}, {&lines, &filter.lines},
             {&labelLength, &filter.labelLength}};
@@ -80,10 +90,22 @@ int SelectCommand(const QStringList& arguments)
         line.Fail(QString::fromStdString(e.what()));
     }
     options.Read();
+    QStringList inputs = options.Inputs();
+    try {
+        const std::pair<const QCommandLineOption*, std::optional<CRecordList>*> lists[] = {
+            {&recordsFrom, &filter.recordsFrom}, {&excludeFrom, &filter.excludeFrom}};
+        for (const auto& [option, list] : lists)
+            if (line.IsSet(*option)) {
+                *list = ResolveRecordList(ReadNamedRecords(line.Value(*option)), options.files);
+                inputs.append(line.Value(*option));
+            }
+    } catch (const CJsonLineError& e) {
+        line.Fail(e.Message());
+    }
 
-    const CCopyResult copied = CopySoundRecords(options.output, options.Inputs(), options.header,
-        options.files, QT_TRANSLATE_NOOP("Progress", "select"),
-        [&](const CSampleRef& sample) { return filter.Keeps(sample); });
+    const CCopyResult copied = CopySoundRecords(options.output, inputs, options.header, options.files,
+        QT_TRANSLATE_NOOP("Progress", "select"), [&](const CSoundRecord& record) { return filter.Keeps(record.sample, record.nFile); },
+        options.bSources, options.bChecksums);
     Print(Translate("SelectCommand", "%1: kept %2 of %3 sample(s)\n")
               .arg(DisplayFileName(options.output))
               .arg(copied.nWritten)

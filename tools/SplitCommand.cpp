@@ -30,6 +30,7 @@ namespace {
 struct CPartOutput {
     std::unique_ptr<CTcsWriter> writer;
     std::unique_ptr<CRecordRuns> runs;
+    std::unique_ptr<CSourcesWriter> sources; ///< null with --no-sources
     std::vector<std::pair<size_t, int64_t>> samplesOfFile; ///< (file, samples), in file order
     int64_t samples = 0;
     int64_t ofThisFile = 0; ///< from the file being read
@@ -102,8 +103,12 @@ int SplitCommand(const QStringList& arguments)
             QDir(options.output).filePath(parts[p].name + QStringLiteral(".tcs")), inputs);
         out.writer->WriteHeader(header);
         out.runs = std::make_unique<CRecordRuns>(*out.writer);
+        if (options.bSources)
+            out.sources = std::make_unique<CSourcesWriter>(out.writer->Target(), options.Inputs(), options.bChecksums);
     }
 
+    std::vector<CSourceChain> chains = options.bSources ? InputSourceChains(options.files) : std::vector<CSourceChain>{};
+    int64_t lastRecord = 0;
     CSplitDraw draw(parts, seed);
     std::vector<size_t> partOfFile;
     if (line.IsSet(byFile))
@@ -115,6 +120,10 @@ int SplitCommand(const QStringList& arguments)
         [&](const CSoundRecord& record) {
             const size_t p = partOfFile.empty() ? draw.Next() : partOfFile[record.nFile];
             outputs[p].runs->Add(record.source, record.sample.nOffset, record.sample.nSize);
+            if (outputs[p].sources)
+                outputs[p].sources->AddCopy(chains[record.nFile], record.source, record.sample.nRecord,
+                    record.sample.nOffset, record.sample.nSize);
+            lastRecord = record.sample.nRecord;
             if (outputs[p].ofThisFile++ == 0)
                 partsOfThisFile.push_back(p);
         },
@@ -127,12 +136,19 @@ int SplitCommand(const QStringList& arguments)
                 out.samples += std::exchange(out.ofThisFile, 0);
             }
             partsOfThisFile.clear();
+            if (options.bSources)
+                CheckSourceChain(chains[nFile], lastRecord);
+            lastRecord = 0;
         });
-    // Every part whole before any is put in place: train and validation never come from two runs.
+    // Every part whole before any is put in place, its sources file with it: train and validation
+    // never come from two runs.
     std::vector<CTcsWriter*> writers;
-    for (CPartOutput& out : outputs)
+    std::vector<CSourcesWriter*> sources;
+    for (CPartOutput& out : outputs) {
         writers.push_back(out.writer.get());
-    CTcsWriter::CommitTogether(writers);
+        sources.push_back(out.sources.get());
+    }
+    CommitWithSources(writers, sources, options.Inputs());
     folder.Keep();
 
     for (const CPartOutput& out : outputs) {

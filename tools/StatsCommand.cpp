@@ -5,6 +5,7 @@
 #include "FileScan.h"
 #include "FileSetRun.h"
 #include "SampleStats.h"
+#include "StatsJson.h"
 #include "StatsPlot.h"
 #include "ToolCommon.h"
 
@@ -23,22 +24,6 @@ namespace tool {
 
 namespace {
 
-QString PercentileName(int percent)
-{
-    return percent == 50 ? QStringLiteral("median") : QStringLiteral("p%1").arg(percent);
-}
-
-QJsonValue DistributionJson(const CDistribution& d)
-{
-    if (d.Count() == 0)
-        return QJsonValue();
-    QJsonObject object{{QStringLiteral("min"), d.Percentile(0)}, {QStringLiteral("max"), d.Percentile(100)},
-        {QStringLiteral("mean"), d.Mean()}};
-    for (const int p : kReportedPercentiles)
-        object.insert(PercentileName(p), d.Percentile(p));
-    return object;
-}
-
 QString DistributionText(const CDistribution& d, const QString& unit)
 {
     if (d.Count() == 0)
@@ -50,33 +35,6 @@ QString DistributionText(const CDistribution& d, const QString& unit)
     return text +
         QStringLiteral(", max %1 %2 (mean %3)").arg(d.Percentile(100)).arg(unit).arg(d.Mean(), 0, 'f', 1);
 }
-
-struct CCharacterFigures {
-    uint64_t occurrences = 0;
-    size_t level1 = 0, level2 = 0, other = 0;
-};
-
-CCharacterFigures CountLevels(const std::vector<CCharacterCount>& characters)
-{
-    CCharacterFigures f;
-    for (const CCharacterCount& c : characters) {
-        f.occurrences += c.count;
-        switch (LevelOf(c.code)) {
-        case Gb2312Level::Level1:
-            ++f.level1;
-            break;
-        case Gb2312Level::Level2:
-            ++f.level2;
-            break;
-        case Gb2312Level::Other:
-            ++f.other;
-            break;
-        }
-    }
-    return f;
-}
-
-QString CodeHex(uint16_t code) { return QStringLiteral("%1").arg(code, 4, 16, QLatin1Char('0')); }
 
 /// What stats found in a data set: each file's scan and result, and the figures of them all.
 struct CDataSetFigures {
@@ -123,8 +81,7 @@ CDataSetFigures ReadDataSet(const CDataSet& set, int threads)
 
 QJsonObject StatsJson(const QStringList& files, const CDataSetFigures& f)
 {
-    const CSampleStats& stats = *f.stats;
-    QJsonArray fileList, problemList, characterList;
+    QJsonArray fileList, problemList;
     for (qsizetype k = 0; k < files.size(); ++k) {
         const CFileScan& r = f.scans[static_cast<size_t>(k)];
         QJsonObject file{{QStringLiteral("file"), DisplayFileName(files[k])},
@@ -140,27 +97,14 @@ QJsonObject StatsJson(const QStringList& files, const CDataSetFigures& f)
                 {QStringLiteral("offset"), static_cast<qint64>(p.nOffset)},
                 {QStringLiteral("what"), p.strWhat}});
     }
-    for (const CCharacterCount& c : f.characters)
-        characterList.append(QJsonObject{{QStringLiteral("code"), CodeHex(c.code)},
-            {QStringLiteral("text"), CSampleStats::CharacterText(c.code)},
-            {QStringLiteral("count"), static_cast<qint64>(c.count)}});
-    return QJsonObject{
-        {QStringLiteral("files"), fileList},
-        {QStringLiteral("samples"), static_cast<qint64>(f.samples)},
-        {QStringLiteral("pages"), static_cast<qint64>(f.pages)},
-        {QStringLiteral("width"), DistributionJson(stats.Width())},
-        {QStringLiteral("height"), DistributionJson(stats.Height())},
-        {QStringLiteral("line_count"), DistributionJson(stats.LineCount())},
-        {QStringLiteral("label_length"), DistributionJson(stats.LabelLength())},
-        {QStringLiteral("character_count"), static_cast<qint64>(f.levels.occurrences)},
-        {QStringLiteral("distinct_characters"), static_cast<qint64>(f.characters.size())},
-        {QStringLiteral("gb2312_level1"), static_cast<qint64>(f.levels.level1)},
-        {QStringLiteral("gb2312_level2"), static_cast<qint64>(f.levels.level2)},
-        {QStringLiteral("other_characters"), static_cast<qint64>(f.levels.other)},
-        {QStringLiteral("characters"), characterList},
-        {QStringLiteral("problems"), problemList},
-        {QStringLiteral("problem_count"), static_cast<qint64>(f.problems)},
-    };
+    // The figures of the samples are the ones every report of them gives (StatsJson.h).
+    QJsonObject object = FiguresJson(*f.stats);
+    object.insert(QStringLiteral("files"), fileList);
+    object.insert(QStringLiteral("samples"), static_cast<qint64>(f.samples));
+    object.insert(QStringLiteral("pages"), static_cast<qint64>(f.pages));
+    object.insert(QStringLiteral("problems"), problemList);
+    object.insert(QStringLiteral("problem_count"), static_cast<qint64>(f.problems));
+    return object;
 }
 
 QString StatsText(const QStringList& files, const CDataSetFigures& f)
@@ -216,17 +160,7 @@ void WritePlot(
     QStringList names;
     for (const QString& argument : named)
         names << DisplayFileName(argument);
-    const CStatsPlotText text{names.join(QStringLiteral(", ")),
-        QStringLiteral("%1 samples on %2 pages in %3 file(s); %4 distinct characters: %5 in GB 2312 level 1, "
-                       "%6 in level 2, %7 other; problems: %8")
-            .arg(f.samples)
-            .arg(f.pages)
-            .arg(set.Files().size())
-            .arg(f.characters.size())
-            .arg(f.levels.level1)
-            .arg(f.levels.level2)
-            .arg(f.levels.other)
-            .arg(f.problems ? QString::number(f.problems) : QStringLiteral("none"))};
+    const CStatsPlotText text = StatsPlotText(names, *f.stats, f.samples, f.pages, set.Files().size(), f.problems);
     const QByteArray picture = svg ? StatsPlotSvg(*f.stats, text, path) : StatsPlotPng(*f.stats, text, path);
     CSafeFile file(path, set.Inputs());
     file.Write(picture);

@@ -33,15 +33,26 @@ quorlin.evaluate(paths, predictions) judges a model's predictions against the la
 samples as a Gallery: one picture, each sample captioned with what the model read);
 quorlin.read_predictions(path) gives a predictions file as a pandas DataFrame.
 
+Curation: quorlin.read_changes(path, frame=False), append_changes, write_changes,
+apply_changes(files, changes, output), diff(a, b), read_sources(path) and verify(path) work on
+changes files and sources files as tcstool apply, diff and verify do; TcsFile.sources gives a
+file's sources (None without a sources file) and Sample.sha256 the digest a change names a
+record by.
+
+quorlin.serve(paths) starts `tcstool serve` on the files (loopback only, a token in its address)
+and shows the link; the Server it gives has url, ssh and stop().
+
 quorlin.torch (TcsDataset, collate_images) and quorlin.dask.read_tcs build on it; they are
 imported on their own, so importing quorlin needs neither PyTorch nor Dask (nor pandas).
 """
 
+from ._curation import append_changes, apply_changes, diff, read_changes, read_sources, verify, write_changes
 from ._errors import DamagedFileError, Problem
 from ._evaluation import Evaluation, Gallery, evaluate, read_predictions
 from ._meta import read_meta
 from ._page import Page
 from ._quorlin import Sample, SampleIterator, TcsFile, __version__, meta_columns, open
+from ._serve import Server, serve
 from ._writer import TcsWriter, label_units, write
 
 __all__ = [
@@ -52,14 +63,23 @@ __all__ = [
     "Problem",
     "Sample",
     "SampleIterator",
+    "Server",
     "TcsFile",
     "TcsWriter",
     "__version__",
+    "append_changes",
+    "apply_changes",
+    "diff",
     "evaluate",
     "label_units",
     "meta_columns",
     "open",
+    "read_changes",
     "read_meta",
     "read_predictions",
+    "read_sources",
+    "serve",
+    "verify",
     "write",
+    "write_changes",
 ]

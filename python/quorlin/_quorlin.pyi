@@ -50,6 +50,9 @@ class Sample:
     def lines(self) -> npt.NDArray[np.int32]:
         """The ground-truth lines, shape (n, 4): x1, y1, x2, y2."""
     @property
+    def sha256(self) -> str:
+        """The SHA-256 of the record's bytes, 64 hexadecimal digits."""
+    @property
     def record(self) -> int:
         """The record number, from 1, in file order."""
     @property
@@ -111,6 +114,9 @@ class TcsFile:
         """The file's length in bytes when it was opened."""
     @property
     def path(self) -> Union[str, bytes]: ...
+    @property
+    def sources(self) -> Optional[List[Dict[str, Any]]]:
+        """Where each record came from, from the file's sources file; None without one."""
     @property
     def strict(self) -> bool: ...
     def places(self) -> npt.NDArray[np.int64]:
@@ -174,3 +180,12 @@ def _alignment_marks(label: str, predicted: str, strict_width: bool = False) -> 
 
 def _draw_gallery(samples: Sequence[Any], captions: Sequence[Any], columns: int = 0) -> Optional[bytes]:
     """The samples in a grid, each as the viewer draws it with its caption under it, as PNG bytes."""
+
+def _read_changes(path: _Path) -> Dict[str, Any]: ...
+def _append_changes(path: _Path, lines: bytes) -> None: ...
+def _write_changes(path: _Path, lines: bytes) -> None: ...
+def _apply(files: Sequence[_Path], lines: bytes, output: _Path, header: Optional[_Path], sources: bool,
+           checksums: bool) -> Dict[str, int]: ...
+def _diff(a: _Path, b: _Path) -> List[Dict[str, Any]]: ...
+def _read_sources(path: _Path) -> Optional[List[Dict[str, Any]]]: ...
+def _verify(path: _Path) -> List[Dict[str, Any]]: ...

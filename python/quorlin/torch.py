@@ -52,6 +52,10 @@ class TcsDataset(torch.utils.data.Dataset):
     items are made in the compiled module, with no Sample between; either way a batch equals
     its items taken one by one.
 
+    with_origin=True adds a third part to each item: where the sample came from, as
+    origin(index) gives it (the original file, record and offset, through the file's sources
+    file when it has one), so that a sample found wrong in training can be traced back.
+
     At most max_open_files of the files hold an open descriptor at a time: those read from
     last. Reading a sample of another file releases the one used least recently
     (TcsFile.release()), which opens itself again when it is next read, so any number of files
@@ -68,6 +72,7 @@ class TcsDataset(torch.utils.data.Dataset):
         strict: bool = False,
         skip_empty: bool = False,
         image: str = "numpy",
+        with_origin: bool = False,
     ) -> None:
         if max_open_files < 1:
             raise ValueError("max_open_files must be at least 1")
@@ -85,6 +90,11 @@ class TcsDataset(torch.utils.data.Dataset):
         self._open: "collections.OrderedDict[int, None]" = collections.OrderedDict()
         self.transform = transform
         self.target_transform = target_transform
+        self.with_origin = with_origin
+        # Per file, read when first asked: its sources file's lines (None: it has none) and the
+        # record numbers and offsets of its samples.
+        self._sources: Dict[int, Optional[List[Dict[str, Any]]]] = {}
+        self._places: Dict[int, Any] = {}
         # ends[k]: the global index one past the last sample of file k.
         self._ends: List[int] = []
         total = 0
@@ -110,6 +120,23 @@ class TcsDataset(torch.utils.data.Dataset):
         k, i = self._find(index)
         return self.files[k], i
 
+    def origin(self, index: int) -> Dict[str, Any]:
+        """Where global sample `index` came from: a dict of file (str), record (from 1) and offset.
+        Through the sample's file's sources file (written by tcstool cat, split, select and
+        apply) when it has one, the original file and record; otherwise the file itself (its
+        path made absolute) and the sample's own record."""
+        k, i = self._find(index)
+        f = self.files[k]
+        if k not in self._places:
+            self._places[k] = f.places()
+            self._sources[k] = f.sources
+        record, offset = (int(v) for v in self._places[k][i])
+        sources = self._sources[k]
+        if sources is not None and 1 <= record <= len(sources):
+            line = sources[record - 1]
+            return {"file": line["file"], "record": line["source_record"], "offset": line["offset"]}
+        return {"file": os.path.abspath(os.fsdecode(f.path)), "record": record, "offset": offset}
+
     def _read_from(self, k: int) -> None:
         """Counts file k as read last, and releases the least recently read beyond the bound."""
         self._open[k] = None
@@ -129,24 +156,31 @@ class TcsDataset(torch.utils.data.Dataset):
             label = self.target_transform(label)
         return image, label
 
-    def __getitem__(self, index: int) -> Tuple[Any, Any]:
+    def __getitem__(self, index: int) -> Tuple[Any, ...]:
         k, i = self._find(index)
         self._read_from(k)
         try:
             sample = self.files[k][i]
         except (quorlin.DamagedFileError, IndexError) as error:
             raise naming_the_file(self.files[k].path, error) from None
-        return self._item(sample)
+        item = self._item(sample)
+        return item + (self.origin(index),) if self.with_origin else item
 
     def _file_to_read(self, k: int) -> quorlin.TcsFile:
         """File k, counted as read last."""
         self._read_from(k)
         return self.files[k]
 
-    def __getitems__(self, indices: Sequence[int]) -> List[Tuple[Any, Any]]:
+    def __getitems__(self, indices: Sequence[int]) -> List[Tuple[Any, ...]]:
         """The items at these indices, in that order: the samples of each file are read
         together, in file order. Plain items (numpy images, no transforms) are made in the
         compiled module, straight from the records read, with no Sample between."""
+        items = self._items_at(indices)
+        if self.with_origin:
+            return [item + (self.origin(index),) for item, index in zip(items, indices)]
+        return items
+
+    def _items_at(self, indices: Sequence[int]) -> List[Tuple[Any, Any]]:
         if self.transform is None and self.target_transform is None and self.image == "numpy":
             asked: List[int] = []
 

@@ -1,5 +1,6 @@
 // The compiled part of the quorlin package: the viewer's own page reader and drawing pass, from
 // Python.
+#include "Curation.h"
 #include "DatasetItems.h"
 #include "Drawing.h"
 #include "Errors.h"
@@ -27,6 +28,7 @@ PYBIND11_MODULE(_quorlin, module)
     BindDrawing(module);
     BindEvaluating(module);
     BindGallery(module);
+    BindCuration(module);
     module.def("_raise_as", &RaiseFailureOfKind, pybind11::arg("kind"),
         "Raises what the module makes of a C++ failure of this kind, for its tests.");
 }

@@ -3,6 +3,7 @@
 #include "Drawing.h"
 #include "Errors.h"
 #include "LabelText.h"
+#include "RecordHash.h"
 #include "WorkingCopy.h"
 
 #define NPY_NO_DEPRECATED_API NPY_1_7_API_VERSION
@@ -165,6 +166,26 @@ PyObject* SampleLabelUnits(PyObject* self, void*)
     const CSampleObject* s = AsSample(self);
     return PyBytes_FromStringAndSize(
         reinterpret_cast<const char*>(s->labelUnits), static_cast<Py_ssize_t>(s->nLabelUnitBytes));
+}
+
+PyObject* SampleSha256(PyObject* self, void*)
+{
+    try {
+        const CStoredSample stored = StoredSample(self);
+        const CSampleObject* s = AsSample(self);
+        if (!stored.bSound || stored.record.pixels.size() !=
+                static_cast<size_t>(std::max(s->nWidth, 0)) * static_cast<size_t>(std::max(s->nHeight, 0))) {
+            PyErr_SetString(PyExc_ValueError,
+                "the sample was not read whole (damaged), or its image no longer holds its pixels: "
+                "it has no record's bytes to hash");
+            return nullptr;
+        }
+        const QByteArray hex = Sha256Hex(RecordSha256(stored.record));
+        return PyUnicode_FromStringAndSize(hex.constData(), hex.size());
+    } catch (...) {
+        SetPythonError(std::current_exception());
+        return nullptr;
+    }
 }
 
 /// A label's text as a str, made straight from the UTF-16 that the decoder gives.
@@ -418,6 +439,10 @@ PyGetSetDef g_sampleGetSet[] = {
         nullptr},
     {"lines", SampleLines, nullptr,
         "The ground-truth lines: numpy int32, shape (n, 4), each row x1, y1, x2, y2 in pixels.", nullptr},
+    {"sha256", SampleSha256, nullptr,
+        "The SHA-256 of the record's bytes as it stands in its file (from its first byte to its last "
+        "pixel), as 64 hexadecimal digits: what a change names the record by.",
+        nullptr},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -1,6 +1,7 @@
 #include "TcsFileObject.h"
 
 #include "BusErrorGuard.h"
+#include "Curation.h"
 #include "ForkCount.h"
 #include "TcsWriter.h"
 
@@ -937,6 +938,12 @@ void BindTcsFile(py::module_& module)
         .def_property_readonly(
             "file_length", &CTcsFileObject::FileLength, "The file's length in bytes when it was opened.")
         .def_property_readonly("path", &CTcsFileObject::Path, "The path as given (str or bytes).")
+        .def_property_readonly(
+            "sources", [](const CTcsFileObject& file) { return ReadSourcesOf(file.Path()); },
+            "Where each record came from, from the file's sources file (PATH.sources.jsonl, which "
+            "tcstool cat, split, select and apply write): a list of dicts (record, file, "
+            "source_record, offset, sha256 or None), one a record in order; None without a sources "
+            "file. quorlin.read_sources(path, frame=True) gives it as a pandas table.")
         .def_property_readonly(
             "strict", &CTcsFileObject::IsStrict, "True when opened with strict=True: problems raise.")
         .def_property_readonly("empty_records", &CTcsFileObject::EmptyRecords,

@@ -2,6 +2,58 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ApplyCommand</name>
+    <message>
+        <source>tcstool apply FILES... --changes C.jsonl -o OUT.tcs [--no-sources] [--checksums]
+       [--header FILE] [--recursive]</source>
+        <translation>tcstool apply 文件... --changes 修改.jsonl -o 输出.tcs [--no-sources] [--checksums]
+       [--header 文件] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Write a new TCS file from TCS files with the changes of a changes file made: every record in
+order, less the dropped ones, a relabelled record with its new label, a re-lined one with its
+new lines, and every other record byte for byte as it stands. A change names its file by the
+path given here (the same path, or the same file) and its record by number, from 1. A change
+whose sha256 is not that of the record now, whose record does not exist, or whose file is not
+given is refused with its line number, and nothing is written. OUT.tcs gets its sources file,
+OUT.tcs.sources.jsonl, unless --no-sources.
+Exit status: 0 done, 1 damaged records were left out, 2 usage error, a change refused, or a
+file that cannot be read or written (nothing is written).</source>
+        <translation>按修改文件中的修改，由 TCS 文件写出一个新的 TCS 文件：按顺序包含每条记录，去掉被删除的记录，
+重新标注的记录使用新标签，重新画线的记录使用新的真值线，其余每条记录逐字节保持原样。修改用这里给出的
+路径（相同的路径，或同一个文件）指明其文件，用从 1 起的编号指明其记录。sha256 与记录现在的不符、
+记录不存在或文件未给出的修改会连同其行号被拒绝，此时什么也不写。除非给出 --no-sources，
+输出.tcs 会附带其来源文件 输出.tcs.sources.jsonl。
+退出状态：0 完成，1 略去了损坏的记录，2 用法错误、有修改被拒绝或有文件无法读取或写入（什么也不写）。</translation>
+    </message>
+    <message>
+        <source>The TCS file to write.</source>
+        <translation>要写入的 TCS 文件。</translation>
+    </message>
+    <message>
+        <source>The changes file (JSON Lines, a change a line).</source>
+        <translation>修改文件（JSON Lines，每行一条修改）。</translation>
+    </message>
+    <message>
+        <source>--changes is missing</source>
+        <translation>缺少 --changes</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1：第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>%1 change(s) refused; nothing was written</source>
+        <translation>拒绝了 %1 条修改；什么也没有写</translation>
+    </message>
+    <message>
+        <source>%1: %2 sample(s) of %3 file(s): %4 dropped, %5 relabelled, %6 re-lined
+</source>
+        <translation>%1：%3 个文件的 %2 个样本：删除 %4 个，重新标注 %5 个，重新画线 %6 个
+</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>About Quorlin</source>
@@ -404,6 +456,184 @@ cannot be read or written (nothing is written).</source>
     </message>
 </context>
 <context>
+    <name>Curation</name>
+    <message>
+        <source>%1 is not among the files given</source>
+        <translation>%1 不在给出的文件之中</translation>
+    </message>
+    <message>
+        <source>record %1 of %2 is damaged (%3)</source>
+        <translation>%2 的记录 %1 已损坏（%3）</translation>
+    </message>
+    <message>
+        <source>record %1 of %2 has changed since the change was made: its sha256 is %3, not %4</source>
+        <translation>%2 的记录 %1 在修改之后已改变：其 sha256 为 %3，而不是 %4</translation>
+    </message>
+    <message>
+        <source>record %1 of %2 cannot hold the change: %3</source>
+        <translation>%2 的记录 %1 无法容纳该修改：%3</translation>
+    </message>
+    <message>
+        <source>%1 has no record %2 (it holds %3)</source>
+        <translation>%1 没有记录 %2（它只有 %3 条）</translation>
+    </message>
+    <message>
+        <source>missing, or not a list of [x1, y1, x2, y2]</source>
+        <translation>缺少，或不是 [x1, y1, x2, y2] 的列表</translation>
+    </message>
+    <message>
+        <source>%1 lines; a record holds at most %2</source>
+        <translation>%1 条线；一条记录最多容纳 %2 条</translation>
+    </message>
+    <message>
+        <source>line %1 is not [x1, y1, x2, y2] of whole numbers from 0 to 65535</source>
+        <translation>第 %1 条线不是由 0 到 65535 的整数组成的 [x1, y1, x2, y2]</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is none of drop, restore, relabel, lines, flag, note</source>
+        <translation>“%1”不是 drop、restore、relabel、lines、flag、note 中的任何一个</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>为空</translation>
+    </message>
+    <message>
+        <source>not 64 hexadecimal digits</source>
+        <translation>不是 64 位十六进制数字</translation>
+    </message>
+    <message>
+        <source>not one word of letters, digits, &apos;-&apos;, &apos;_&apos; or &apos;.&apos; (at most %1)</source>
+        <translation>不是由字母、数字、“-”、“_”或“.”组成的单个词（最多 %1 个字符）</translation>
+    </message>
+    <message>
+        <source>not a time as YYYY-MM-DDTHH:MM:SSZ</source>
+        <translation>不是 YYYY-MM-DDTHH:MM:SSZ 形式的时间</translation>
+    </message>
+    <message>
+        <source>record %1 of B is none of the records of A that are left in order, relabelled or re-lined or not</source>
+        <translation>B 的记录 %1 不是 A 中按顺序剩下的任何一条记录（无论是否重新标注或重新画线）</translation>
+    </message>
+    <message>
+        <source>record %1 of B comes from record %2 of A, which is not after the one before it: changes keep the order</source>
+        <translation>B 的记录 %1 来自 A 的记录 %2，它不在前一条之后：修改保持记录的顺序</translation>
+    </message>
+    <message>
+        <source>no change makes record %1 of B from record %2 of A (they differ in more than the label and the lines)</source>
+        <translation>没有修改能由 A 的记录 %2 得到 B 的记录 %1（两者的差别不止标签和真值线）</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1：第 %2 行：%3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>the line is longer than %1 bytes</source>
+        <translation>该行长于 %1 字节</translation>
+    </message>
+    <message>
+        <source>not JSON (%1 at byte %2)</source>
+        <translation>不是 JSON（第 %2 字节处%1）</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>不是 JSON 对象</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>缺少</translation>
+    </message>
+    <message>
+        <source>not a string</source>
+        <translation>不是字符串</translation>
+    </message>
+    <message>
+        <source>not a whole number from %1 to %2</source>
+        <translation>不是 %1 到 %2 之间的整数</translation>
+    </message>
+    <message>
+        <source>%1 characters; a label holds at most %2</source>
+        <translation>%1 个字符；标签最多容纳 %2 个</translation>
+    </message>
+    <message>
+        <source>character %1, &apos;%2&apos; (U+%3), has no GB 2312 code</source>
+        <translation>第 %1 个字符“%2”（U+%3）没有 GB 2312 编码</translation>
+    </message>
+    <message>
+        <source>not a record number (from 1) or a range A-B: %1</source>
+        <translation>不是记录号（从 1 起）或范围 A-B：%1</translation>
+    </message>
+    <message>
+        <source>%1 has no usable TCS header</source>
+        <translation>%1 没有可用的 TCS 文件头</translation>
+    </message>
+    <message>
+        <source>record %1 where record %2 is next</source>
+        <translation>应为记录 %2，却是记录 %1</translation>
+    </message>
+    <message>
+        <source>the line is cut short</source>
+        <translation>该行不完整</translation>
+    </message>
+    <message>
+        <source>%1 is older than %2, which has been written since; its records are named as they stand in it</source>
+        <translation>%1 比之后写过的 %2 旧；其记录按它们在该文件中的位置指明</translation>
+    </message>
+    <message>
+        <source>%1; the records of %2 are named as they stand in it</source>
+        <translation>%1；%2 的记录按它们在该文件中的位置指明</translation>
+    </message>
+    <message>
+        <source>%1 names %2 record(s), but %3 holds %4: it does not describe that file</source>
+        <translation>%1 列出 %2 条记录，但 %3 有 %4 条：它描述的不是该文件</translation>
+    </message>
+    <message>
+        <source>no record begins there</source>
+        <translation>该处没有记录开始</translation>
+    </message>
+    <message>
+        <source>the record there is damaged (%1)</source>
+        <translation>该处的记录已损坏（%1）</translation>
+    </message>
+    <message>
+        <source>record %1 has no line in the sources file</source>
+        <translation>记录 %1 在来源文件中没有对应的行</translation>
+    </message>
+    <message>
+        <source>record %1 of %2 (offset %3)</source>
+        <translation>%2 的记录 %1（偏移 %3）</translation>
+    </message>
+    <message>
+        <source>record %1 has changed: its sha256 is %2, its sources line says %3</source>
+        <translation>记录 %1 已改变：其 sha256 为 %2，来源文件中的行记为 %3</translation>
+    </message>
+    <message>
+        <source>the source of record %1, %2, is gone: %3</source>
+        <translation>记录 %1 的来源 %2 已不存在：%3</translation>
+    </message>
+    <message>
+        <source>record %1 is not a copy of its source, %2: their bytes differ</source>
+        <translation>记录 %1 不是其来源 %2 的副本：两者的字节不同</translation>
+    </message>
+    <message>
+        <source>the source of record %1, %2, has changed since: its pixels differ</source>
+        <translation>记录 %1 的来源 %2 之后已改变：像素不同</translation>
+    </message>
+    <message>
+        <source>line %1 of the sources file names record %2, which the file does not hold</source>
+        <translation>来源文件的第 %1 行列出记录 %2，但文件中没有该记录</translation>
+    </message>
+</context>
+<context>
+    <name>CurationRun</name>
+    <message>
+        <source>%1: line %2 is cut short (a crash while it was written?) and is left out</source>
+        <translation>%1：第 %2 行不完整（写入时崩溃？），已略去</translation>
+    </message>
+</context>
+<context>
     <name>DamageReport</name>
     <message>
         <source>Record %1, at byte %2</source>
@@ -440,6 +670,47 @@ What could be read is shown.</source>
     <message>
         <source>%1 is damaged: %2: %3.</source>
         <translation>%1 已损坏：%2：%3。</translation>
+    </message>
+</context>
+<context>
+    <name>DiffCommand</name>
+    <message>
+        <source>tcstool diff A.tcs B.tcs -o C.jsonl</source>
+        <translation>tcstool diff A.tcs B.tcs -o 修改.jsonl</translation>
+    </message>
+    <message>
+        <source>Write the changes that make B from A as a changes file: tcstool apply A.tcs --changes C.jsonl
+then gives B byte for byte. B&apos;s records are matched to A&apos;s through B&apos;s sources file, or by
+their bytes in order; a record of A that B lacks is dropped, one that B holds with another
+label or other lines is relabelled or re-lined. B must hold only records of A, in A&apos;s order.
+Exit status: 0 done, 1 a file has problems, 2 usage error, B cannot be made from A, or a file
+that cannot be read or written (nothing is written).</source>
+        <translation>将由 A 得到 B 的修改写成修改文件：随后 tcstool apply A.tcs --changes 修改.jsonl 逐字节得到 B。
+B 的记录通过 B 的来源文件与 A 的记录对应，或按顺序比较字节；B 中没有的 A 的记录被删除，B 中标签或
+真值线不同的记录被重新标注或重新画线。B 只能包含 A 的记录，并保持 A 中的顺序。
+退出状态：0 完成，1 有文件存在问题，2 用法错误、无法由 A 得到 B 或有文件无法读取或写入（什么也不写）。</translation>
+    </message>
+    <message>
+        <source>The file the changes apply to.</source>
+        <translation>修改所作用的文件。</translation>
+    </message>
+    <message>
+        <source>The file they make.</source>
+        <translation>修改得到的文件。</translation>
+    </message>
+    <message>
+        <source>The changes file to write.</source>
+        <translation>要写入的修改文件。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made from %2: %3</source>
+        <translation>无法由 %2 得到 %1：%3</translation>
+    </message>
+    <message>
+        <source>%1: %2 change(s): %3 drop(s), %4 relabel(s), %5 lines change(s)
+</source>
+        <translation>%1：%2 条修改：删除 %3 条，重新标注 %4 条，修改真值线 %5 条
+</translation>
     </message>
 </context>
 <context>
@@ -846,6 +1117,18 @@ are still read).</source>
         <source>no TCS files in %1</source>
         <translation>%1 中没有 TCS 文件</translation>
     </message>
+    <message>
+        <source>Write no OUT.tcs.sources.jsonl (a line for each record naming the file and record it came from).</source>
+        <translation>不写 输出.tcs.sources.jsonl（每条记录一行，指明它来自的文件和记录）。</translation>
+    </message>
+    <message>
+        <source>Give each line of the sources file the SHA-256 of its record&apos;s bytes, for tcstool verify.</source>
+        <translation>在来源文件的每一行中给出其记录字节的 SHA-256，供 tcstool verify 使用。</translation>
+    </message>
+    <message>
+        <source>--checksums goes into the sources file, which --no-sources leaves out</source>
+        <translation>--checksums 写入来源文件，而 --no-sources 不写来源文件</translation>
+    </message>
 </context>
 <context>
     <name>PageCommand</name>
@@ -972,6 +1255,22 @@ are still read).</source>
     <message>
         <source>index</source>
         <translation>索引</translation>
+    </message>
+    <message>
+        <source>apply</source>
+        <translation>应用修改</translation>
+    </message>
+    <message>
+        <source>diff</source>
+        <translation>比较</translation>
+    </message>
+    <message>
+        <source>salvage</source>
+        <translation>抢救</translation>
+    </message>
+    <message>
+        <source>verify</source>
+        <translation>校验</translation>
     </message>
 </context>
 <context>
@@ -1406,6 +1705,44 @@ two files share a name); a file that cannot be read is named and passed over.</s
     </message>
 </context>
 <context>
+    <name>SalvageCommand</name>
+    <message>
+        <source>tcstool salvage FILE -o OUT.tcs</source>
+        <translation>tcstool salvage 文件 -o 输出.tcs</translation>
+    </message>
+    <message>
+        <source>Copy the records of a damaged TCS file into a new one, going past damage that ends the
+readable part of the file (cat stops there): after damage, the next place where a sound
+record that is not empty is followed by at least %1 more (or by the end of the file) is where
+reading goes on. Every byte range passed over is named; each record copied is a record of
+the file, byte for byte.
+Exit status: 0 nothing was passed over, 1 byte ranges were passed over, 2 usage error or a
+file that cannot be read or written (nothing is written).</source>
+        <translation>将损坏的 TCS 文件的记录复制到一个新文件中，越过使文件可读部分结束的损坏（cat 在那里停止）：损坏之后，
+从下一个位置继续读取，该处的完好非空记录之后至少还有 %1 条这样的记录（或随后就是文件末尾）。每个被越过的
+字节范围都会列出；复制的每条记录都是文件中的记录，逐字节不变。
+退出状态：0 没有越过任何字节，1 越过了字节范围，2 用法错误或有文件无法读取或写入（什么也不写）。</translation>
+    </message>
+    <message>
+        <source>The damaged TCS file.</source>
+        <translation>损坏的 TCS 文件。</translation>
+    </message>
+    <message>
+        <source>The TCS file to write.</source>
+        <translation>要写入的 TCS 文件。</translation>
+    </message>
+    <message>
+        <source>%1: bytes %2 to %3 (%4 bytes) passed over</source>
+        <translation>%1：越过了字节 %2 至 %3（%4 字节）</translation>
+    </message>
+    <message>
+        <source>%1: %2 record(s), %3 of them after damage
+</source>
+        <translation>%1：%2 条记录，其中 %3 条在损坏之后
+</translation>
+    </message>
+</context>
+<context>
     <name>SampleDetails</name>
     <message>
         <source>Record %1, at byte %2: %3 × %4 pixels, %5 line, label “%6”</source>
@@ -1463,10 +1800,6 @@ cannot be read or written (nothing is written).</source>
         <translation>要写入的 TCS 文件。</translation>
     </message>
     <message>
-        <source>Record numbers within each file, from 1, as A-B, A-, -B or A.</source>
-        <translation>每个文件内的记录号，从 1 起，写作 A-B、A-、-B 或 A。</translation>
-    </message>
-    <message>
         <source>Labels holding any of these characters (ASCII stands for its full-width form).</source>
         <translation>标签含有其中任一字符（ASCII 字符代表其全角形式）。</translation>
     </message>
@@ -1497,20 +1830,88 @@ cannot be read or written (nothing is written).</source>
 </translation>
     </message>
     <message>
-        <source>tcstool select FILES... -o OUT.tcs [--records A-B] [--label-has CHARS] [--label-matches REGEX]
-       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]
-       [--strict-width] [--sound-only] [--header FILE] [--recursive]</source>
-        <translation>tcstool select 文件... -o 输出.tcs [--records A-B] [--label-has 字符] [--label-matches 正则表达式]
-       [--width 最小..最大] [--height 最小..最大] [--lines 最小..最大] [--label-length 最小..最大]
-       [--strict-width] [--sound-only] [--header 文件] [--recursive]</translation>
-    </message>
-    <message>
         <source>Labels in which the pattern is found; ASCII in it finds full-width forms too ([0-9] finds ０), and so do \d, \w and the like.</source>
         <translation>找到该模式的标签；模式中的 ASCII 也匹配全角形式（[0-9] 匹配 ０），\d、\w 等也是如此。</translation>
     </message>
     <message>
         <source>--label-has and --label-matches take ASCII for itself only, not for the full-width forms that labels show.</source>
         <translation>--label-has 和 --label-matches 中的 ASCII 只代表它自己，不代表标签显示的全角形式。</translation>
+    </message>
+    <message>
+        <source>tcstool select FILES... -o OUT.tcs [--records A-B,...] [--records-from FILE] [--exclude-from FILE]
+       [--label-has CHARS] [--label-matches REGEX]
+       [--width MIN..MAX] [--height MIN..MAX] [--lines MIN..MAX] [--label-length MIN..MAX]
+       [--strict-width] [--sound-only] [--no-sources] [--checksums] [--header FILE] [--recursive]</source>
+        <translation>tcstool select 文件... -o 输出.tcs [--records A-B,...] [--records-from 文件] [--exclude-from 文件]
+       [--label-has 字符] [--label-matches 正则表达式]
+       [--width 最小..最大] [--height 最小..最大] [--lines 最小..最大] [--label-length 最小..最大]
+       [--strict-width] [--sound-only] [--no-sources] [--checksums] [--header 文件] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Record numbers within each file, from 1, as A-B, A-, -B or A; several separated by commas (or --records again).</source>
+        <translation>每个文件内的记录号，从 1 起，写作 A-B、A-、-B 或 A；多个范围用逗号分隔（或再次给出 --records）。</translation>
+    </message>
+    <message>
+        <source>Only the records a file names: record numbers and ranges A-B one a line (within each file), or a changes or sources file (the records of the files it names).</source>
+        <translation>只取文件列出的记录：每行一个记录号或范围 A-B（在每个文件内），或者修改文件或来源文件（其列出的文件的记录）。</translation>
+    </message>
+    <message>
+        <source>None of the records a file names (as --records-from reads it).</source>
+        <translation>不取文件列出的任何记录（按 --records-from 的方式读取）。</translation>
+    </message>
+</context>
+<context>
+    <name>ServeCommand</name>
+    <message>
+        <source>tcstool serve FILES... [--port N] [--host ADDR [--allow-remote]] [--changes C.jsonl]
+       [--author NAME] [--recursive]</source>
+        <translation>tcstool serve 文件... [--port N] [--host 地址 [--allow-remote]] [--changes C.jsonl]
+       [--author 名字] [--recursive]</translation>
+    </message>
+    <message>
+        <source>Serve a page for looking at a data set in a browser, and a JSON interface, over HTTP on
+this machine&apos;s loopback address (127.0.0.1 and ::1). The first line printed is the address
+to open, with a token that every request needs; the second the ssh command that brings the
+port to another machine. Serves until Ctrl+C (or SIGTERM).</source>
+        <translation>在本机的回环地址（127.0.0.1 和 ::1）上通过 HTTP 提供一个在浏览器中查看数据集的网页和一个 JSON 接口。
+打印的第一行是要打开的地址，带有每个请求都需要的令牌；第二行是把端口带到另一台机器的 ssh 命令。
+一直提供服务，直到 Ctrl+C（或 SIGTERM）。</translation>
+    </message>
+    <message>
+        <source>The port to listen on (0: one the system picks; 8765 by default).</source>
+        <translation>监听的端口（0：由系统选择；默认 8765）。</translation>
+    </message>
+    <message>
+        <source>The address to listen on; other than loopback only with --allow-remote.</source>
+        <translation>监听的地址；回环以外的地址须同时给出 --allow-remote。</translation>
+    </message>
+    <message>
+        <source>Allow --host to name an address that other machines reach (not encrypted).</source>
+        <translation>允许 --host 指定其他机器可以访问的地址（不加密）。</translation>
+    </message>
+    <message>
+        <source>The changes file curation appends to.</source>
+        <translation>整理时追加修改的修改文件。</translation>
+    </message>
+    <message>
+        <source>The author the changes name (the login name by default).</source>
+        <translation>修改中记录的作者（默认为登录名）。</translation>
+    </message>
+    <message>
+        <source>--port: a port number from 0 to 65535</source>
+        <translation>--port：0 到 65535 的端口号</translation>
+    </message>
+    <message>
+        <source>--host %1 is not a loopback address: other machines could reach the server; give --allow-remote as well to allow that</source>
+        <translation>--host %1 不是回环地址：其他机器可能访问到服务器；如要允许，请同时给出 --allow-remote</translation>
+    </message>
+    <message>
+        <source>warning: serving on %1, which other machines may reach: the traffic, the token included, is not encrypted</source>
+        <translation>警告：在 %1 上提供服务，其他机器可能访问到它：通信（包括令牌）未加密</translation>
+    </message>
+    <message>
+        <source>no TCS files to serve</source>
+        <translation>没有可提供的 TCS 文件</translation>
     </message>
 </context>
 <context>
@@ -1541,6 +1942,10 @@ cannot be read or written (nothing is written).</source>
     <message>
         <source>%1, given with --header, has no usable TCS header</source>
         <translation>用 --header 指定的 %1 没有可用的 TCS 文件头</translation>
+    </message>
+    <message>
+        <source>; remove it, or give --no-sources</source>
+        <translation>；请删除它，或给出 --no-sources</translation>
     </message>
 </context>
 <context>
@@ -1802,6 +2207,34 @@ white SIZE x SIZE square, as a PNG image. Reads only the first page.</source>
     </message>
 </context>
 <context>
+    <name>VerifyCommand</name>
+    <message>
+        <source>tcstool verify FILE</source>
+        <translation>tcstool verify 文件</translation>
+    </message>
+    <message>
+        <source>Read a TCS file against its sources file (FILE.sources.jsonl, which cat, split, select and
+apply write) and name every record whose bytes are not those its sources line gives (its
+sha256, with --checksums) or those of the record it was copied from, and every record whose
+source is gone.
+Exit status: 0 every record as it should be, 1 a record differs, its source is gone or the
+file has problems, 2 usage error or a file that cannot be read.</source>
+        <translation>对照来源文件（cat、split、select 和 apply 写出的 文件.sources.jsonl）读取 TCS 文件，列出字节与来源行
+所给的（使用 --checksums 时为其 sha256）或与其复制来源的记录不同的每条记录，以及来源已不存在的每条记录。
+退出状态：0 每条记录都正确，1 有记录不同、来源已不存在或文件存在问题，2 用法错误或有文件无法读取。</translation>
+    </message>
+    <message>
+        <source>The TCS file to verify.</source>
+        <translation>要校验的 TCS 文件。</translation>
+    </message>
+    <message>
+        <source>%1: %2 record(s) checked against %3: %4 finding(s)
+</source>
+        <translation>%1：对照 %3 检查了 %2 条记录：发现 %4 处问题
+</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>usage: quorlin [--] [FILE.tcs]
@@ -1939,6 +2372,38 @@ tcstool 命令 --help 显示该命令的选项。
 </source>
         <translation>  eval 文件... --predictions P.jsonl [--json] [--worst N -o W.jsonl]
                              用标签评判模型的预测：AR、CR、CER
+</translation>
+    </message>
+    <message>
+        <source>  apply FILES... --changes C.jsonl -o OUT.tcs
+                             a new file with the changes of a changes file made
+</source>
+        <translation>  apply 文件... --changes 修改.jsonl -o 输出.tcs
+                             按修改文件中的修改写出一个新文件
+</translation>
+    </message>
+    <message>
+        <source>  diff A.tcs B.tcs -o C.jsonl   the changes that make B from A
+</source>
+        <translation>  diff A.tcs B.tcs -o 修改.jsonl   由 A 得到 B 的修改
+</translation>
+    </message>
+    <message>
+        <source>  verify FILE                a TCS file checked against its sources file
+</source>
+        <translation>  verify 文件                对照来源文件校验 TCS 文件
+</translation>
+    </message>
+    <message>
+        <source>  salvage FILE -o OUT.tcs    the records of a damaged file, past damage that ends it
+</source>
+        <translation>  salvage 文件 -o 输出.tcs   越过使文件结束的损坏，取出损坏文件的记录
+</translation>
+    </message>
+    <message>
+        <source>  serve FILES... [--port N]  a page for looking at the data set in a browser, over HTTP
+</source>
+        <translation>  serve 文件... [--port N]   通过 HTTP 提供在浏览器中查看数据集的网页
 </translation>
     </message>
 </context>

@@ -8,8 +8,6 @@
 class CFile;
 class CTcsWriter;
 
-namespace tool {
-
 class CRecordRuns {
 public:
     explicit CRecordRuns(CTcsWriter& writer) : m_writer(writer) { }
@@ -27,5 +25,3 @@ private:
     uint64_t m_length = 0;
     int64_t m_records = 0;
 };
-
-} // namespace tool

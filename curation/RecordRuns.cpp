@@ -2,8 +2,6 @@
 
 #include "TcsWriter.h"
 
-namespace tool {
-
 void CRecordRuns::Add(const CFile& source, uint64_t offset, uint64_t size)
 {
     if (m_records > 0 && (&source != m_source || offset != m_start + m_length))
@@ -25,5 +23,3 @@ void CRecordRuns::Flush()
     m_length = 0;
     m_records = 0;
 }
-
-} // namespace tool

@@ -1,4 +1,6 @@
 #include "StatsPlot.h"
+
+#include "StatsJson.h"
 #include "PngEncoder.h"
 
 #include "Dc.h"
@@ -271,6 +273,25 @@ QByteArray StatsPlotSvg(const CSampleStats& stats, const CStatsPlotText& text, c
         DrawStatsPlot(painter, stats, text);
     }
     return bytes;
+}
+
+CStatsPlotText StatsPlotText(
+    const QStringList& names, const CSampleStats& stats, int64_t samples, int64_t pages, qsizetype files, int64_t problems)
+{
+    const std::vector<CCharacterCount> characters = stats.Characters();
+    const CCharacterFigures figures = CountLevels(characters);
+    return CStatsPlotText{names.join(QStringLiteral(", ")),
+        QStringLiteral(
+            "%1 samples on %2 pages in %3 file(s); %4 distinct characters: %5 in GB 2312 level 1, "
+            "%6 in level 2, %7 other; problems: %8")
+            .arg(samples)
+            .arg(pages)
+            .arg(files)
+            .arg(characters.size())
+            .arg(figures.level1)
+            .arg(figures.level2)
+            .arg(figures.other)
+            .arg(problems ? QString::number(problems) : QStringLiteral("none"))};
 }
 
 } // namespace tool

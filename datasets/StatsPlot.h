@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -22,6 +23,11 @@ struct CStatsPlotText {
     QString title; ///< the first line, large: what data set this is
     QString subtitle; ///< the second line: its main figures
 };
+
+/// The title (the data set's names, joined) and the subtitle (its main figures) that tcstool
+/// stats gives its plot.
+CStatsPlotText StatsPlotText(
+    const QStringList& names, const CSampleStats& stats, int64_t samples, int64_t pages, qsizetype files, int64_t problems);
 
 /// Draws the figure on a painter whose device is kStatsPlotSize large, onto a white sheet.
 void DrawStatsPlot(QPainter& painter, const CSampleStats& stats, const CStatsPlotText& text);

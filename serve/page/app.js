@@ -1,0 +1,360 @@
+// The served page: a grid of samples with only the visible tiles in the document, searched and
+// filtered on the server; a sample's own view; the statistics, the problems and the changes.
+'use strict';
+
+const TILE_W = 168, TILE_H = 96, CHUNK = 200, OVERSCAN_ROWS = 2;
+
+const state = {
+  total: 0, complete: false, query: '', chunks: new Map(), tiles: new Map(),
+  selected: -1, viewOpen: false, generation: 0, files: [],
+};
+
+const $ = (id) => document.getElementById(id);
+
+function queryString() {
+  const form = new FormData($('filters'));
+  const params = new URLSearchParams();
+  for (const [key, value] of form.entries())
+    if (String(value).trim() !== '') params.set(key, String(value).trim());
+  return params.toString();
+}
+
+async function getJson(url) {
+  const response = await fetch(url, {credentials: 'same-origin'});
+  const body = await response.json().catch(() => ({}));
+  if (!response.ok) throw new Error(body.error || response.statusText);
+  return body;
+}
+
+function columns() { return Math.max(1, Math.floor($('grid').clientWidth / TILE_W)); }
+
+function showCount() {
+  const n = state.total.toLocaleString('en');
+  $('count').textContent = state.error ? state.error : state.complete ? `${n} samples` : `${n} samples so far…`;
+  $('count').dataset.total = String(state.total);
+  $('count').dataset.complete = String(state.complete);
+}
+
+// One chunk of CHUNK positions of the current query, asked for once.
+function chunk(index) {
+  let entry = state.chunks.get(index);
+  if (!entry) {
+    const generation = state.generation;
+    const q = state.query ? state.query + '&' : '';
+    entry = getJson(`/api/samples?${q}from=${index * CHUNK}&count=${CHUNK}`).then((answer) => {
+      if (generation !== state.generation) return null;
+      if (answer.total !== state.total || answer.complete !== state.complete) {
+        state.total = answer.total; state.complete = answer.complete; layout(); showCount();
+      }
+      return answer.samples;
+    });
+    entry.catch(() => state.chunks.delete(index));
+    state.chunks.set(index, entry);
+  }
+  return entry;
+}
+
+function layout() {
+  // The grid always shows its scroll bar (style.css), so its width, and the columns, stay the
+  // same when the spacer grows.
+  const rows = Math.ceil(state.total / columns());
+  $('spacer').style.height = `${rows * TILE_H}px`;
+  render();
+}
+
+function makeTile(position, sample) {
+  const tile = document.createElement('div');
+  tile.className = 'tile' + (sample.damaged ? ' damaged' : '') + (sample.change ? ' ' + sample.change : '');
+  tile.dataset.file = sample.file;
+  tile.dataset.record = sample.record;
+  tile.dataset.position = position;
+  tile.title = `${fileName(sample.file)}, record ${sample.record}: ${sample.width} × ${sample.height}, ${sample.line_count} lines`;
+  const img = document.createElement('img');
+  img.decoding = 'async';
+  img.alt = sample.text;
+  if (sample.width > 0 && sample.height > 0)
+    img.src = `/api/samples/${sample.file}/${sample.record}/image.png`;
+  const caption = document.createElement('div');
+  caption.className = 'caption';
+  const record = document.createElement('span');
+  record.className = 'record';
+  record.textContent = sample.record;
+  const label = document.createElement('span');
+  label.className = 'label';
+  label.textContent = sample.new_label !== undefined ? sample.new_label : sample.text;
+  caption.append(record, label);
+  tile.append(img, caption);
+  tile.addEventListener('click', () => select(position));
+  tile.addEventListener('dblclick', () => { select(position); openView(); });
+  return tile;
+}
+
+function placeTile(tile, position) {
+  const cols = columns();
+  tile.style.left = `${(position % cols) * TILE_W}px`;
+  tile.style.top = `${Math.floor(position / cols) * TILE_H}px`;
+  tile.classList.toggle('selected', position === state.selected);
+}
+
+// Puts the tiles of the visible rows (and a few around them) in the page, and no others.
+function render() {
+  const grid = $('grid');
+  const cols = columns();
+  const firstRow = Math.max(0, Math.floor(grid.scrollTop / TILE_H) - OVERSCAN_ROWS);
+  const lastRow = Math.ceil((grid.scrollTop + grid.clientHeight) / TILE_H) + OVERSCAN_ROWS;
+  const first = firstRow * cols;
+  const last = Math.min(state.total, lastRow * cols);
+  for (const [position, tile] of state.tiles)
+    if (position < first || position >= last) { tile.remove(); state.tiles.delete(position); }
+  const generation = state.generation;
+  for (let c = Math.floor(first / CHUNK); c * CHUNK < last; ++c) {
+    chunk(c).then((samples) => {
+      if (!samples || generation !== state.generation) return;
+      const top = Math.max(0, Math.floor($('grid').scrollTop / TILE_H) - OVERSCAN_ROWS) * columns();
+      const bottom = Math.min(state.total,
+        (Math.ceil(($('grid').scrollTop + $('grid').clientHeight) / TILE_H) + OVERSCAN_ROWS) * columns());
+      samples.forEach((sample, k) => {
+        const position = c * CHUNK + k;
+        if (position < top || position >= bottom) return;
+        let tile = state.tiles.get(position);
+        if (!tile) {
+          tile = makeTile(position, sample);
+          state.tiles.set(position, tile);
+          $('spacer').append(tile);
+        }
+        placeTile(tile, position);
+      });
+    }).catch((error) => { state.error = error.message; showCount(); });
+  }
+  for (const [position, tile] of state.tiles) placeTile(tile, position);
+}
+
+async function runQuery() {
+  state.query = queryString();
+  state.generation += 1;
+  state.chunks.clear();
+  for (const tile of state.tiles.values()) tile.remove();
+  state.tiles.clear();
+  state.selected = -1;
+  state.error = '';
+  $('count').textContent = '…';
+  try {
+    const q = state.query ? state.query + '&' : '';
+    const answer = await getJson(`/api/samples?${q}from=0&count=0`);
+    state.total = answer.total; state.complete = answer.complete;
+  } catch (error) {
+    state.total = 0; state.error = error.message;
+  }
+  showCount();
+  $('grid').scrollTop = 0;
+  layout();
+  if (!state.complete && !state.error) setTimeout(refreshWhileIndexing, 500);
+}
+
+// While the files are still being read, the count and the grid grow.
+async function refreshWhileIndexing() {
+  const generation = state.generation;
+  const q = state.query ? state.query + '&' : '';
+  const answer = await getJson(`/api/samples?${q}from=0&count=0`).catch(() => null);
+  if (!answer || generation !== state.generation) return;
+  if (answer.total !== state.total || answer.complete !== state.complete) {
+    state.total = answer.total; state.complete = answer.complete;
+    state.chunks.clear();
+    showCount(); layout();
+  }
+  if (!state.complete) setTimeout(refreshWhileIndexing, 500);
+}
+
+function fileName(id) { return state.files[id] ? state.files[id].name : `file ${id}`; }
+
+// The sample at a position of the query, from its chunk.
+async function sampleAt(position) {
+  const samples = await chunk(Math.floor(position / CHUNK));
+  return samples ? samples[position % CHUNK] : undefined;
+}
+
+function select(position) {
+  if (state.total === 0) return;
+  position = Math.max(0, Math.min(state.total - 1, position));
+  state.selected = position;
+  const grid = $('grid');
+  const top = Math.floor(position / columns()) * TILE_H;
+  if (top < grid.scrollTop) grid.scrollTop = top;
+  else if (top + TILE_H > grid.scrollTop + grid.clientHeight) grid.scrollTop = top + TILE_H - grid.clientHeight;
+  render();
+  if (state.viewOpen) openView();
+}
+
+function detailRow(table, name, value) {
+  const row = table.insertRow();
+  row.insertCell().textContent = name;
+  row.insertCell().textContent = value;
+}
+
+async function openView() {
+  if (state.selected < 0) return;
+  const sample = await sampleAt(state.selected);
+  if (!sample) return;
+  state.viewOpen = true;
+  $('view').hidden = false;
+  $('view-status').textContent = '';
+  $('view-drawn').src = `/api/samples/${sample.file}/${sample.record}/drawn.png`;
+  const details = await getJson(`/api/samples/${sample.file}/${sample.record}`);
+  const table = $('view-details');
+  table.replaceChildren();
+  detailRow(table, 'File', details.name);
+  detailRow(table, 'Record', details.record);
+  detailRow(table, 'Offset', details.offset);
+  detailRow(table, 'Size', `${details.width} × ${details.height} pixels, ${details.size} bytes`);
+  detailRow(table, 'Lines', details.line_count);
+  detailRow(table, 'Label', details.text);
+  detailRow(table, 'Label units', details.units || '');
+  if (details.problem) detailRow(table, 'Problem', details.problem.what);
+  $('view-prediction').replaceChildren();
+  if (details.prediction !== undefined) showPrediction(details.text, details.prediction);
+  $('view-page').src = `/api/pages/${sample.file}/${details.page}.png`;
+}
+
+// The prediction beside the label, the characters where they differ marked.
+function showPrediction(label, prediction) {
+  const p = $('view-prediction');
+  p.append('Prediction: ');
+  const chars = Array.from(prediction), wanted = Array.from(label);
+  chars.forEach((c, k) => {
+    const span = document.createElement('span');
+    span.textContent = c;
+    if (wanted[k] !== c) span.className = 'differs';
+    p.append(span);
+  });
+}
+
+function closeView() { state.viewOpen = false; $('view').hidden = true; $('grid').focus(); }
+
+async function postChange(change) {
+  const response = await fetch('/api/changes', {
+    method: 'POST', credentials: 'same-origin',
+    headers: {'Content-Type': 'application/json'}, body: JSON.stringify(change),
+  });
+  const body = await response.json().catch(() => ({}));
+  if (!response.ok) throw new Error(body.error || response.statusText);
+  return body;
+}
+
+async function change(kind) {
+  if (state.selected < 0) return;
+  const sample = await sampleAt(state.selected);
+  if (!sample) return;
+  // The record's SHA-256 as it stands now: the server refuses a change to a record changed since.
+  const details = await getJson(`/api/samples/${sample.file}/${sample.record}`).catch(() => ({}));
+  let change = {op: kind, file: sample.file, record: sample.record, sha256: details.sha256};
+  if (kind === 'flag') change.flag = 'review';
+  if (kind === 'relabel') {
+    const text = await askLabel(sample.new_label || sample.text);
+    if (text === null) return;
+    change.label = text;
+  }
+  try {
+    await postChange(change);
+    const tile = state.tiles.get(state.selected);
+    if (tile) tile.classList.add(kind === 'drop' ? 'dropped' : kind === 'flag' ? 'flagged' : 'relabelled');
+    if (kind === 'relabel' && tile) tile.querySelector('.label').textContent = change.label;
+    // The marks are the server's now: the chunk is asked for again when next shown.
+    state.chunks.delete(Math.floor(state.selected / CHUNK));
+    $('view-status').textContent = `${kind} written`;
+    document.body.dataset.lastChange = `${kind} ${sample.file} ${sample.record}`;
+  } catch (error) {
+    $('view-status').textContent = error.message;
+    document.body.dataset.lastChange = `error: ${error.message}`;
+  }
+}
+
+function askLabel(current) {
+  return new Promise((resolve) => {
+    const dialog = $('relabel');
+    $('relabel-text').value = current;
+    dialog.onclose = () => resolve(dialog.returnValue === 'ok' ? $('relabel-text').value : null);
+    dialog.returnValue = '';
+    dialog.showModal();
+    $('relabel-text').select();
+  });
+}
+
+function onKey(event) {
+  if ($('relabel').open) return;
+  const typing = event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement;
+  if (typing) {
+    if (event.key === 'Escape' || event.key === 'Enter') { event.target.blur(); $('grid').focus(); }
+    return;
+  }
+  const cols = columns();
+  const moves = {ArrowLeft: -1, ArrowRight: 1, ArrowUp: -cols, ArrowDown: cols};
+  if (event.key in moves) {
+    event.preventDefault();
+    select(state.selected < 0 ? 0 : state.selected + moves[event.key]);
+  } else if (event.key === 'Enter') {
+    event.preventDefault(); openView();
+  } else if (event.key === 'Escape') {
+    closeView();
+  } else if (event.key === 'Delete') {
+    event.preventDefault(); change('drop');
+  } else if (event.key === 'F2') {
+    event.preventDefault(); change('relabel');
+  } else if (event.key === '/') {
+    event.preventDefault(); showPage('samples'); $('search').focus();
+  }
+}
+
+async function showStats() {
+  const stats = await getJson('/api/stats');
+  $('stats-text').textContent = JSON.stringify(stats, null, 2);
+  $('stats-plot').src = '/api/stats/plot.png?t=' + (stats.complete ? 'complete' : Date.now());
+}
+
+async function showProblems() {
+  const answer = await getJson('/api/problems');
+  const body = $('problems').tBodies[0];
+  body.replaceChildren();
+  for (const p of answer.problems) {
+    const row = body.insertRow();
+    for (const value of [p.name, p.record, p.offset, p.what]) row.insertCell().textContent = value;
+  }
+}
+
+async function showChanges() {
+  const counts = await getJson('/api/changes/counts').catch((error) => ({error: error.message}));
+  $('changes-counts').textContent = counts.error ? counts.error :
+    Object.entries(counts).map(([k, v]) => `${k}: ${v}`).join(', ');
+}
+
+function showPage(name) {
+  for (const page of ['samples', 'stats', 'problems', 'changes'])
+    $(`${page}-page`).hidden = page !== name;
+  if (name === 'stats') showStats();
+  if (name === 'problems') showProblems();
+  if (name === 'changes') showChanges();
+  if (name === 'samples') layout();
+}
+
+async function start() {
+  const files = await getJson('/api/files').catch(() => ({files: []}));
+  state.files = files.files;
+  let timer = 0;
+  $('filters').addEventListener('input', () => { clearTimeout(timer); timer = setTimeout(runQuery, 250); });
+  $('filters').addEventListener('submit', (event) => { event.preventDefault(); runQuery(); });
+  $('grid').addEventListener('scroll', () => requestAnimationFrame(render), {passive: true});
+  window.addEventListener('resize', layout);
+  document.addEventListener('keydown', onKey);
+  $('view-close').addEventListener('click', closeView);
+  $('view-prev').addEventListener('click', () => select(state.selected - 1));
+  $('view-next').addEventListener('click', () => select(state.selected + 1));
+  $('view-drop').addEventListener('click', () => change('drop'));
+  $('view-flag').addEventListener('click', () => change('flag'));
+  $('view-relabel').addEventListener('click', () => change('relabel'));
+  window.addEventListener('hashchange', () => showPage(location.hash.slice(1) || 'samples'));
+  showPage(location.hash.slice(1) || 'samples');
+  await runQuery();
+  $('grid').focus();
+  document.body.dataset.ready = 'true';
+}
+
+start();
