@@ -148,7 +148,7 @@ QString CWriteFolder::PathOf(const QString& name) const
     return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
 }
 
-CFileIdentities::CFileIdentities(const QStringList& files)
+std::shared_ptr<const std::vector<CFileIdentities::Identity>> CFileIdentities::LookUp(const QStringList& files)
 {
     auto identities = std::make_shared<std::vector<Identity>>();
     for (const QString& file : files) {
@@ -156,16 +156,22 @@ CFileIdentities::CFileIdentities(const QStringList& files)
         if (::stat(EncodeFileName(file).constData(), &st) == 0)
             identities->push_back({st.st_dev, st.st_ino});
     }
-    m_files = std::move(identities);
+    return identities;
+}
+
+CFileIdentities::CFileIdentities(const QStringList& files) : m_lists{LookUp(files)} { }
+
+CFileIdentities::CFileIdentities(const CFileIdentities& base, const QStringList& more) : m_lists(base.m_lists)
+{
+    m_lists.push_back(LookUp(more));
 }
 
 bool CFileIdentities::Contains(const struct stat& st) const
 {
-    if (!m_files)
-        return false;
-    for (const Identity& file : *m_files)
-        if (file.device == st.st_dev && file.inode == st.st_ino)
-            return true;
+    for (const auto& list : m_lists)
+        for (const Identity& file : *list)
+            if (file.device == st.st_dev && file.inode == st.st_ino)
+                return true;
     return false;
 }
 
