@@ -238,6 +238,8 @@ def main():
     report_limit("serve: label search over 1,000,000 samples", "median %.3f s" % statistics.median(searches),
                  round(statistics.median(searches), 3), 0.5, "s")
 
+    frames_per_second(server, million)
+
     # Tiles a second on two cores, side by side with the Python peer on the same two cores.
     total = 4000
     ours = tiles_per_second(server.port, server.token, total)
@@ -258,6 +260,56 @@ def main():
                  "a second")
     report_ratio("serve: 4000 tiles, 8 clients, 2 cores", "http.server + PIL, 2 processes", ours, theirs, 0.2)
     return misses
+
+
+SCROLL = """
+const done = arguments[arguments.length - 1];
+const grid = document.getElementById('grid');
+let frames = 0, longest = 0, last = performance.now();
+const started = last;
+function step(now) {
+  frames += 1; longest = Math.max(longest, now - last); last = now;
+  grid.scrollTop += 480;  // five rows a frame: a fast scroll through the million
+  if (now - started < 3000) requestAnimationFrame(step);
+  else done({frames, seconds: (now - started) / 1000, longest,
+             tiles: document.querySelectorAll('#grid .tile').length});
+}
+requestAnimationFrame(step);
+"""
+
+
+def frames_per_second(server, path):
+    """The page in headless Chromium scrolled through the million for three seconds."""
+    import shutil
+    import tempfile
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+
+    profile = tempfile.mkdtemp()
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-sync",
+                 "--disable-background-networking", "--disable-component-update", f"--user-data-dir={profile}",
+                 "--window-size=1280,900"):
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    driver = webdriver.Chrome(service=Service(shutil.which("chromedriver") or "/usr/bin/chromedriver"),
+                              options=options)
+    try:
+        driver.set_script_timeout(60)
+        driver.get(f"http://127.0.0.1:{server.port}/?token={server.token}")
+        WebDriverWait(driver, 60).until(
+            lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true")
+        result = driver.execute_async_script(SCROLL)
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+    fps = result["frames"] / result["seconds"]
+    report_floor("serve: frames a second, scrolling the million", "%.1f a second (longest frame %.0f ms)" % (
+        fps, result["longest"]), round(fps, 1), 55, "a second")
 
 
 def free_port():

@@ -126,7 +126,8 @@ CSampleQuery CServeApi::ParseQuery(const CHttpRequest& request) const
         if (query.file < 0)
             throw std::invalid_argument("file: not a file id");
     }
-    const char* const keys[] = {"q", "has", "records", "width", "height", "lines", "label_length", "damaged", "changed"};
+    const char* const keys[] = {"q", "has", "records", "width", "height", "lines", "label_length", "damaged", "changed",
+        "differs"};
     for (const char* key : keys)
         if (request.query.contains(key) && !request.query.value(key).isEmpty())
             query.key += QString::fromLatin1(key) + QLatin1Char('=') + argument(key) + QLatin1Char('\n');
@@ -155,9 +156,28 @@ CSampleQuery CServeApi::ParseQuery(const CHttpRequest& request) const
             test = [](const CRecordMark& m) { return m.label.has_value(); };
         else
             throw std::invalid_argument("changed: dropped, flagged or relabelled");
-        query.keep = [curation, test](int file, int64_t record) { return test(curation->Mark(file, record)); };
+        query.keep = [curation, test](int file, int64_t record, std::span<const unsigned char>) {
+            return test(curation->Mark(file, record));
+        };
         // What passes changes with every change appended.
         query.key += QStringLiteral("generation=%1\n").arg(curation->Generation());
+    }
+    const QString differs = argument("differs");
+    if (!differs.isEmpty()) {
+        if (differs != QLatin1String("1") && differs != QLatin1String("0"))
+            throw std::invalid_argument("differs: 1 or 0");
+        if (!m_predictions.Loaded())
+            throw std::invalid_argument("differs: no predictions (tcstool serve --predictions P.jsonl)");
+        const bool wanted = differs == QLatin1String("1");
+        const CServePredictions* predictions = &m_predictions;
+        auto before = std::move(query.keep);
+        // Samples with a prediction that is (or is not) their label, as eval compares them.
+        query.keep = [before, predictions, wanted](int file, int64_t record, std::span<const unsigned char> label) {
+            if (before && !before(file, record, label))
+                return false;
+            return predictions->Find(file, record) &&
+                predictions->Differs(file, record, LabelToText(label.data(), label.size())) == wanted;
+        };
     }
     return query;
 }
@@ -177,8 +197,9 @@ QJsonObject CServeApi::FoundJson(const CFoundSample& found) const
     return object;
 }
 
-CServeApi::CServeApi(CServedData& data, CServeCuration& curation, CAccessPolicy policy)
-    : m_data(data), m_curation(curation), m_policy(std::move(policy))
+CServeApi::CServeApi(
+    CServedData& data, CServeCuration& curation, const CServePredictions& predictions, CAccessPolicy policy)
+    : m_data(data), m_curation(curation), m_predictions(predictions), m_policy(std::move(policy))
 {
     for (int id = 0; id < m_data.FileCount(); ++id)
         m_fileTags.push_back(FileTag(m_data.Path(id)));
@@ -289,7 +310,8 @@ CHttpResponse CServeApi::Files() const
             file.insert(QStringLiteral("error"), info.error);
         files.append(file);
     }
-    return JsonAnswer(QJsonObject {{QStringLiteral("files"), files}, {QStringLiteral("complete"), m_data.Complete()}});
+    return JsonAnswer(QJsonObject {{QStringLiteral("files"), files}, {QStringLiteral("complete"), m_data.Complete()},
+        {QStringLiteral("predictions"), m_predictions.Loaded()}});
 }
 
 CHttpResponse CServeApi::Samples(const CHttpRequest& request) const
@@ -418,6 +440,14 @@ CHttpResponse CServeApi::Sample(int file, int64_t record, const QByteArray& pict
                 static_cast<qsizetype>(sample->labelUnits.size())).toHex()));
         if (sample->problem)
             details.insert(QStringLiteral("problem"), ProblemJson(*sample->problem));
+    }
+    if (const auto shown = m_predictions.Show(file, record, details.value(QStringLiteral("text")).toString())) {
+        QJsonArray marks;
+        for (const bool differs : shown->differs)
+            marks.append(differs);
+        details.insert(QStringLiteral("prediction"), shown->text);
+        details.insert(QStringLiteral("prediction_differs"), marks);
+        details.insert(QStringLiteral("prediction_errors"), shown->errors);
     }
     if (const std::optional<CSha256> sha256 = ServedRecordSha256(path, s))
         details.insert(QStringLiteral("sha256"), QString::fromLatin1(Sha256Hex(*sha256)));

@@ -7,6 +7,7 @@
 #include "HttpServer.h"
 #include "ServeAccess.h"
 #include "ServeCuration.h"
+#include "ServePredictions.h"
 #include "ServedData.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ namespace serve {
 
 class CServeApi {
 public:
-    CServeApi(CServedData& data, CServeCuration& curation, CAccessPolicy policy);
+    CServeApi(CServedData& data, CServeCuration& curation, const CServePredictions& predictions, CAccessPolicy policy);
 
     CHttpResponse Handle(const CHttpRequest& request) const;
 
@@ -39,6 +40,7 @@ private:
 
     CServedData& m_data;
     CServeCuration& m_curation;
+    const CServePredictions& m_predictions;
     CAccessPolicy m_policy;
     std::vector<QByteArray> m_fileTags; // one for each file: its identity when the server started
 };

@@ -237,7 +237,8 @@ std::shared_ptr<const std::vector<uint64_t>> CServedData::Passing(const CSampleQ
                 const CServedSample& s = file->samples[k];
                 if (query.damaged && s.Damaged() != *query.damaged)
                     continue;
-                if (query.keep && !query.keep(file->id, s.nRecord))
+                if (query.keep &&
+                    !query.keep(file->id, s.nRecord, std::span(file->labels.data() + s.nLabelAt, s.nLabelBytes)))
                     continue;
                 if (filter.Keeps(FilterView(s, file->labels.data() + s.nLabelAt)))
                     out.push_back(high | k);

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <shared_mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -76,8 +77,10 @@ struct CSampleQuery {
     /// to be shared between threads); without it, `filter` on one thread.
     std::function<tool::CSampleFilter()> makeFilter;
     std::optional<bool> damaged;
-    /// Another test of a sample by its file's id and record number (what the changes say).
-    std::function<bool(int file, int64_t record)> keep;
+    /// Another test of a sample by its file's id, record number and label bytes (what the
+    /// changes and the predictions say). Called with the file's samples locked: it may not ask
+    /// this data for anything.
+    std::function<bool(int file, int64_t record, std::span<const unsigned char> label)> keep;
     QString key; ///< the query's text, for the cache of results; empty for no filter at all
 };
 

@@ -4,6 +4,7 @@
 #include "ServeAccess.h"
 #include "ServeApi.h"
 #include "ServeCuration.h"
+#include "ServePredictions.h"
 #include "ServedData.h"
 
 #include <QSysInfo>
@@ -68,6 +69,9 @@ int RunServer(const CServeOptions& options)
     // before anything is served.
     CServeCuration curation(options.files,
         options.changes.isEmpty() ? CServeCuration::DefaultChangesPath(options.files) : options.changes, options.author);
+    const CServePredictions predictions = options.predictions.isEmpty()
+        ? CServePredictions()
+        : CServePredictions(options.predictions, options.files);
     CServedData data(options.files);
     data.StartIndexing();
 
@@ -99,7 +103,7 @@ int RunServer(const CServeOptions& options)
     if (hosts.contains("127.0.0.1") || hosts.contains("[::1]"))
         hosts << "localhost";
     const CAccessPolicy policy(NewAccessToken(), hosts, port);
-    const CServeApi served(data, curation, policy);
+    const CServeApi served(data, curation, predictions, policy);
     api.store(&served);
 
     const QByteArray shown = hosts.front();

@@ -75,7 +75,7 @@ const CCommand kCommands[] = {
     {"serve", ServeCommand,
         QT_TRANSLATE_NOOP("tcstool",
             "  serve FILES... [--port N]  a page for looking at the data set in a browser, over HTTP\n"),
-        {R"(\fIFILE\fR... [\-\-port \fIN\fR] [\-\-host \fIADDR\fR [\-\-allow\-remote]] [\-\-changes \fIC.jsonl\fR] [\-\-author \fINAME\fR] [\-\-recursive])"}},
+        {R"(\fIFILE\fR... [\-\-port \fIN\fR] [\-\-host \fIADDR\fR [\-\-allow\-remote]] [\-\-changes \fIC.jsonl\fR] [\-\-predictions \fIP.jsonl\fR] [\-\-author \fINAME\fR] [\-\-recursive])"}},
 };
 
 const char kOverviewHead[] = QT_TRANSLATE_NOOP("tcstool",

@@ -7,6 +7,9 @@
 
 #include "Server.h"
 
+#include "JsonLines.h"
+#include "Predictions.h"
+
 #include "FileName.h"
 #include "Translation.h"
 
@@ -18,7 +21,7 @@ int ServeCommand(const QStringList& arguments)
 {
     CCommandLine line(Translate("ServeCommand",
         "tcstool serve FILES... [--port N] [--host ADDR [--allow-remote]] [--changes C.jsonl]\n"
-        "       [--author NAME] [--recursive]"),
+        "       [--predictions P.jsonl] [--author NAME] [--recursive]"),
         Translate("ServeCommand",
         "Serve a page for looking at a data set in a browser, and a JSON interface, over HTTP on\n"
         "this machine's loopback address (127.0.0.1 and ::1). The first line printed is the address\n"
@@ -35,9 +38,12 @@ int ServeCommand(const QStringList& arguments)
         Translate("ServeCommand", "Allow --host to name an address that other machines reach (not encrypted)."));
     const QCommandLineOption changes(QStringLiteral("changes"),
         Translate("ServeCommand", "The changes file curation appends to."), QStringLiteral("C.jsonl"));
+    const QCommandLineOption predictions(QStringLiteral("predictions"),
+        Translate("ServeCommand", "A model's predictions to show beside the labels, as tcstool eval takes them."),
+        QStringLiteral("P.jsonl"));
     const QCommandLineOption author(QStringLiteral("author"),
         Translate("ServeCommand", "The author the changes name (the login name by default)."), QStringLiteral("NAME"));
-    for (const QCommandLineOption* option : {&port, &host, &allowRemote, &changes, &author})
+    for (const QCommandLineOption* option : {&port, &host, &allowRemote, &changes, &predictions, &author})
         line.AddOption(*option);
     if (!line.Parse(arguments, kOneOrMore))
         return kExitSuccess;
@@ -65,9 +71,16 @@ int ServeCommand(const QStringList& arguments)
     options.files = set.Files();
     options.changes = line.Value(changes);
     options.author = line.Value(author);
+    options.predictions = line.Value(predictions);
     const COffscreenApplication application; // the viewer's drawing needs its fonts
     try {
         return serve::RunServer(options);
+    } catch (const CPredictionError& e) {
+        Error(QStringLiteral("%1: %2").arg(DisplayFileName(options.predictions), e.Shown()));
+        return kExitUsageOrFileError;
+    } catch (const CJsonLineError& e) {
+        Error(QStringLiteral("%1: %2").arg(DisplayFileName(e.Path()), e.Message()));
+        return kExitUsageOrFileError;
     } catch (const std::runtime_error& e) {
         Error(QString::fromStdString(e.what()));
         return kExitUsageOrFileError;

@@ -211,19 +211,19 @@ async function openView() {
   detailRow(table, 'Label units', details.units || '');
   if (details.problem) detailRow(table, 'Problem', details.problem.what);
   $('view-prediction').replaceChildren();
-  if (details.prediction !== undefined) showPrediction(details.text, details.prediction);
+  if (details.prediction !== undefined) showPrediction(details.prediction, details.prediction_differs);
   $('view-page').src = `/api/pages/${sample.file}/${details.page}.png`;
 }
 
-// The prediction beside the label, the characters where they differ marked.
-function showPrediction(label, prediction) {
+// The prediction beside the label, its characters that are not correct (as tcstool eval
+// aligns them) marked.
+function showPrediction(prediction, differs) {
   const p = $('view-prediction');
   p.append('Prediction: ');
-  const chars = Array.from(prediction), wanted = Array.from(label);
-  chars.forEach((c, k) => {
+  Array.from(prediction).forEach((c, k) => {
     const span = document.createElement('span');
     span.textContent = c;
-    if (wanted[k] !== c) span.className = 'differs';
+    if (differs[k]) span.className = 'differs';
     p.append(span);
   });
 }
@@ -338,6 +338,8 @@ function showPage(name) {
 async function start() {
   const files = await getJson('/api/files').catch(() => ({files: []}));
   state.files = files.files;
+  // The prediction filter only where there are predictions.
+  document.querySelector('select[name=differs]').closest('label').hidden = !files.predictions;
   let timer = 0;
   $('filters').addEventListener('input', () => { clearTimeout(timer); timer = setTimeout(runQuery, 250); });
   $('filters').addEventListener('submit', (event) => { event.preventDefault(); runQuery(); });

@@ -306,3 +306,25 @@ def test_the_download_is_what_apply_writes(serve, demo, tmp_path):
     assert done.returncode == 0, done.stderr
     assert body == (tmp_path / "applied.tcs").read_bytes()
     assert json.loads(tcstool("info", tmp_path / "applied.tcs", "--json"))["records"] == 22
+
+
+def test_predictions_beside_the_labels(serve, demo, tmp_path):
+    rows = [json.loads(line) for line in tcstool("page", demo, 1, "--json").splitlines()[:1]][0]["samples"]
+    labels = [s["text"] for s in rows]  # records 1 to 5
+    predictions = tmp_path / "p.jsonl"
+    read = [labels[0], "X" + labels[1][1:], labels[2], labels[3][:-1], labels[4]]
+    predictions.write_text("".join(json.dumps({"record": r + 1, "text": t}) + "\n" for r, t in enumerate(read)))
+    server = serve(demo, "--predictions", predictions)
+    assert json.loads(server.get("/api/files")[2])["predictions"] is True
+    differ = json.loads(server.get("/api/samples?differs=1")[2])
+    assert [s["record"] for s in differ["samples"]] == [2, 4]
+    assert json.loads(server.get("/api/samples?differs=0")[2])["total"] == 3
+    details = json.loads(server.get("/api/samples/0/2")[2])
+    assert details["prediction"] == read[1] and details["prediction_errors"] == 1
+    assert details["prediction_differs"] == [True] + [False] * (len(read[1]) - 1)
+    assert "prediction" not in json.loads(server.get("/api/samples/0/6")[2])
+    # A predictions file that is not one is refused before anything is served.
+    predictions.write_text('{"record": "one", "text": "x"}\n')
+    done = subprocess.run([TCSTOOL, "serve", demo, "--port", "0", "--predictions", predictions],
+                          capture_output=True, timeout=30)
+    assert done.returncode == 2 and done.stdout == b"" and b"line 1" in done.stderr
