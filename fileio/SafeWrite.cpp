@@ -509,11 +509,13 @@ void CSafeFile::PutInPlace()
             return;
         }
         // It replaces what came: on the disk first, as any file that replaces another.
-        if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        if (::fsync(fd) != 0) {
             const int error = errno;
             ::close(fd);
             Fail(error);
         }
+        if (::close(fd) != 0)
+            Fail(errno);
     }
     bool replacing = false;
     try {
@@ -538,13 +540,21 @@ void CSafeFile::PutInPlace()
     }
     if (errno != EINVAL)
         Fail(errno);
-    // A file system that cannot swap two names: the file replaced is moved aside first.
-    const QByteArray aside = TemporaryName();
-    if (::renameat(m_folderFd, m_nativeTarget.constData(), m_folderFd, aside.constData()) != 0)
-        Fail(errno);
+    // A file system that cannot swap two names: the file replaced keeps a second name, new (a
+    // link never replaces anything), and the new file is renamed over the first.
+    QByteArray aside;
+    for (int attempt = 0; attempt < kNameAttempts && aside.isEmpty(); ++attempt) {
+        const QByteArray candidate = TemporaryName();
+        if (::linkat(m_folderFd, m_nativeTarget.constData(), m_folderFd, candidate.constData(), 0) == 0)
+            aside = candidate;
+        else if (errno != EEXIST)
+            Fail(errno);
+    }
+    if (aside.isEmpty())
+        Fail(EEXIST);
     if (::renameat(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData()) != 0) {
         const int error = errno;
-        ::renameat(m_folderFd, aside.constData(), m_folderFd, m_nativeTarget.constData());
+        ::unlinkat(m_folderFd, aside.constData(), 0);
         Fail(error);
     }
     m_placed = Placed::Aside;

@@ -143,7 +143,7 @@ private:
         No, ///< not in place
         New, ///< at its name, where nothing stood
         Exchanged, ///< at its name; the file it replaced now at m_nativeTemporary
-        Aside, ///< at its name; the file it replaced at m_nativeAside
+        Aside, ///< at its name; the file it replaced linked at m_nativeAside
     };
     /// CommitTogether's first step: the file whole on its way, only to be put in place.
     void Prepare();
