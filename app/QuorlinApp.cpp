@@ -1,6 +1,8 @@
 #include "QuorlinApp.h"
 
 #include "AboutDlg.h"
+#include "PredictionsOption.h"
+#include "ShortcutsDlg.h"
 #include "CommandIds.h"
 #include "DocTemplate.h"
 #include "MainFrame.h"
@@ -9,12 +11,16 @@
 #include "QuorlinResources.h"
 #include "QuorlinView.h"
 #include "Resource.h"
+#include "Translation.h"
 #include "WindowPlacement.h"
 
 #include <QMainWindow>
 
+#include <cstdio>
+
 const CQuorlinApp::MessageMap::Entry CQuorlinApp::kMessageMap[] = {
     MessageMap::OnCommand(ID_APP_ABOUT, &CQuorlinApp::OnAppAbout),
+    MessageMap::OnCommand(ID_HELP_SHORTCUTS, &CQuorlinApp::OnHelpShortcuts),
     MessageMap::OnCommand(ID_FILE_NEW, &CWinApp::OnFileNew),
     MessageMap::OnCommand(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup),
 };
@@ -39,6 +45,11 @@ bool CQuorlinApp::InitInstance()
 
     AddDocTemplate(CSingleDocTemplate::Create<CQuorlinDoc, CMainFrame, CQuorlinView>(IDR_MAINFRAME));
 
+    bool bPredictionsMissing = false;
+    const QString strPredictions = TakePredictionsOption(m_arguments, &bPredictionsMissing);
+    if (bPredictionsMissing)
+        std::fputs(Translate("CQuorlinApp", "quorlin: --predictions needs a file, and is left out\n").toLocal8Bit().constData(),
+            stderr);
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
     if (!ProcessShellCommand(cmdInfo))
@@ -51,6 +62,9 @@ bool CQuorlinApp::InitInstance()
         RestoreWindowPlacement(*this, *pWindow);
     m_pMainWnd->show();
     m_pMainWnd->update();
+    if (!strPredictions.isEmpty())
+        if (auto* pView = dynamic_cast<CQuorlinView*>(m_pMainWnd->GetActiveView()); pView && pView->m_bFileOpen)
+            pView->Predictions().Open(strPredictions);
     return true;
 }
 
@@ -74,4 +88,13 @@ void CQuorlinApp::OnAppAbout()
 {
     CAboutDlg aboutDlg;
     aboutDlg.DoModal();
+}
+
+void CQuorlinApp::OnHelpShortcuts()
+{
+    CFrameWnd* pFrame = m_pMainWnd.data();
+    CShortcutsDlg dialog(m_resources, [pFrame](unsigned nID) {
+        return pFrame && pFrame->OnCmdMsg(nID, CmdMsg::Probe, nullptr);
+    });
+    dialog.DoModal();
 }

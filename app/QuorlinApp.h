@@ -18,6 +18,8 @@ public:
     CDocument* OpenDocumentFile(const QString& strFileName) override;
 
     void OnAppAbout();
+    /// Help > Keyboard Shortcuts: the table of every key.
+    void OnHelpShortcuts();
 
     bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
 

@@ -13,6 +13,7 @@ QString HelpText()
 {
     return Translate("main",
         "usage: quorlin [--] [FILE.tcs]\n"
+        "       quorlin FILE.tcs --predictions P.jsonl     a model's predictions beside the labels\n"
         "       quorlin /p FILE.tcs                        print its first page, then end\n"
         "       quorlin /pt FILE.tcs PRINTER DRIVER PORT   the same on the named printer\n"
         "       quorlin /Unregister                        remove Quorlin's settings\n"

@@ -1,4 +1,4 @@
-// quorlin-bench DATA_DIR [reader|draw|export|navigation|making|curation|hostile|serve|eval|python]: runs every measure (or one
+// quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|curation|hostile|serve|eval|python]: runs every measure (or one
 // group) on its input files in DATA_DIR, writing those that are missing first (bench/Inputs.cpp).
 #include "Inputs.h"
 #include "Measures.h"
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
             return bench::MemoryProbe(argv[2]);
         if (argc != 2 && argc != 3) {
             std::fputs(
-                "usage: quorlin-bench DATA_DIR [reader|draw|export|navigation|making|curation|hostile|serve|eval|python]\n",
+                "usage: quorlin-bench DATA_DIR [reader|draw|export|grid|navigation|making|curation|hostile|serve|eval|python]\n",
                 stderr);
             return 2;
         }
@@ -35,6 +35,8 @@ int main(int argc, char** argv)
             misses += bench::DrawMeasures(files, kRepetitions);
         if (only.empty() || only == "export")
             misses += bench::ExportMeasures(files, kRepetitions);
+        if (only.empty() || only == "grid")
+            misses += bench::GridMeasures(files, kRepetitions);
         if (only.empty() || only == "navigation")
             misses += bench::NavigationMeasures(files, kRepetitions);
         if (only.empty() || only == "making")

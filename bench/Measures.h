@@ -25,6 +25,8 @@ int ReaderMeasures(const Files& files, int repetitions);
 int DrawMeasures(const Files& files, int repetitions);
 int ExportMeasures(const Files& files, int repetitions);
 int NavigationMeasures(const Files& files, int repetitions);
+/// A grid page of 100 samples turned, against one frame at 60 Hz; its drawing against plain Qt.
+int GridMeasures(const Files& files, int repetitions);
 /// What one sample of the largest size costs each tcstool command, time and peak memory.
 int HostileMeasures(const Files& files);
 /// tcstool cat, split and select against cp, and their peak memory.

@@ -35,3 +35,24 @@ QString LocationText(const CPageReader& page, const CFileTotals& totals)
         text += Translate("LocationText", " \u00b7 file damaged");
     return text;
 }
+
+QString GridLocationText(const CPageReader& page, int64_t nFirst, int64_t nLast, int shown, const CFileTotals& totals)
+{
+    if (!page.m_bFileOpen)
+        return {};
+    const QString ofSamples = totals.bComplete ? CountText(totals.nSamples) : QStringLiteral("\u2026");
+    QString text;
+    if (shown == 1)
+        text = Translate("LocationText", "Sample %1 of %2").arg(CountText(nFirst), ofSamples);
+    else if (shown > 1 && nLast - nFirst + 1 == shown)
+        text = Translate("LocationText", "Samples %1\u2013%2 of %3")
+                   .arg(CountText(nFirst), CountText(nLast), ofSamples);
+    else if (shown > 1)
+        text = Translate("LocationText", "%1 samples of %2\u2013%3 of %4")
+                   .arg(CountText(shown), CountText(nFirst), CountText(nLast), ofSamples);
+    else
+        text = Translate("LocationText", "No samples");
+    if (totals.bDamaged || !page.m_problems.empty())
+        text += Translate("LocationText", " \u00b7 file damaged");
+    return text;
+}

@@ -12,5 +12,10 @@
 /// " · file damaged" at the end while the totals pass or the reading has met a problem.
 QString LocationText(const CPageReader& page, const CFileTotals& totals);
 
+/// The pane's text for a grid page of `shown` samples, records nFirst to nLast (counted from 1):
+/// "Samples 101–163 of 4,911", or, showing only some, "12 samples of 101–163 of 4,911"; with the
+/// same endings as LocationText.
+QString GridLocationText(const CPageReader& page, int64_t nFirst, int64_t nLast, int shown, const CFileTotals& totals);
+
 /// A count as the pane shows it: 4,911.
 QString CountText(int64_t nCount);

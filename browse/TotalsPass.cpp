@@ -18,6 +18,7 @@ bool CTotalsPass::Start(const CFile& file, Notify notify)
                     return false;
                 m_nCounted += page.m_nSamples;
                 m_bMetDamage = m_bMetDamage || !page.m_problems.empty();
+                KeepProblems(page.m_problems);
                 if (Clock::now() >= nextNote) {
                     Publish(page, m_nCounted, m_bMetDamage, false);
                     nextNote = Clock::now() + std::chrono::milliseconds(kNotifyMilliseconds);
@@ -27,6 +28,8 @@ bool CTotalsPass::Start(const CFile& file, Notify notify)
         },
         [this](const CForwardPass& pass, std::exception_ptr failure) {
             const bool complete = !failure;
+            // What the reading met after the last page (the file's end inside a record) too.
+            KeepProblems(pass.Reader().m_problems);
             Publish(pass.Reader(), m_nCounted, m_bMetDamage, complete, std::move(failure));
         });
 }
@@ -37,6 +40,35 @@ void CTotalsPass::Cancel()
     const std::lock_guard lock(m_mutex);
     m_totals = CFileTotals{};
     m_pageStarts.clear();
+    m_problemsMet.clear();
+    m_nProblems = 0;
+}
+
+void CTotalsPass::KeepProblems(const std::vector<CTcsProblem>& problems)
+{
+    if (problems.empty())
+        return;
+    const std::lock_guard lock(m_mutex);
+    for (const CTcsProblem& problem : problems) {
+        // The end callback sees the last page's problems again.
+        if (!m_problemsMet.empty() && m_problemsMet.back() == problem)
+            continue;
+        ++m_nProblems;
+        if (m_problemsMet.size() < kMaxProblemsKept)
+            m_problemsMet.push_back(problem);
+    }
+}
+
+std::vector<CTcsProblem> CTotalsPass::Problems() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_problemsMet;
+}
+
+int64_t CTotalsPass::ProblemCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_nProblems;
 }
 
 void CTotalsPass::Publish(

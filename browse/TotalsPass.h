@@ -37,6 +37,13 @@ public:
     CFileTotals Totals() const;
     /// The starts of pages 1 to nCount, as far as they are known.
     std::vector<uint64_t> PageStarts(int32_t nCount) const;
+    /// The problems met so far, in file order: the first kMaxProblemsKept of them; and how many
+    /// there are in all.
+    std::vector<CTcsProblem> Problems() const;
+    int64_t ProblemCount() const;
+
+    /// A file damaged all through keeps no more than these in memory.
+    static constexpr size_t kMaxProblemsKept = 10000;
 
     /// The least time between two notes of news while the pass runs.
     static constexpr int kNotifyMilliseconds = 50;
@@ -45,11 +52,15 @@ private:
     /// bDamaged: problems were met on the pages before; the reader's own are looked at too.
     void Publish(const CPageReader& reader, int64_t nSamples, bool bDamaged, bool bComplete,
         std::exception_ptr failure = nullptr);
+    /// Keeps the problems of a page read (each page's own: the pass clears them page by page).
+    void KeepProblems(const std::vector<CTcsProblem>& problems);
 
     // Declared before the pass, so the pass (and its thread) is gone before them.
     mutable std::mutex m_mutex;
     CFileTotals m_totals;
     std::vector<uint64_t> m_pageStarts;
+    std::vector<CTcsProblem> m_problemsMet;
+    int64_t m_nProblems = 0;
     Notify m_notify;
     // What the running pass has counted; used on its thread only.
     int64_t m_nCounted = 0;

@@ -78,6 +78,8 @@ public:
     bool Json() const;
     /// The -o value; CUsageError when it is missing or empty.
     QString Output() const;
+    /// Whether -o is given, for a command whose output is optional.
+    bool HasOutput() const { return m_parser.isSet(m_output); }
     /// The threads --jobs asks for, 1 to 64; one a core when not given. CUsageError when the
     /// value is not a whole number from 1.
     int Jobs() const;

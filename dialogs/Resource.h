@@ -8,6 +8,11 @@ enum : unsigned {
     IDP_OLE_INIT_FAILED = 100,
     IDD_GOTO = 101,
     IDD_FIND = 102,
+    IDD_SHORTCUTS = 103,
+    IDD_PROBLEMS = 104,
+    IDD_SHOW = 105,
+    IDD_LABEL = 106,
+    IDD_LINES = 107,
 
     // The program's own commands, each with its prompt and short name in the string table.
     ID_VIEW_ZOOM_IN = 32771,
@@ -26,6 +31,17 @@ enum : unsigned {
     ID_VIEW_FULL_SCREEN = 32784,
     ID_FILE_NEXT = 32785,
     ID_FILE_PREVIOUS = 32786,
+    ID_VIEW_GRID = 32787,
+    ID_HELP_SHORTCUTS = 32788,
+    ID_VIEW_PROBLEMS = 32789,
+    ID_VIEW_SHOW = 32790,
+    ID_EDIT_DROP = 32791,
+    ID_EDIT_FLAG = 32792,
+    ID_EDIT_RELABEL = 32793,
+    ID_EDIT_LINES = 32794,
+    ID_FILE_OPEN_PREDICTIONS = 32795,
+    ID_EDIT_NEXT_DIFFERING = 32796,
+    ID_EDIT_PREVIOUS_DIFFERING = 32797,
 
     /// The status-bar pane that tells where in the file the page shown is.
     ID_INDICATOR_LOCATION = 32800,

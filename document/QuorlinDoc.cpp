@@ -44,5 +44,10 @@ bool CQuorlinDoc::OnSaveDocument(const QString& strPathName)
         AfxMessageBox(reason);
         return false;
     }
+    // A TCS file shown is saved as shown, through the safe writer, never over itself: an empty
+    // file under the name chosen, shown over the samples of the other file, is taken for a copy.
+    if (m_saveShownFile)
+        if (const std::optional<bool> saved = m_saveShownFile(strPathName))
+            return *saved;
     return CDocument::OnSaveDocument(strPathName);
 }

@@ -4,6 +4,11 @@
 
 #include "Document.h"
 
+#include <QString>
+
+#include <functional>
+#include <optional>
+
 class CQuorlinDoc : public CDocument {
 public:
     /// Reads nothing and writes nothing.
@@ -19,4 +24,8 @@ public:
     /// True when the path names something that saving would destroy: a regular file that is
     /// not empty, or something other than a regular file. The reason goes to *pReason.
     static bool FileHoldsData(const QString& strPathName, QString* pReason = nullptr);
+
+    /// The view's save of the TCS file it shows, as shown (its changes applied): whether it was
+    /// written; none while no file is shown, when the empty document is saved as before.
+    std::function<std::optional<bool>(const QString& strPathName)> m_saveShownFile;
 };

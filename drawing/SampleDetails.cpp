@@ -38,9 +38,10 @@ QRect SampleFrame(const CPageReader& page, int i)
         std::max(place.grayRect.bottom, place.grayRect.top) - top);
 }
 
-QString SampleDetailsText(const CPageReader& page, int i)
+QString SampleDetailsText(const CPageReader& page, int i) { return SampleDetailsText(page.Sample(i)); }
+
+QString SampleDetailsText(const CSampleRef& sample)
 {
-    const CSampleRef sample = page.Sample(i);
     const QString label = LabelToText(sample.label.data(), sample.label.size());
     const int lines = sample.nLineCount;
     return (lines == 1 ? Translate("SampleDetails",

@@ -20,3 +20,5 @@ QRect SampleFrame(const CPageReader& page, int i);
 
 /// "Record 12, at byte 4096: 48 × 24 pixels, 3 lines, label “８５”".
 QString SampleDetailsText(const CPageReader& page, int i);
+/// The same for any sample read (one of the grid's).
+QString SampleDetailsText(const CSampleRef& sample);

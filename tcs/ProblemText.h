@@ -8,12 +8,18 @@
 
 #include <QString>
 
+#include <utility>
+
 class CProblemText {
 public:
-    explicit CProblemText(const char* source)
-        : m_strEnglish(QString::fromUtf8(source)), m_strShown(Translate("CPageReader", source))
+    explicit CProblemText(const char* source) : CProblemText("CPageReader", source) {}
+    /// A text of another part, marked with QT_TRANSLATE_NOOP(context, ...).
+    CProblemText(const char* context, const char* source)
+        : m_strEnglish(QString::fromUtf8(source)), m_strShown(Translate(context, source))
     {
     }
+    /// A text made elsewhere in both forms (a system's message).
+    CProblemText(QString english, QString shown) : m_strEnglish(std::move(english)), m_strShown(std::move(shown)) {}
 
     /// Fills the lowest placeholder with a number, in both forms.
     template <typename Number> CProblemText& Arg(Number value)

@@ -4,6 +4,7 @@
 #include "support/Tcstool.h"
 #include "support/TempDir.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -117,6 +118,97 @@ TEST_F(EvalTool, RefusesABadLineByItsNumberAndReportsNothing)
     const ToolRun none = Tcstool({QStringLiteral("eval"), a});
     EXPECT_EQ(none.status, 2);
     EXPECT_TRUE(none.err.contains("--predictions")) << none.err.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+/// The SHA-256 of a record's bytes, as the test writer makes them.
+QString RecordSha256(const tcs::Record& record)
+{
+    tcs::Writer w;
+    w.Add(record);
+    return QString::fromLatin1(QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(w.bytes.data()), static_cast<qsizetype>(w.bytes.size())),
+        QCryptographicHash::Sha256)
+                                   .toHex());
+}
+
+std::vector<QJsonObject> JsonLines(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    std::vector<QJsonObject> lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.push_back(Json(line));
+    return lines;
+}
+
+TEST_F(EvalTool, FlagsTheWorstInAChangesFileAppendedTo)
+{
+    // Errors: record 2 two (two deleted), record 3 one, record 1 none; scores the other way.
+    const QString p = Predictions("{\"record\": 1, \"text\": \"12\", \"score\": 0.05}\n"
+                                  "{\"record\": 2, \"text\": \"3\", \"score\": 0.8}\n"
+                                  "{\"record\": 3, \"text\": \"XB\", \"score\": 0.1}\n");
+    const QString flags = dir.QPath("review.jsonl");
+    const QStringList run{QStringLiteral("eval"), a, QStringLiteral("--predictions"), p, QStringLiteral("--worst"),
+        QStringLiteral("2"), QStringLiteral("-o"), flags};
+    const ToolRun first = Tcstool(run);
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    std::vector<QJsonObject> lines = JsonLines(flags);
+    ASSERT_EQ(lines.size(), 2u);
+    const tcs::Record records[] = {tcs::MakeRecord(4, 3, "345"), tcs::MakeRecord(4, 3, "AB")};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(lines[k][QStringLiteral("op")].toString(), QStringLiteral("flag"));
+        EXPECT_EQ(lines[k][QStringLiteral("file")].toString(), a);
+        EXPECT_EQ(lines[k][QStringLiteral("record")].toInteger(), static_cast<qint64>(k + 2));
+        EXPECT_EQ(lines[k][QStringLiteral("sha256")].toString(), RecordSha256(records[k]));
+        EXPECT_EQ(lines[k][QStringLiteral("flag")].toString(), QStringLiteral("eval"));
+        EXPECT_FALSE(lines[k][QStringLiteral("author")].toString().isEmpty());
+    }
+    EXPECT_TRUE(lines[0][QStringLiteral("reason")].toString().contains(QStringLiteral("predicted \"3\"")))
+        << lines[0][QStringLiteral("reason")].toString().toStdString();
+    // By score, appended after the first two.
+    ASSERT_EQ(Tcstool(run + QStringList{QStringLiteral("--worst-by"), QStringLiteral("score")}).status, 0);
+    lines = JsonLines(flags);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2][QStringLiteral("record")].toInteger(), 1);
+    EXPECT_EQ(lines[3][QStringLiteral("record")].toInteger(), 3);
+}
+
+TEST_F(EvalTool, RefusesAFlagsFileThatIsAnInputOrIsNotAsked)
+{
+    const QString p = Predictions("{\"record\": 1, \"text\": \"12\"}\n");
+    const QByteArray before = [&] {
+        QFile f(a);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QStringList base{QStringLiteral("eval"), a, QStringLiteral("--predictions"), p};
+    const QStringList refused[] = {
+        base + QStringList{QStringLiteral("--worst"), QStringLiteral("1"), QStringLiteral("-o"), a},
+        base + QStringList{QStringLiteral("--worst"), QStringLiteral("1"), QStringLiteral("-o"), p},
+        base + QStringList{QStringLiteral("--worst"), QStringLiteral("1")},
+        base + QStringList{QStringLiteral("-o"), dir.QPath("w.jsonl")},
+        base +
+            QStringList{
+                QStringLiteral("--worst"), QStringLiteral("0"), QStringLiteral("-o"), dir.QPath("w.jsonl")},
+        base +
+            QStringList{QStringLiteral("--worst"), QStringLiteral("1"), QStringLiteral("-o"),
+                dir.QPath("w.jsonl"), QStringLiteral("--worst-by"), QStringLiteral("loss")},
+    };
+    for (const QStringList& arguments : refused) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const ToolRun run = Tcstool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    EXPECT_FALSE(QFile::exists(dir.QPath("w.jsonl")));
 }
 
 } // namespace

@@ -70,6 +70,16 @@ TEST(Alignment, CountsAsTheBestOfAllAlignments)
         EXPECT_EQ(counts.nTruth, static_cast<int>(c.truth.size()));
         EXPECT_EQ(counts.Errors(), best.edits);
         EXPECT_EQ(counts.Correct(), best.correct);
+        CRates rates;
+        rates.Add(counts);
+        const double n = static_cast<double>(c.truth.size());
+        if (n > 0) {
+            EXPECT_DOUBLE_EQ(*rates.AccurateRate(), (n - best.edits) / n);
+            EXPECT_DOUBLE_EQ(*rates.CorrectRate(), best.correct / n);
+            EXPECT_DOUBLE_EQ(*rates.ErrorRate(), best.edits / n);
+        } else {
+            EXPECT_FALSE(rates.AccurateRate());
+        }
         // Every alignment accounts for each character of both texts once.
         EXPECT_EQ(
             counts.Correct() + counts.nSubstituted + counts.nInserted, static_cast<int>(c.predicted.size()));

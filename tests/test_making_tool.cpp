@@ -437,6 +437,8 @@ QString SaveLongFile(ScratchDir& dir, const char* name)
 }
 
 /// Runs tcstool, calls `meanwhile` once it has read 1 MiB, and gives how it ended (waitpid's).
+/// The program is stopped (SIGSTOP) while `meanwhile` runs, so that it happens before the run
+/// goes on, however fast the machine or slow the test.
 int RunWhile(
     const QList<QByteArray>& arguments, const std::function<void()>& meanwhile, const std::string& errPath)
 {
@@ -445,7 +447,11 @@ int RunWhile(
         [&](pid_t pid) {
             if (BytesRead(pid) <= (1 << 20))
                 return false;
+            int stopped = 0;
+            ::kill(pid, SIGSTOP);
+            ::waitpid(pid, &stopped, WUNTRACED);
             meanwhile();
+            ::kill(pid, SIGCONT);
             return true;
         },
         errPath);

@@ -23,20 +23,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
-    exit 1
-}
-
-until_true() {
-    for _ in $(seq 200); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
+# shellcheck source=support/x11_window.sh
+. "$(dirname "$0")/support/x11_window.sh"
 
 # The place and size of the program's own window (inside the manager's frame): "X,Y WxH".
 window_geometry() {
@@ -57,26 +45,7 @@ main_window() {
     xdotool search --onlyvisible --name ' - Quorlin$' | head -1
 }
 
-ended() {
-    until_true bash -c "! kill -0 $app" || fail "quorlin did not end"
-    wait "$app"
-    local status=$?
-    app=
-    return $status
-}
-
-display=
-for n in 401 402 403 404 405 406 407 408 409 410; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-until_true xdpyinfo || fail "Xvfb did not start on $display"
+start_xvfb 401 402 403 404 405 406 407 408 409 410
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps installs it)"
 openbox --config-file /dev/null >"$out/openbox.log" 2>&1 &
 wm=$!

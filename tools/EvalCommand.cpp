@@ -5,8 +5,10 @@
 #include "FileSetRun.h"
 #include "ToolCommon.h"
 
+#include "ChangesFile.h"
 #include "Evaluation.h"
 #include "Predictions.h"
+#include "WorstFlags.h"
 
 #include "FileName.h"
 #include "Translation.h"
@@ -97,8 +99,8 @@ int EvalCommand(const QStringList& arguments)
 {
     CCommandLine command(
         Translate("EvalCommand",
-            "tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]\n"
-            "       [--recursive] [--jobs N]"),
+            "tcstool eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]\n"
+            "       [--worst-by errors|score] [--strict-width] [--confusions N] [--recursive] [--jobs N]"),
         Translate("EvalCommand",
             "Judge a model's predictions against the labels of a data set. P.jsonl holds one prediction\n"
             "a line: {\"file\": PATH, \"record\": N, \"text\": TEXT, \"score\": NUMBER} (\"file\" may be "
@@ -110,7 +112,9 @@ int EvalCommand(const QStringList& arguments)
             "true characters, with S substituted, D deleted and I inserted; the character error rate\n"
             "(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width\n"
             "and ASCII forms count as the same character unless --strict-width. Samples without a\n"
-            "prediction are counted and left out of the rates.\n"
+            "prediction are counted and left out of the rates. --worst N -o W.jsonl appends the N samples\n"
+            "with the most errors (or, --worst-by score, the lowest scores) to a changes file, as flags\n"
+            "for review.\n"
             "Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage\n"
             "error, a file that cannot be read, or a line of P.jsonl that is not a prediction."));
     const QCommandLineOption predictionsOption(QStringLiteral("predictions"),
@@ -120,7 +124,19 @@ int EvalCommand(const QStringList& arguments)
     const QCommandLineOption confusions(QStringLiteral("confusions"),
         Translate("EvalCommand", "How many of the most frequent confusions to list (default 20)."),
         QStringLiteral("N"));
+    const QCommandLineOption worst(QStringLiteral("worst"),
+        Translate("EvalCommand", "Flag the N worst samples in the changes file that -o names."),
+        QStringLiteral("N"));
+    const QCommandLineOption worstBy(QStringLiteral("worst-by"),
+        Translate("EvalCommand",
+            "The worst are those with the most errors (errors, the default) or the lowest scores (score)."),
+        QStringLiteral("errors|score"));
     command.AddOption(predictionsOption);
+    command.AddOption(worst);
+    command.AddOption(worstBy);
+    command.AddOutput(
+        Translate("EvalCommand", "The changes file the flags are appended to (made when missing)."),
+        QStringLiteral("W.jsonl"));
     command.AddJson();
     command.AddOption(strictWidth);
     command.AddOption(confusions);
@@ -141,12 +157,34 @@ int EvalCommand(const QStringList& arguments)
     CEvaluationOptions options;
     options.bStrictWidth = command.IsSet(strictWidth);
     options.nThreads = command.Jobs();
+    QString flagsPath;
+    if (command.IsSet(worst)) {
+        options.nWorst = static_cast<size_t>(PositiveNumber(command.Value(worst)));
+        if (options.nWorst == 0)
+            command.Fail(Translate("EvalCommand", "--worst takes a whole number from 1: %1")
+                             .arg(command.Value(worst)));
+        flagsPath = command.Output();
+    } else if (command.HasOutput()) {
+        command.Fail(Translate("EvalCommand", "-o names the changes file of --worst, which is not given"));
+    }
+    if (command.IsSet(worstBy)) {
+        const QString by = command.Value(worstBy);
+        if (by == QLatin1String("score"))
+            options.worstBy = CEvaluationOptions::WorstBy::Score;
+        else if (by != QLatin1String("errors"))
+            command.Fail(Translate("EvalCommand", "--worst-by takes errors or score: %1").arg(by));
+        if (!command.IsSet(worst))
+            command.Fail(Translate("EvalCommand", "--worst-by goes with --worst"));
+    }
 
     const CDataSet set(command.Positional(), command.Recursive());
     if (set.Files().isEmpty() || !set.ListedAll())
         return kExitUsageOrFileError;
     const QStringList& files = set.Files();
     const QString predictionsPath = command.Value(predictionsOption);
+    if (!flagsPath.isEmpty() && IsReadByEvaluation(flagsPath, files, predictionsPath))
+        command.Fail(
+            Translate("EvalCommand", "-o %1 is one of the files read").arg(DisplayFileName(flagsPath)));
 
     CPredictions predictions;
     try {
@@ -168,6 +206,13 @@ int EvalCommand(const QStringList& arguments)
             Error(ProblemMessage(files[k], p));
     for (const CUnmatchedPrediction& u : evaluation.unmatched)
         Error(QStringLiteral("%1: %2").arg(DisplayFileName(predictionsPath), u.Shown(files)));
+    if (!flagsPath.isEmpty()) {
+        const std::vector<CChange> flags = WorstAsFlags(evaluation, files);
+        CChangesAppender(flagsPath).Append(flags);
+        Error(Translate("EvalCommand", "%1: %2 sample(s) flagged")
+                  .arg(DisplayFileName(flagsPath))
+                  .arg(flags.size()));
+    }
     return evaluation.unmatched.empty() && evaluation.nProblems == 0 ? kExitSuccess : kExitFileProblems;
 }
 

@@ -157,6 +157,7 @@ void CPageNavigator::TryTarget()
         return;
     }
     m_mark = CSampleMark{target.nPage, target.nMarkSlot};
+    m_view.OnSampleMarked(target.nMarkSlot);
     m_view.Window().Invalidate();
     m_view.SayAboutSample(SampleDetailsText(m_view.Page(), target.nMarkSlot), target.nPage);
 }
@@ -166,6 +167,16 @@ std::optional<CSampleMark> CPageNavigator::MarkShown() const
     if (m_mark && m_mark->nPage == m_view.Page().m_nPage && m_mark->nSlot < m_view.Page().m_nSamples)
         return m_mark;
     return std::nullopt;
+}
+
+void CPageNavigator::MarkSample(int nSlot)
+{
+    const CPageReader& page = m_view.Page();
+    if (nSlot < 0 || nSlot >= page.m_nSamples)
+        return;
+    m_mark = CSampleMark{page.m_nPage, nSlot};
+    m_view.Window().Invalidate();
+    m_view.SayAboutSample(SampleDetailsText(page, nSlot), page.m_nPage);
 }
 
 void CPageNavigator::PaintMark(QPainter& painter) const
@@ -230,7 +241,9 @@ void CPageNavigator::OnUpdatePageCommand(CCmdUI* pCmdUI)
 
 void CPageNavigator::OnUpdateLocation(CCmdUI* pCmdUI)
 {
-    const QString text = LocationText(m_view.Page(), Totals());
+    QString text = LocationText(m_view.Page(), Totals());
+    if (!text.isEmpty())
+        text += m_view.MarksCountText();
     pCmdUI->SetText(text);
     pCmdUI->Enable(!text.isEmpty());
 }

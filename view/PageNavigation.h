@@ -42,11 +42,17 @@ public:
 
     /// The totals counted so far.
     CFileTotals Totals() const { return m_totals.Totals(); }
+    /// The problems the count has met so far (the first of them), and how many in all.
+    std::vector<CTcsProblem> Problems() const { return m_totals.Problems(); }
+    int64_t ProblemCount() const { return m_totals.ProblemCount(); }
     /// The page starts known: the view's own or the totals pass's, whichever reach further.
     std::vector<uint64_t> KnownPageStarts() const;
 
     /// The sample marked, while it is on the page shown.
     std::optional<CSampleMark> MarkShown() const;
+    /// Marks the sample in this slot of the page shown (a click selects it) and names it in the
+    /// status bar.
+    void MarkSample(int nSlot);
     /// Draws the frame of the sample marked on the screen painter.
     void PaintMark(QPainter& painter) const;
 

@@ -8,6 +8,8 @@
 #include "Handler.h"
 #include "MessageBox.h"
 #include "PageDrawing.h"
+#include "PageLayout.h"
+#include "SampleDetails.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"
 #include "ZoomOutImage.h"
@@ -15,6 +17,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -39,7 +42,48 @@ CQuorlinView::CQuorlinView()
 {
     // The sample under the mouse is named in the status bar, with or without a button down.
     viewport()->setMouseTracking(true);
+    m_desk.SetSelected([this] { return SelectedSample(); });
+    m_predictions.SetSelectedRecord([this]() -> int64_t {
+        if (const std::optional<CSampleRef> sample = SelectedSample())
+            return sample->nRecord;
+        // From the start of what is shown.
+        return m_grid.IsOn() ? m_grid.First() - 1 : static_cast<int64_t>(std::max(m_nPage, 1) - 1) * m_nSamplesPerPage;
+    });
+    m_grid.SetMarks([this](const CTcsSample& sample) {
+        CGridMark mark = m_desk.MarkOf(sample.View());
+        m_predictions.AddTo(mark, sample.View());
+        return mark;
+    });
+    m_showOnly.SetMarkTest([this](const CSampleRef& sample, CShowChoice::Kind kind) {
+        const CFoldedRecord* folded = m_desk.Folded(sample.nRecord);
+        switch (kind) {
+        case CShowChoice::Dropped:
+            return folded && folded->bDropped;
+        case CShowChoice::Flagged:
+            return m_desk.IsFlagged(sample.nRecord) || m_predictions.IsFlaggedForReview(sample.nRecord);
+        case CShowChoice::Changed:
+            return folded && (folded->label.has_value() || folded->lines.has_value());
+        case CShowChoice::Differing:
+            return m_predictions.DiffersFor(sample);
+        default:
+            return false;
+        }
+    });
 }
+
+std::optional<CSampleRef> CQuorlinView::SelectedSample() const
+{
+    if (m_grid.IsOn()) {
+        if (const CTcsSample* pSample = m_grid.SelectedSample())
+            return pSample->View();
+        return std::nullopt;
+    }
+    if (const std::optional<CSampleMark> mark = m_navigator.MarkShown())
+        return Sample(mark->nSlot);
+    return std::nullopt;
+}
+
+QString CQuorlinView::MarksCountText() const { return m_desk.CountsText(); }
 
 CQuorlinDoc* CQuorlinView::GetDocument() const
 {
@@ -49,6 +93,13 @@ CQuorlinDoc* CQuorlinView::GetDocument() const
 void CQuorlinView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
+    // Save and Save As of a file shown write it as shown, its changes applied.
+    if (CQuorlinDoc* pDoc = GetDocument())
+        pDoc->m_saveShownFile = [this](const QString& strPathName) -> std::optional<bool> {
+            if (!m_bFileOpen)
+                return std::nullopt;
+            return m_desk.SaveShownFile(strPathName);
+        };
     SetScrollSizes(MM_TEXT, QSize(kInitialExtent, kInitialExtent));
 }
 
@@ -68,17 +119,41 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
     m_zoom.PreparePainter(painter);
 }
 
+void CQuorlinView::keyPressEvent(QKeyEvent* event)
+{
+    if (m_grid.OnGridKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    CScrollView::keyPressEvent(event);
+}
+
 void CQuorlinView::paintEvent(QPaintEvent* event)
 {
+    if (m_grid.IsOn()) {
+        QPainter painter(viewport());
+        painter.fillRect(event->rect(), viewport()->palette().color(viewport()->backgroundRole()));
+        // In device pixels: the grid's row height is its size on the screen.
+        const qreal ratio = viewport()->devicePixelRatio();
+        painter.scale(1 / ratio, 1 / ratio);
+        m_grid.Paint(painter);
+        // The caption names the page that holds the grid's first sample, as a drawn page would.
+        if (CQuorlinDoc* pDoc = GetDocument(); pDoc && m_nSamples > 0)
+            pDoc->SetTitle(PageTitle(*this));
+        return;
+    }
     const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
     if (factor.nNumerator == 1 && factor.nDenominator > 1)
         PaintZoomedOut(event->rect(), factor.nDenominator);
     else
         CScrollView::paintEvent(event);
-    // The mark of a sample found or gone to: most paints have none, and need no second painter.
-    if (m_navigator.MarkShown()) {
+    // The mark of a sample found or gone to, and the marks and predictions of the page: most
+    // paints have none, and need no second painter.
+    if (m_navigator.MarkShown() || !m_desk.Changes().empty() || m_predictions.HasPredictions()) {
         QPainter painter(viewport());
         OnPreparePainter(painter);
+        m_desk.PaintPageMarks(painter);
+        m_predictions.PaintPagePredictions(painter);
         m_navigator.PaintMark(painter);
     }
     // The page, the zoom or the scroll position may have moved another sample under the mouse.
@@ -117,18 +192,50 @@ void CQuorlinView::wheelEvent(QWheelEvent* event)
 void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
 {
     CScrollView::mouseMoveEvent(event);
-    m_hover.OnMouseMove(event->position() * viewport()->devicePixelRatio());
+    const QPointF at = event->position() * viewport()->devicePixelRatio();
+    if (!m_grid.IsOn()) {
+        m_hover.OnMouseMove(at);
+        return;
+    }
+    if (const CTcsSample* pSample = m_grid.SampleAt(at.toPoint()))
+        SayAboutSample(SampleDetailsText(pSample->View()), m_nPage);
+}
+
+void CQuorlinView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_grid.IsOn() && event->button() == Qt::LeftButton) {
+        m_grid.OnClick((event->position() * viewport()->devicePixelRatio()).toPoint());
+        event->accept();
+        return;
+    }
+    // A click on a sample of the page selects it.
+    if (m_bFileOpen && event->button() == Qt::LeftButton) {
+        const QPoint device = (event->position() * viewport()->devicePixelRatio()).toPoint();
+        if (const int slot = SampleAt(*this, m_zoom.ToLayout(device)); slot >= 0)
+            m_navigator.MarkSample(slot);
+    }
+    CScrollView::mousePressEvent(event);
 }
 
 void CQuorlinView::resizeEvent(QResizeEvent* event)
 {
     CScrollView::resizeEvent(event);
     m_zoom.Refit();
+    m_grid.OnResize();
 }
 
 void CQuorlinView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPointF at = QPointF(event->pos()) * viewport()->devicePixelRatio();
+    if (m_grid.IsOn()) {
+        if (const CTcsSample* pSample = m_grid.SampleAt(at.toPoint())) {
+            m_sampleMenu.ShowFor(pSample->View(), event->globalPos());
+            event->accept();
+            return;
+        }
+        CScrollView::contextMenuEvent(event);
+        return;
+    }
     if (m_bFileOpen && m_sampleMenu.Show(at, event->globalPos()))
         event->accept();
     else
@@ -144,10 +251,14 @@ bool CQuorlinView::viewportEvent(QEvent* event)
 
 bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 {
-    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
+    return MessageMap::Dispatch(kMessageMap, this, nID, kind, pCmdUI) || m_grid.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_zoom.OnCmdMsg(nID, kind, pCmdUI) ||
         m_navigator.OnCmdMsg(nID, kind, pCmdUI) || m_finder.OnCmdMsg(nID, kind, pCmdUI) ||
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
-        m_stepper.OnCmdMsg(nID, kind, pCmdUI) || CScrollView::OnCmdMsg(nID, kind, pCmdUI);
+        m_stepper.OnCmdMsg(nID, kind, pCmdUI) || m_problemsList.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_showOnly.OnCmdMsg(nID, kind, pCmdUI) || m_desk.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_predictions.OnCmdMsg(nID, kind, pCmdUI) ||
+        CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 
 bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
@@ -244,6 +355,12 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
         pFrame->SetMessageText(strText);
 }
 
+void CQuorlinView::OnSampleMarked(int nSlot)
+{
+    if (m_grid.IsOn())
+        m_grid.Select(static_cast<int64_t>(m_nPage - 1) * m_nSamplesPerPage + nSlot + 1);
+}
+
 void CQuorlinView::OnPageShown(bool bNewFile)
 {
     m_zoom.Refit();
@@ -251,6 +368,7 @@ void CQuorlinView::OnPageShown(bool bNewFile)
     // no key or command that would ask for one: a search or a count that ends beside the window.
     if (CWinApp* pApp = AfxGetApp())
         pApp->RequestIdle();
+    m_grid.OnPageShown();
     if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
         return;
     CFrameWnd* pFrame = GetParentFrame();
@@ -265,6 +383,9 @@ void CQuorlinView::OnFileChanged()
     m_finder.OnFileChanged();
     m_reload.OnFileChanged();
     m_stepper.OnFileChanged();
+    m_desk.OnFileChanged();
+    m_predictions.OnFileChanged();
+    m_grid.OnFileChanged();
 }
 
 bool CQuorlinView::GoToPage(int32_t nPage)
@@ -310,6 +431,10 @@ void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
 {
     if (!m_bFileOpen)
         return;
+    if (m_grid.OnKeyDown(nChar)) {
+        CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
+        return;
+    }
     if (nChar == VK_NEXT) {
         ReadPage();
         OnPageShown();

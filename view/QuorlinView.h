@@ -6,14 +6,19 @@
 // sample, the places files were left at) each live in a helper of their own, which takes its
 // commands after the view's own.
 
+#include "CurationDesk.h"
 #include "FileReload.h"
 #include "FileStepper.h"
 #include "PageNavigation.h"
 #include "PageReader.h"
 #include "PlaceMemory.h"
+#include "PredictionsDesk.h"
 #include "PrintScale.h"
+#include "ProblemsList.h"
 #include "SampleFind.h"
+#include "SampleGrid.h"
 #include "SampleHover.h"
+#include "ShowOnly.h"
 #include "SampleMenu.h"
 #include "ScrollView.h"
 #include "ViewHost.h"
@@ -47,6 +52,12 @@ public:
     bool OpenChosenFile(const QString& strPathName) override;
     bool ReadFileAgain(const QString& strPathName, bool bUserAsked) override;
     void SayAboutSample(const QString& strText, int32_t nPage) override;
+    void OnSampleMarked(int nSlot) override;
+    QString MarksCountText() const override;
+
+    /// The sample the marks and corrections act on: the one selected in the grid, or the one
+    /// marked on the page (clicked, found or gone to).
+    std::optional<CSampleRef> SelectedSample() const;
 
     /// Remembers the page and the zoom that the file shown is left at (the window closes).
     void RememberPlace();
@@ -69,6 +80,10 @@ public:
     CScrollView& Window() override { return *this; }
     CPageReader& Page() override { return *this; }
     CPageNavigator& Navigator() { return m_navigator; }
+    CSampleGrid& Grid() { return m_grid; }
+    CShowOnly& ShowOnly() { return m_showOnly; }
+    CCurationDesk& Desk() { return m_desk; }
+    CPredictionsDesk& Predictions() { return m_predictions; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -91,12 +106,15 @@ protected:
     /// then goes on to the default handling. With no file open, keys do nothing at all.
     void OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags) override;
 
+    /// The grid's own keys first, while it is on.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     /// Zoomed out by 1/n: the part rect (window pixels) of the page drawn at its own size and
     /// shown with each n by n block averaged.
     void PaintZoomedOut(QRect rect, int n);
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     /// A fit chosen follows the window's size.
     void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +148,11 @@ private:
     CSampleHover m_hover{*this};
     CFileStepper m_stepper{*this};
     CSampleMenu m_sampleMenu{*this};
+    CSampleGrid m_grid{*this, m_navigator};
+    CProblemsList m_problemsList{*this, m_navigator};
+    CShowOnly m_showOnly{m_grid};
+    CCurationDesk m_desk{*this, m_navigator, m_grid};
+    CPredictionsDesk m_predictions{*this, m_navigator, m_grid, m_desk};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

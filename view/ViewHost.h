@@ -42,6 +42,11 @@ public:
     /// the status bar; it goes again when another page or file is shown, unless something
     /// else has been said since.
     virtual void SayAboutSample(const QString& strText, int32_t nPage) = 0;
+    /// A sample of the page shown has been marked (found or gone to), the slot of the page.
+    virtual void OnSampleMarked(int nSlot) = 0;
+    /// What the location pane adds about the marks of the file shown (" · 2 dropped, ..."),
+    /// empty without marks.
+    virtual QString MarksCountText() const = 0;
 
 protected:
     ~CViewHost() = default;

@@ -93,11 +93,13 @@ def apply_changes(
     change refused (its sha256 is not the record's now, its record does not exist, its file is
     not among `files`), and then nothing is written. The GIL is released while it works."""
     paths = [files] if isinstance(files, (str, bytes, os.PathLike)) else list(files)
+    # A changes file is read by the compiled module, so that a refusal names its line.
+    given: Any
     if isinstance(changes, (str, bytes, os.PathLike)):
-        lines = _lines_of(read_changes(changes))  # type: ignore[arg-type]
+        given = os.fsdecode(os.fspath(changes))
     else:
-        lines = _lines_of(changes)
-    result: Dict[str, int] = _quorlin._apply(paths, lines, output, header, sources, checksums)
+        given = _lines_of(changes)
+    result: Dict[str, int] = _quorlin._apply(paths, given, output, header, sources, checksums)
     return result
 
 

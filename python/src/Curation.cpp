@@ -117,10 +117,22 @@ QStringList Names(const std::vector<py::object>& paths)
     return names;
 }
 
-py::dict Apply(const std::vector<py::object>& files, const py::bytes& lines, py::handle output, py::object header,
+py::dict Apply(const std::vector<py::object>& files, py::object changesGiven, py::handle output, py::object header,
     bool sources, bool checksums)
 {
-    const std::vector<CChange> changes = ChangesOf(lines);
+    // Changes as a list (their lines made by the Python side) or a changes file, read here so
+    // that a refusal names the line of the file.
+    const bool fromFile = !PyBytes_Check(changesGiven.ptr());
+    std::vector<CChange> changes;
+    if (fromFile) {
+        try {
+            changes = ReadChangesFile(ToPathArgument(changesGiven).name).changes;
+        } catch (const CJsonLineError& e) {
+            throw py::value_error(e.MessageEnglish().toStdString());
+        }
+    } else {
+        changes = ChangesOf(py::reinterpret_borrow<py::bytes>(changesGiven));
+    }
     CApplyRequest request;
     request.files = Names(files);
     if (request.files.isEmpty())
@@ -146,7 +158,10 @@ py::dict Apply(const std::vector<py::object>& files, const py::bytes& lines, py:
     } catch (const CChangesRefused& refused) {
         QStringList lines;
         for (const CChangeRefusal& refusal : refused.Refusals())
-            lines.append(QStringLiteral("change %1: %2").arg(refusal.nLine).arg(refusal.english));
+            lines.append(QStringLiteral("%1 %2: %3")
+                             .arg(QLatin1String(fromFile ? "line" : "change"))
+                             .arg(refusal.nLine)
+                             .arg(refusal.english));
         throw py::value_error(QStringLiteral("%1 change(s) refused, nothing written:\n%2")
                                   .arg(refused.Refusals().size())
                                   .arg(lines.join(QLatin1Char('\n')))
@@ -220,7 +235,7 @@ void BindCuration(py::module_& module)
     module.def("_read_changes", &ReadChanges, "path"_a);
     module.def("_append_changes", &AppendChanges, "path"_a, "lines"_a);
     module.def("_write_changes", &WriteChanges, "path"_a, "lines"_a);
-    module.def("_apply", &Apply, "files"_a, "lines"_a, "output"_a, "header"_a, "sources"_a, "checksums"_a);
+    module.def("_apply", &Apply, "files"_a, "changes"_a, "output"_a, "header"_a, "sources"_a, "checksums"_a);
     module.def("_diff", &Diff, "a"_a, "b"_a);
     module.def("_read_sources", &ReadSourcesOf, "path"_a);
     module.def("_verify", &Verify, "path"_a);

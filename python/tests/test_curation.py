@@ -83,9 +83,14 @@ def test_apply_then_diff_and_sources_and_origins(six, tmp_path):
     assert again.read_bytes() == out.read_bytes()
     assert quorlin.verify(out) == []
 
-    # A stale change is refused, with its place, and nothing is written.
+    # A stale change is refused, with its place (its line, from a file), and nothing is written.
     with pytest.raises(ValueError, match="change 1: record 1 of .* has changed since"):
         quorlin.apply_changes(path, [dict(changes[1], record=1)], tmp_path / "no.tcs")
+    stale = tmp_path / "stale.jsonl"
+    quorlin.write_changes(stale, [changes[0], dict(changes[1], record=1)])
+    stale.write_text("\n" + stale.read_text())
+    with pytest.raises(ValueError, match="line 3: record 1 of .* has changed since"):
+        quorlin.apply_changes(path, os.fsencode(stale), tmp_path / "no.tcs")
     assert not (tmp_path / "no.tcs").exists()
 
     torch = pytest.importorskip("torch")  # noqa: F841 (quorlin.torch needs it)

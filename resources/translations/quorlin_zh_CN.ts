@@ -88,6 +88,89 @@ file that cannot be read or written (nothing is written).</source>
     </message>
 </context>
 <context>
+    <name>CCurationDesk</name>
+    <message>
+        <source>The changes file %1 cannot be read: %2
+Its marks are not shown, and no change is added to it.</source>
+        <translation>无法读取更改文件 %1：%2
+不显示其中的标记，也不会向其中添加更改。</translation>
+    </message>
+    <message>
+        <source>%1 change(s) of this file read from %2.</source>
+        <translation>已从 %2 读取此文件的 %1 处更改。</translation>
+    </message>
+    <message>
+        <source> · %1 dropped, %2 corrected, %3 flagged</source>
+        <translation> · 已删除 %1 个，已更正 %2 个，已标记 %3 个</translation>
+    </message>
+    <message>
+        <source>undo</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>No change can be kept for this file: its changes file cannot be read.</source>
+        <translation>无法为此文件保存更改：无法读取其更改文件。</translation>
+    </message>
+    <message>
+        <source>Record %1 is damaged: a change to it could not be applied.</source>
+        <translation>记录 %1 已损坏：对它的更改无法应用。</translation>
+    </message>
+    <message>
+        <source>The change cannot be kept: %1</source>
+        <translation>无法保存该更改：%1</translation>
+    </message>
+    <message>
+        <source>Record %1 dropped; kept in %2.</source>
+        <translation>记录 %1 已删除；保存在 %2 中。</translation>
+    </message>
+    <message>
+        <source>Record %1 restored; kept in %2.</source>
+        <translation>记录 %1 已恢复；保存在 %2 中。</translation>
+    </message>
+    <message>
+        <source>Record %1: flag taken back; kept in %2.</source>
+        <translation>记录 %1：已取消标记；保存在 %2 中。</translation>
+    </message>
+    <message>
+        <source>Record %1 flagged “check”; kept in %2.</source>
+        <translation>记录 %1 已标记为“check”（待检查）；保存在 %2 中。</translation>
+    </message>
+    <message>
+        <source>Record %1 relabelled “%2”; kept in %3.</source>
+        <translation>记录 %1 的标签已改为“%2”；保存在 %3 中。</translation>
+    </message>
+    <message>
+        <source>Record %1: %2 line(s); kept in %3.</source>
+        <translation>记录 %1：%2 条线；保存在 %3 中。</translation>
+    </message>
+    <message>
+        <source>Undone: record %1, by a change appended to %2.</source>
+        <translation>已撤销：记录 %1，以追加到 %2 的更改撤销。</translation>
+    </message>
+    <message>
+        <source>Redone: record %1.</source>
+        <translation>已重做：记录 %1。</translation>
+    </message>
+    <message>
+        <source>%1: %2 sample(s) written, %3 dropped, %4 relabelled, %5 re-lined.</source>
+        <translation>%1：已写入 %2 个样本，删除 %3 个，改标签 %4 个，改线 %5 个。</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>%1 is not written: changes of %2 cannot be applied.
+%3</source>
+        <translation>未写入 %1：%2 中的更改无法应用。
+%3</translation>
+    </message>
+    <message>
+        <source>%1 is not written: %2</source>
+        <translation>未写入 %1：%2</translation>
+    </message>
+</context>
+<context>
     <name>CFileException</name>
     <message>
         <source>not a regular file</source>
@@ -185,6 +268,36 @@ file that cannot be read or written (nothing is written).</source>
     <message>
         <source>(1 to %1)</source>
         <translation>（1 至 %1）</translation>
+    </message>
+</context>
+<context>
+    <name>CLabelDlg</name>
+    <message>
+        <source>&amp;Label:</source>
+        <translation>标签(&amp;L)：</translation>
+    </message>
+    <message>
+        <source>Label of Record %1</source>
+        <translation>记录 %1 的标签</translation>
+    </message>
+</context>
+<context>
+    <name>CLinesDlg</name>
+    <message>
+        <source>&amp;Add Line</source>
+        <translation>添加线(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Remove Line</source>
+        <translation>删除线(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Lines of Record %1</source>
+        <translation>记录 %1 的线</translation>
+    </message>
+    <message>
+        <source>Drag an end to move it; click a line to select it. Each edit is kept at once.</source>
+        <translation>拖动端点可移动它；单击一条线可选中它。每次编辑都会立即保存。</translation>
     </message>
 </context>
 <context>
@@ -331,6 +444,41 @@ file that cannot be read or written (nothing is written).</source>
     </message>
 </context>
 <context>
+    <name>CPredictionsDesk</name>
+    <message>
+        <source>%1 cannot be read as predictions: %2</source>
+        <translation>无法将 %1 读作预测：%2</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 holds nothing for %2.</source>
+        <translation>%1 中没有 %2 的内容。</translation>
+    </message>
+    <message>
+        <source>%1 record(s) flagged for review in %2; F8 goes to the next.</source>
+        <translation>%2 中有 %1 条记录被标记待审阅；按 F8 转到下一条。</translation>
+    </message>
+    <message>
+        <source>%1 prediction(s) read from %2; F8 goes to the next that differs.</source>
+        <translation>已从 %2 读取 %1 条预测；按 F8 转到下一个不一致的样本。</translation>
+    </message>
+    <message>
+        <source>No sample after this one differs from its prediction or is flagged.</source>
+        <translation>此样本之后没有与预测不一致或被标记的样本。</translation>
+    </message>
+    <message>
+        <source>No sample before this one differs from its prediction or is flagged.</source>
+        <translation>此样本之前没有与预测不一致或被标记的样本。</translation>
+    </message>
+    <message>
+        <source>Predictions or flags (*.jsonl)</source>
+        <translation>预测或标记 (*.jsonl)</translation>
+    </message>
+</context>
+<context>
     <name>CPrintScale</name>
     <message>
         <source>Scale</source>
@@ -342,10 +490,62 @@ file that cannot be read or written (nothing is written).</source>
     </message>
 </context>
 <context>
+    <name>CProblemsDlg</name>
+    <message>
+        <source>Problems</source>
+        <translation>问题</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>偏移</translation>
+    </message>
+    <message>
+        <source>What is wrong</source>
+        <translation>问题所在</translation>
+    </message>
+    <message>
+        <source>&amp;Go to the Record</source>
+        <translation>转到该记录(&amp;G)</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>文件头</translation>
+    </message>
+    <message>
+        <source>No problem found so far: the file is still being read.</source>
+        <translation>目前尚未发现问题：仍在读取文件。</translation>
+    </message>
+    <message>
+        <source>The file has no problems.</source>
+        <translation>文件没有问题。</translation>
+    </message>
+    <message>
+        <source>The first %1 of %2 problems.</source>
+        <translation>共 %2 个问题中的前 %1 个。</translation>
+    </message>
+    <message>
+        <source>The problems found so far: the file is still being read.</source>
+        <translation>目前发现的问题：仍在读取文件。</translation>
+    </message>
+</context>
+<context>
     <name>CProfile</name>
     <message>
         <source>%1 cannot be deleted</source>
         <translation>无法删除 %1</translation>
+    </message>
+</context>
+<context>
+    <name>CQuorlinApp</name>
+    <message>
+        <source>quorlin: --predictions needs a file, and is left out
+</source>
+        <translation>quorlin：--predictions 需要一个文件，已忽略
+</translation>
     </message>
 </context>
 <context>
@@ -414,6 +614,156 @@ This file holds data. Saving would replace it with an empty document, so it is l
     <message>
         <source>Copy &amp;Details</source>
         <translation>复制详细信息(&amp;D)</translation>
+    </message>
+</context>
+<context>
+    <name>CShortcutsDlg</name>
+    <message>
+        <source>(nothing: the command is not offered)</source>
+        <translation>（无：不提供该命令）</translation>
+    </message>
+    <message>
+        <source>PgDown</source>
+        <translation>PgDown</translation>
+    </message>
+    <message>
+        <source>Next page (in the grid: the next grid page)</source>
+        <translation>下一页（网格中：下一网格页）</translation>
+    </message>
+    <message>
+        <source>PgUp</source>
+        <translation>PgUp</translation>
+    </message>
+    <message>
+        <source>Previous page (in the grid: the previous grid page)</source>
+        <translation>上一页（网格中：上一网格页）</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>Leave full screen; close the print preview</source>
+        <translation>退出全屏；关闭打印预览</translation>
+    </message>
+    <message>
+        <source>Left, Right, Up, Down</source>
+        <translation>左、右、上、下</translation>
+    </message>
+    <message>
+        <source>In the grid: select the sample beside the one selected</source>
+        <translation>网格中：选择所选样本旁边的样本</translation>
+    </message>
+    <message>
+        <source>Space, Shift+Space</source>
+        <translation>Space、Shift+Space</translation>
+    </message>
+    <message>
+        <source>In the grid: the next, the previous grid page</source>
+        <translation>网格中：下一、上一网格页</translation>
+    </message>
+    <message>
+        <source>Ctrl+Wheel</source>
+        <translation>Ctrl+滚轮</translation>
+    </message>
+    <message>
+        <source>Zoom in or out about the mouse</source>
+        <translation>以鼠标为中心放大或缩小</translation>
+    </message>
+    <message>
+        <source>Middle button, dragged</source>
+        <translation>按住中键拖动</translation>
+    </message>
+    <message>
+        <source>Pan: the page follows the mouse</source>
+        <translation>平移：页面随鼠标移动</translation>
+    </message>
+    <message>
+        <source>Right button on a sample</source>
+        <translation>在样本上按右键</translation>
+    </message>
+    <message>
+        <source>Copy Image, Copy Label, Copy Details</source>
+        <translation>复制图像、复制标签、复制详细信息</translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>键盘快捷键</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Does</source>
+        <translation>作用</translation>
+    </message>
+    <message>
+        <source>Click on a sample</source>
+        <translation>单击样本</translation>
+    </message>
+    <message>
+        <source>Select it (a frame round it) and name it in the status bar</source>
+        <translation>选中它（周围加框）并在状态栏中显示它</translation>
+    </message>
+</context>
+<context>
+    <name>CShowDlg</name>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>&amp;All samples</source>
+        <translation>所有样本(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Dropped</source>
+        <translation>已删除(&amp;D)</translation>
+    </message>
+    <message>
+        <source>F&amp;lagged</source>
+        <translation>已标记(&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;Changed (relabelled or re-lined)</source>
+        <translation>已更改（改标签或改线）(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Differing from their &amp;prediction</source>
+        <translation>与预测不一致(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Da&amp;maged</source>
+        <translation>已损坏(&amp;M)</translation>
+    </message>
+    <message>
+        <source>Passing the &amp;filter:</source>
+        <translation>通过筛选(&amp;F)：</translation>
+    </message>
+    <message>
+        <source>&amp;Width:</source>
+        <translation>宽度(&amp;W)：</translation>
+    </message>
+    <message>
+        <source>&amp;Height:</source>
+        <translation>高度(&amp;H)：</translation>
+    </message>
+    <message>
+        <source>L&amp;ines:</source>
+        <translation>线数(&amp;I)：</translation>
+    </message>
+    <message>
+        <source>Label le&amp;ngth:</source>
+        <translation>标签长度(&amp;N)：</translation>
+    </message>
+    <message>
+        <source>Label &amp;has any of:</source>
+        <translation>标签含有其中任一字符(&amp;H)：</translation>
+    </message>
+    <message>
+        <source>Label ma&amp;tches:</source>
+        <translation>标签匹配(&amp;T)：</translation>
     </message>
 </context>
 <context>
@@ -716,35 +1066,6 @@ B 的记录通过 B 的来源文件与 A 的记录对应，或按顺序比较字
 <context>
     <name>EvalCommand</name>
     <message>
-        <source>tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]
-       [--recursive] [--jobs N]</source>
-        <translation>tcstool eval FILES... --predictions P.jsonl [--json] [--strict-width] [--confusions N]
-       [--recursive] [--jobs N]</translation>
-    </message>
-    <message>
-        <source>Judge a model&apos;s predictions against the labels of a data set. P.jsonl holds one prediction
-a line: {&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER} (&quot;file&quot; may be left out
-when one file is given, &quot;score&quot; always). Each sound sample with a prediction is aligned with
-it at least cost; where several alignments cost as little, the one with the most correct
-characters is taken. Printed for the whole set, for each file and for each label length: the
-accurate rate AR = (N - S - D - I) / N and the correct rate CR = (N - S - D) / N over the N
-true characters, with S substituted, D deleted and I inserted; the character error rate
-(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width
-and ASCII forms count as the same character unless --strict-width. Samples without a
-prediction are counted and left out of the rates.
-Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage
-error, a file that cannot be read, or a line of P.jsonl that is not a prediction.</source>
-        <translation>用标签评判模型对数据集的预测。P.jsonl 每行一条预测：
-{&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER}（只给一个文件时可省略 &quot;file&quot;，
-&quot;score&quot; 总可省略）。每个有预测的完好样本都与其预测按最小代价对齐；几种对齐代价同样小时，
-取正确字符最多的一种。对整个数据集、每个文件和每种标签长度给出：正确率 AR = (N - S - D - I) / N
-和识别率 CR = (N - S - D) / N（N 为真实字符数，S 替换、D 删除、I 插入），字符错误率
-(S + D + I) / N，完全读对的样本比例，以及最常见的混淆。除非 --strict-width，全角与 ASCII
-形式算作同一字符。没有预测的样本只计数，不计入各项比率。
-退出状态：0 完成，1 有预测不对应任何完好样本或文件有问题，2 用法错误、文件无法读取，
-或 P.jsonl 的某行不是预测。</translation>
-    </message>
-    <message>
         <source>The predictions, as JSON Lines.</source>
         <translation>预测，JSON Lines 格式。</translation>
     </message>
@@ -767,6 +1088,74 @@ error, a file that cannot be read, or a line of P.jsonl that is not a prediction
     <message>
         <source>--confusions takes a whole number from 0: %1</source>
         <translation>--confusions 需要一个从 0 起的整数：%1</translation>
+    </message>
+    <message>
+        <source>tcstool eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]
+       [--worst-by errors|score] [--strict-width] [--confusions N] [--recursive] [--jobs N]</source>
+        <translation>tcstool eval 文件... --predictions P.jsonl [--json] [--worst N -o W.jsonl]
+       [--worst-by errors|score] [--strict-width] [--confusions N] [--recursive] [--jobs N]</translation>
+    </message>
+    <message>
+        <source>Judge a model&apos;s predictions against the labels of a data set. P.jsonl holds one prediction
+a line: {&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER} (&quot;file&quot; may be left out
+when one file is given, &quot;score&quot; always). Each sound sample with a prediction is aligned with
+it at least cost; where several alignments cost as little, the one with the most correct
+characters is taken. Printed for the whole set, for each file and for each label length: the
+accurate rate AR = (N - S - D - I) / N and the correct rate CR = (N - S - D) / N over the N
+true characters, with S substituted, D deleted and I inserted; the character error rate
+(S + D + I) / N; the share of samples read exactly; the most frequent confusions. Full-width
+and ASCII forms count as the same character unless --strict-width. Samples without a
+prediction are counted and left out of the rates. --worst N -o W.jsonl appends the N samples
+with the most errors (or, --worst-by score, the lowest scores) to a changes file, as flags
+for review.
+Exit status: 0 done, 1 a prediction names no sound sample or a file has problems, 2 usage
+error, a file that cannot be read, or a line of P.jsonl that is not a prediction.</source>
+        <translation>用标签评判模型对数据集的预测。P.jsonl 每行一条预测：
+{&quot;file&quot;: PATH, &quot;record&quot;: N, &quot;text&quot;: TEXT, &quot;score&quot;: NUMBER}（只给一个文件时可省略 &quot;file&quot;，
+&quot;score&quot; 总可省略）。每个有预测的完好样本都与其预测按最小代价对齐；几种对齐代价同样小时，
+取正确字符最多的一种。对整个数据集、每个文件和每种标签长度给出：正确率 AR = (N - S - D - I) / N
+和识别率 CR = (N - S - D) / N（N 为真实字符数，S 替换、D 删除、I 插入），字符错误率
+(S + D + I) / N，完全读对的样本比例，以及最常见的混淆。除非 --strict-width，全角与 ASCII
+形式算作同一字符。没有预测的样本只计数，不计入各项比率。--worst N -o W.jsonl 把错误最多
+（或 --worst-by score 时得分最低）的 N 个样本作为待审标记追加到修改文件。
+退出状态：0 完成，1 有预测不对应任何完好样本或文件有问题，2 用法错误、文件无法读取，
+或 P.jsonl 的某行不是预测。</translation>
+    </message>
+    <message>
+        <source>Flag the N worst samples in the changes file that -o names.</source>
+        <translation>在 -o 指定的修改文件中标记最差的 N 个样本。</translation>
+    </message>
+    <message>
+        <source>The worst are those with the most errors (errors, the default) or the lowest scores (score).</source>
+        <translation>最差的样本是错误最多的（errors，默认）或得分最低的（score）。</translation>
+    </message>
+    <message>
+        <source>The changes file the flags are appended to (made when missing).</source>
+        <translation>追加标记的修改文件（不存在时创建）。</translation>
+    </message>
+    <message>
+        <source>--worst takes a whole number from 1: %1</source>
+        <translation>--worst 需要一个从 1 起的整数：%1</translation>
+    </message>
+    <message>
+        <source>-o names the changes file of --worst, which is not given</source>
+        <translation>-o 指定 --worst 的修改文件，但没有给出 --worst</translation>
+    </message>
+    <message>
+        <source>--worst-by takes errors or score: %1</source>
+        <translation>--worst-by 取 errors 或 score：%1</translation>
+    </message>
+    <message>
+        <source>--worst-by goes with --worst</source>
+        <translation>--worst-by 需与 --worst 一起使用</translation>
+    </message>
+    <message>
+        <source>-o %1 is one of the files read</source>
+        <translation>-o %1 是要读取的文件之一</translation>
+    </message>
+    <message>
+        <source>%1: %2 sample(s) flagged</source>
+        <translation>%1：标记了 %2 个样本</translation>
     </message>
 </context>
 <context>
@@ -1105,6 +1494,18 @@ are still read).</source>
     <message>
         <source> · file damaged</source>
         <translation> · 文件已损坏</translation>
+    </message>
+    <message>
+        <source>Sample %1 of %2</source>
+        <translation>样本 %1，共 %2 个</translation>
+    </message>
+    <message>
+        <source>Samples %1–%2 of %3</source>
+        <translation>样本 %1–%2，共 %3 个</translation>
+    </message>
+    <message>
+        <source>%1 samples of %2–%3 of %4</source>
+        <translation>%2–%3 中的 %1 个样本，共 %4 个</translation>
     </message>
 </context>
 <context>
@@ -1628,6 +2029,126 @@ Previous File</source>
     <message>
         <source>Fit &amp;Page</source>
         <translation>适合页面(&amp;P)</translation>
+    </message>
+    <message>
+        <source>List every key of the program
+Keyboard Shortcuts</source>
+        <translation>列出程序的所有按键
+键盘快捷键</translation>
+    </message>
+    <message>
+        <source>List what is wrong in the file shown, and where
+Problems</source>
+        <translation>列出显示的文件中的问题及其位置
+问题</translation>
+    </message>
+    <message>
+        <source>Show only the samples dropped, flagged, changed, differing, damaged or passing a filter
+Show</source>
+        <translation>只显示已删除、已标记、已更改、不一致、已损坏或通过筛选的样本
+显示</translation>
+    </message>
+    <message>
+        <source>Redo the action undone last
+Redo</source>
+        <translation>重做最近撤销的操作
+重做</translation>
+    </message>
+    <message>
+        <source>Drop the sample selected from the data set, or take the drop back
+Drop</source>
+        <translation>从数据集中删除所选样本，或取消删除
+删除</translation>
+    </message>
+    <message>
+        <source>Flag the sample selected for a check, or take the flag back
+Flag</source>
+        <translation>标记所选样本待检查，或取消标记
+标记</translation>
+    </message>
+    <message>
+        <source>Correct the label of the sample selected
+Relabel</source>
+        <translation>更正所选样本的标签
+改标签</translation>
+    </message>
+    <message>
+        <source>Correct the ground-truth lines of the sample selected
+Edit Lines</source>
+        <translation>更正所选样本的真值线
+编辑线</translation>
+    </message>
+    <message>
+        <source>Show a model&apos;s predictions beside the labels, or review the samples a changes file flags
+Open Predictions</source>
+        <translation>在标签旁显示模型的预测，或审阅更改文件标记的样本
+打开预测</translation>
+    </message>
+    <message>
+        <source>Go to the next sample whose prediction differs, or that is flagged
+Next Differing</source>
+        <translation>转到下一个与预测不一致或被标记的样本
+下一个不一致</translation>
+    </message>
+    <message>
+        <source>Go to the previous sample whose prediction differs, or that is flagged
+Previous Differing</source>
+        <translation>转到上一个与预测不一致或被标记的样本
+上一个不一致</translation>
+    </message>
+    <message>
+        <source>Show as many samples as fit in the window, or pages of five again
+Grid</source>
+        <translation>显示窗口中能容纳的全部样本，或恢复为每页五个
+网格</translation>
+    </message>
+    <message>
+        <source>Open Predi&amp;ctions...</source>
+        <translation>打开预测(&amp;C)...</translation>
+    </message>
+    <message>
+        <source>&amp;Redo	Ctrl+Y</source>
+        <translation>重做(&amp;R)	Ctrl+Y</translation>
+    </message>
+    <message>
+        <source>&amp;Drop Sample	Del</source>
+        <translation>删除样本(&amp;D)	Del</translation>
+    </message>
+    <message>
+        <source>Flag for C&amp;heck	Ctrl+M</source>
+        <translation>标记待检查(&amp;H)	Ctrl+M</translation>
+    </message>
+    <message>
+        <source>Re&amp;label...	F2</source>
+        <translation>改标签(&amp;L)...	F2</translation>
+    </message>
+    <message>
+        <source>Edit L&amp;ines...	Ctrl+L</source>
+        <translation>编辑线(&amp;I)...	Ctrl+L</translation>
+    </message>
+    <message>
+        <source>Next Differin&amp;g	F8</source>
+        <translation>下一个不一致(&amp;G)	F8</translation>
+    </message>
+    <message>
+        <source>Previous Diff&amp;ering	Shift+F8</source>
+        <translation>上一个不一致(&amp;E)	Shift+F8</translation>
+    </message>
+    <message>
+        <source>G&amp;rid	Ctrl+Shift+G</source>
+        <translation>网格(&amp;R)	Ctrl+Shift+G</translation>
+    </message>
+    <message>
+        <source>S&amp;how...</source>
+        <translation>显示(&amp;H)...</translation>
+    </message>
+    <message>
+        <source>Pro&amp;blems...</source>
+        <translation>问题(&amp;B)...</translation>
+    </message>
+    <message>
+        <source>&amp;Keyboard Shortcuts...	F1</source>
+        <translation>键盘快捷键(&amp;K)...	F1</translation>
     </message>
 </context>
 <context>
@@ -2242,6 +2763,7 @@ file has problems, 2 usage error or a file that cannot be read.</source>
     <name>main</name>
     <message>
         <source>usage: quorlin [--] [FILE.tcs]
+       quorlin FILE.tcs --predictions P.jsonl     a model&apos;s predictions beside the labels
        quorlin /p FILE.tcs                        print its first page, then end
        quorlin /pt FILE.tcs PRINTER DRIVER PORT   the same on the named printer
        quorlin /Unregister                        remove Quorlin&apos;s settings
@@ -2252,6 +2774,7 @@ A switch is &apos;/&apos; or &apos;-&apos; followed by a word the command line k
 that begins with &apos;-&apos; is ignored; after --, no argument is a switch.
 </source>
         <translation>用法：quorlin [--] [文件.tcs]
+      quorlin 文件.tcs --predictions P.jsonl      在标签旁显示模型的预测
       quorlin /p 文件.tcs                         打印它的第一页，然后结束
       quorlin /pt 文件.tcs 打印机 驱动程序 端口   同上，在指定的打印机上打印
       quorlin /Unregister                         删除 Quorlin 的设置

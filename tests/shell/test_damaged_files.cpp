@@ -1,6 +1,10 @@
 // Damaged files in the viewer: the first problem that reading a file meets in a message box,
 // later ones in the status bar, what was read soundly on the screen, and the viewer going on.
+#include "LocationText.h"
+#include "ProblemsDlg.h"
 #include "support/ShellFixture.h"
+
+#include <QTableWidget>
 
 #include <QTest>
 
@@ -139,6 +143,46 @@ TEST_F(DamagedFileTest, AFileCutShortWhileOpenShowsThePagesLeftAndSaysWhereItNow
     Paint();
     EXPECT_EQ(Caption(), QStringLiteral("shrinking--Page 1 - Quorlin"));
     EXPECT_EQ(shown.count, 1);
+}
+
+TEST_F(DamagedFileTest, ProblemsListsWhatAndWhereFromTheFirstPageAndGoesToTheRecordChosen)
+{
+    const QString path = m_files.Save(DamagedFile(), "broken.tcs");
+    m_modals.Then(ChooseFile(path)).Then(AcceptMessage(nullptr));
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(View()->m_nPage, 1);
+    WaitForTotals();
+    // Every problem of the file while page 1 is shown, each with its record and offset as the
+    // reader gives them.
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFile(path));
+    while (reader.m_nSamples == 5)
+        reader.ReadPage();
+    const std::vector<CTcsProblem> expected = reader.m_problems;
+    ASSERT_EQ(expected.size(), 3u);
+    QStringList rows;
+    m_modals.Then([&](QWidget* widget) {
+        auto* dialog = dynamic_cast<CProblemsDlg*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        QTableWidget* table = dialog->Table();
+        for (int row = 0; row < table->rowCount(); ++row)
+            rows.append(table->item(row, 0)->text() + QStringLiteral(" | ") + table->item(row, 1)->text() +
+                QStringLiteral(" | ") + table->item(row, 2)->text());
+        // A double click on the second goes to its record.
+        ModalScript::Later(dialog, [](QWidget* w) {
+            Q_EMIT static_cast<CProblemsDlg*>(w)->Table()->cellDoubleClicked(1, 0);
+        });
+    });
+    Command(ID_VIEW_PROBLEMS);
+    ASSERT_EQ(rows.size(), 3);
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(rows[static_cast<qsizetype>(k)], QStringLiteral("%1 | %2 | %3")
+                                                       .arg(expected[k].nRecord)
+                                                       .arg(CountText(static_cast<int64_t>(expected[k].nOffset)))
+                                                       .arg(expected[k].strWhatShown));
+    EXPECT_EQ(View()->m_nPage, 2) << "record 7 is on page 2";
+    ASSERT_TRUE(View()->Navigator().MarkShown().has_value());
+    EXPECT_EQ(View()->Navigator().MarkShown()->nSlot, 1);
 }
 
 } // namespace

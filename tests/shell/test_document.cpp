@@ -139,13 +139,16 @@ TEST_F(DocumentTest, SavingUnderANameThatIsNotUtf8TouchesThatFileAndNoOther)
         << refused.text.toStdString();
     EXPECT_EQ(QFileInfo(m_files.QPath("bad\xef\xbf\xbd.tcs")).size(), 0);
 
-    // A new name is made as given, beside a file of the other name that holds data.
+    // A new name is made as given, beside a file of the other name that holds data. The file
+    // shown is saved as shown (it has no changes: its own bytes), not as an empty document.
     m_files.Save(TcsFile(1), "new\xef\xbf\xbd.doc");
     const QString created = DecodeFileName(native("new\xfe.doc"));
     EXPECT_TRUE(Doc()->OnSaveDocument(created));
     struct stat status { };
     ASSERT_EQ(::stat(native("new\xfe.doc").constData(), &status), 0);
-    EXPECT_EQ(status.st_size, 0);
+    struct stat shown { };
+    ASSERT_EQ(::stat(native("bad\xff.tcs").constData(), &shown), 0);
+    EXPECT_EQ(status.st_size, shown.st_size);
     EXPECT_GT(QFileInfo(m_files.QPath("new\xef\xbf\xbd.doc")).size(), 0);
 }
 

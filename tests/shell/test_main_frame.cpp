@@ -1,5 +1,6 @@
 // The main frame headless: caption, menus, accelerators, toolbar, status bar and the route
 // that decides what each command does and whether it is enabled.
+#include "ShortcutsDlg.h"
 #include "support/ShellFixture.h"
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusTipEvent>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -105,21 +107,28 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
 {
     const std::vector<Menu> expected = {
         {"&File",
-            {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"Reloa&d\tF5", false},
+            {{"&New\tCtrl+N", true}, {"&Open...\tCtrl+O", true}, {"Open Predi&ctions...", false},
+                {"Reloa&d\tF5", false},
                 {"Nex&t File\tCtrl+PgDown", false}, {"Previo&us File\tCtrl+PgUp", false},
                 {"&Save\tCtrl+S", true}, {"Save &As...", true}, {nullptr, false}, {"&Print...\tCtrl+P", true},
                 {"Print Pre&view", true}, {"P&rint Setup...", true}, {"Print at Screen Si&ze", true},
                 {nullptr, false}, {"Recent File", false}, {nullptr, false}, {"E&xit", true}}},
         {"&Edit",
-            {{"&Undo\tCtrl+Z", false}, {nullptr, false}, {"Cu&t\tCtrl+X", false}, {"&Copy\tCtrl+C", false},
-                {"&Paste\tCtrl+V", false}, {nullptr, false}, {"&Find...\tCtrl+F", false},
-                {"Find &Next\tF3", false}, {"Find Pre&vious\tShift+F3", false}}},
+            {{"&Undo\tCtrl+Z", false}, {"&Redo\tCtrl+Y", false}, {nullptr, false}, {"Cu&t\tCtrl+X", false},
+                {"&Copy\tCtrl+C", false}, {"&Paste\tCtrl+V", false}, {nullptr, false},
+                {"&Find...\tCtrl+F", false}, {"Find &Next\tF3", false}, {"Find Pre&vious\tShift+F3", false},
+                {nullptr, false}, {"&Drop Sample\tDel", false}, {"Flag for C&heck\tCtrl+M", false},
+                {"Re&label...\tF2", false}, {"Edit L&ines...\tCtrl+L", false}, {nullptr, false},
+                {"Next Differin&g\tF8", false}, {"Previous Diff&ering\tShift+F8", false}}},
         {"&View",
             {{"&Toolbar", true}, {"&Status Bar", true}, {"F&ull Screen\tF11", true}, {nullptr, false},
                 {"Zoom &In\tCtrl+=", true}, {"Zoom &Out\tCtrl+-", true}, {"&Actual Size\tCtrl+0", false},
-                {"Fit &Width", true}, {"Fit &Page", true}, {nullptr, false}, {"&Go To...\tCtrl+G", false},
-                {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}}},
-        {"&Help", {{"&About Quorlin...", true}}},
+                {"Fit &Width", true}, {"Fit &Page", true}, {"G&rid\tCtrl+Shift+G", false}, {"S&how...", true},
+                {nullptr, false},
+                {"&Go To...\tCtrl+G", false},
+                {"&First Page\tCtrl+Home", false}, {"&Last Page\tCtrl+End", false}, {nullptr, false},
+                {"Pro&blems...", false}}},
+        {"&Help", {{"&Keyboard Shortcuts...\tF1", true}, {"&About Quorlin...", true}}},
     };
     const QList<QAction*> titles = Frame()->menuBar()->actions();
     ASSERT_EQ(titles.size(), static_cast<qsizetype>(expected.size()));
@@ -176,6 +185,15 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::CTRL | Qt::Key_PageDown, ID_FILE_NEXT},
         {Qt::CTRL | Qt::Key_PageUp, ID_FILE_PREVIOUS},
         {QKeyCombination(Qt::Key_F11), ID_VIEW_FULL_SCREEN},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_G, ID_VIEW_GRID},
+        {QKeyCombination(Qt::Key_F1), ID_HELP_SHORTCUTS},
+        {Qt::CTRL | Qt::Key_Y, ID_EDIT_REDO},
+        {QKeyCombination(Qt::Key_Delete), ID_EDIT_DROP},
+        {Qt::CTRL | Qt::Key_M, ID_EDIT_FLAG},
+        {QKeyCombination(Qt::Key_F2), ID_EDIT_RELABEL},
+        {Qt::CTRL | Qt::Key_L, ID_EDIT_LINES},
+        {QKeyCombination(Qt::Key_F8), ID_EDIT_NEXT_DIFFERING},
+        {Qt::SHIFT | Qt::Key_F8, ID_EDIT_PREVIOUS_DIFFERING},
     };
     int shortcuts = 0;
     for (QAction* action : Frame()->actions())
@@ -419,6 +437,39 @@ TEST_F(MainFrameTest, ViewCommandsHideAndShowTheBarsWithCheckMarks)
         OpenMenu(Frame(), QStringLiteral("&View"));
         EXPECT_TRUE(item->isChecked());
     }
+}
+
+TEST_F(MainFrameTest, KeyboardShortcutsListsEveryKeyWithWhatItDoes)
+{
+    QStringList keys;
+    QStringList does;
+    m_modals.Then([&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Keyboard Shortcuts"));
+        auto* table = dynamic_cast<CShortcutsDlg*>(dialog)->Table();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            keys.append(table->item(row, 0)->text());
+            does.append(table->item(row, 1)->text());
+        }
+        ModalScript::Later(dialog, [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    });
+    Command(ID_HELP_SHORTCUTS);
+    ASSERT_FALSE(keys.isEmpty());
+    // Every key of every action of the window, as the menus show keys.
+    for (QAction* action : Frame()->actions())
+        for (const QKeySequence& key : action->shortcuts()) {
+            if (key != QKeySequence(Qt::Key_Escape)) {
+                EXPECT_TRUE(keys.contains(key.toString(QKeySequence::NativeText))) << key.toString().toStdString();
+            }
+        }
+    const auto row = [&](const QString& key) { return does.value(keys.indexOf(key)); };
+    EXPECT_EQ(row(QStringLiteral("Ctrl+G")), QStringLiteral("Go to a page or a sample by its number"));
+    EXPECT_EQ(row(QStringLiteral("Ctrl+Shift+G")),
+        QStringLiteral("Show as many samples as fit in the window, or pages of five again"));
+    for (const char* key : {"PgDown", "PgUp", "Esc"})
+        EXPECT_FALSE(row(QString::fromLatin1(key)).isEmpty()) << key;
+    // Keys of commands the program does not offer say so.
+    EXPECT_EQ(row(QStringLiteral("Ctrl+X")), QStringLiteral("(nothing: the command is not offered)"));
+    EXPECT_EQ(row(QStringLiteral("Ctrl+Z")), QStringLiteral("Undo the last action"));
 }
 
 TEST_F(MainFrameTest, AboutBox)

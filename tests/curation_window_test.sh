@@ -1,0 +1,97 @@
+#!/bin/bash
+# The curation desk in a real X window (Xvfb), driven with the keyboard: the grid, a drop, a
+# flag and a relabel, then Save As. The file saved equals what tcstool apply makes of the changes
+# file the viewer wrote, byte for byte, and that file holds what was done with each record's
+# sha256. Screenshots of the grid (with the marks and a model's predictions) in the output.
+#
+#   curation_window_test.sh QUORLIN TCSTOOL MAKE_TCS OUT_DIR
+set -u
+quorlin=$1
+tcstool=$2
+make_tcs=$3
+out=$4
+mkdir -p "$out"
+rm -f "$out"/*.png
+work=$(mktemp -d)
+xvfb=
+app=
+
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# shellcheck source=support/x11_window.sh
+. "$(dirname "$0")/support/x11_window.sh"
+
+# Waits until the file holds this many lines.
+lines_are() {
+    for _ in $(seq 100); do
+        [ -f "$1" ] && [ "$(wc -l <"$1")" -eq "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+start_xvfb 421 422 423 424 425 426 427 428 429 430
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
+
+"$make_tcs" demo "$work/desk.tcs" >/dev/null || fail "make-tcs"
+# A model's predictions: right for most samples, wrong for records 2 and 5.
+"$tcstool" export "$work/desk.tcs" -o "$work/export" >/dev/null 2>&1 || fail "tcstool export"
+python3 - "$work/export/samples.jsonl" "$work/predictions.jsonl" <<'PY' || fail "predictions"
+import json, sys
+with open(sys.argv[1]) as f, open(sys.argv[2], "w") as out:
+    for line in f:
+        s = json.loads(line)
+        text = s["text"]
+        if s["index"] in (2, 5):
+            text = text[:-1] + "\u4e00"
+        out.write(json.dumps({"record": s["index"], "text": text}, ensure_ascii=False) + "\n")
+PY
+
+"$quorlin" "$work/desk.tcs" --predictions "$work/predictions.jsonl" &
+app=$!
+win=$(window_named ' - Quorlin$') || fail "the main window never appeared"
+caption_is "$win" "desk--Page 1 - Quorlin" || fail "caption at start: '$(xdotool getwindowname "$win")'"
+xdotool windowsize "$win" 1200 860
+sleep 0.5
+xdotool windowfocus --sync "$win" key ctrl+shift+g
+sleep 0.5
+import -window root "$out/grid.png"
+
+# Record 1 dropped, record 2 flagged and relabelled; record 5's wrong prediction found with F8.
+changes="$work/desk.tcs.changes.jsonl"
+xdotool windowfocus --sync "$win" key Right key Delete
+lines_are "$changes" 1 || fail "no drop in the changes file"
+xdotool windowfocus --sync "$win" key Right key ctrl+m
+lines_are "$changes" 2 || fail "no flag in the changes file"
+xdotool windowfocus --sync "$win" key F2
+dialog=$(window_named '^Label of Record 2$') || fail "no label dialog for F2"
+xdotool windowfocus --sync "$dialog" key ctrl+a type --delay 20 "AB12"
+xdotool key Return
+lines_are "$changes" 3 || fail "no relabel in the changes file"
+xdotool windowfocus --sync "$win" key F8
+sleep 0.5
+import -window root "$out/grid-marks-predictions.png"
+
+grep -q '"op":"drop".*"record":1,' "$changes" || grep -q '"op": *"drop"' "$changes" || fail "the drop: $(cat "$changes")"
+grep -c '"sha256": *"[0-9a-f]\{64\}"' "$changes" | grep -qx 3 || fail "a change without its sha256: $(cat "$changes")"
+grep -q 'AB12' "$changes" || fail "the relabel: $(cat "$changes")"
+
+# Save As: the file as shown, its changes applied; then that file is shown.
+xdotool windowfocus --sync "$win" key alt+f a
+dialog=$(window_named '^Save As$') || fail "no Save As dialog"
+xdotool windowfocus --sync "$dialog" key ctrl+a type --delay 10 "$work/saved.tcs"
+xdotool key Return
+caption_is "$win" "saved--Page 1 - Quorlin" || fail "caption after Save As: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key ctrl+q
+ended || fail "exit status $? at the end"
+
+"$tcstool" apply "$work/desk.tcs" --changes "$changes" -o "$work/applied.tcs" >"$out/apply.log" 2>&1 ||
+    fail "tcstool apply of the viewer's changes (see apply.log)"
+cmp "$work/saved.tcs" "$work/applied.tcs" || fail "Save As differs from tcstool apply of the changes"
+cp "$changes" "$out/changes.jsonl"
+echo "grid, a drop, a flag, a relabel and Save As: the file saved is tcstool apply's, byte for byte"
