@@ -135,7 +135,7 @@ QString RecordSha256(const tcs::Record& record)
                                    .toHex());
 }
 
-std::vector<QJsonObject> JsonLines(const QString& path)
+std::vector<QJsonObject> WorstJsonLines(const QString& path)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -157,7 +157,7 @@ TEST_F(EvalTool, FlagsTheWorstInAChangesFileAppendedTo)
         QStringLiteral("2"), QStringLiteral("-o"), flags};
     const ToolRun first = Tcstool(run);
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    std::vector<QJsonObject> lines = JsonLines(flags);
+    std::vector<QJsonObject> lines = WorstJsonLines(flags);
     ASSERT_EQ(lines.size(), 2u);
     const tcs::Record records[] = {tcs::MakeRecord(4, 3, "345"), tcs::MakeRecord(4, 3, "AB")};
     for (size_t k = 0; k < 2; ++k) {
@@ -172,7 +172,7 @@ TEST_F(EvalTool, FlagsTheWorstInAChangesFileAppendedTo)
         << lines[0][QStringLiteral("reason")].toString().toStdString();
     // By score, appended after the first two.
     ASSERT_EQ(Tcstool(run + QStringList{QStringLiteral("--worst-by"), QStringLiteral("score")}).status, 0);
-    lines = JsonLines(flags);
+    lines = WorstJsonLines(flags);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2][QStringLiteral("record")].toInteger(), 1);
     EXPECT_EQ(lines[3][QStringLiteral("record")].toInteger(), 3);
