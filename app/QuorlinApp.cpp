@@ -92,6 +92,9 @@ void CQuorlinApp::OnAppAbout()
 
 void CQuorlinApp::OnHelpShortcuts()
 {
-    CShortcutsDlg dialog(m_resources);
+    CFrameWnd* pFrame = m_pMainWnd.data();
+    CShortcutsDlg dialog(m_resources, [pFrame](unsigned nID) {
+        return pFrame && pFrame->OnCmdMsg(nID, CmdMsg::Probe, nullptr);
+    });
     dialog.DoModal();
 }

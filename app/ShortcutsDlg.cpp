@@ -1,5 +1,6 @@
 #include "ShortcutsDlg.h"
 
+#include "CommandIds.h"
 #include "Resource.h"
 #include "Translation.h"
 #include "Resources.h"
@@ -17,15 +18,18 @@ QString ShortcutsText(const char* text) { return QCoreApplication::translate("CS
 
 } // namespace
 
-std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable& resources)
+std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable& resources, const CommandOffered& offered)
 {
     std::vector<std::pair<QString, QString>> rows;
     const auto found = resources.accelerators.find(IDR_MAINFRAME);
     if (found != resources.accelerators.end())
         for (const CAcceleratorResource& accelerator : found->second) {
             const QString prompt = resources.LoadString(accelerator.nID).section(QLatin1Char('\n'), 0, 0);
+            // Undo and Redo are taken while there is something to undo or redo.
+            const bool bOffered = !offered || offered(accelerator.nID) || accelerator.nID == ID_EDIT_UNDO ||
+                accelerator.nID == ID_EDIT_REDO;
             rows.emplace_back(QKeySequence(accelerator.keys).toString(QKeySequence::NativeText),
-                prompt.isEmpty() ? Translate("CShortcutsDlg", "(nothing: the command is not offered)") : prompt);
+                prompt.isEmpty() || !bOffered ? Translate("CShortcutsDlg", "(nothing: the command is not offered)") : prompt);
         }
     // The keys and the mouse as the view takes them, beside the accelerators.
     const std::pair<const char*, const char*> view[] = {
@@ -44,12 +48,12 @@ std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable&
     return rows;
 }
 
-CShortcutsDlg::CShortcutsDlg(const CResourceTable& resources)
+CShortcutsDlg::CShortcutsDlg(const CResourceTable& resources, const CommandOffered& offered)
     : CDialog(IDD_SHORTCUTS), m_pTable(new QTableWidget(this))
 {
     setWindowTitle(Translate("CShortcutsDlg", "Keyboard Shortcuts"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    const std::vector<std::pair<QString, QString>> rows = KeyboardShortcuts(resources);
+    const std::vector<std::pair<QString, QString>> rows = KeyboardShortcuts(resources, offered);
     m_pTable->setColumnCount(2);
     m_pTable->setRowCount(static_cast<int>(rows.size()));
     m_pTable->setHorizontalHeaderLabels({Translate("CShortcutsDlg", "Key"), Translate("CShortcutsDlg", "Does")});

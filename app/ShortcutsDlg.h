@@ -6,18 +6,23 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 class CResourceTable;
 class QTableWidget;
 
+/// Whether the program takes a command at all (one with no handler on its route is grayed, and
+/// its keys do nothing).
+using CommandOffered = std::function<bool(unsigned nID)>;
+
 /// The rows of the table: the key as the user presses it, and what it does.
-std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable& resources);
+std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable& resources, const CommandOffered& offered);
 
 class CShortcutsDlg : public CDialog {
 public:
-    explicit CShortcutsDlg(const CResourceTable& resources);
+    CShortcutsDlg(const CResourceTable& resources, const CommandOffered& offered);
 
     QTableWidget* Table() const { return m_pTable; }
 

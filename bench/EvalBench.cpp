@@ -73,8 +73,11 @@ std::string TwoProcessors()
     std::string list;
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         for (int cpu = 0, found = 0; cpu < CPU_SETSIZE && found < 2; ++cpu)
-            if (CPU_ISSET(cpu, &set))
-                list += (found++ ? "," : "") + std::to_string(cpu);
+            if (CPU_ISSET(cpu, &set)) {
+                if (found++)
+                    list += ',';
+                list += std::to_string(cpu);
+            }
     return list.empty() ? "0,1" : list;
 }
 

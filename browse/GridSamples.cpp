@@ -1,7 +1,7 @@
 #include "GridSamples.h"
 
 std::vector<CTcsSample> ReadGridSamples(CPageReader& reader, const std::vector<uint64_t>& pageStarts,
-    int64_t nFirst, int nCount, const std::function<bool(const CSampleRef&)>& keeps)
+    int64_t nFirst, int nCount, const std::function<bool(const CSampleRef&)>& keeps, size_t nMaxPixelBytes)
 {
     std::vector<CTcsSample> samples;
     const int64_t perPage = reader.m_nSamplesPerPage;
@@ -20,12 +20,22 @@ std::vector<CTcsSample> ReadGridSamples(CPageReader& reader, const std::vector<u
         return samples;
     samples.reserve(static_cast<size_t>(nCount));
     int slot = static_cast<int>((nFirst - 1) % perPage);
+    size_t bytes = 0;
+    const auto full = [&] { return static_cast<int>(samples.size()) >= nCount || bytes >= nMaxPixelBytes; };
     for (;;) {
-        for (int k = slot; k < reader.m_nSamples && static_cast<int>(samples.size()) < nCount; ++k)
-            if (const CSampleRef sample = reader.Sample(k); !keeps || keeps(sample))
-                samples.emplace_back(sample);
+        for (int k = slot; k < reader.m_nSamples && !full(); ++k) {
+            const CSampleRef sample = reader.Sample(k);
+            if (keeps && !keeps(sample))
+                continue;
+            if (!samples.empty() && bytes + sample.pixels.size() > nMaxPixelBytes) {
+                bytes = nMaxPixelBytes;
+                break;
+            }
+            bytes += sample.pixels.size();
+            samples.emplace_back(sample);
+        }
         // A page of fewer than five is the file's last.
-        if (static_cast<int>(samples.size()) >= nCount || reader.m_nSamples < perPage)
+        if (full() || reader.m_nSamples < perPage)
             break;
         reader.ReadPage();
         if (reader.m_nSamples == 0)

@@ -16,6 +16,9 @@
 /// to from the last one known, its pixels passed over. Fewer at the end of the file; none past
 /// it or while the reader holds no file.
 /// With `keeps`, only the samples it keeps are taken, the others passed over: the samples shown
-/// of a grid that shows only some.
+/// of a grid that shows only some. The pixels taken stop at nMaxPixelBytes (one sample at
+/// least), so a page of very large samples holds a few of them, not gigabytes.
+constexpr size_t kMaxGridPixelBytes = size_t(256) << 20;
 std::vector<CTcsSample> ReadGridSamples(CPageReader& reader, const std::vector<uint64_t>& pageStarts,
-    int64_t nFirst, int nCount, const std::function<bool(const CSampleRef&)>& keeps = {});
+    int64_t nFirst, int nCount, const std::function<bool(const CSampleRef&)>& keeps = {},
+    size_t nMaxPixelBytes = kMaxGridPixelBytes);

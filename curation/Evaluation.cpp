@@ -37,17 +37,33 @@ struct CJob {
     int64_t nRecord = 0;
     uint64_t nOffset = 0;
     uint64_t nSize = 0;
-    uint32_t nTruthStart = 0; ///< its label as compared, in the file's `truth`
-    uint32_t nTruthLength = 0;
-    uint32_t nShownStart = 0; ///< its label as shown, in the file's `shown` (or `truth` when the same)
+    uint32_t nLabelStart = 0; ///< its label's bytes (GB 2312, normalized), in the file's `labels`
+    uint32_t nLabelLength = 0;
     const CPrediction* pPrediction = nullptr;
 };
+
+/// The label of a job as shown.
+std::u32string LabelText(const std::string& labels, const CJob& job)
+{
+    return LabelToText(
+        reinterpret_cast<const unsigned char*>(labels.data()) + job.nLabelStart, job.nLabelLength)
+        .toStdU32String();
+}
+
+/// The text made the form it is compared in: folded unless strict.
+void MakeComparedForm(std::u32string& text, bool strictWidth)
+{
+    if (!strictWidth)
+        for (char32_t& c : text)
+            c = FoldWidth(c);
+}
 
 /// What reading one file gives.
 struct CFileJobs {
     std::vector<CJob> jobs;
-    std::u32string truth; ///< the labels as compared, one after another
-    std::u32string shown; ///< the labels as shown, where they differ and are asked for
+    /// The label bytes of the jobs, one after another: decoded by the threads that align them,
+    /// since a file is read on one thread.
+    std::string labels;
     CRates unpredicted; ///< counts only nUnpredicted
     std::map<int32_t, int64_t> unpredictedByLength;
     std::vector<CUnmatchedPrediction> unmatched;
@@ -55,8 +71,8 @@ struct CFileJobs {
     int64_t nProblems = 0;
 };
 
-void ReadFile(const QString& path, uint32_t nFile, const CPrediction* first, const CPrediction* last,
-    bool strictWidth, bool keepShown, CFileJobs& out)
+void ReadFile(
+    const QString& path, uint32_t nFile, const CPrediction* first, const CPrediction* last, CFileJobs& out)
 {
     CForwardPass pass(CForwardPass::Mode::ForwardOnly);
     CFileException error;
@@ -82,28 +98,21 @@ void ReadFile(const QString& path, uint32_t nFile, const CPrediction* first, con
                     out.unmatched.push_back({CUnmatchedPrediction::Why::DamagedRecord, next++});
                 continue;
             }
-            const QString label = LabelToText(sample.label.data(), sample.label.size());
             if (!predicted) {
+                const QString label = LabelToText(sample.label.data(), sample.label.size());
                 ++out.unpredicted.nUnpredicted;
                 ++out.unpredictedByLength[static_cast<int32_t>(label.toStdU32String().size())];
                 continue;
             }
-            const std::u32string shown = label.toStdU32String();
-            const std::u32string truth = strictWidth ? shown : FoldWidth(shown);
             CJob job;
             job.nFile = nFile;
             job.nRecord = sample.nRecord;
             job.nOffset = sample.nOffset;
             job.nSize = sample.nSize;
-            job.nTruthStart = static_cast<uint32_t>(out.truth.size());
-            job.nTruthLength = static_cast<uint32_t>(truth.size());
+            job.nLabelStart = static_cast<uint32_t>(out.labels.size());
+            job.nLabelLength = static_cast<uint32_t>(sample.label.size());
             job.pPrediction = next++;
-            job.nShownStart = job.nTruthStart;
-            if (keepShown) {
-                job.nShownStart = static_cast<uint32_t>(out.shown.size());
-                out.shown += shown;
-            }
-            out.truth += truth;
+            out.labels.append(reinterpret_cast<const char*>(sample.label.data()), sample.label.size());
             out.jobs.push_back(job);
         }
         return true;
@@ -258,7 +267,6 @@ CEvaluation Evaluate(
 {
     const int threads = std::max(1, options.nThreads);
     const size_t fileCount = static_cast<size_t>(files.size());
-    const bool keepShown = !options.bStrictWidth && (options.nWorst > 0 || options.bKeepSamples);
 
     // Each file's predictions: a run of the sorted items.
     std::vector<std::pair<const CPrediction*, const CPrediction*>> runs(fileCount);
@@ -283,8 +291,8 @@ CEvaluation Evaluate(
             [&](size_t) {
                 for (size_t k; (k = nextFile++) < fileCount;) {
                     const auto [first, last] = runs[k];
-                    ReadFile(files[static_cast<qsizetype>(k)], static_cast<uint32_t>(k), first, last,
-                        options.bStrictWidth, keepShown, read[k]);
+                    ReadFile(
+                        files[static_cast<qsizetype>(k)], static_cast<uint32_t>(k), first, last, read[k]);
                 }
             },
             [&] { nextFile = fileCount; });
@@ -298,12 +306,12 @@ CEvaluation Evaluate(
     const CWorseFirst worse{options.worstBy};
     {
         std::vector<const CJob*> jobs;
-        std::vector<const std::u32string*> truths;
+        std::vector<const std::string*> labels;
         jobs.reserve(jobCount);
         for (const CFileJobs& f : read)
             for (const CJob& job : f.jobs) {
                 jobs.push_back(&job);
-                truths.push_back(&f.truth);
+                labels.push_back(&f.labels);
             }
         constexpr size_t kSlice = 4096;
         std::atomic<size_t> nextSlice{0};
@@ -313,18 +321,16 @@ CEvaluation Evaluate(
                 CPartial& partial = partials[worker];
                 partial.byFile.resize(fileCount);
                 std::vector<CEdit> edits;
+                std::u32string truth, predicted;
                 for (size_t from; (from = nextSlice.fetch_add(kSlice)) < jobs.size();) {
                     for (size_t k = from; k < std::min(jobs.size(), from + kSlice); ++k) {
                         const CJob& job = *jobs[k];
-                        const std::u32string_view truth(
-                            truths[k]->data() + job.nTruthStart, job.nTruthLength);
-                        const std::u32string_view given = predictions.Text(*job.pPrediction);
-                        std::u32string folded;
-                        if (!options.bStrictWidth)
-                            folded = FoldWidth(std::u32string(given));
+                        truth = LabelText(*labels[k], job);
+                        MakeComparedForm(truth, options.bStrictWidth);
+                        predicted.assign(predictions.Text(*job.pPrediction));
+                        MakeComparedForm(predicted, options.bStrictWidth);
                         edits.clear();
-                        const CAlignmentCounts counts =
-                            Align(truth, options.bStrictWidth ? given : std::u32string_view(folded), &edits);
+                        const CAlignmentCounts counts = Align(truth, predicted, &edits);
                         partial.total.Add(counts);
                         partial.byFile[job.nFile].Add(counts);
                         partial.byLength[counts.nTruth].Add(counts);
@@ -410,8 +416,7 @@ CEvaluation Evaluate(
             const CFileJobs& f = read[s.nFile];
             const auto job = std::lower_bound(f.jobs.begin(), f.jobs.end(), s.nRecord,
                 [](const CJob& j, int64_t record) { return j.nRecord < record; });
-            const std::u32string& pool = keepShown ? f.shown : f.truth;
-            s.label = QString::fromStdU32String(pool.substr(job->nShownStart, job->nTruthLength));
+            s.label = QString::fromStdU32String(LabelText(f.labels, *job));
             s.predicted = QString::fromStdU32String(std::u32string(predictions.Text(*s.pPrediction)));
         }
     };

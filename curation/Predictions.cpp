@@ -229,7 +229,9 @@ CPredictions ParsePredictions(std::string_view bytes, const QStringList& files, 
         }
         chunk = CChunk();
     }
-    std::sort(predictions.items.begin(), predictions.items.end(), Before);
+    // Usually written in file order already.
+    if (!std::is_sorted(predictions.items.begin(), predictions.items.end(), Before))
+        std::sort(predictions.items.begin(), predictions.items.end(), Before);
 
     // A second prediction for a record: the one on the later line is refused, unless an earlier
     // line was refused already.

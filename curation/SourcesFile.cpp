@@ -176,7 +176,7 @@ void CSourcesWriter::Add(const CSourceOrigin& origin, const CSha256* sha256)
         m_lastFileJson.clear();
         AppendJsonString(m_lastFileJson, origin.file);
     }
-    m_line.clear();
+    m_line.resize(0); // keeps its memory for the next line
     AppendSourceLine(m_line, ++m_nRecords, m_lastFileJson, origin, sha256);
     m_file->Write(m_line);
 }

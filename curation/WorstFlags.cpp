@@ -3,6 +3,9 @@
 #include "File.h"
 #include "FileName.h"
 #include "RecordHash.h"
+#include "SafeWrite.h"
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -37,4 +40,12 @@ std::vector<CChange> WorstAsFlags(const CEvaluation& evaluation, const QStringLi
         flags.push_back(std::move(flag));
     }
     return flags;
+}
+
+bool IsReadByEvaluation(const QString& target, const QStringList& files, const QString& predictionsPath)
+{
+    QStringList inputs = files;
+    inputs << predictionsPath;
+    struct stat st;
+    return ::stat(EncodeFileName(target).constData(), &st) == 0 && CFileIdentities(inputs).Contains(st);
 }

@@ -18,3 +18,7 @@ extern const char kEvalFlag[];
 /// A flag for each of evaluation.worst, the worst first. Reads each record's bytes for its
 /// digest: CFileException when a file cannot be read, or no longer holds the record.
 std::vector<CChange> WorstAsFlags(const CEvaluation& evaluation, const QStringList& files);
+
+/// Whether the changes file `target` is one of the files an evaluation reads (a TCS file, or the
+/// predictions): lines appended to one would damage it, so it is refused.
+bool IsReadByEvaluation(const QString& target, const QStringList& files, const QString& predictionsPath);

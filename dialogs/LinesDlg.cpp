@@ -31,24 +31,30 @@ double DistanceToSegment(QPointF p, QPointF a, QPointF b)
 
 } // namespace
 
-CLinesEditor::CLinesEditor(const CTcsSample& sample, std::vector<CGroundTruthLine> lines, Edited edited, QWidget* pParent)
-    : QWidget(pParent), m_lines(std::move(lines)), m_edited(std::move(edited))
+CLinesEditor::CLinesEditor(const CSampleRef& sample, std::vector<CGroundTruthLine> lines, Edited edited, QWidget* pParent)
+    : QWidget(pParent), m_imageSize(std::max(sample.nWidth, 0), std::max(sample.nHeight, 0)), m_lines(std::move(lines)),
+      m_edited(std::move(edited))
 {
-    if (sample.nWidth > 0 && sample.nHeight > 0 &&
-        sample.pixels.size() >= static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight))
-        m_image = QImage(sample.pixels.data(), sample.nWidth, sample.nHeight, sample.nWidth, QImage::Format_Grayscale8).copy();
     // As large as room on the screen allows, whole image pixels when enlarged.
-    const double fit = m_image.isNull() ? 1.0 : std::min(800.0 / m_image.width(), 500.0 / m_image.height());
+    const double fit =
+        m_imageSize.isEmpty() ? 1.0 : std::min(800.0 / m_imageSize.width(), 500.0 / m_imageSize.height());
     m_scale = fit >= 1 ? std::min(std::floor(fit), 8.0) : fit;
+    if (!m_imageSize.isEmpty() &&
+        sample.pixels.size() >= static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight)) {
+        const QImage own(sample.pixels.data(), sample.nWidth, sample.nHeight, sample.nWidth, QImage::Format_Grayscale8);
+        // Kept at the size shown: a sample of the largest size is a gigabyte.
+        m_image = m_scale >= 1 ? own.copy()
+                               : own.scaled(sizeHint(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
     setMouseTracking(false);
     setMinimumSize(sizeHint());
 }
 
 QSize CLinesEditor::sizeHint() const
 {
-    return m_image.isNull() ? QSize(200, 100)
-                            : QSize(static_cast<int>(std::ceil(m_image.width() * m_scale)),
-                                  static_cast<int>(std::ceil(m_image.height() * m_scale)));
+    return m_imageSize.isEmpty() ? QSize(200, 100)
+                                 : QSize(std::max(1, static_cast<int>(std::ceil(m_imageSize.width() * m_scale))),
+                                       std::max(1, static_cast<int>(std::ceil(m_imageSize.height() * m_scale))));
 }
 
 void CLinesEditor::paintEvent(QPaintEvent*)
@@ -56,7 +62,7 @@ void CLinesEditor::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
     if (!m_image.isNull())
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_image.size()) * m_scale), m_image);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(m_imageSize) * m_scale), m_image);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int k = 0; k < static_cast<int>(m_lines.size()); ++k) {
         const CGroundTruthLine& line = m_lines[static_cast<size_t>(k)];
@@ -108,8 +114,8 @@ void CLinesEditor::mouseMoveEvent(QMouseEvent* event)
     if (!m_drag)
         return;
     const QPointF image = event->position() / m_scale;
-    const int maxX = std::max(m_image.width() - 1, 0);
-    const int maxY = std::max(m_image.height() - 1, 0);
+    const int maxX = std::max(m_imageSize.width() - 1, 0);
+    const int maxY = std::max(m_imageSize.height() - 1, 0);
     const int x = std::clamp(static_cast<int>(std::lround(image.x())), 0, maxX);
     const int y = std::clamp(static_cast<int>(std::lround(image.y())), 0, maxY);
     CGroundTruthLine& line = m_lines[static_cast<size_t>(m_drag->first)];
@@ -142,8 +148,8 @@ void CLinesEditor::AddLine()
     if (static_cast<int>(m_lines.size()) >= kMaxLines)
         return;
     std::vector<CGroundTruthLine> before = m_lines;
-    const int x = std::max(m_image.width(), 1) / 2;
-    m_lines.push_back({x, 0, x, std::max(m_image.height() - 1, 0)});
+    const int x = std::max(m_imageSize.width(), 1) / 2;
+    m_lines.push_back({x, 0, x, std::max(m_imageSize.height() - 1, 0)});
     m_nSelected = static_cast<int>(m_lines.size()) - 1;
     Commit(std::move(before));
 }
@@ -158,7 +164,7 @@ void CLinesEditor::RemoveSelected()
     Commit(std::move(before));
 }
 
-CLinesDlg::CLinesDlg(const CTcsSample& sample, std::vector<CGroundTruthLine> lines, CLinesEditor::Edited edited)
+CLinesDlg::CLinesDlg(const CSampleRef& sample, std::vector<CGroundTruthLine> lines, CLinesEditor::Edited edited)
     : CDialog(IDD_LINES), m_pEditor(new CLinesEditor(sample, std::move(lines), std::move(edited), this)),
       m_pAdd(new QPushButton(Translate("CLinesDlg", "&Add Line"), this)),
       m_pRemove(new QPushButton(Translate("CLinesDlg", "&Remove Line"), this))

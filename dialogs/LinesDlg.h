@@ -20,7 +20,8 @@ class CLinesEditor : public QWidget {
 public:
     using Edited = std::function<bool(const std::vector<CGroundTruthLine>&)>;
 
-    CLinesEditor(const CTcsSample& sample, std::vector<CGroundTruthLine> lines, Edited edited, QWidget* pParent);
+    /// The sample's pixels are looked at here only: the editor keeps its picture at the size shown.
+    CLinesEditor(const CSampleRef& sample, std::vector<CGroundTruthLine> lines, Edited edited, QWidget* pParent);
 
     const std::vector<CGroundTruthLine>& Lines() const { return m_lines; }
     int Selected() const { return m_nSelected; }
@@ -28,6 +29,8 @@ public:
     double Scale() const { return m_scale; }
     /// Where an image point shows in the widget.
     QPointF ToWidget(QPointF imagePoint) const { return imagePoint * m_scale; }
+    /// The sample's own size.
+    QSize ImageSize() const { return m_imageSize; }
 
     void AddLine();
     void RemoveSelected();
@@ -47,7 +50,8 @@ private:
     /// Hands the lines on; takes back what was done when they could not be kept.
     void Commit(std::vector<CGroundTruthLine> before);
 
-    QImage m_image;
+    QImage m_image; // at the size shown
+    QSize m_imageSize; // the sample's own
     std::vector<CGroundTruthLine> m_lines;
     Edited m_edited;
     double m_scale = 1;
@@ -59,7 +63,7 @@ private:
 
 class CLinesDlg : public CDialog {
 public:
-    CLinesDlg(const CTcsSample& sample, std::vector<CGroundTruthLine> lines, CLinesEditor::Edited edited);
+    CLinesDlg(const CSampleRef& sample, std::vector<CGroundTruthLine> lines, CLinesEditor::Edited edited);
 
     CLinesEditor* Editor() const { return m_pEditor; }
 

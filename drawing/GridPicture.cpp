@@ -1,6 +1,7 @@
 #include "GridPicture.h"
 
 #include "LabelText.h"
+#include "PageDrawing.h"
 #include "SampleMarks.h"
 
 #include <QFontMetrics>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr QRgb kSelectionColor = 0xFF0078D7; // the frame of a sample found or gone to
-constexpr QRgb kLineColor = 0xFFFF0000;
 
 int CaptionHeight(int nLines, const QFont& font) { return nLines * QFontMetrics(font).lineSpacing(); }
 
@@ -149,7 +149,7 @@ void CGridPicture::Draw(QPainter& painter, const std::function<CGridMark(const C
         if (!image.isEmpty()) {
             painter.drawImage(image.topLeft(), Scaled(i));
             // The lines as the image is scaled, one pixel wide at any height.
-            painter.setPen(QPen(QColor::fromRgb(kLineColor), 0));
+            painter.setPen(QPen(QColor(GetRValue(kLineColor), GetGValue(kLineColor), GetBValue(kLineColor)), 0));
             const double sx = static_cast<double>(image.width()) / sample.nWidth;
             const double sy = static_cast<double>(image.height()) / sample.nHeight;
             const size_t lines = std::min<size_t>(sample.lines.size(), static_cast<size_t>(std::max(sample.nLineCount, 0)));

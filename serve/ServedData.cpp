@@ -93,6 +93,7 @@ void CServedData::IndexFile(CFile& file)
     }
     std::vector<CServedSample> batch;
     std::vector<unsigned char> labels;
+    uint64_t labelBytes = 0; // of the whole file so far: the samples find their labels by 32-bit places
     std::vector<uint64_t> pageStarts;
     std::vector<CTcsProblem> problems;
     tool::CSampleStats stats;
@@ -116,10 +117,15 @@ void CServedData::IndexFile(CFile& file)
         problems.clear();
         stats = tool::CSampleStats();
     };
+    bool tooLarge = false;
     try {
         pass.Run([&](const CPageReader& page) {
             problems.insert(problems.end(), page.m_problems.begin(), page.m_problems.end());
             pages = page.m_nPage;
+            if (labelBytes + CPageReader::kSampleSlots * CPageReader::kLabelBytes > UINT32_MAX) {
+                tooLarge = true; // some 80 million labels: the rest of the file is not served
+                return false;
+            }
             for (int k = 0; k < page.m_nSamples; ++k) {
                 const CSampleRef sample = page.Sample(k);
                 if (k == 0)
@@ -135,6 +141,7 @@ void CServedData::IndexFile(CFile& file)
                 s.nLabelAt = static_cast<uint32_t>(labels.size());
                 s.nFlags = sample.pProblem ? CServedSample::kDamaged : 0;
                 labels.insert(labels.end(), sample.label.begin(), sample.label.end());
+                labelBytes += sample.label.size();
                 batch.push_back(s);
                 stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
                     static_cast<int>(sample.label.size()));
@@ -149,6 +156,11 @@ void CServedData::IndexFile(CFile& file)
     } catch (const CFileException& e) {
         std::unique_lock lock(file.mutex);
         file.error = e.ErrorMessage();
+    }
+    if (tooLarge) {
+        std::unique_lock lock(file.mutex);
+        file.error = QStringLiteral("served up to record %1: the file holds more labels than the server keeps (4 GiB)")
+                         .arg(file.samples.size() + batch.size());
     }
     publish(true);
 }

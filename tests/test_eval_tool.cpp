@@ -135,17 +135,6 @@ QString RecordSha256(const tcs::Record& record)
                                    .toHex());
 }
 
-std::vector<QJsonObject> JsonLines(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    std::vector<QJsonObject> lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(Json(line));
-    return lines;
-}
-
 TEST_F(EvalTool, FlagsTheWorstInAChangesFileAppendedTo)
 {
     // Errors: record 2 two (two deleted), record 3 one, record 1 none; scores the other way.

@@ -3,6 +3,7 @@
 #include "support/FolderState.h"
 #include "support/RunTool.h"
 #include "support/TcsBytes.h"
+#include "support/Tcstool.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -47,15 +48,10 @@ QString SaveFile(const ScratchDir& dir, const std::vector<tcs::Record>& records)
     return dir.Save(w, "strings.tcs");
 }
 
-std::vector<QJsonObject> JsonLines(const QString& dir)
+/// The lines of the samples.jsonl an export wrote into `dir`.
+std::vector<QJsonObject> SampleLines(const QString& dir)
 {
-    QFile file(QDir(dir).filePath(QStringLiteral("samples.jsonl")));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    std::vector<QJsonObject> lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(QJsonDocument::fromJson(line).object());
-    return lines;
+    return JsonLines(QDir(dir).filePath(QStringLiteral("samples.jsonl")));
 }
 
 QStringList Pngs(const QString& dir)
@@ -84,7 +80,7 @@ TEST(Export, EverySampleAsItsBytesWithItsDescription)
                     << "sample " << k + 1 << " at " << x << "," << y;
     }
 
-    const std::vector<QJsonObject> lines = JsonLines(out);
+    const std::vector<QJsonObject> lines = SampleLines(out);
     ASSERT_EQ(lines.size(), 7u);
     const QJsonObject sixth = lines[5];
     EXPECT_EQ(sixth.value(QStringLiteral("index")).toInt(), 6);
@@ -114,7 +110,7 @@ TEST(Export, RangesAndImageKinds)
     EXPECT_EQ(Pngs(range),
         (QStringList{QStringLiteral("000004.png"), QStringLiteral("000005.png"), QStringLiteral("000006.png"),
             QStringLiteral("000007.png")}));
-    EXPECT_EQ(JsonLines(range).size(), 4u);
+    EXPECT_EQ(SampleLines(range).size(), 4u);
 
     const QString bw = scratch.QPath("bw");
     ASSERT_EQ(
@@ -173,7 +169,7 @@ TEST(Export, DamagedFileExportsWhatIsSound)
     EXPECT_TRUE(run.err.contains("record 2")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("record 4")) << run.err.toStdString();
     EXPECT_EQ(Pngs(out), (QStringList{QStringLiteral("000001.png"), QStringLiteral("000003.png")}));
-    EXPECT_EQ(JsonLines(out).size(), 2u);
+    EXPECT_EQ(SampleLines(out).size(), 2u);
 }
 
 TEST(Export, OneThreadAndTwoThreadsWriteTheSameBytes)
@@ -386,7 +382,7 @@ TEST(Export, ForceReplacesWhatAnEarlierExportLeft)
         "000003.png.bak 000013.png 12345.png notes.txt samples.jsonl ");
     for (const char* other : others)
         EXPECT_EQ(out.at(other), before.at(other)) << other;
-    EXPECT_EQ(JsonLines(scratch.QPath("out")).size(), 3u);
+    EXPECT_EQ(SampleLines(scratch.QPath("out")).size(), 3u);
     EXPECT_EQ(QImage(scratch.QPath("out/000002.png")).size(), QSize(8, 5));
 }
 

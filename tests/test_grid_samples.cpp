@@ -80,4 +80,19 @@ TEST(GridSamples, OnlyTheSamplesKept)
     EXPECT_EQ(ReadGridSamples(reader, {}, 36, 3, [](const CSampleRef&) { return false; }).size(), 0u);
 }
 
+TEST(GridSamples, ThePixelsOfAPageStopAtTheLimitOneSampleAtLeast)
+{
+    ScratchDir dir;
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 0; k < 6; ++k)
+        w.Add(tcs::MakeRecord(20, 20)); // 400 bytes of pixels each
+    const QString path = dir.Save(w);
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFileHeader(path));
+    EXPECT_EQ(ReadGridSamples(reader, {}, 1, 100, {}, 1000).size(), 2u) << "a third would pass 1,000 bytes";
+    EXPECT_EQ(ReadGridSamples(reader, {}, 1, 100, {}, 100).size(), 1u) << "one at least";
+    EXPECT_EQ(ReadGridSamples(reader, {}, 1, 100).size(), 6u);
+}
+
 } // namespace

@@ -15,8 +15,6 @@
 
 #include <QJsonDocument>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 namespace tool {
@@ -184,15 +182,9 @@ int EvalCommand(const QStringList& arguments)
         return kExitUsageOrFileError;
     const QStringList& files = set.Files();
     const QString predictionsPath = command.Value(predictionsOption);
-    if (!flagsPath.isEmpty()) {
-        // Lines appended to a TCS file, or to the predictions, would damage them.
-        QStringList inputs = files;
-        inputs << predictionsPath;
-        struct stat st;
-        if (::stat(EncodeFileName(flagsPath).constData(), &st) == 0 && CFileIdentities(inputs).Contains(st))
-            command.Fail(
-                Translate("EvalCommand", "-o %1 is one of the files read").arg(DisplayFileName(flagsPath)));
-    }
+    if (!flagsPath.isEmpty() && IsReadByEvaluation(flagsPath, files, predictionsPath))
+        command.Fail(
+            Translate("EvalCommand", "-o %1 is one of the files read").arg(DisplayFileName(flagsPath)));
 
     CPredictions predictions;
     try {

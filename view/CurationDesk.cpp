@@ -338,9 +338,12 @@ void CCurationDesk::OnEditLines()
     const std::optional<CSampleRef> sample = m_selected ? m_selected() : std::nullopt;
     if (!sample || sample->pixels.empty())
         return;
-    // The dialog works on a copy of the sample: each edit is one lines change, made at once.
-    const CTcsSample copy(*sample);
-    CLinesDlg dialog(copy, LinesNow(copy.View()), [this, &copy](const std::vector<CGroundTruthLine>& lines) {
+    // The edits are made to a copy of the sample without its pixels (the page may be read again
+    // while the dialog is open); each edit is one lines change, made at once.
+    CSampleRef fields = *sample;
+    fields.pixels = {};
+    const CTcsSample copy(fields);
+    CLinesDlg dialog(*sample, LinesNow(copy.View()), [this, &copy](const std::vector<CGroundTruthLine>& lines) {
         CChange change;
         change.op = CChangeOp::Lines;
         change.lines = lines;

@@ -227,6 +227,15 @@ void CQuorlinView::resizeEvent(QResizeEvent* event)
 void CQuorlinView::contextMenuEvent(QContextMenuEvent* event)
 {
     const QPointF at = QPointF(event->pos()) * viewport()->devicePixelRatio();
+    if (m_grid.IsOn()) {
+        if (const CTcsSample* pSample = m_grid.SampleAt(at.toPoint())) {
+            m_sampleMenu.ShowFor(pSample->View(), event->globalPos());
+            event->accept();
+            return;
+        }
+        CScrollView::contextMenuEvent(event);
+        return;
+    }
     if (m_bFileOpen && m_sampleMenu.Show(at, event->globalPos()))
         event->accept();
     else

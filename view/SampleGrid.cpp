@@ -8,6 +8,7 @@
 #include "PageNavigation.h"
 #include "Resource.h"
 #include "SampleDetails.h"
+#include "Translation.h"
 #include "ViewHost.h"
 #include "WinApp.h"
 
@@ -31,6 +32,7 @@ const CSampleGrid::MessageMap::Entry CSampleGrid::kGridOnMessageMap[] = {
     MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_WIDTH, &CSampleGrid::OnUpdateFit),
     MessageMap::OnUpdateCommandUI(ID_VIEW_FIT_PAGE, &CSampleGrid::OnUpdateFit),
     MessageMap::OnUpdateCommandUI(ID_INDICATOR_LOCATION, &CSampleGrid::OnUpdateLocation),
+    MessageMap::OnUpdateCommandUI(ID_INDICATOR_ZOOM, &CSampleGrid::OnUpdateZoomPane),
 };
 
 namespace {
@@ -341,6 +343,12 @@ void CSampleGrid::OnUpdateFit(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(false);
     pCmdUI->SetCheck(false);
+}
+
+void CSampleGrid::OnUpdateZoomPane(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetText(Translate("CSampleGrid", "Rows %1 px").arg(RowHeight()));
+    pCmdUI->Enable(true);
 }
 
 void CSampleGrid::OnUpdateLocation(CCmdUI* pCmdUI)

@@ -91,6 +91,8 @@ public:
     void OnUpdateFit(CCmdUI* pCmdUI);
     /// The location pane names the samples of the grid page.
     void OnUpdateLocation(CCmdUI* pCmdUI);
+    /// The zoom pane names the row height, the grid's zoom: "Rows 64 px".
+    void OnUpdateZoomPane(CCmdUI* pCmdUI);
 
     /// Only while the grid is on: the zoom and fit commands, and the location pane, are then
     /// the grid's.

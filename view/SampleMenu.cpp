@@ -12,9 +12,10 @@
 
 #include <cstring>
 
-QImage CSampleMenu::SampleImage(const CPageReader& page, int i)
+QImage CSampleMenu::SampleImage(const CPageReader& page, int i) { return SampleImage(page.Sample(i)); }
+
+QImage CSampleMenu::SampleImage(const CSampleRef& sample)
 {
-    const CSampleRef sample = page.Sample(i);
     const size_t nPixels = static_cast<size_t>(std::max(sample.nWidth, 0)) * std::max(sample.nHeight, 0);
     if (nPixels == 0 || sample.pixels.size() < nPixels)
         return {};
@@ -39,9 +40,15 @@ bool CSampleMenu::Show(QPointF windowDevicePoint, QPoint globalPos)
     const int slot = SampleAt(page, m_view.Zoom().ToLayout(windowDevicePoint.toPoint()));
     if (slot < 0)
         return false;
-    const QImage image = SampleImage(page, slot);
-    const QString label = SampleLabel(page, slot);
-    const QString details = SampleDetailsText(page, slot);
+    ShowFor(page.Sample(slot), globalPos);
+    return true;
+}
+
+void CSampleMenu::ShowFor(const CSampleRef& sample, QPoint globalPos)
+{
+    const QImage image = SampleImage(sample);
+    const QString label = LabelToText(sample.label.data(), sample.label.size());
+    const QString details = SampleDetailsText(sample);
 
     auto* menu = new QMenu(&m_view.Window());
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -53,5 +60,4 @@ bool CSampleMenu::Show(QPointF windowDevicePoint, QPoint globalPos)
     menu->addAction(QCoreApplication::translate("CSampleMenu", "Copy &Details"),
         [details] { QGuiApplication::clipboard()->setText(details); });
     menu->popup(globalPos);
-    return true;
 }

@@ -21,10 +21,13 @@ public:
     /// the menu of the sample there, shown without waiting for it. Off the samples, nothing.
     /// True when a menu was shown.
     bool Show(QPointF windowDevicePoint, QPoint globalPos);
+    /// The menu of this sample (one of the grid's), at globalPos.
+    void ShowFor(const CSampleRef& sample, QPoint globalPos);
 
     /// The gray image of slot i of the page held at its own size, 8 bits of gray a pixel; a
     /// null image when its pixels are not held (none, or a sample too large to read).
     static QImage SampleImage(const CPageReader& page, int i);
+    static QImage SampleImage(const CSampleRef& sample);
     /// The label of slot i as the page shows it.
     static QString SampleLabel(const CPageReader& page, int i);
 

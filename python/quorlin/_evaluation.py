@@ -179,15 +179,18 @@ class Evaluation:
 
 def evaluate(paths: Paths, predictions: Predictions, strict_width: bool = False, worst: int = 20,
              worst_by: str = "errors", samples: bool = False, threads: int = 0,
-             confusions: int = 20) -> Evaluation:
+             confusions: int = 20, flags: Optional[Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]] = None
+             ) -> Evaluation:
     """Judges the sound samples of the files (paths, folders and glob patterns, as TcsDataset
     takes them) against the predictions, as tcstool eval does: a predictions file (JSON Lines
     of file, record, text and score), a pandas DataFrame with those columns, or an iterable of
     such dicts. Keeps the `worst` samples with the most errors (worst_by="score": the lowest
     scores) and, with samples=True, every judged sample. ValueError names the first line of the
     predictions that is not one; OSError for a file that cannot be read. A prediction for no
-    sound sample is named in .unmatched and left out."""
+    sound sample is named in .unmatched and left out. flags: a changes file (made when missing) to
+    which the worst samples are appended as flags for review, as tcstool eval --worst N -o does;
+    ValueError when it is one of the files read."""
     files = tcs_paths(paths)
     result = _quorlin._evaluate(files, _prediction_bytes(predictions), strict_width, worst, worst_by, samples,
-                                threads, confusions)
+                                threads, confusions, flags)
     return Evaluation(result, files, strict_width)

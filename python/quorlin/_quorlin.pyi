@@ -172,7 +172,7 @@ def _parse_predictions(data: bytes, files: List[Any], threads: int = 0) -> Dict[
 
 def _evaluate(files: List[Any], predictions: object, strict_width: bool = False, worst: int = 0,
               worst_by: str = "errors", keep_samples: bool = False, threads: int = 0,
-              confusions: int = 20) -> Dict[str, Any]:
+              confusions: int = 20, flags: Optional[_Path] = None) -> Dict[str, Any]:
     """The samples of the files judged against the predictions, as tcstool eval judges them."""
 
 def _alignment_marks(label: str, predicted: str, strict_width: bool = False) -> Tuple[List[bool], List[int]]:

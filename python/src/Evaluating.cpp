@@ -7,6 +7,7 @@
 #include "Evaluation.h"
 #include "Predictions.h"
 #include "WidthForms.h"
+#include "WorstFlags.h"
 
 #include <QJsonDocument>
 
@@ -125,7 +126,7 @@ py::dict ParsePredictionsColumns(const py::bytes& data, const py::list& paths, i
 /// Lines. Gives the summary (the JSON text of tcstool eval --json), the worst samples and, with
 /// keep_samples, every judged sample as columns, and the unmatched predictions' messages.
 py::dict EvaluateFiles(const py::list& paths, py::handle predictionsSource, bool strictWidth, size_t worst,
-    const std::string& worstBy, bool keepSamples, int threads, size_t confusions)
+    const std::string& worstBy, bool keepSamples, int threads, size_t confusions, py::handle flagsPath)
 {
     std::vector<py::object> given;
     const QStringList files = FileNames(paths, &given);
@@ -145,6 +146,12 @@ py::dict EvaluateFiles(const py::list& paths, py::handle predictionsSource, bool
     std::optional<CPathArgument> path;
     if (!fromBytes)
         path = ToPathArgument(predictionsSource);
+    std::optional<CPathArgument> flags;
+    if (!flagsPath.is_none()) {
+        flags = ToPathArgument(flagsPath);
+        if (IsReadByEvaluation(flags->name, files, path ? path->name : QString()))
+            throw py::value_error("the flags would be appended to one of the files read");
+    }
     CEvaluation evaluation;
     std::string summary;
     {
@@ -155,6 +162,8 @@ py::dict EvaluateFiles(const py::list& paths, py::handle predictionsSource, bool
         summary = QJsonDocument(EvaluationJson(evaluation, files, confusions))
                       .toJson(QJsonDocument::Compact)
                       .toStdString();
+        if (flags)
+            CChangesAppender(flags->name).Append(WorstAsFlags(evaluation, files));
     }
     py::list unmatched;
     for (const CUnmatchedPrediction& u : evaluation.unmatched)
@@ -182,7 +191,7 @@ void BindEvaluating(py::module_& module)
         "The same, from the bytes of JSON Lines.");
     module.def("_evaluate", &EvaluateFiles, "files"_a, "predictions"_a, "strict_width"_a = false,
         "worst"_a = 0, "worst_by"_a = "errors", "keep_samples"_a = false, "threads"_a = 0,
-        "confusions"_a = 20,
+        "confusions"_a = 20, "flags"_a = py::none(),
         "The samples of the files judged against the predictions, as tcstool eval judges them.");
     module.def("_alignment_marks", &Marks, "label"_a, "predicted"_a, "strict_width"_a = false,
         "(differs, deleted_before): the predicted characters that differ, and where label characters were "

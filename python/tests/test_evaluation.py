@@ -110,3 +110,20 @@ def test_a_deletion_is_marked_where_it_was(judged):
         sample = f[0]  # 中文
         runs = quorlin.Gallery([sample], ["文"]).captions()[0][2]
     assert runs == [("→ ", False), ("_", True), ("文", False)]
+
+
+def test_the_worst_flagged_in_a_changes_file(judged, tmp_path):
+    path, predictions = judged
+    review = tmp_path / "review.jsonl"
+    for _ in range(2):  # appended to, never replaced
+        report = quorlin.evaluate(path, predictions, worst=2, flags=review)
+    changes = quorlin.read_changes(review)
+    assert [c["op"] for c in changes] == ["flag"] * 4
+    assert [c["record"] for c in changes] == report.worst_table(frame=False)["record"] * 2
+    assert {c["file"] for c in changes} == {str(path)}
+    with quorlin.open(path) as f:
+        assert [c["sha256"] for c in changes[:2]] == [f[r - 1].sha256 for r in (1, 3)]
+    before = path.read_bytes()
+    with pytest.raises(ValueError, match="one of the files read"):
+        quorlin.evaluate(path, predictions, worst=2, flags=path)
+    assert path.read_bytes() == before

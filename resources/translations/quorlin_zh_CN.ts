@@ -602,6 +602,13 @@ This file holds data. Saving would replace it with an empty document, so it is l
     </message>
 </context>
 <context>
+    <name>CSampleGrid</name>
+    <message>
+        <source>Rows %1 px</source>
+        <translation>行高 %1 像素</translation>
+    </message>
+</context>
+<context>
     <name>CSampleMenu</name>
     <message>
         <source>Copy &amp;Image</source>

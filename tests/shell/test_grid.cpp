@@ -7,6 +7,9 @@
 #include "ShowDlg.h"
 
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +120,8 @@ TEST_F(GridTest, ZoomKeysChangeTheRowHeightAndTheImageShowsAtItPixelForPixel)
                 }
             }
     }
+    m_app->OnIdle();
+    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("Rows 32 px"));
     Keys(Qt::CTRL | Qt::Key_0);
     EXPECT_EQ(Grid().RowHeight(), 64);
     EXPECT_EQ(View()->Zoom().Level().Percent(), QStringLiteral("100%")) << "the page's zoom is untouched";
@@ -274,6 +279,25 @@ TEST_F(GridTest, TheShowDialogRefusesAFilterThatDoesNotReadWithTheReason)
     EXPECT_TRUE(Grid().IsOn());
     EXPECT_EQ(View()->ShowOnly().Choice().height, QStringLiteral("32"));
     EXPECT_GT(Grid().Shown(), 0) << "every record is 32 high";
+}
+
+TEST_F(GridTest, TheRightButtonGivesTheSamplesMenuAsOnPages)
+{
+    Command(ID_VIEW_GRID);
+    Settle();
+    const int i = 4;
+    const CTcsSample& sample = Grid().Picture().Samples()[static_cast<size_t>(i)];
+    const QPointF at = QPointF(Grid().Picture().ImageRect(i).center()) / View()->viewport()->devicePixelRatio();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at.toPoint(), View()->viewport()->mapToGlobal(at.toPoint()));
+    QCoreApplication::sendEvent(View()->viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+        if (action->text() == QStringLiteral("Copy &Details"))
+            action->trigger();
+    menu->close();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Record %1, ").arg(sample.nRecord)))
+        << QGuiApplication::clipboard()->text().toStdString();
 }
 
 } // namespace

@@ -467,6 +467,9 @@ TEST_F(MainFrameTest, KeyboardShortcutsListsEveryKeyWithWhatItDoes)
         QStringLiteral("Show as many samples as fit in the window, or pages of five again"));
     for (const char* key : {"PgDown", "PgUp", "Esc"})
         EXPECT_FALSE(row(QString::fromLatin1(key)).isEmpty()) << key;
+    // Keys of commands the program does not offer say so.
+    EXPECT_EQ(row(QStringLiteral("Ctrl+X")), QStringLiteral("(nothing: the command is not offered)"));
+    EXPECT_EQ(row(QStringLiteral("Ctrl+Z")), QStringLiteral("Undo the last action"));
 }
 
 TEST_F(MainFrameTest, AboutBox)
