@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -145,6 +146,8 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
     const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
     if (factor.nNumerator == 1 && factor.nDenominator > 1)
         PaintZoomedOut(event->rect(), factor.nDenominator);
+    else if (factor.nNumerator < factor.nDenominator)
+        PaintAreaAveraged(event->rect(), factor);
     else
         CScrollView::paintEvent(event);
     // The mark of a sample found or gone to, and the marks and predictions of the page: most
@@ -181,6 +184,37 @@ void CQuorlinView::PaintZoomedOut(QRect rect, int n)
     QPainter painter(viewport());
     painter.scale(1 / ratio, 1 / ratio);
     painter.drawImage(device.topLeft(), BoxAverage(page, n));
+}
+
+void CQuorlinView::PaintAreaAveraged(QRect rect, CZoomLevel::Factor factor)
+{
+    const qreal ratio = viewport()->devicePixelRatio();
+    const QRect device =
+        QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect() &
+        QRect(QPoint(0, 0), viewport()->size() * ratio);
+    if (device.isEmpty())
+        return;
+    // The zoomed page's pixels to paint, and the page pixels they cover: from the one the first
+    // starts in to the one the last ends in. Counted from the page's corner, so the same screen
+    // pixel covers the same page pixels whatever part of the window is painted.
+    const QPoint zoomed = GetDeviceScrollPosition() + device.topLeft();
+    const int64_t num = factor.nNumerator;
+    const int64_t den = factor.nDenominator;
+    const auto first = [&](int64_t at) { return static_cast<int>(at * den / num); };
+    const auto end = [&](int64_t at) { return static_cast<int>((at * den + num - 1) / num); };
+    const QRect source(QPoint(first(zoomed.x()), first(zoomed.y())),
+        QPoint(end(int64_t{zoomed.x()} + device.width()) - 1, end(int64_t{zoomed.y()} + device.height()) - 1));
+    QImage page(source.size(), QImage::Format_RGB32);
+    page.fill(viewport()->palette().color(viewport()->backgroundRole()));
+    {
+        QPainter painter(&page);
+        painter.translate(-QPointF(source.topLeft()));
+        CDC dc(painter);
+        AfxCallPaintHandler([&] { OnDraw(&dc); });
+    }
+    QPainter painter(viewport());
+    painter.scale(1 / ratio, 1 / ratio);
+    painter.drawImage(device.topLeft(), AreaAverage(page, device.size()));
 }
 
 void CQuorlinView::wheelEvent(QWheelEvent* event)

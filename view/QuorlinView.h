@@ -112,6 +112,9 @@ protected:
     /// Zoomed out by 1/n: the part rect (window pixels) of the page drawn at its own size and
     /// shown with each n by n block averaged.
     void PaintZoomedOut(QRect rect, int n);
+    /// The same by any other factor below 1: each screen pixel the area average of the page
+    /// pixels it covers.
+    void PaintAreaAveraged(QRect rect, CZoomLevel::Factor factor);
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
