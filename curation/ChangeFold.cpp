@@ -28,6 +28,7 @@ void CChangeFold::Add(const CChange& change, size_t index)
         break;
     case CChangeOp::Flag:
         record.flags.push_back(index);
+        record.bFlagged = change.flag != QLatin1String(kClearedFlag);
         break;
     case CChangeOp::Note:
         record.notes.push_back(index);

@@ -2,7 +2,8 @@
 // What a list of changes comes to, record by record: for a record, the last drop or restore
 // wins, and so do the last relabel and the last lines; flags and notes change no data (they are
 // marks for review, kept in order). Records are those of ChangesFile.h: numbered from 1, every
-// record of the file counted.
+// record of the file counted. There is no op that takes a flag back: a flag of the word
+// kClearedFlag does, so a record is flagged while its last flag's word is another.
 
 #include "ChangesFile.h"
 
@@ -14,6 +15,9 @@
 #include <span>
 #include <vector>
 
+/// The flag word that takes a record's flags back.
+inline constexpr char kClearedFlag[] = "cleared";
+
 /// The changes made to one record, folded.
 struct CFoldedRecord {
     bool bDropped = false; ///< after the last drop or restore
@@ -24,6 +28,10 @@ struct CFoldedRecord {
     std::vector<size_t> changes;
     std::vector<size_t> flags; ///< the flag changes among them
     std::vector<size_t> notes; ///< the note changes among them
+    bool bFlagged = false; ///< after the last flag: its word is not kClearedFlag
+
+    /// True while the record's last flag is not kClearedFlag (false with no flag at all).
+    bool Flagged() const { return bFlagged; }
 
     /// True when applying it changes the record's bytes or drops it.
     bool ChangesData() const { return bDropped || label || lines; }

@@ -122,7 +122,7 @@ CRecordMark CServeCuration::Mark(int file, int64_t record) const
     std::lock_guard lock(m_mutex);
     if (const CFoldedRecord* folded = m_fold.Find(m_files[file], record)) {
         mark.dropped = folded->bDropped;
-        mark.flagged = !folded->flags.empty();
+        mark.flagged = folded->Flagged();
         mark.label = folded->label;
     }
     return mark;
@@ -137,7 +137,7 @@ QJsonObject CServeCuration::Counts() const
             dropped += folded.bDropped;
             relabelled += folded.label.has_value();
             relined += folded.lines.has_value();
-            flagged += !folded.flags.empty();
+            flagged += folded.Flagged();
         }
     }
     return QJsonObject {{QStringLiteral("changes"), static_cast<qint64>(m_changes.size())},

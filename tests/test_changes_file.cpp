@@ -301,6 +301,42 @@ TEST(ChangeFold, TheLastOfEachKindWinsAndMarksChangeNoData)
     EXPECT_EQ(fold.Find(QStringLiteral("/data/a.tcs"), 2), nullptr);
 }
 
+TEST(ChangeFold, ARecordIsFlaggedWhileItsLastFlagIsNotCleared)
+{
+    const struct {
+        std::vector<const char*> flags; // in order; notes and drops between them change nothing
+        bool flagged;
+    } cases[] = {
+        {{}, false},
+        {{"check"}, true},
+        {{"check", kClearedFlag}, false},
+        {{"check", kClearedFlag, "eval"}, true},
+        {{kClearedFlag}, false},
+        {{"Cleared"}, true}, // the word is exact
+    };
+    for (const auto& c : cases) {
+        std::vector<CChange> changes = {Make(CChangeOp::Note, 4)};
+        for (const char* word : c.flags) {
+            changes.push_back(Make(CChangeOp::Flag, 4));
+            changes.back().flag = QString::fromUtf8(word);
+            changes.push_back(Make(CChangeOp::Drop, 4));
+        }
+        changes.push_back(Make(CChangeOp::Flag, 5)); // another record's flag is its own
+        changes.back().flag = QStringLiteral("check");
+        // Folded at once or one change at a time, the same.
+        CChangeFold added;
+        for (size_t k = 0; k < changes.size(); ++k)
+            added.Add(changes[k], k);
+        for (const CChangeFold& fold : {CChangeFold(changes), added}) {
+            const CFoldedRecord* record = fold.Find(QStringLiteral("/data/a.tcs"), 4);
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->Flagged(), c.flagged) << c.flags.size() << " flag(s)";
+            EXPECT_EQ(record->flags.size(), c.flags.size()); // every flag kept, in order
+            EXPECT_TRUE(fold.Find(QStringLiteral("/data/a.tcs"), 5)->Flagged());
+        }
+    }
+}
+
 TEST(LabelUnits, ARelabelStoresWhatTheRecordWouldAndNothingElseChanges)
 {
     auto units = [](std::initializer_list<int> bytes) {

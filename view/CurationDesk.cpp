@@ -47,7 +47,7 @@ const CCurationDesk::MessageMap::Entry CCurationDesk::kMessageMap[] = {
 };
 
 const QString CCurationDesk::kCheckFlag = QStringLiteral("check");
-const QString CCurationDesk::kClearedFlag = QStringLiteral("cleared");
+const QString CCurationDesk::kClearedFlag = QString::fromLatin1(::kClearedFlag);
 
 namespace {
 
@@ -138,7 +138,7 @@ const CFoldedRecord* CCurationDesk::Folded(int64_t nRecord) const
 bool CCurationDesk::IsFlagged(int64_t nRecord) const
 {
     const CFoldedRecord* folded = Folded(nRecord);
-    return folded && !folded->flags.empty() && m_changes[folded->flags.back()].flag != kClearedFlag;
+    return folded && folded->Flagged();
 }
 
 CGridMark CCurationDesk::MarkOf(const CSampleRef& sample) const

@@ -30,7 +30,7 @@ public:
     static const MessageMap::Entry kMessageMap[];
 
     /// The flag word of a sample marked "check", and the word that takes a flag back (the
-    /// changes file has flags but no op that removes one).
+    /// fold's kClearedFlag: the changes file has flags but no op that removes one).
     static const QString kCheckFlag;
     static const QString kClearedFlag;
 
@@ -44,7 +44,7 @@ public:
 
     /// The changes folded for a record of the file shown; null when it has none.
     const CFoldedRecord* Folded(int64_t nRecord) const;
-    /// Whether a record is flagged now: its last flag is not the word that takes one back.
+    /// Whether a record is flagged now (CFoldedRecord::Flagged).
     bool IsFlagged(int64_t nRecord) const;
     /// The marks of a sample, as the grid draws them.
     CGridMark MarkOf(const CSampleRef& sample) const;

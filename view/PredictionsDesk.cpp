@@ -1,6 +1,7 @@
 #include "PredictionsDesk.h"
 
 #include "Alignment.h"
+#include "ChangeFold.h"
 #include "ChangesFile.h"
 #include "CurationDesk.h"
 #include "Dc.h"
@@ -88,10 +89,12 @@ bool CPredictionsDesk::Open(const QString& strPath)
         try {
             const CChangesRead read = ReadChangesFile(strPath);
             const QString canonical = QFileInfo(key).canonicalFilePath();
-            for (const CChange& change : read.changes)
-                if (change.op == CChangeOp::Flag &&
-                    (change.file == key || QFileInfo(change.file).canonicalFilePath() == canonical))
-                    flags.push_back(change.nRecord);
+            const CChangeFold fold(read.changes);
+            for (const QString& file : fold.Files())
+                if (file == key || QFileInfo(file).canonicalFilePath() == canonical)
+                    for (const auto& [nRecord, folded] : *fold.Records(file))
+                        if (folded.Flagged())
+                            flags.push_back(nRecord);
         } catch (const std::exception&) {
             AfxMessageBox(Translate("CPredictionsDesk", "%1 cannot be read as predictions: %2")
                               .arg(DisplayFileName(strPath), predictionError.Shown()));

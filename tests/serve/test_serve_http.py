@@ -281,6 +281,24 @@ def test_a_change_is_checked_completed_and_appended(serve, demo, tmp_path):
     assert serving(server)
 
 
+def test_a_flag_is_taken_back_by_the_flag_cleared(serve, demo, tmp_path):
+    server = serve(copy_of_demo(demo, tmp_path))
+    steps = [  # (record, flag word, records flagged after it)
+        (4, "check", [4]),
+        (4, "cleared", []),
+        (5, "blurred", [5]),
+        (5, "cleared", []),
+        (5, "check", [5]),
+        (4, "Cleared", [4, 5]),  # the word is exact
+    ]
+    for record, word, flagged in steps:
+        sha256 = json.loads(server.get(f"/api/samples/0/{record}")[2])["sha256"]
+        assert post_change(server, {"op": "flag", "flag": word, "file": 0, "record": record, "sha256": sha256})[0] == 200
+        assert json.loads(server.get("/api/changes/counts")[2])["flagged"] == len(flagged), (record, word)
+        listed = json.loads(server.get("/api/samples?changed=flagged")[2])
+        assert [sample["record"] for sample in listed["samples"]] == flagged, (record, word)
+
+
 def test_a_change_to_a_record_rewritten_since_is_stale(serve, demo, tmp_path):
     path = copy_of_demo(demo, tmp_path)
     server = serve(path)

@@ -1,6 +1,7 @@
 // A model's predictions beside the labels: read from a predictions file (File > Open
 // Predictions or --predictions), drawn under the labels with the characters that differ
 // marked, F8 and Shift+F8 going to the samples whose prediction differs or that are flagged.
+#include "ChangeFold.h"
 #include "ChangesFile.h"
 #include "support/ShellFixture.h"
 
@@ -87,13 +88,18 @@ TEST_F(PredictionsTest, AChangesFileOfFlagsIsReviewedWithF8)
     flag.file = m_path;
     flag.flag = QStringLiteral("worst");
     std::vector<CChange> flags;
-    for (int64_t record : {6, 11}) {
+    for (int64_t record : {6, 8, 11}) {
         flag.nRecord = record;
         flags.push_back(flag);
     }
+    // Record 8's flag taken back: not one to review.
+    flags.push_back(flags[1]);
+    flags.back().flag = QString::fromLatin1(kClearedFlag);
     const QString path = m_files.QPath("worst.changes.jsonl");
     WriteChangesFile(path, flags);
     ASSERT_TRUE(View()->Predictions().Open(path));
+    EXPECT_TRUE(View()->Predictions().IsFlaggedForReview(6));
+    EXPECT_FALSE(View()->Predictions().IsFlaggedForReview(8));
     WaitForTotals();
     Keys(QKeyCombination(Qt::Key_F8));
     EXPECT_EQ(Marked(), 6);
