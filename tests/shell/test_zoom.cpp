@@ -291,6 +291,15 @@ protected:
         ASSERT_EQ(View()->maximumViewportSize(), want);
     }
     QString Shown() const { return View()->Zoom().Level().Percent(); }
+    /// A file of one page, 640 by 260 units.
+    void OpenPagesOf640By260()
+    {
+        tcs::Writer w;
+        w.Header();
+        for (int k = 0; k < 5; ++k)
+            w.Add(tcs::MakeRecord(300, 4));
+        Open(m_files.Save(w));
+    }
     bool Checked(unsigned nID)
     {
         m_app->OnIdle();
@@ -348,11 +357,7 @@ TEST_F(FitTest, FitWidthFollowsTheWindowAndThePagesUntilAZoomKey)
 
 TEST_F(FitTest, FitPageShowsTheWholePageAndFollowsTheWindow)
 {
-    tcs::Writer w;
-    w.Header();
-    for (int k = 0; k < 5; ++k)
-        w.Add(tcs::MakeRecord(300, 4)); // 640 by 260
-    Open(m_files.Save(w));
+    OpenPagesOf640By260();
     SetRoom(QSize(2000, 600));
     Command(ID_VIEW_FIT_PAGE);
     Settle();
@@ -377,11 +382,7 @@ TEST_F(FitTest, FitPageShowsTheWholePageAndFollowsTheWindow)
 
 TEST_F(FitTest, TheStatusBarFollowsAZoomThatTheWindowsSizeChose)
 {
-    tcs::Writer w;
-    w.Header();
-    for (int k = 0; k < 5; ++k)
-        w.Add(tcs::MakeRecord(300, 4)); // 640 by 260
-    Open(m_files.Save(w));
+    OpenPagesOf640By260();
     SetRoom(QSize(2000, 800));
     Command(ID_VIEW_FIT_PAGE);
     Settle();
@@ -467,11 +468,7 @@ TEST_F(FitTest, TheExactFitFillsTheWindowDrawnAsZoomDraws)
 
 TEST_F(FitTest, TheZoomKeysGoFromTheFitToTheNextStep)
 {
-    tcs::Writer w;
-    w.Header();
-    for (int k = 0; k < 5; ++k)
-        w.Add(tcs::MakeRecord(300, 4)); // 640 by 260
-    Open(m_files.Save(w));
+    OpenPagesOf640By260();
     const struct {
         QKeyCombination keys;
         const char* percent;
