@@ -58,27 +58,23 @@ void MakeComparedForm(std::u32string& text, bool strictWidth)
             c = FoldWidth(c);
 }
 
-/// What reading one file gives.
+/// What matching one file's samples with their predictions gives.
 struct CFileJobs {
     std::vector<CJob> jobs;
-    /// The label bytes of the jobs, one after another: decoded by the threads that align them,
-    /// since a file is read on one thread.
-    std::string labels;
+    /// The file's label bytes, which the jobs' labels are in: decoded by the threads that align
+    /// them.
+    const std::string* labels = nullptr;
     CRates unpredicted; ///< counts only nUnpredicted
     std::map<int32_t, int64_t> unpredictedByLength;
     std::vector<CUnmatchedPrediction> unmatched;
-    std::vector<CTcsProblem> problems;
-    int64_t nProblems = 0;
 };
 
-void ReadFile(
-    const QString& path, uint32_t nFile, const CPrediction* first, const CPrediction* last, CFileJobs& out)
+void ReadFile(const QString& path, CLabelledFile& out)
 {
     CForwardPass pass(CForwardPass::Mode::ForwardOnly);
     CFileException error;
     if (!pass.Open(path, &error))
         throw error;
-    const CPrediction* next = first;
     auto keepProblems = [&out](const std::vector<CTcsProblem>& problems) {
         for (const CTcsProblem& p : problems)
             if (out.problems.size() < kListedProblems)
@@ -89,35 +85,56 @@ void ReadFile(
         keepProblems(page.m_problems);
         for (int k = 0; k < page.m_nSamples; ++k) {
             const CSampleRef sample = page.Sample(k);
-            // Predictions for records before this one name records that are not there.
-            for (; next != last && next->nRecord < sample.nRecord; ++next)
-                out.unmatched.push_back({CUnmatchedPrediction::Why::NoSuchRecord, next});
-            const bool predicted = next != last && next->nRecord == sample.nRecord;
-            if (sample.pProblem) {
-                if (predicted)
-                    out.unmatched.push_back({CUnmatchedPrediction::Why::DamagedRecord, next++});
-                continue;
-            }
-            if (!predicted) {
-                const QString label = LabelToText(sample.label.data(), sample.label.size());
-                ++out.unpredicted.nUnpredicted;
-                ++out.unpredictedByLength[static_cast<int32_t>(label.toStdU32String().size())];
-                continue;
-            }
-            CJob job;
-            job.nFile = nFile;
-            job.nRecord = sample.nRecord;
-            job.nOffset = sample.nOffset;
-            job.nSize = sample.nSize;
-            job.nLabelStart = static_cast<uint32_t>(out.labels.size());
-            job.nLabelLength = static_cast<uint32_t>(sample.label.size());
-            job.pPrediction = next++;
-            out.labels.append(reinterpret_cast<const char*>(sample.label.data()), sample.label.size());
-            out.jobs.push_back(job);
+            CLabelledFile::CEntry entry;
+            entry.nRecord = sample.nRecord;
+            entry.nOffset = sample.nOffset;
+            entry.nSize = sample.nSize;
+            entry.bDamaged = sample.pProblem != nullptr;
+            entry.nLabelStart = static_cast<uint32_t>(out.labels.size());
+            entry.nLabelLength = static_cast<uint8_t>(std::min<size_t>(sample.label.size(), 255));
+            out.labels.append(reinterpret_cast<const char*>(sample.label.data()), entry.nLabelLength);
+            out.entries.push_back(entry);
         }
         return true;
     });
     keepProblems(pass.Reader().m_problems);
+}
+
+/// The file's sound samples each with its prediction, the predictions that name no sound
+/// sample, and the samples without one.
+void MatchFile(const CLabelledFile& file, uint32_t nFile, const CPrediction* first, const CPrediction* last,
+    CFileJobs& out)
+{
+    out.labels = &file.labels;
+    const CPrediction* next = first;
+    for (const CLabelledFile::CEntry& sample : file.entries) {
+        // Predictions for records before this one name records that are not there.
+        for (; next != last && next->nRecord < sample.nRecord; ++next)
+            out.unmatched.push_back({CUnmatchedPrediction::Why::NoSuchRecord, next});
+        const bool predicted = next != last && next->nRecord == sample.nRecord;
+        if (sample.bDamaged) {
+            if (predicted)
+                out.unmatched.push_back({CUnmatchedPrediction::Why::DamagedRecord, next++});
+            continue;
+        }
+        if (!predicted) {
+            const QString label =
+                LabelToText(reinterpret_cast<const unsigned char*>(file.labels.data()) + sample.nLabelStart,
+                    sample.nLabelLength);
+            ++out.unpredicted.nUnpredicted;
+            ++out.unpredictedByLength[static_cast<int32_t>(label.toStdU32String().size())];
+            continue;
+        }
+        CJob job;
+        job.nFile = nFile;
+        job.nRecord = sample.nRecord;
+        job.nOffset = sample.nOffset;
+        job.nSize = sample.nSize;
+        job.nLabelStart = sample.nLabelStart;
+        job.nLabelLength = sample.nLabelLength;
+        job.pPrediction = next++;
+        out.jobs.push_back(job);
+    }
     for (; next != last; ++next)
         out.unmatched.push_back({CUnmatchedPrediction::Why::NoSuchRecord, next});
 }
@@ -262,11 +279,34 @@ QString CUnmatchedPrediction::Shown(const QStringList& files) const
     return Translate("Evaluation", "line %1: %2 has no record %3").arg(p.nLine).arg(name).arg(p.nRecord);
 }
 
+CLabelledSamples ReadLabelledSamples(const QStringList& files, int threads)
+{
+    const size_t fileCount = static_cast<size_t>(files.size());
+    CLabelledSamples read(fileCount);
+    std::atomic<size_t> nextFile{0};
+    OnThreads(
+        std::min<size_t>(static_cast<size_t>(std::max(1, threads)), std::max<size_t>(1, fileCount)),
+        [&](size_t) {
+            for (size_t k; (k = nextFile++) < fileCount;)
+                ReadFile(files[static_cast<qsizetype>(k)], read[k]);
+        },
+        [&] { nextFile = fileCount; });
+    return read;
+}
+
 CEvaluation Evaluate(
     const QStringList& files, const CPredictions& predictions, const CEvaluationOptions& options)
 {
+    return Evaluate(files, ReadLabelledSamples(files, options.nThreads), predictions, options);
+}
+
+CEvaluation Evaluate(const QStringList& files, const CLabelledSamples& samples,
+    const CPredictions& predictions, const CEvaluationOptions& options)
+{
     const int threads = std::max(1, options.nThreads);
     const size_t fileCount = static_cast<size_t>(files.size());
+    if (samples.size() != fileCount)
+        throw std::invalid_argument("the samples of other files");
 
     // Each file's predictions: a run of the sorted items.
     std::vector<std::pair<const CPrediction*, const CPrediction*>> runs(fileCount);
@@ -281,22 +321,10 @@ CEvaluation Evaluate(
         p = q;
     }
 
-    // The files, several at a time: their labels and the predictions that go with them.
+    // Each file's samples with the predictions that go with them.
     std::vector<CFileJobs> read(fileCount);
-    {
-        std::atomic<size_t> nextFile{0};
-        const size_t readers = std::min<size_t>(static_cast<size_t>(threads), std::max<size_t>(1, fileCount));
-        OnThreads(
-            readers,
-            [&](size_t) {
-                for (size_t k; (k = nextFile++) < fileCount;) {
-                    const auto [first, last] = runs[k];
-                    ReadFile(
-                        files[static_cast<qsizetype>(k)], static_cast<uint32_t>(k), first, last, read[k]);
-                }
-            },
-            [&] { nextFile = fileCount; });
-    }
+    for (size_t k = 0; k < fileCount; ++k)
+        MatchFile(samples[k], static_cast<uint32_t>(k), runs[k].first, runs[k].second, read[k]);
 
     // Every job aligned, in slices of the whole taken by the threads in turn.
     size_t jobCount = 0;
@@ -311,7 +339,7 @@ CEvaluation Evaluate(
         for (const CFileJobs& f : read)
             for (const CJob& job : f.jobs) {
                 jobs.push_back(&job);
-                labels.push_back(&f.labels);
+                labels.push_back(f.labels);
             }
         constexpr size_t kSlice = 4096;
         std::atomic<size_t> nextSlice{0};
@@ -382,8 +410,8 @@ CEvaluation Evaluate(
         for (const auto& [length, count] : f.unpredictedByLength)
             result.byLength[length].nUnpredicted += count;
         result.unmatched.insert(result.unmatched.end(), f.unmatched.begin(), f.unmatched.end());
-        result.problems[k] = std::move(f.problems);
-        result.nProblems += f.nProblems;
+        result.problems[k] = samples[k].problems;
+        result.nProblems += samples[k].nProblems;
     }
     for (const CPrediction* p = items; p != end; ++p)
         if (p->nFile == kOtherFile)
@@ -411,12 +439,12 @@ CEvaluation Evaluate(
             return a.nFile != b.nFile ? a.nFile < b.nFile : a.nRecord < b.nRecord;
         });
     // The texts of the samples handed out: the label as shown, the prediction as given.
-    auto fillTexts = [&](std::vector<CJudgedSample>& samples) {
-        for (CJudgedSample& s : samples) {
+    auto fillTexts = [&](std::vector<CJudgedSample>& judged) {
+        for (CJudgedSample& s : judged) {
             const CFileJobs& f = read[s.nFile];
             const auto job = std::lower_bound(f.jobs.begin(), f.jobs.end(), s.nRecord,
                 [](const CJob& j, int64_t record) { return j.nRecord < record; });
-            s.label = QString::fromStdU32String(LabelText(f.labels, *job));
+            s.label = QString::fromStdU32String(LabelText(*f.labels, *job));
             s.predicted = QString::fromStdU32String(std::u32string(predictions.Text(*s.pPrediction)));
         }
     };

@@ -92,9 +92,34 @@ struct CEvaluation {
     int64_t nProblems = 0;
 };
 
-/// Reads the files (without their pixels) and judges every sound sample that has a prediction,
-/// on up to options.nThreads threads. Throws CFileException when a file cannot be read.
-/// `predictions` must outlive the result, which points into it.
+/// A file's records as judging needs them, read without pixels: each record's number, place,
+/// size and label bytes (normalized GB 2312), and whether it is damaged; and the file's problems.
+struct CLabelledFile {
+    struct CEntry {
+        int64_t nRecord = 0;
+        uint64_t nOffset = 0;
+        uint64_t nSize = 0;
+        uint32_t nLabelStart = 0; ///< in `labels`
+        uint8_t nLabelLength = 0;
+        bool bDamaged = false;
+    };
+    std::vector<CEntry> entries;
+    std::string labels;
+    std::vector<CTcsProblem> problems; ///< up to 10000
+    int64_t nProblems = 0;
+};
+using CLabelledSamples = std::vector<CLabelledFile>;
+
+/// Reads the files, several at a time on up to `threads` threads. It needs no predictions, so
+/// it can run while they are parsed. Throws CFileException when a file cannot be read.
+CLabelledSamples ReadLabelledSamples(const QStringList& files, int threads);
+
+/// Judges every sound sample of the files (as ReadLabelledSamples read them) that has a
+/// prediction, on up to options.nThreads threads. `predictions` must outlive the result, which
+/// points into it.
+CEvaluation Evaluate(const QStringList& files, const CLabelledSamples& samples,
+    const CPredictions& predictions, const CEvaluationOptions& options);
+/// The same, reading the files first.
 CEvaluation Evaluate(
     const QStringList& files, const CPredictions& predictions, const CEvaluationOptions& options);
 

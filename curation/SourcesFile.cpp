@@ -146,14 +146,24 @@ bool CSourceChain::CheckRecordCount(int64_t records)
     return false;
 }
 
-CSourcesWriter::CSourcesWriter(const QString& tcsTarget, const QStringList& inputs, bool checksums)
-    : m_bChecksums(checksums)
+CFileIdentities CSourcesWriter::ReadFiles(const QStringList& inputs)
 {
     QStringList read = inputs;
     for (const QString& input : inputs)
         read.append(SourcesFileOf(input));
-    read.append(tcsTarget);
-    m_file = std::make_unique<CSafeFile>(SourcesFileOf(tcsTarget), read);
+    return CFileIdentities(read);
+}
+
+CSourcesWriter::CSourcesWriter(const QString& tcsTarget, const QStringList& inputs, bool checksums)
+    : CSourcesWriter(tcsTarget, ReadFiles(inputs), checksums)
+{
+}
+
+CSourcesWriter::CSourcesWriter(const QString& tcsTarget, const CFileIdentities& read, bool checksums)
+    : m_bChecksums(checksums)
+{
+    // Nor the TCS file it describes.
+    m_file = std::make_unique<CSafeFile>(SourcesFileOf(tcsTarget), CFileIdentities(read, {tcsTarget}));
     m_line.reserve(512);
 }
 

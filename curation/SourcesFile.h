@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class CFileIdentities;
 class CSafeFile;
 class CTcsWriter;
 
@@ -86,6 +87,11 @@ public:
     /// Starts SourcesFileOf(tcsTarget); inputs: files read, which it may not be (nor their
     /// sources files). With `checksums`, AddCopy gives each line the record's sha256.
     CSourcesWriter(const QString& tcsTarget, const QStringList& inputs, bool checksums = false);
+    /// The same with the files read looked up once (ReadFiles), for a command that writes many
+    /// sources files from the same inputs (split's parts).
+    CSourcesWriter(const QString& tcsTarget, const CFileIdentities& read, bool checksums = false);
+    /// The inputs and their sources files, which a sources file may not be.
+    static CFileIdentities ReadFiles(const QStringList& inputs);
     ~CSourcesWriter();
     CSourcesWriter(const CSourcesWriter&) = delete;
     CSourcesWriter& operator=(const CSourcesWriter&) = delete;

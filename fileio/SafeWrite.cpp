@@ -148,7 +148,7 @@ QString CWriteFolder::PathOf(const QString& name) const
     return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
 }
 
-CFileIdentities::CFileIdentities(const QStringList& files)
+std::shared_ptr<const std::vector<CFileIdentities::Identity>> CFileIdentities::LookUp(const QStringList& files)
 {
     auto identities = std::make_shared<std::vector<Identity>>();
     for (const QString& file : files) {
@@ -156,16 +156,22 @@ CFileIdentities::CFileIdentities(const QStringList& files)
         if (::stat(EncodeFileName(file).constData(), &st) == 0)
             identities->push_back({st.st_dev, st.st_ino});
     }
-    m_files = std::move(identities);
+    return identities;
+}
+
+CFileIdentities::CFileIdentities(const QStringList& files) : m_lists{LookUp(files)} { }
+
+CFileIdentities::CFileIdentities(const CFileIdentities& base, const QStringList& more) : m_lists(base.m_lists)
+{
+    m_lists.push_back(LookUp(more));
 }
 
 bool CFileIdentities::Contains(const struct stat& st) const
 {
-    if (!m_files)
-        return false;
-    for (const Identity& file : *m_files)
-        if (file.device == st.st_dev && file.inode == st.st_ino)
-            return true;
+    for (const auto& list : m_lists)
+        for (const Identity& file : *list)
+            if (file.device == st.st_dev && file.inode == st.st_ino)
+                return true;
     return false;
 }
 
@@ -503,11 +509,13 @@ void CSafeFile::PutInPlace()
             return;
         }
         // It replaces what came: on the disk first, as any file that replaces another.
-        if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        if (::fsync(fd) != 0) {
             const int error = errno;
             ::close(fd);
             Fail(error);
         }
+        if (::close(fd) != 0)
+            Fail(errno);
     }
     bool replacing = false;
     try {
@@ -532,13 +540,21 @@ void CSafeFile::PutInPlace()
     }
     if (errno != EINVAL)
         Fail(errno);
-    // A file system that cannot swap two names: the file replaced is moved aside first.
-    const QByteArray aside = TemporaryName();
-    if (::renameat(m_folderFd, m_nativeTarget.constData(), m_folderFd, aside.constData()) != 0)
-        Fail(errno);
+    // A file system that cannot swap two names: the file replaced keeps a second name, new (a
+    // link never replaces anything), and the new file is renamed over the first.
+    QByteArray aside;
+    for (int attempt = 0; attempt < kNameAttempts && aside.isEmpty(); ++attempt) {
+        const QByteArray candidate = TemporaryName();
+        if (::linkat(m_folderFd, m_nativeTarget.constData(), m_folderFd, candidate.constData(), 0) == 0)
+            aside = candidate;
+        else if (errno != EEXIST)
+            Fail(errno);
+    }
+    if (aside.isEmpty())
+        Fail(EEXIST);
     if (::renameat(m_folderFd, m_nativeTemporary.constData(), m_folderFd, m_nativeTarget.constData()) != 0) {
         const int error = errno;
-        ::renameat(m_folderFd, aside.constData(), m_folderFd, m_nativeTarget.constData());
+        ::unlinkat(m_folderFd, aside.constData(), 0);
         Fail(error);
     }
     m_placed = Placed::Aside;

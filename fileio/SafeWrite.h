@@ -48,6 +48,8 @@ class CFileIdentities {
 public:
     CFileIdentities() = default;
     explicit CFileIdentities(const QStringList& files);
+    /// Those of `base` and of the files `more`: the ones of `base` are shared, not looked up again.
+    CFileIdentities(const CFileIdentities& base, const QStringList& more);
     /// True when the file described by `st` is one of them.
     bool Contains(const struct stat& st) const;
 
@@ -56,9 +58,10 @@ private:
         dev_t device;
         ino_t inode;
     };
+    static std::shared_ptr<const std::vector<Identity>> LookUp(const QStringList& files);
     // Shared by the copies that the files written from the same inputs keep: many parts over many
     // inputs cost the parts plus the inputs.
-    std::shared_ptr<const std::vector<Identity>> m_files;
+    std::vector<std::shared_ptr<const std::vector<Identity>>> m_lists;
 };
 
 /// A folder opened once, that files are written into by name (CSafeFile). Needs no QApplication;
@@ -140,7 +143,7 @@ private:
         No, ///< not in place
         New, ///< at its name, where nothing stood
         Exchanged, ///< at its name; the file it replaced now at m_nativeTemporary
-        Aside, ///< at its name; the file it replaced at m_nativeAside
+        Aside, ///< at its name; the file it replaced linked at m_nativeAside
     };
     /// CommitTogether's first step: the file whole on its way, only to be put in place.
     void Prepare();

@@ -292,6 +292,8 @@ CHttpResponse CServeApi::Route(const CHttpRequest& request) const
         }
     } catch (const std::invalid_argument& e) {
         return JsonError(400, QString::fromStdString(e.what()));
+    } catch (const std::runtime_error& e) { // a filter that refuses a label: the pattern's fault
+        return JsonError(400, QString::fromStdString(e.what()));
     }
     return CHttpResponse::Text(404, "not found");
 }

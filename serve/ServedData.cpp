@@ -4,6 +4,7 @@
 #include "ForwardPass.h"
 
 #include <algorithm>
+#include <exception>
 #include <array>
 
 namespace serve {
@@ -262,11 +263,23 @@ std::shared_ptr<const std::vector<uint64_t>> CServedData::Passing(const CSampleQ
             continue;
         }
         std::vector<std::vector<uint64_t>> found(parts);
+        std::vector<std::exception_ptr> failed(parts);
         std::vector<std::thread> workers;
         for (size_t p = 0; p < parts; ++p)
-            workers.emplace_back([&, p] { judge(query.makeFilter(), n * p / parts, n * (p + 1) / parts, found[p]); });
+            workers.emplace_back([&, p] {
+                // A filter may refuse a label (a pattern the engine gives up on): the refusal is
+                // the request's, handed to the caller, never the end of the server.
+                try {
+                    judge(query.makeFilter(), n * p / parts, n * (p + 1) / parts, found[p]);
+                } catch (...) {
+                    failed[p] = std::current_exception();
+                }
+            });
         for (std::thread& worker : workers)
             worker.join();
+        for (const std::exception_ptr& failure : failed)
+            if (failure)
+                std::rethrow_exception(failure);
         for (const std::vector<uint64_t>& part : found)
             positions->insert(positions->end(), part.begin(), part.end());
     }

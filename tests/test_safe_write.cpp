@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -302,4 +304,59 @@ TEST(SafeWrite, TheTemporaryFilesBeingWrittenAreRemovedAtOnceOnRequest)
     EXPECT_EQ(StateOf(Folder(dir)), before);
     replacing.Abandon();
     fresh.Abandon();
+}
+
+// Files committed together: all are put in place, or none. A file whose name is taken by a folder
+// while it is written fails the commit, and every name holds what it held before: the file it
+// replaced, or nothing.
+TEST(SafeWrite, FilesCommittedTogetherAllOrNone)
+{
+    ScratchDir dir;
+    Put(dir.Path("a.tcs"), "old a");
+    {
+        CSafeFile a(dir.QPath("a.tcs")), b(dir.QPath("b.tcs")), c(dir.QPath("c.tcs"));
+        a.Write("new a");
+        b.Write("new b");
+        c.Write("new c");
+        ASSERT_EQ(::mkdir(dir.Path("c.tcs").c_str(), 0755), 0); // after the start
+        EXPECT_THROW(CSafeFile::CommitTogether({&a, &b, &c}), CFileWriteException);
+    }
+    EXPECT_EQ(StateOf(Folder(dir)), (FolderState{{"a.tcs", "file 644 old a"}, {"c.tcs", "folder"}}));
+
+    ASSERT_EQ(::rmdir(dir.Path("c.tcs").c_str()), 0);
+    CSafeFile a(dir.QPath("a.tcs")), b(dir.QPath("b.tcs"));
+    a.Write("new a");
+    b.Write("new b");
+    CSafeFile::CommitTogether({&a, &b});
+    EXPECT_EQ(StateOf(Folder(dir)), (FolderState{{"a.tcs", "file 644 new a"}, {"b.tcs", "file 644 new b"}}));
+}
+
+// A file that cannot be put in place when the ones before it are (here an immutable file at its
+// name, which only its rename finds out) puts those back: the one replaced returns, the new one
+// goes. Needs the right to make a file immutable (root, on a file system that has the flag).
+TEST(SafeWrite, FilesCommittedTogetherPutBackWhatStood)
+{
+    ScratchDir dir;
+    Put(dir.Path("a.tcs"), "old a");
+    Put(dir.Path("c.tcs"), "old c");
+    const int fd = ::open(dir.Path("c.tcs").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (!immutable) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a file immutable here";
+    }
+    {
+        CSafeFile a(dir.QPath("a.tcs")), b(dir.QPath("b.tcs")), c(dir.QPath("c.tcs"));
+        a.Write("new a");
+        b.Write("new b");
+        c.Write("new c");
+        EXPECT_THROW(CSafeFile::CommitTogether({&a, &b, &c}), CFileWriteException);
+    }
+    flags &= ~FS_IMMUTABLE_FL;
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(StateOf(Folder(dir)), (FolderState{{"a.tcs", "file 644 old a"}, {"c.tcs", "file 644 old c"}}));
 }

@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <future>
 
 namespace tool {
 
@@ -186,6 +187,9 @@ int EvalCommand(const QStringList& arguments)
         command.Fail(
             Translate("EvalCommand", "-o %1 is one of the files read").arg(DisplayFileName(flagsPath)));
 
+    // The files are read while the predictions are parsed: neither needs the other.
+    std::future<CLabelledSamples> samples =
+        std::async(std::launch::async, [&] { return ReadLabelledSamples(files, options.nThreads); });
     CPredictions predictions;
     try {
         predictions = ReadPredictions(predictionsPath, files, options.nThreads);
@@ -193,7 +197,7 @@ int EvalCommand(const QStringList& arguments)
         Error(QStringLiteral("%1: %2").arg(DisplayFileName(predictionsPath), e.Shown()));
         return kExitUsageOrFileError;
     }
-    const CEvaluation evaluation = Evaluate(files, predictions, options);
+    const CEvaluation evaluation = Evaluate(files, samples.get(), predictions, options);
 
     if (command.Json())
         Print(QString::fromUtf8(QJsonDocument(EvaluationJson(evaluation, files, confusionCount))

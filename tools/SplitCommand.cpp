@@ -94,8 +94,11 @@ int SplitCommand(const QStringList& arguments)
     const CExportLock lock(lockedFolder);
     if (!lock.Taken())
         return kExitUsageOrFileError;
-    // The inputs, which no part may replace, looked up once for all the parts.
+    // The inputs, which no part may replace, looked up once for all the parts, and with their
+    // sources files, which no part's sources file may replace.
     const CFileIdentities inputs(options.Inputs());
+    const CFileIdentities sourcesRead =
+        options.bSources ? CSourcesWriter::ReadFiles(options.Inputs()) : CFileIdentities();
     std::vector<CPartOutput> outputs(parts.size());
     for (size_t p = 0; p < parts.size(); ++p) {
         CPartOutput& out = outputs[p];
@@ -104,7 +107,7 @@ int SplitCommand(const QStringList& arguments)
         out.writer->WriteHeader(header);
         out.runs = std::make_unique<CRecordRuns>(*out.writer);
         if (options.bSources)
-            out.sources = std::make_unique<CSourcesWriter>(out.writer->Target(), options.Inputs(), options.bChecksums);
+            out.sources = std::make_unique<CSourcesWriter>(out.writer->Target(), sourcesRead, options.bChecksums);
     }
 
     std::vector<CSourceChain> chains = options.bSources ? InputSourceChains(options.files) : std::vector<CSourceChain>{};

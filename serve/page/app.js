@@ -26,7 +26,19 @@ async function getJson(url) {
   return body;
 }
 
-function columns() { return Math.max(1, Math.floor($('grid').clientWidth / TILE_W)); }
+// The grid's columns and height, measured when the page is laid out (and when the window is
+// resized), never while tiles are being placed: reading a size after writing a style makes the
+// browser lay the page out again at once, once a tile.
+const measured = {columns: 0, height: 0};
+function measure() {
+  const grid = $('grid');
+  measured.columns = Math.max(1, Math.floor(grid.clientWidth / TILE_W));
+  measured.height = grid.clientHeight;
+}
+function columns() {
+  if (!measured.columns) measure();
+  return measured.columns;
+}
 
 function showCount() {
   const n = state.total.toLocaleString('en');
@@ -57,9 +69,11 @@ function chunk(index) {
 function layout() {
   // The grid always shows its scroll bar (style.css), so its width, and the columns, stay the
   // same when the spacer grows.
+  const before = measured.columns;
+  measure();
   const rows = Math.ceil(state.total / columns());
   $('spacer').style.height = `${rows * TILE_H}px`;
-  render();
+  render(before !== measured.columns);
 }
 
 function makeTile(position, sample) {
@@ -68,7 +82,7 @@ function makeTile(position, sample) {
   tile.dataset.file = sample.file;
   tile.dataset.record = sample.record;
   tile.dataset.position = position;
-  tile.title = `${fileName(sample.file)}, record ${sample.record}: ${sample.width} × ${sample.height}, ${sample.line_count} lines`;
+  tile.sample = sample; // its tooltip is written when the mouse first comes over it
   const img = document.createElement('img');
   img.decoding = 'async';
   img.alt = sample.text;
@@ -84,8 +98,6 @@ function makeTile(position, sample) {
   label.textContent = sample.new_label !== undefined ? sample.new_label : sample.text;
   caption.append(record, label);
   tile.append(img, caption);
-  tile.addEventListener('click', () => select(position));
-  tile.addEventListener('dblclick', () => { select(position); openView(); });
   return tile;
 }
 
@@ -93,40 +105,44 @@ function placeTile(tile, position) {
   const cols = columns();
   tile.style.left = `${(position % cols) * TILE_W}px`;
   tile.style.top = `${Math.floor(position / cols) * TILE_H}px`;
-  tile.classList.toggle('selected', position === state.selected);
 }
 
+// The positions whose tiles belong in the page now: the visible rows and a few around them.
+const view = {first: 0, last: 0};
+
 // Puts the tiles of the visible rows (and a few around them) in the page, and no others.
-function render() {
-  const grid = $('grid');
+// `replace`: the columns have changed, so every tile moves.
+function render(replace = false) {
   const cols = columns();
-  const firstRow = Math.max(0, Math.floor(grid.scrollTop / TILE_H) - OVERSCAN_ROWS);
-  const lastRow = Math.ceil((grid.scrollTop + grid.clientHeight) / TILE_H) + OVERSCAN_ROWS;
-  const first = firstRow * cols;
-  const last = Math.min(state.total, lastRow * cols);
-  for (const [position, tile] of state.tiles)
-    if (position < first || position >= last) { tile.remove(); state.tiles.delete(position); }
+  const scrollTop = $('grid').scrollTop;
+  view.first = Math.max(0, Math.floor(scrollTop / TILE_H) - OVERSCAN_ROWS) * cols;
+  view.last = Math.min(state.total, (Math.ceil((scrollTop + measured.height) / TILE_H) + OVERSCAN_ROWS) * cols);
+  for (const [position, tile] of state.tiles) {
+    if (position < view.first || position >= view.last) {
+      tile.remove();
+      state.tiles.delete(position);
+    } else {
+      if (replace) placeTile(tile, position);
+      tile.classList.toggle('selected', position === state.selected);
+    }
+  }
   const generation = state.generation;
-  for (let c = Math.floor(first / CHUNK); c * CHUNK < last; ++c) {
+  for (let c = Math.floor(view.first / CHUNK); c * CHUNK < view.last; ++c) {
     chunk(c).then((samples) => {
       if (!samples || generation !== state.generation) return;
-      const top = Math.max(0, Math.floor($('grid').scrollTop / TILE_H) - OVERSCAN_ROWS) * columns();
-      const bottom = Math.min(state.total,
-        (Math.ceil(($('grid').scrollTop + $('grid').clientHeight) / TILE_H) + OVERSCAN_ROWS) * columns());
+      const added = document.createDocumentFragment();
       samples.forEach((sample, k) => {
         const position = c * CHUNK + k;
-        if (position < top || position >= bottom) return;
-        let tile = state.tiles.get(position);
-        if (!tile) {
-          tile = makeTile(position, sample);
-          state.tiles.set(position, tile);
-          $('spacer').append(tile);
-        }
+        if (position < view.first || position >= view.last || state.tiles.has(position)) return;
+        const tile = makeTile(position, sample);
         placeTile(tile, position);
+        tile.classList.toggle('selected', position === state.selected);
+        state.tiles.set(position, tile);
+        added.append(tile);
       });
+      $('spacer').append(added);
     }).catch((error) => { state.error = error.message; showCount(); });
   }
-  for (const [position, tile] of state.tiles) placeTile(tile, position);
 }
 
 async function runQuery() {
@@ -180,7 +196,7 @@ function select(position) {
   const grid = $('grid');
   const top = Math.floor(position / columns()) * TILE_H;
   if (top < grid.scrollTop) grid.scrollTop = top;
-  else if (top + TILE_H > grid.scrollTop + grid.clientHeight) grid.scrollTop = top + TILE_H - grid.clientHeight;
+  else if (top + TILE_H > grid.scrollTop + measured.height) grid.scrollTop = top + TILE_H - measured.height;
   render();
   if (state.viewOpen) openView();
 }
@@ -343,7 +359,24 @@ async function start() {
   let timer = 0;
   $('filters').addEventListener('input', () => { clearTimeout(timer); timer = setTimeout(runQuery, 250); });
   $('filters').addEventListener('submit', (event) => { event.preventDefault(); runQuery(); });
-  $('grid').addEventListener('scroll', () => requestAnimationFrame(render), {passive: true});
+  $('grid').addEventListener('scroll', () => requestAnimationFrame(() => render()), {passive: true});
+  // One listener for every tile, made or to be made.
+  const tileOf = (event) => event.target.closest('.tile');
+  $('grid').addEventListener('click', (event) => {
+    const tile = tileOf(event);
+    if (tile) select(Number(tile.dataset.position));
+  });
+  $('grid').addEventListener('mouseover', (event) => {
+    const tile = tileOf(event);
+    if (tile && !tile.title) {
+      const s = tile.sample;
+      tile.title = `${fileName(s.file)}, record ${s.record}: ${s.width} × ${s.height}, ${s.line_count} lines`;
+    }
+  });
+  $('grid').addEventListener('dblclick', (event) => {
+    const tile = tileOf(event);
+    if (tile) { select(Number(tile.dataset.position)); openView(); }
+  });
   window.addEventListener('resize', layout);
   document.addEventListener('keydown', onKey);
   $('view-close').addEventListener('click', closeView);

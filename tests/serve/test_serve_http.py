@@ -1,10 +1,12 @@
 """tcstool serve over HTTP: what it prints, what it refuses, and that it goes on serving."""
 
 import json
+import pathlib
 import re
 import socket
 import subprocess
 import time
+import urllib.parse
 
 import pytest
 
@@ -346,3 +348,18 @@ def test_predictions_beside_the_labels(serve, demo, tmp_path):
     done = subprocess.run([TCSTOOL, "serve", demo, "--port", "0", "--predictions", predictions],
                           capture_output=True, timeout=30)
     assert done.returncode == 2 and done.stdout == b"" and b"line 1" in done.stderr
+
+
+def test_a_pattern_the_engine_gives_up_on_is_refused_and_the_server_serves_on(serve, tmp_path):
+    import sys
+    sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "python" / "tests"))
+    import tcsbytes
+    # Enough samples for the search to be split over threads; labels of 25 x's, against which
+    # the pattern backtracks past the engine's limits.
+    record = tcsbytes.record(1, 1, label=b"x\0" * 25, pixels=b"\x80")
+    path = tmp_path / "x.tcs"
+    tcsbytes.write(path, [record] * 70000)
+    server = serve(path)
+    status, _, body = server.get("/api/samples?count=0&q=" + urllib.parse.quote("(x*)*\\d"))
+    assert status == 400 and b"regular expression" in body
+    assert json.loads(server.get("/api/samples?count=1&q=x")[2])["total"] == 70000

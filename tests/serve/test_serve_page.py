@@ -100,6 +100,9 @@ def test_keys_move_the_selection_and_open_a_sample(serve, demo, browser):
     grid.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ARROW_LEFT)
     selected = browser.find_element(By.CSS_SELECTOR, "#grid .tile.selected")
     assert selected.get_attribute("data-record") == "2"
+    browser.find_element(By.CSS_SELECTOR, '#grid .tile[data-record="5"]').click()
+    assert [t.get_attribute("data-record") for t in browser.find_elements(By.CSS_SELECTOR, "#grid .tile.selected")] == ["5"]
+    grid.send_keys(Keys.ARROW_LEFT, Keys.ARROW_LEFT, Keys.ARROW_LEFT)
     grid.send_keys(Keys.ENTER)
     wait = WebDriverWait(browser, 30)
     wait.until(lambda b: b.find_element(By.ID, "view").is_displayed())
