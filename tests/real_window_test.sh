@@ -23,44 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAIL: $*" >&2
-    [ -n "${DISPLAY:-}" ] && import -window root "$out/failure.png" 2>/dev/null
-    exit 1
-}
-
-# Polls until the command succeeds; gives up after about 20 s (a window that never comes).
-until_true() {
-    for _ in $(seq 200); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Visible windows only: Qt keeps hidden helper windows named after the program.
-window_named() {
-    until_true xdotool search --onlyvisible --name "$1" || return 1
-    xdotool search --onlyvisible --name "$1" | head -1
-}
-
-# Waits until the window's caption is the text given.
-caption_is() {
-    for _ in $(seq 200); do
-        [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Waits for the program to end and gives its exit status.
-ended() {
-    until_true bash -c "! kill -0 $app" || fail "quorlin did not end"
-    wait "$app"
-    local status=$?
-    app=
-    return $status
-}
+# shellcheck source=support/x11_window.sh
+. "$(dirname "$0")/support/x11_window.sh"
 
 # Takes screenshots until the page's first sample shows on the screen pixel for pixel; the
 # caption changes as the page is drawn, the screen may take a moment more.
@@ -76,21 +40,7 @@ screen_shows_page() {
     return 1
 }
 
-# A display number of our own: one with no lock file and no socket.
-display=
-for n in 93 94 95 96 97 98 99 193 293 393; do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free display number"
-# -noreset: by default the server starts afresh whenever its last client leaves, and a program
-# started in that moment (between two steps, on a busy machine) finds no display.
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-until_true xdpyinfo || fail "Xvfb did not start on $display"
+start_xvfb 93 94 95 96 97 98 99 193 293 393
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
 
 # 1. No file: the caption, the About box with the keyboard, then File > Exit.
