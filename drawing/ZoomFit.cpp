@@ -25,7 +25,8 @@ CZoomLevel FitZoom(QSize layoutExtent, QSize window, int nScrollBarExtent, EZoom
     const int roomWidth = std::max(window.width(), 0);
     const int roomHeight = std::max(window.height(), 0);
     // The smaller of the two factors that fill the width and the height.
-    const bool bWidthDecides = static_cast<int64_t>(roomWidth) * height <= static_cast<int64_t>(roomHeight) * width;
+    const bool bWidthDecides =
+        static_cast<int64_t>(roomWidth) * height <= static_cast<int64_t>(roomHeight) * width;
     if (fit == EZoomFit::Page) {
         if (bWidthDecides)
             level.SetExactFactor(roomWidth, width);

@@ -15,7 +15,8 @@ namespace {
 /// a < b, exactly.
 bool Less(CZoomLevel::Factor a, CZoomLevel::Factor b)
 {
-    return static_cast<int64_t>(a.nNumerator) * b.nDenominator < static_cast<int64_t>(b.nNumerator) * a.nDenominator;
+    return static_cast<int64_t>(a.nNumerator) * b.nDenominator <
+        static_cast<int64_t>(b.nNumerator) * a.nDenominator;
 }
 
 /// The first step above the factor, kSteps when none is.
@@ -82,7 +83,8 @@ void CZoomLevel::SetExactFactor(int nExactNumerator, int nExactDenominator)
     }
     const Factor exact = {static_cast<int>(nNumerator), static_cast<int>(nDenominator)};
     for (int step = 0; step < kSteps; ++step)
-        if (kFactors[step].nNumerator == exact.nNumerator && kFactors[step].nDenominator == exact.nDenominator) {
+        if (kFactors[step].nNumerator == exact.nNumerator &&
+            kFactors[step].nDenominator == exact.nDenominator) {
             SetStep(step);
             return;
         }
@@ -117,7 +119,8 @@ bool CZoomLevel::SetPercent(int nPercent)
 int CZoomLevel::PercentNumber() const
 {
     const Factor f = GetFactor();
-    return static_cast<int>((200 * static_cast<int64_t>(f.nNumerator) + f.nDenominator) / (2 * static_cast<int64_t>(f.nDenominator)));
+    return static_cast<int>((200 * static_cast<int64_t>(f.nNumerator) + f.nDenominator) /
+        (2 * static_cast<int64_t>(f.nDenominator)));
 }
 
 double CZoomLevel::Scale() const

@@ -243,7 +243,8 @@ TEST(ZoomFit, TheExactZoomAtWhichThePageFits)
         EXPECT_EQ(level.Percent(), QString::fromLatin1(c.percent)) << c.name;
         EXPECT_EQ(level.Extent(c.page), c.zoomed) << c.name;
     }
-    EXPECT_EQ(FitZoom({600, 10}, {200, 200}, 16, EZoomFit::Page).Step(), 1) << "a factor that is a step is it";
+    EXPECT_EQ(FitZoom({600, 10}, {200, 200}, 16, EZoomFit::Page).Step(), 1)
+        << "a factor that is a step is it";
 }
 
 TEST(ZoomFit, TheZoomKeysGoFromAnExactZoomToTheNextStep)

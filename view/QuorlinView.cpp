@@ -179,7 +179,8 @@ void CQuorlinView::PaintReduced(QRect rect, CZoomLevel::Factor factor)
     const auto first = [&](int64_t at) { return static_cast<int>(at * den / num); };
     const auto end = [&](int64_t at) { return static_cast<int>((at * den + num - 1) / num); };
     const QRect source(QPoint(first(zoomed.x()), first(zoomed.y())),
-        QPoint(end(int64_t{zoomed.x()} + device.width()) - 1, end(int64_t{zoomed.y()} + device.height()) - 1));
+        QPoint(
+            end(int64_t{zoomed.x()} + device.width()) - 1, end(int64_t{zoomed.y()} + device.height()) - 1));
     // Drawn at its own size, then averaged.
     QImage page(source.size(), QImage::Format_RGB32);
     page.fill(viewport()->palette().color(viewport()->backgroundRole()));
