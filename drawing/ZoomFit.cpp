@@ -1,19 +1,49 @@
 #include "ZoomFit.h"
 
-#include "ZoomLevel.h"
+#include <algorithm>
+#include <cstdint>
 
-int FitZoomStep(QSize layoutExtent, QSize window, int nScrollBarExtent, EZoomFit fit)
+namespace {
+
+/// Whether a page side of `length` is longer than `room` at the factor numerator / denominator,
+/// rounded up as CZoomLevel::Extent rounds it.
+bool Exceeds(int length, int numerator, int denominator, int room)
 {
-    if (fit == EZoomFit::None || layoutExtent.width() <= 0 || layoutExtent.height() <= 0)
-        return CZoomLevel::kActualSizeStep;
-    for (int step = CZoomLevel::kSteps - 1; step > 0; --step) {
-        CZoomLevel level;
-        level.SetStep(step);
-        const QSize zoomed = level.Extent(layoutExtent);
-        const bool bTaller = zoomed.height() > window.height();
-        if (fit == EZoomFit::Page ? zoomed.width() <= window.width() && !bTaller
-                                  : zoomed.width() <= window.width() - (bTaller ? nScrollBarExtent : 0))
-            return step;
+    const int64_t zoomed = (static_cast<int64_t>(length) * numerator + denominator - 1) / denominator;
+    return zoomed > room;
+}
+
+} // namespace
+
+CZoomLevel FitZoom(QSize layoutExtent, QSize window, int nScrollBarExtent, EZoomFit fit)
+{
+    CZoomLevel level;
+    const int width = layoutExtent.width();
+    const int height = layoutExtent.height();
+    if (fit == EZoomFit::None || width <= 0 || height <= 0)
+        return level;
+    const int roomWidth = std::max(window.width(), 0);
+    const int roomHeight = std::max(window.height(), 0);
+    // The smaller of the two factors that fill the width and the height.
+    const bool bWidthDecides =
+        static_cast<int64_t>(roomWidth) * height <= static_cast<int64_t>(roomHeight) * width;
+    if (fit == EZoomFit::Page) {
+        if (bWidthDecides)
+            level.SetExactFactor(roomWidth, width);
+        else
+            level.SetExactFactor(roomHeight, height);
+        return level;
     }
-    return 0;
+    if (!Exceeds(height, roomWidth, width, roomHeight)) {
+        level.SetExactFactor(roomWidth, width);
+        return level;
+    }
+    // Taller than the window: the width left beside a vertical scroll bar, unless the page is
+    // then no longer taller, when it is fitted to the window's height with no scroll bar.
+    const int besideBar = roomWidth - std::max(nScrollBarExtent, 0);
+    if (besideBar > 0 && !Exceeds(height, besideBar, width, roomHeight))
+        level.SetExactFactor(roomHeight, height);
+    else
+        level.SetExactFactor(besideBar, width);
+    return level;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Fitting the page to the window: the largest zoom step at which the page shown fits the
-// window's width (a vertical scroll bar allowed for when the page is then taller than the
-// window), or fits whole into the window. The steps are the zoom list's own, so a fitted page
-// keeps sharp pixels zoomed in and averaged blocks zoomed out. Arithmetic only.
+// Fitting the page to the window: the exact zoom at which the page shown fills the window's
+// width (a vertical scroll bar allowed for when the page is then taller than the window), or
+// fits whole into the window, held to the zoom list's first and last step. Arithmetic only.
+
+#include "ZoomLevel.h"
 
 #include <QSize>
 
@@ -10,8 +11,9 @@
 /// whole.
 enum class EZoomFit { None, Width, Page };
 
-/// The zoom step (an index into CZoomLevel::kFactors) for the fit: the largest at which the
-/// page of this layout extent fits the window (its size with no scroll bars, in device
-/// pixels), with nScrollBarExtent the thickness of a scroll bar there. The smallest step when
-/// none fits; actual size for an empty page or EZoomFit::None.
-int FitZoomStep(QSize layoutExtent, QSize window, int nScrollBarExtent, EZoomFit fit);
+/// The zoom for the fit: the largest at which the page of this layout extent fits the window
+/// (its size with no scroll bars, in device pixels), with nScrollBarExtent the thickness of a
+/// scroll bar there. The zoomed page is then as wide as the room it is fitted to (Width), or as
+/// wide or as high as the window (Page), unless the list's ends hold it; actual size for an
+/// empty page or EZoomFit::None.
+CZoomLevel FitZoom(QSize layoutExtent, QSize window, int nScrollBarExtent, EZoomFit fit);

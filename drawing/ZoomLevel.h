@@ -1,12 +1,15 @@
 #pragma once
 // How large the view shows the page: a step from a fixed list of factors, 100% (one image
-// pixel to one screen pixel) at the start. The factors are exact fractions, so the zoomed
-// extent and the point under the mouse come out the same each time.
+// pixel to one screen pixel) at the start, or an exact factor between the first and the last
+// step that fits the page to the window (ZoomFit.h). The factors are exact fractions, so the
+// zoomed extent and the point under the mouse come out the same each time.
 
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
 #include <QString>
+
+#include <cstdint>
 
 class CZoomLevel {
 public:
@@ -19,23 +22,35 @@ public:
     static const int kSteps;
     static const int kActualSizeStep;
 
-    bool CanZoomIn() const { return m_nStep + 1 < kSteps; }
-    bool CanZoomOut() const { return m_nStep > 0; }
-    bool IsActualSize() const { return m_nStep == kActualSizeStep; }
-    /// One step up or down; false (and no change) at the end of the list.
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    bool IsActualSize() const { return !m_bExact && m_nStep == kActualSizeStep; }
+    /// One step up or down, from an exact factor the next step above or below it; false (and no
+    /// change) at the end of the list.
     bool ZoomIn();
     bool ZoomOut();
-    void ActualSize() { m_nStep = kActualSizeStep; }
-    /// The index of the step in kFactors.
-    int Step() const { return m_nStep; }
+    void ActualSize()
+    {
+        m_bExact = false;
+        m_nStep = kActualSizeStep;
+    }
+    /// The index of the step in kFactors; -1 at an exact factor that is no step.
+    int Step() const { return m_bExact ? -1 : m_nStep; }
     /// Goes to the step; false (and no change) for an index outside the list.
     bool SetStep(int nStep);
     /// Goes to the step shown as nPercent (as Percent() gives it); false (and no change) for a
     /// percentage that is no step.
     bool SetPercent(int nPercent);
+    /// Goes to the factor numerator / denominator (both from 1; others give the first step),
+    /// held to the list's first and last step; a factor equal to a step is that step.
+    void SetExactFactor(int nNumerator, int nDenominator);
+    /// The percentage, rounded to the nearest whole one.
     int PercentNumber() const;
 
-    Factor GetFactor() const { return kFactors[m_nStep]; }
+    /// In lowest terms.
+    Factor GetFactor() const { return m_bExact ? m_exact : kFactors[m_nStep]; }
+    bool operator==(const CZoomLevel& other) const;
+    bool operator!=(const CZoomLevel& other) const { return !(*this == other); }
     double Scale() const;
     /// "400%", "33%".
     QString Percent() const;
@@ -48,4 +63,6 @@ public:
 
 private:
     int m_nStep = kActualSizeStep;
+    bool m_bExact = false;
+    Factor m_exact = {1, 1}; // when m_bExact
 };

@@ -261,7 +261,9 @@ screen_shows_page 1 changed-page1 || fail "page 1 at actual size for the changed
 xdotool windowfocus --sync "$win" key ctrl+q
 ended || fail "exit status $? for the changed file"
 
-# 13. Fit Width follows the window as it is resized, until a zoom key is pressed.
+# 13. Fit Width follows the window as it is resized, until a zoom key is pressed. The fitted
+# zoom is the exact one, which no pixel-for-pixel check can find; Ctrl+- from it goes to the
+# step below, which is a whole factor (the headless tests check the exact fit's width).
 "$make_tcs" small "$work/small.tcs" --count 20 || fail "make-tcs small"
 zoom_in_log() { sed -n 's/.* at zoom \([0-9]*\),.*/\1/p' "$out/$1.log" | head -1; }
 "$quorlin" "$work/small.tcs" &
@@ -270,19 +272,22 @@ win=$(window_named ' - Quorlin$') || fail "the main window never appeared for Fi
 caption_is "$win" "small--Page 1 - Quorlin" || fail "caption before Fit Width: '$(xdotool getwindowname "$win")'"
 xdotool windowsize "$win" 500 600
 width_is "$win" 500 || fail "the window did not become 500 pixels wide for Fit Width"
-xdotool windowfocus --sync "$win" key alt+v key w
-screen_shows_page 1 fit-narrow find "$work/small.tcs" || fail "page 1 fitted to 500 pixels (see fit-narrow.log)"
+xdotool windowfocus --sync "$win" key alt+v key w key ctrl+minus
+screen_shows_page 1 fit-narrow find "$work/small.tcs" || fail "the step below the fit to 500 pixels (see fit-narrow.log)"
 narrow=$(zoom_in_log fit-narrow)
+xdotool windowfocus --sync "$win" key alt+v key w
 xdotool windowsize "$win" 1200 600
 width_is "$win" 1200 || fail "the window did not become 1200 pixels wide for Fit Width"
+sleep 0.5
+xdotool windowfocus --sync "$win" key ctrl+minus
 for _ in $(seq 20); do
-    screen_shows_page 1 fit-wide find "$work/small.tcs" || fail "page 1 fitted to 1200 pixels (see fit-wide.log)"
+    screen_shows_page 1 fit-wide find "$work/small.tcs" || fail "the step below the fit to 1200 pixels (see fit-wide.log)"
     wide=$(zoom_in_log fit-wide)
     [ "$wide" -gt "$narrow" ] && break
     sleep 0.2
 done
-[ "$wide" -gt "$narrow" ] || fail "Fit Width shows zoom $wide in 1200 pixels, $narrow in 500"
-xdotool windowfocus --sync "$win" key ctrl+0
+[ "$wide" -gt "$narrow" ] || fail "below Fit Width, zoom $wide in 1200 pixels, $narrow in 500"
+xdotool windowfocus --sync "$win" key alt+v key w key ctrl+0
 xdotool windowsize "$win" 500 600
 width_is "$win" 500 || fail "the window did not become 500 pixels wide after Ctrl+0"
 sleep 0.5

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST(ZoomLevel, GoesToAStepByItsIndexOrItsPercentage)
     EXPECT_EQ(zoom.PercentNumber(), 800);
 }
 
-TEST(ZoomFit, TheLargestStepAtWhichThePageFits)
+TEST(ZoomFit, TheExactZoomAtWhichThePageFits)
 {
     struct Case {
         const char* name;
@@ -213,29 +214,73 @@ TEST(ZoomFit, TheLargestStepAtWhichThePageFits)
         QSize window;
         EZoomFit fit;
         const char* percent;
+        QSize zoomed; // the page's extent at that zoom
     };
     // Scroll bars 16 pixels thick.
     const Case cases[] = {
-        {"width: exactly twice as wide", {240, 130}, {480, 400}, EZoomFit::Width, "200%"},
-        {"width: one pixel short of twice", {240, 130}, {479, 400}, EZoomFit::Width, "100%"},
+        {"width: exactly twice as wide", {240, 130}, {480, 400}, EZoomFit::Width, "200%", {480, 260}},
+        {"width: one pixel short of twice", {240, 130}, {479, 400}, EZoomFit::Width, "200%", {479, 260}},
         {"width: a taller page leaves room for the scroll bar", {240, 300}, {480, 400}, EZoomFit::Width,
-            "100%"},
-        {"width: room for it", {240, 300}, {496, 400}, EZoomFit::Width, "200%"},
-        {"width: the height does not count", {100, 5000}, {1000, 300}, EZoomFit::Width, "800%"},
-        {"width: wider than the window", {1000, 100}, {480, 400}, EZoomFit::Width, "33%"},
-        {"page: the height counts", {240, 300}, {1000, 650}, EZoomFit::Page, "200%"},
-        {"page: the width counts", {240, 30}, {1000, 1000}, EZoomFit::Page, "400%"},
-        {"page: rounded up, 601 / 3 is one too many", {601, 10}, {200, 200}, EZoomFit::Page, "25%"},
-        {"page: 600 / 3 fits", {600, 10}, {200, 200}, EZoomFit::Page, "33%"},
-        {"page: smaller than a quarter is not reached", {5000, 5000}, {100, 100}, EZoomFit::Page, "25%"},
-        {"no page yet", {0, 0}, {500, 500}, EZoomFit::Page, "100%"},
-        {"no fit", {10, 10}, {500, 500}, EZoomFit::None, "100%"},
+            "193%", {464, 580}},
+        {"width: room for it", {240, 300}, {496, 400}, EZoomFit::Width, "200%", {480, 600}},
+        {"width: beside the bar no longer taller, fitted to the height", {100, 100}, {110, 105},
+            EZoomFit::Width, "105%", {105, 105}},
+        {"width: the height does not count, held to the last step", {100, 5000}, {1000, 300}, EZoomFit::Width,
+            "800%", {800, 40000}},
+        {"width: wider than the window", {1000, 100}, {480, 400}, EZoomFit::Width, "48%", {480, 48}},
+        {"page: the height counts", {240, 300}, {1000, 650}, EZoomFit::Page, "217%", {520, 650}},
+        {"page: the width counts", {240, 30}, {1000, 1000}, EZoomFit::Page, "417%", {1000, 125}},
+        {"page: a third and a little less", {601, 10}, {200, 200}, EZoomFit::Page, "33%", {200, 4}},
+        {"page: a third is the step", {600, 10}, {200, 200}, EZoomFit::Page, "33%", {200, 4}},
+        {"page: smaller than a quarter is not reached", {5000, 5000}, {100, 100}, EZoomFit::Page, "25%",
+            {1250, 1250}},
+        {"page: no room at all", {50, 50}, {0, 0}, EZoomFit::Page, "25%", {13, 13}},
+        {"no page yet", {0, 0}, {500, 500}, EZoomFit::Page, "100%", {0, 0}},
+        {"no fit", {10, 10}, {500, 500}, EZoomFit::None, "100%", {10, 10}},
     };
     for (const Case& c : cases) {
-        CZoomLevel level;
-        ASSERT_TRUE(level.SetStep(FitZoomStep(c.page, c.window, 16, c.fit))) << c.name;
+        const CZoomLevel level = FitZoom(c.page, c.window, 16, c.fit);
         EXPECT_EQ(level.Percent(), QString::fromLatin1(c.percent)) << c.name;
+        EXPECT_EQ(level.Extent(c.page), c.zoomed) << c.name;
     }
+    EXPECT_EQ(FitZoom({600, 10}, {200, 200}, 16, EZoomFit::Page).Step(), 1)
+        << "a factor that is a step is it";
+}
+
+TEST(ZoomFit, TheZoomKeysGoFromAnExactZoomToTheNextStep)
+{
+    struct Case {
+        int numerator;
+        int denominator;
+        const char* in; // "" when it cannot zoom in
+        const char* out;
+    };
+    const Case cases[] = {
+        {5, 8, "100%", "50%"},
+        {7, 6, "200%", "100%"},
+        {29, 100, "33%", "25%"},
+        {15, 2, "800%", "600%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.numerator) + "/" + std::to_string(c.denominator));
+        CZoomLevel level;
+        level.SetExactFactor(c.numerator, c.denominator);
+        EXPECT_EQ(level.Step(), -1);
+        EXPECT_FALSE(level.IsActualSize());
+        CZoomLevel up = level;
+        ASSERT_TRUE(up.ZoomIn());
+        EXPECT_EQ(up.Percent(), QString::fromLatin1(c.in));
+        CZoomLevel down = level;
+        ASSERT_TRUE(down.ZoomOut());
+        EXPECT_EQ(down.Percent(), QString::fromLatin1(c.out));
+        level.ActualSize();
+        EXPECT_TRUE(level.IsActualSize());
+    }
+    CZoomLevel level;
+    level.SetExactFactor(5, 8);
+    EXPECT_EQ(level.Percent(), QStringLiteral("63%")) << "shown rounded";
+    level.SetExactFactor(4, 4);
+    EXPECT_TRUE(level.IsActualSize()) << "in lowest terms, 1";
 }
 
 } // namespace

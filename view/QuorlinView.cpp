@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -143,8 +144,8 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
         return;
     }
     const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
-    if (factor.nNumerator == 1 && factor.nDenominator > 1)
-        PaintZoomedOut(event->rect(), factor.nDenominator);
+    if (factor.nNumerator < factor.nDenominator)
+        PaintReduced(event->rect(), factor);
     else
         CScrollView::paintEvent(event);
     // The mark of a sample found or gone to, and the marks and predictions of the page: most
@@ -160,7 +161,7 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
     m_hover.Refresh();
 }
 
-void CQuorlinView::PaintZoomedOut(QRect rect, int n)
+void CQuorlinView::PaintReduced(QRect rect, CZoomLevel::Factor factor)
 {
     // The part to paint, in whole device pixels of the window.
     const qreal ratio = viewport()->devicePixelRatio();
@@ -169,18 +170,30 @@ void CQuorlinView::PaintZoomedOut(QRect rect, int n)
         QRect(QPoint(0, 0), viewport()->size() * ratio);
     if (device.isEmpty())
         return;
-    // The page under it drawn at its own size, then each block of n by n pixels averaged.
-    QImage page(device.size() * n, QImage::Format_RGB32);
+    // The page pixels under it: from the one its first pixel starts in to the one its last ends
+    // in, counted from the page's corner, so that a screen pixel covers the same page pixels
+    // whatever part of the window is painted. By 1/n, exactly n by n for each.
+    const QPoint zoomed = GetDeviceScrollPosition() + device.topLeft();
+    const int64_t num = factor.nNumerator;
+    const int64_t den = factor.nDenominator;
+    const auto first = [&](int64_t at) { return static_cast<int>(at * den / num); };
+    const auto end = [&](int64_t at) { return static_cast<int>((at * den + num - 1) / num); };
+    const QRect source(QPoint(first(zoomed.x()), first(zoomed.y())),
+        QPoint(
+            end(int64_t{zoomed.x()} + device.width()) - 1, end(int64_t{zoomed.y()} + device.height()) - 1));
+    // Drawn at its own size, then averaged.
+    QImage page(source.size(), QImage::Format_RGB32);
     page.fill(viewport()->palette().color(viewport()->backgroundRole()));
     {
         QPainter painter(&page);
-        painter.translate(-QPointF(GetDeviceScrollPosition() + device.topLeft()) * n);
+        painter.translate(-QPointF(source.topLeft()));
         CDC dc(painter);
         AfxCallPaintHandler([&] { OnDraw(&dc); });
     }
     QPainter painter(viewport());
     painter.scale(1 / ratio, 1 / ratio);
-    painter.drawImage(device.topLeft(), BoxAverage(page, n));
+    painter.drawImage(device.topLeft(),
+        num == 1 ? BoxAverage(page, factor.nDenominator) : AreaAverage(page, device.size()));
 }
 
 void CQuorlinView::wheelEvent(QWheelEvent* event)

@@ -109,9 +109,9 @@ protected:
     /// The grid's own keys first, while it is on.
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    /// Zoomed out by 1/n: the part rect (window pixels) of the page drawn at its own size and
-    /// shown with each n by n block averaged.
-    void PaintZoomedOut(QRect rect, int n);
+    /// Zoomed out: the part rect (window pixels) of the page drawn at its own size and shown
+    /// with each screen pixel the average of the page pixels it covers (ZoomOutImage.h).
+    void PaintReduced(QRect rect, CZoomLevel::Factor factor);
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

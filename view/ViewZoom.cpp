@@ -37,7 +37,23 @@ QString ZoomText(const CZoomLevel& level)
     return QCoreApplication::translate("CViewZoom", "Zoom %1").arg(level.Percent());
 }
 
+/// The step of a change to the fitted level; nothing when it is shown already.
+std::function<bool(CZoomLevel&)> FitTo(const CZoomLevel& fitted)
+{
+    return [fitted](CZoomLevel& level) {
+        if (level == fitted)
+            return false;
+        level = fitted;
+        return true;
+    };
+}
+
 } // namespace
+
+CZoomLevel CViewZoom::FittedLevel() const
+{
+    return FitZoom(PageExtent(m_view.Page()), WindowDeviceSize(), ScrollBarExtent(), m_fit);
+}
 
 CViewZoom::CViewZoom(CViewHost& view) : m_view(view), m_window(view.Window()) { }
 
@@ -137,8 +153,7 @@ void CViewZoom::OnFitPage() { ChooseFit(EZoomFit::Page); }
 void CViewZoom::ChooseFit(EZoomFit fit)
 {
     m_fit = fit;
-    const int step = FitZoomStep(PageExtent(m_view.Page()), WindowDeviceSize(), ScrollBarExtent(), m_fit);
-    Change([step](CZoomLevel& level) { return step != level.Step() && level.SetStep(step); });
+    Change(FitTo(FittedLevel()));
     // Said also when the page was already fitted, so the command is seen to have been taken.
     if (CFrameWnd* pFrame = m_window.GetParentFrame())
         pFrame->SetMessageText(ZoomText(m_level));
@@ -148,9 +163,7 @@ void CViewZoom::Refit()
 {
     if (m_fit == EZoomFit::None)
         return;
-    const int step = FitZoomStep(PageExtent(m_view.Page()), WindowDeviceSize(), ScrollBarExtent(), m_fit);
-    Change([step](CZoomLevel& level) { return step != level.Step() && level.SetStep(step); }, std::nullopt,
-        false);
+    Change(FitTo(FittedLevel()), std::nullopt, false);
 }
 
 void CViewZoom::Restore(int nPercent)
@@ -167,7 +180,7 @@ void CViewZoom::Restore(int nPercent)
 QSize CViewZoom::WindowDeviceSize() const
 {
     // The room with no scroll bar in it: a fitted page needs none, or only the vertical one
-    // that FitZoomStep allows for.
+    // that FitZoom allows for.
     return m_window.maximumViewportSize() * m_window.viewport()->devicePixelRatio();
 }
 

@@ -2,10 +2,11 @@
 // The view's zoom commands: Zoom In, Zoom Out and Actual Size, and Ctrl with the mouse wheel.
 // Zoomed in, the page is drawn as it always is and only the screen painter is scaled, so
 // pixels stay sharp (no smoothing), and lines and labels grow with the images; zoomed out, the
-// view averages each block of pixels (ZoomOutImage.h). The scroll extent, and with
-// it the scroll steps, is the zoomed page's. Printing is never zoomed.
-// Fit Width and Fit Page choose the zoom step that fits the page shown to the window (ZoomFit.h)
-// and choose again as the window is resized and pages are turned, until a zoom key is pressed.
+// view averages the page pixels under each screen pixel (ZoomOutImage.h). The scroll extent,
+// and with it the scroll steps, is the zoomed page's. Printing is never zoomed.
+// Fit Width and Fit Page choose the exact zoom that fits the page shown to the window
+// (ZoomFit.h), drawn as any zoom is, and choose again as the window is resized and pages are
+// turned, until a zoom key is pressed: Zoom In and Zoom Out then go to the next step of the list.
 
 #include "CmdTarget.h"
 #include "ZoomFit.h"
@@ -78,6 +79,8 @@ private:
     void ChangeByKey(
         const std::function<bool(CZoomLevel&)>& step, std::optional<QPoint> anchor = std::nullopt);
     void ChooseFit(EZoomFit fit);
+    /// The level the fit chosen gives the page shown in the window now.
+    CZoomLevel FittedLevel() const;
     /// The window's size with no scroll bars, and a scroll bar's thickness, in device pixels.
     QSize WindowDeviceSize() const;
     int ScrollBarExtent() const;

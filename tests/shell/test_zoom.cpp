@@ -291,6 +291,15 @@ protected:
         ASSERT_EQ(View()->maximumViewportSize(), want);
     }
     QString Shown() const { return View()->Zoom().Level().Percent(); }
+    /// A file of one page, 640 by 260 units.
+    void OpenPagesOf640By260()
+    {
+        tcs::Writer w;
+        w.Header();
+        for (int k = 0; k < 5; ++k)
+            w.Add(tcs::MakeRecord(300, 4));
+        Open(m_files.Save(w));
+    }
     bool Checked(unsigned nID)
     {
         m_app->OnIdle();
@@ -312,12 +321,13 @@ TEST_F(FitTest, FitWidthFollowsTheWindowAndThePagesUntilAZoomKey)
     SetRoom(QSize(2000, 1200));
     Command(ID_VIEW_FIT_WIDTH);
     Settle();
-    EXPECT_EQ(Shown(), QStringLiteral("300%"));
+    // The exact fit, 2000 / 640, not the step below it.
+    EXPECT_EQ(Shown(), QStringLiteral("313%"));
     EXPECT_TRUE(Checked(ID_VIEW_FIT_WIDTH));
     EXPECT_FALSE(Checked(ID_VIEW_FIT_PAGE));
     QSize total, page, line;
     Sizes(total, page, line);
-    EXPECT_EQ(total, QSize(1920, 780));
+    EXPECT_EQ(total, QSize(2000, 813));
 
     struct Step {
         const char* name;
@@ -325,10 +335,10 @@ TEST_F(FitTest, FitWidthFollowsTheWindowAndThePagesUntilAZoomKey)
         const char* percent;
     };
     const Step steps[] = {
-        {"the next page is wider", [this] { Key(Qt::Key_PageDown); }, "100%"},
-        {"back to the narrower page", [this] { Key(Qt::Key_PageUp); }, "300%"},
-        {"a narrower window", [this] { SetRoom(QSize(1300, 1200)); }, "200%"},
-        {"a wider one", [this] { SetRoom(QSize(2600, 1200)); }, "400%"},
+        {"the next page is wider", [this] { Key(Qt::Key_PageDown); }, "139%"},
+        {"back to the narrower page", [this] { Key(Qt::Key_PageUp); }, "313%"},
+        {"a narrower window", [this] { SetRoom(QSize(1300, 1200)); }, "203%"},
+        {"a wider one", [this] { SetRoom(QSize(2600, 1200)); }, "406%"},
         {"a zoom key ends the fit", [this] { Keys(Qt::CTRL | Qt::Key_0); }, "100%"},
         {"so the window's size no longer counts", [this] { SetRoom(QSize(1300, 1200)); }, "100%"},
     };
@@ -347,23 +357,22 @@ TEST_F(FitTest, FitWidthFollowsTheWindowAndThePagesUntilAZoomKey)
 
 TEST_F(FitTest, FitPageShowsTheWholePageAndFollowsTheWindow)
 {
-    tcs::Writer w;
-    w.Header();
-    for (int k = 0; k < 5; ++k)
-        w.Add(tcs::MakeRecord(300, 4)); // 640 by 260
-    Open(m_files.Save(w));
+    OpenPagesOf640By260();
     SetRoom(QSize(2000, 600));
     Command(ID_VIEW_FIT_PAGE);
     Settle();
-    EXPECT_EQ(Shown(), QStringLiteral("200%")) << "300% would be 780 high";
+    EXPECT_EQ(Shown(), QStringLiteral("231%")) << "600 / 260: the height decides";
     EXPECT_TRUE(Checked(ID_VIEW_FIT_PAGE));
     EXPECT_FALSE(View()->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(View()->verticalScrollBar()->isVisible());
+    QSize total, page, line;
+    Sizes(total, page, line);
+    EXPECT_EQ(total, QSize(1477, 600));
     SetRoom(QSize(2000, 800));
-    EXPECT_EQ(Shown(), QStringLiteral("300%"));
+    EXPECT_EQ(Shown(), QStringLiteral("308%"));
     SetRoom(QSize(1000, 1000));
-    EXPECT_EQ(Shown(), QStringLiteral("100%"));
-    // Ctrl with the wheel is a zoom key too.
+    EXPECT_EQ(Shown(), QStringLiteral("156%")) << "1000 / 640: the width decides";
+    // Ctrl with the wheel is a zoom key too, and goes to the step above the fit.
     CtrlWheel(1);
     EXPECT_EQ(Shown(), QStringLiteral("200%"));
     EXPECT_FALSE(Checked(ID_VIEW_FIT_PAGE));
@@ -373,26 +382,111 @@ TEST_F(FitTest, FitPageShowsTheWholePageAndFollowsTheWindow)
 
 TEST_F(FitTest, TheStatusBarFollowsAZoomThatTheWindowsSizeChose)
 {
-    tcs::Writer w;
-    w.Header();
-    for (int k = 0; k < 5; ++k)
-        w.Add(tcs::MakeRecord(300, 4)); // 640 by 260
-    Open(m_files.Save(w));
+    OpenPagesOf640By260();
     SetRoom(QSize(2000, 800));
     Command(ID_VIEW_FIT_PAGE);
     Settle();
-    ASSERT_EQ(Shown(), QStringLiteral("300%"));
-    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 300%"));
+    ASSERT_EQ(Shown(), QStringLiteral("308%"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 308%"));
     SetRoom(QSize(1000, 1000));
-    ASSERT_EQ(Shown(), QStringLiteral("100%"));
-    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 100%")) << "the message names the zoom shown";
-    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("100%"));
+    ASSERT_EQ(Shown(), QStringLiteral("156%"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Zoom 156%")) << "the message names the zoom shown";
+    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("156%"));
     // A message about something else stays.
     Frame()->SetMessageText(QStringLiteral("Found it"));
     SetRoom(QSize(2000, 800));
-    ASSERT_EQ(Shown(), QStringLiteral("300%"));
+    ASSERT_EQ(Shown(), QStringLiteral("308%"));
     EXPECT_EQ(StatusText(), QStringLiteral("Found it"));
-    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("300%"));
+    EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QStringLiteral("308%"));
+}
+
+TEST_F(FitTest, TheExactFitFillsTheWindowDrawnAsZoomDraws)
+{
+    // One sample 1004 wide: fine strokes (a checkerboard) on its left half, black on its right,
+    // so the page, 2048 wide, ends in the black of the black-and-white copy. The rooms are even,
+    // to be whole window pixels also at scale factor 2.
+    tcs::Record r = tcs::MakeRecord(1004, 40);
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            r.pixels[static_cast<size_t>(y) * r.width + x] = x >= 502 || (x + y) % 2 ? 0 : 255;
+    tcs::Writer w;
+    w.Header().Add(r);
+    Open(m_files.Save(w));
+
+    struct Case {
+        int room;
+        CZoomLevel::Factor factor;
+        const char* percent;
+    };
+    const Case cases[] = {{1280, {5, 8}, "63%"}, {2560, {5, 4}, "125%"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        SetRoom(QSize(c.room, 900));
+        Command(ID_VIEW_FIT_WIDTH);
+        Settle();
+        const CZoomLevel::Factor factor = View()->Zoom().Level().GetFactor();
+        EXPECT_EQ(factor.nNumerator, c.factor.nNumerator);
+        EXPECT_EQ(factor.nDenominator, c.factor.nDenominator);
+        EXPECT_EQ(Shown(), QString::fromLatin1(c.percent));
+        EXPECT_EQ(PaneShown(ID_INDICATOR_ZOOM), QString::fromLatin1(c.percent));
+        QSize total, page, line;
+        Sizes(total, page, line);
+        EXPECT_EQ(total.width(), c.room);
+
+        // The black drawn furthest right ends at the window's right edge.
+        const QImage shown = Paint().convertToFormat(QImage::Format_RGB32);
+        int right = -1;
+        int top = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (qGray(shown.pixel(x, y)) < 32) {
+                    right = std::max(right, x);
+                    top = top < 0 ? y : top;
+                }
+        ASSERT_GE(top, 0) << "nothing black drawn";
+        EXPECT_NEAR(right + 1, c.room, 1);
+
+        // Across the checkerboard of the gray copy, from layout 30 to 510: enlarged, sharp black
+        // and white pixels only; reduced, the averages, neither.
+        const double scale = static_cast<double>(c.factor.nNumerator) / c.factor.nDenominator;
+        const int row = top + static_cast<int>(20 * scale);
+        int sharp = 0;
+        int averaged = 0;
+        for (int x = static_cast<int>(30 * scale); x < static_cast<int>(510 * scale); ++x) {
+            const int level = qGray(shown.pixel(x, row));
+            sharp += level == 0 || level == 255;
+            averaged += level > 64 && level < 192;
+        }
+        const int across = static_cast<int>(510 * scale) - static_cast<int>(30 * scale);
+        if (scale > 1)
+            EXPECT_EQ(sharp, across);
+        else
+            EXPECT_EQ(averaged, across);
+        Keys(Qt::CTRL | Qt::Key_0);
+    }
+}
+
+TEST_F(FitTest, TheZoomKeysGoFromTheFitToTheNextStep)
+{
+    OpenPagesOf640By260();
+    const struct {
+        QKeyCombination keys;
+        const char* percent;
+    } cases[] = {{Qt::CTRL | Qt::Key_Equal, "200%"}, {Qt::CTRL | Qt::Key_Minus, "100%"},
+        {Qt::CTRL | Qt::Key_0, "100%"}};
+    for (const auto& c : cases) {
+        SetRoom(QSize(1000, 1000));
+        Command(ID_VIEW_FIT_WIDTH);
+        Settle();
+        ASSERT_EQ(Shown(), QStringLiteral("156%"));
+        Keys(c.keys);
+        Settle();
+        EXPECT_EQ(Shown(), QString::fromLatin1(c.percent));
+        EXPECT_FALSE(Checked(ID_VIEW_FIT_WIDTH));
+        QSize total, page, line;
+        Sizes(total, page, line);
+        EXPECT_EQ(total.width(), 640 * View()->Zoom().Level().PercentNumber() / 100);
+    }
 }
 
 } // namespace
