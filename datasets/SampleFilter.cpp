@@ -161,7 +161,7 @@ void CSampleFilter::SetLabelMatches(const QString& pattern, bool strictWidth)
     m_labelPattern = pattern;
 }
 
-bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
+bool CSampleFilter::KeepsFields(const CSampleRef& sample, size_t nFile) const
 {
     if (records && std::none_of(records->begin(), records->end(), [&](const CNumberRange& r) { return r.Holds(sample.nRecord); }))
         return false;
@@ -175,13 +175,30 @@ bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
         return false;
     if (lines && !lines->Holds(static_cast<long long>(sample.lines.size())))
         return false;
-    if (!labelLength && !m_bLabelHas && !m_labelMatches)
+    return true;
+}
+
+bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
+{
+    if (!KeepsFields(sample, nFile))
+        return false;
+    if (!JudgesLabel())
         return true;
     const QString label = LabelToText(sample.label.data(), sample.label.size());
+    const QString folded = m_bFoldHas || m_bFoldMatches ? FoldWidth(label) : QString();
+    return KeepsLabel(sample, label, folded);
+}
+
+bool CSampleFilter::Keeps(const CSampleRef& sample, QStringView label, QStringView folded, size_t nFile) const
+{
+    return KeepsFields(sample, nFile) && (!JudgesLabel() || KeepsLabel(sample, label, folded));
+}
+
+bool CSampleFilter::KeepsLabel(const CSampleRef& sample, QStringView label, QStringView folded) const
+{
     if (labelLength && !labelLength->Holds(label.size()))
         return false;
-    const QString folded = m_bFoldHas || m_bFoldMatches ? FoldWidth(label) : QString();
-    const QString& forHas = m_bFoldHas ? folded : label;
+    const QStringView forHas = m_bFoldHas ? folded : label;
     if (m_bLabelHas &&
         !std::any_of(forHas.begin(), forHas.end(), [&](QChar c) { return m_labelHas.contains(c); }))
         return false;
@@ -196,7 +213,7 @@ bool CSampleFilter::Keeps(const CSampleRef& sample, size_t nFile) const
             "against the label of record %2 (%3); write it another way")
                                      .arg(m_labelPattern)
                                      .arg(sample.nRecord)
-                                     .arg(label)
+                                     .arg(label.toString())
                                      .toStdString());
     return match.hasMatch();
 }

@@ -68,8 +68,17 @@ public:
 
     /// Whether the sample, of input number nFile, passes every filter.
     bool Keeps(const CSampleRef& sample, size_t nFile = 0) const;
+    /// The same, for a caller that keeps the labels decoded: `label` is the sample's label as
+    /// shown (LabelToText) and `folded` its FoldWidth, which the label filters then use in place
+    /// of decoding `sample.label` again.
+    bool Keeps(const CSampleRef& sample, QStringView label, QStringView folded, size_t nFile = 0) const;
+    /// Whether a filter of the label is set (only then does Keeps look at the label).
+    bool JudgesLabel() const { return labelLength || m_bLabelHas || m_labelMatches; }
 
 private:
+    bool KeepsFields(const CSampleRef& sample, size_t nFile) const;
+    bool KeepsLabel(const CSampleRef& sample, QStringView label, QStringView folded) const;
+
     QString m_labelHas;
     bool m_bLabelHas = false;
     bool m_bFoldHas = false; ///< m_labelHas holds folded forms: fold the label too

@@ -2,6 +2,8 @@
 
 #include "FileName.h"
 #include "ForwardPass.h"
+#include "LabelText.h"
+#include "WidthForms.h"
 
 #include <algorithm>
 #include <exception>
@@ -15,6 +17,12 @@ struct CServedData::CFile {
     mutable std::shared_mutex mutex;
     std::vector<CServedSample> samples;
     std::vector<unsigned char> labels;
+    // Every label decoded once, as shown and folded (what the label filters judge), so that a
+    // search does not decode a million labels again: sample k's text is text[textAt[k] ..
+    // textAt[k + 1]), its folded form the same places of folded (folding keeps the length).
+    std::vector<char16_t> text;
+    std::vector<char16_t> folded;
+    std::vector<uint32_t> textAt {0};
     std::vector<uint64_t> pageStarts;
     std::vector<CTcsProblem> problems;
     int64_t pages = 0;
@@ -94,6 +102,9 @@ void CServedData::IndexFile(CFile& file)
     }
     std::vector<CServedSample> batch;
     std::vector<unsigned char> labels;
+    std::vector<char16_t> text, folded;
+    std::vector<uint32_t> textEnds; // of each sample of the batch, in the batch's text
+    uint64_t textUnits = 0; // of the whole file so far
     uint64_t labelBytes = 0; // of the whole file so far: the samples find their labels by 32-bit places
     std::vector<uint64_t> pageStarts;
     std::vector<CTcsProblem> problems;
@@ -106,6 +117,11 @@ void CServedData::IndexFile(CFile& file)
             s.nLabelAt += labelBase;
         file.samples.insert(file.samples.end(), batch.begin(), batch.end());
         file.labels.insert(file.labels.end(), labels.begin(), labels.end());
+        const uint32_t textBase = static_cast<uint32_t>(file.text.size());
+        for (uint32_t end : textEnds)
+            file.textAt.push_back(textBase + end);
+        file.text.insert(file.text.end(), text.begin(), text.end());
+        file.folded.insert(file.folded.end(), folded.begin(), folded.end());
         file.pageStarts.insert(file.pageStarts.end(), pageStarts.begin(), pageStarts.end());
         file.problems.insert(file.problems.end(), problems.begin(), problems.end());
         file.stats.Merge(stats);
@@ -114,6 +130,9 @@ void CServedData::IndexFile(CFile& file)
         m_samplesRead.fetch_add(static_cast<int64_t>(batch.size()));
         batch.clear();
         labels.clear();
+        text.clear();
+        folded.clear();
+        textEnds.clear();
         pageStarts.clear();
         problems.clear();
         stats = tool::CSampleStats();
@@ -123,7 +142,8 @@ void CServedData::IndexFile(CFile& file)
         pass.Run([&](const CPageReader& page) {
             problems.insert(problems.end(), page.m_problems.begin(), page.m_problems.end());
             pages = page.m_nPage;
-            if (labelBytes + CPageReader::kSampleSlots * CPageReader::kLabelBytes > UINT32_MAX) {
+            if (labelBytes + CPageReader::kSampleSlots * CPageReader::kLabelBytes > UINT32_MAX ||
+                textUnits + 2 * CPageReader::kSampleSlots * CPageReader::kLabelBytes > UINT32_MAX) {
                 tooLarge = true; // some 80 million labels: the rest of the file is not served
                 return false;
             }
@@ -143,6 +163,14 @@ void CServedData::IndexFile(CFile& file)
                 s.nFlags = sample.pProblem ? CServedSample::kDamaged : 0;
                 labels.insert(labels.end(), sample.label.begin(), sample.label.end());
                 labelBytes += sample.label.size();
+                const QString shown = LabelToText(sample.label.data(), sample.label.size());
+                QString foldedShown = FoldWidth(shown);
+                if (foldedShown.size() != shown.size())
+                    foldedShown = shown; // not expected: every fold is one unit for one
+                text.insert(text.end(), shown.utf16(), shown.utf16() + shown.size());
+                folded.insert(folded.end(), foldedShown.utf16(), foldedShown.utf16() + foldedShown.size());
+                textUnits += static_cast<uint64_t>(shown.size());
+                textEnds.push_back(static_cast<uint32_t>(text.size()));
                 batch.push_back(s);
                 stats.AddSample(sample.nWidth, sample.nHeight, sample.nLineCount, sample.label.data(),
                     static_cast<int>(sample.label.size()));
@@ -253,7 +281,10 @@ std::shared_ptr<const std::vector<uint64_t>> CServedData::Passing(const CSampleQ
                 if (query.keep &&
                     !query.keep(file->id, s.nRecord, std::span(file->labels.data() + s.nLabelAt, s.nLabelBytes)))
                     continue;
-                if (filter.Keeps(FilterView(s, file->labels.data() + s.nLabelAt)))
+                const CSampleRef ref = FilterView(s, file->labels.data() + s.nLabelAt);
+                const qsizetype at = file->textAt[k], length = file->textAt[k + 1] - at;
+                if (filter.Keeps(ref, QStringView(file->text.data() + at, length),
+                        QStringView(file->folded.data() + at, length)))
                     out.push_back(high | k);
             }
         };

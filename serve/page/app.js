@@ -3,6 +3,9 @@
 'use strict';
 
 const TILE_W = 168, TILE_H = 96, CHUNK = 200, OVERSCAN_ROWS = 2;
+// Rows put in the page ahead of the scroll, beyond the overscan, so that a tile's image is asked
+// for before its row comes into view; and how far ahead (in screens) the samples are asked for.
+const AHEAD_ROWS = 4, AHEAD_SCREENS = 2;
 
 const state = {
   total: 0, complete: false, query: '', chunks: new Map(), tiles: new Map(),
@@ -76,51 +79,70 @@ function layout() {
   render(before !== measured.columns);
 }
 
+// Tiles that have left the view, kept to be filled again rather than made anew.
+const spareTiles = [];
+
 function makeTile(position, sample) {
-  const tile = document.createElement('div');
+  let tile = spareTiles.pop();
+  if (!tile) {
+    tile = document.createElement('div');
+    const caption = document.createElement('div');
+    caption.className = 'caption';
+    const record = document.createElement('span');
+    record.className = 'record';
+    const label = document.createElement('span');
+    label.className = 'label';
+    caption.append(record, label);
+    tile.append(document.createElement('img'), caption);
+  }
   tile.className = 'tile' + (sample.damaged ? ' damaged' : '') + (sample.change ? ' ' + sample.change : '');
   tile.dataset.file = sample.file;
   tile.dataset.record = sample.record;
   tile.dataset.position = position;
   tile.sample = sample; // its tooltip is written when the mouse first comes over it
+  tile.removeAttribute('title');
+  // A new image element each time: one whose src changes goes on showing the picture before until
+  // the new one has arrived.
   const img = document.createElement('img');
   img.decoding = 'async';
   img.alt = sample.text;
   if (sample.width > 0 && sample.height > 0)
     img.src = `/api/samples/${sample.file}/${sample.record}/image.png`;
-  const caption = document.createElement('div');
-  caption.className = 'caption';
-  const record = document.createElement('span');
-  record.className = 'record';
-  record.textContent = sample.record;
-  const label = document.createElement('span');
-  label.className = 'label';
-  label.textContent = sample.new_label !== undefined ? sample.new_label : sample.text;
-  caption.append(record, label);
-  tile.append(img, caption);
+  tile.firstChild.replaceWith(img);
+  tile.querySelector('.record').textContent = sample.record;
+  tile.querySelector('.label').textContent = sample.new_label !== undefined ? sample.new_label : sample.text;
   return tile;
 }
 
 function placeTile(tile, position) {
   const cols = columns();
-  tile.style.left = `${(position % cols) * TILE_W}px`;
-  tile.style.top = `${Math.floor(position / cols) * TILE_H}px`;
+  tile.style.transform = `translate(${(position % cols) * TILE_W}px, ${Math.floor(position / cols) * TILE_H}px)`;
 }
 
 // The positions whose tiles belong in the page now: the visible rows and a few around them.
-const view = {first: 0, last: 0};
+const view = {first: 0, last: 0, scrollTop: 0, down: true};
 
 // Puts the tiles of the visible rows (and a few around them) in the page, and no others.
 // `replace`: the columns have changed, so every tile moves.
 function render(replace = false) {
   const cols = columns();
   const scrollTop = $('grid').scrollTop;
-  view.first = Math.max(0, Math.floor(scrollTop / TILE_H) - OVERSCAN_ROWS) * cols;
-  view.last = Math.min(state.total, (Math.ceil((scrollTop + measured.height) / TILE_H) + OVERSCAN_ROWS) * cols);
+  if (scrollTop !== view.scrollTop) view.down = scrollTop > view.scrollTop;
+  view.scrollTop = scrollTop;
+  const before = OVERSCAN_ROWS + (view.down ? 0 : AHEAD_ROWS), after = OVERSCAN_ROWS + (view.down ? AHEAD_ROWS : 0);
+  view.first = Math.max(0, Math.floor(scrollTop / TILE_H) - before) * cols;
+  view.last = Math.min(state.total, (Math.ceil((scrollTop + measured.height) / TILE_H) + after) * cols);
+  // The samples of the screens ahead, asked for now so that they are here when their rows are.
+  const ahead = AHEAD_SCREENS * Math.ceil(measured.height / TILE_H) * cols;
+  const wanted = view.down ? Math.min(state.total, view.last + ahead) - 1 : Math.max(0, view.first - ahead);
+  const [low, high] = view.down ? [view.last, wanted] : [wanted, view.first];
+  for (let c = Math.floor(low / CHUNK); c * CHUNK <= high && c * CHUNK < state.total; ++c)
+    chunk(c).catch(() => {}); // a failure is shown when its rows are
   for (const [position, tile] of state.tiles) {
     if (position < view.first || position >= view.last) {
       tile.remove();
       state.tiles.delete(position);
+      spareTiles.push(tile);
     } else {
       if (replace) placeTile(tile, position);
       tile.classList.toggle('selected', position === state.selected);
@@ -359,7 +381,13 @@ async function start() {
   let timer = 0;
   $('filters').addEventListener('input', () => { clearTimeout(timer); timer = setTimeout(runQuery, 250); });
   $('filters').addEventListener('submit', (event) => { event.preventDefault(); runQuery(); });
-  $('grid').addEventListener('scroll', () => requestAnimationFrame(() => render()), {passive: true});
+  // One render a frame, however many scroll events the frame had.
+  let renderQueued = false;
+  $('grid').addEventListener('scroll', () => {
+    if (renderQueued) return;
+    renderQueued = true;
+    requestAnimationFrame(() => { renderQueued = false; render(); });
+  }, {passive: true});
   // One listener for every tile, made or to be made.
   const tileOf = (event) => event.target.closest('.tile');
   $('grid').addEventListener('click', (event) => {
