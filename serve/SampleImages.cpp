@@ -3,12 +3,9 @@
 #include "PagePng.h"
 #include "PngEncoder.h"
 
-#include "Dc.h"
-#include "PageDrawing.h"
-#include "PageLayout.h"
+#include "PagePicture.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <map>
 #include <memory>
@@ -75,19 +72,9 @@ QByteArray GrayImagePng(const CSampleRef& sample)
 
 QByteArray DrawnSamplePng(const CSampleRef& sample, const QString& title)
 {
-    const std::span<const CSampleRef> samples(&sample, 1);
-    const QSize extent = PageExtent(samples);
-    if (extent.isEmpty())
-        return QByteArray();
-    QImage image(extent, QImage::Format_RGB32);
+    const QImage image = DrawnOnWhite(std::span<const CSampleRef>(&sample, 1), title);
     if (image.isNull())
-        throw std::bad_alloc();
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        CDC dc(painter);
-        DrawPagePass(dc, samples, CString(title));
-    }
+        return QByteArray();
     CPngEncoder& encoder = ThreadEncoder();
     if (!encoder.Encode(image))
         return QByteArray();

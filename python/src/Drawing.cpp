@@ -4,13 +4,11 @@
 #include "OffscreenGui.h"
 #include "SampleObject.h"
 
-#include "Dc.h"
-#include "PageDrawing.h"
 #include "PageLayout.h"
+#include "PagePicture.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QPainter>
 
 #include <exception>
 #include <new>
@@ -73,21 +71,10 @@ py::object DrawSamples(py::handle sequence)
 std::optional<QImage> DrawPagePicture(std::span<const CSampleRef> samples)
 {
     const QSize extent = PageExtent(samples);
-    if (extent.isEmpty())
-        return QImage();
     if (4 * static_cast<int64_t>(extent.width()) * static_cast<int64_t>(extent.height()) >
         kLargestPictureBytes)
         return std::nullopt;
-    QImage picture(extent, QImage::Format_RGB32);
-    if (picture.isNull())
-        throw std::bad_alloc();
-    picture.fill(Qt::white);
-    {
-        QPainter painter(&picture);
-        CDC dc(painter);
-        DrawPagePass(dc, samples, CString());
-    }
-    return picture;
+    return DrawnOnWhite(samples);
 }
 
 PyObject* SampleReprPng(PyObject* self, PyObject*)
