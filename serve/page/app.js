@@ -106,8 +106,10 @@ function makeTile(position, sample) {
   const img = document.createElement('img');
   img.decoding = 'async';
   img.alt = sample.text;
-  if (sample.width > 0 && sample.height > 0)
-    img.src = `/api/samples/${sample.file}/${sample.record}/image.png`;
+  if (sample.width > 0 && sample.height > 0) {
+    img.dataset.src = `/api/samples/${sample.file}/${sample.record}/image.png`;
+    if (!view.fast) img.src = img.dataset.src;
+  }
   tile.firstChild.replaceWith(img);
   tile.querySelector('.record').textContent = sample.record;
   tile.querySelector('.label').textContent = sample.new_label !== undefined ? sample.new_label : sample.text;
@@ -116,11 +118,14 @@ function makeTile(position, sample) {
 
 function placeTile(tile, position) {
   const cols = columns();
-  tile.style.transform = `translate(${(position % cols) * TILE_W}px, ${Math.floor(position / cols) * TILE_H}px)`;
+  tile.style.left = `${(position % cols) * TILE_W}px`;
+  tile.style.top = `${Math.floor(position / cols) * TILE_H}px`;
 }
 
 // The positions whose tiles belong in the page now: the visible rows and a few around them.
-const view = {first: 0, last: 0, scrollTop: 0, down: true};
+// `fast`: the last frame scrolled more than half a screen; the tiles that fly past then ask for
+// their images only once the scroll slows (or stops), rather than for pictures never seen.
+const view = {first: 0, last: 0, scrollTop: 0, down: true, fast: false, settle: 0};
 
 // Puts the tiles of the visible rows (and a few around them) in the page, and no others.
 // `replace`: the columns have changed, so every tile moves.
@@ -128,7 +133,10 @@ function render(replace = false) {
   const cols = columns();
   const scrollTop = $('grid').scrollTop;
   if (scrollTop !== view.scrollTop) view.down = scrollTop > view.scrollTop;
+  view.fast = Math.abs(scrollTop - view.scrollTop) > measured.height / 2;
   view.scrollTop = scrollTop;
+  clearTimeout(view.settle);
+  if (view.fast) view.settle = setTimeout(() => render(), 100);
   const before = OVERSCAN_ROWS + (view.down ? 0 : AHEAD_ROWS), after = OVERSCAN_ROWS + (view.down ? AHEAD_ROWS : 0);
   view.first = Math.max(0, Math.floor(scrollTop / TILE_H) - before) * cols;
   view.last = Math.min(state.total, (Math.ceil((scrollTop + measured.height) / TILE_H) + after) * cols);
@@ -145,6 +153,8 @@ function render(replace = false) {
       spareTiles.push(tile);
     } else {
       if (replace) placeTile(tile, position);
+      const img = tile.firstChild;
+      if (!view.fast && img.dataset.src && !img.hasAttribute('src')) img.src = img.dataset.src;
       tile.classList.toggle('selected', position === state.selected);
     }
   }

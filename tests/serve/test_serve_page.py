@@ -91,6 +91,13 @@ def test_scrolling_to_the_end_shows_the_last_sample_and_few_tiles(serve, browser
     wait.until(lambda b: b.find_elements(By.CSS_SELECTOR, '#grid .tile[data-record="20000"]'))
     # Only the rows in view (and a few around them) are in the page.
     assert len(browser.find_elements(By.CSS_SELECTOR, "#grid .tile")) < 200
+    # The jump went past every row on the way too fast to ask for their images; the rows it
+    # lands on ask for theirs once it has stopped.
+    last = '#grid .tile[data-record="20000"] img'
+    wait.until(lambda b: b.find_element(By.CSS_SELECTOR, last).get_attribute("src"))
+    assert browser.execute_async_script(
+        "const [selector, done] = arguments; const img = document.querySelector(selector);"
+        "img.decode().then(() => done(img.naturalWidth > 0), () => done(false));", last)
 
 
 def test_keys_move_the_selection_and_open_a_sample(serve, demo, browser):
