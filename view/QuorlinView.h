@@ -9,6 +9,7 @@
 #include "CurationDesk.h"
 #include "FileReload.h"
 #include "FileStepper.h"
+#include "LinesInPlace.h"
 #include "PageNavigation.h"
 #include "PageReader.h"
 #include "PlaceMemory.h"
@@ -84,6 +85,7 @@ public:
     CShowOnly& ShowOnly() { return m_showOnly; }
     CCurationDesk& Desk() { return m_desk; }
     CPredictionsDesk& Predictions() { return m_predictions; }
+    CLinesInPlace& LinesInPlace() { return m_linesInPlace; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -115,6 +117,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Esc and Delete are the line editing's, while it takes them, before they are shortcuts.
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     /// A fit chosen follows the window's size.
     void resizeEvent(QResizeEvent* event) override;
@@ -131,6 +136,8 @@ private:
     /// follow, and a file read shows its page, gives the document its title and reports its
     /// damage. Returns bOpened.
     bool ShowFileRead(bool bOpened);
+    /// The sample selected and where it shows in the window, for the line editing.
+    std::optional<CLinesInPlace::CTarget> LinesTarget() const;
     /// Another page (or file) is shown: a status-bar text about a sample of the one before goes.
     void OnPageShown(bool bNewFile = false);
 
@@ -153,6 +160,7 @@ private:
     CShowOnly m_showOnly{m_grid};
     CCurationDesk m_desk{*this, m_navigator, m_grid};
     CPredictionsDesk m_predictions{*this, m_navigator, m_grid, m_desk};
+    CLinesInPlace m_linesInPlace{*this, m_desk};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };
