@@ -108,6 +108,7 @@ bool CLinesInPlace::OnPress(QPointF at)
         drag.nLine = best->nLine;
         drag.end = *best->end;
         drag.current = LineEndPoint(lines[best->nLine], *best->end);
+        drag.grabbedAt = pOn->ToSurface(QPointF(drag.current));
     } else if (best) {
         // A click on a line selects it; nothing is dragged.
         Repaint();
@@ -141,8 +142,9 @@ bool CLinesInPlace::OnMove(QPointF at)
         pViewport->setCursor(shape);
         return false;
     }
-    m_drag->current = m_drag->placement.SamplePointAt(at);
     const QPointF moved = at - m_drag->pressedAt;
+    // An end taken a little beside it moves with the mouse, never jumping to it.
+    m_drag->current = m_drag->placement.SamplePointAt(m_drag->nLine ? m_drag->grabbedAt + moved : at);
     m_drag->bFar = m_drag->bFar || std::hypot(moved.x(), moved.y()) >= QApplication::styleHints()->startDragDistance();
     Repaint();
     return true;

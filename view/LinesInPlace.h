@@ -83,6 +83,7 @@ private:
         std::optional<size_t> nLine; // an end of this line moved; none: a line added
         CLineEnd end = CLineEnd::First;
         QPointF pressedAt; // window device pixels
+        QPointF grabbedAt; // where the end moved showed then: it follows the mouse from there
         QPoint start; // of a line added, sample coordinates
         QPoint current; // where the end or the new line's second end is now
         bool bFar = false; // moved farther than a click's jitter
