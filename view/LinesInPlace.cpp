@@ -199,7 +199,8 @@ bool CLinesInPlace::TakesKey(int nKey, Qt::KeyboardModifiers modifiers) const
 {
     if (!m_bOn || (modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    return nKey == Qt::Key_Escape || (nKey == Qt::Key_Delete && SelectedLine() >= 0);
+    // Delete is the line editing's all the while: a press meant for a line never drops the sample.
+    return nKey == Qt::Key_Escape || nKey == Qt::Key_Delete;
 }
 
 bool CLinesInPlace::OnKey(int nKey, Qt::KeyboardModifiers modifiers)
@@ -208,8 +209,10 @@ bool CLinesInPlace::OnKey(int nKey, Qt::KeyboardModifiers modifiers)
         return false;
     if (nKey == Qt::Key_Escape)
         Leave();
-    else
+    else if (SelectedLine() >= 0)
         RemoveSelectedLine();
+    else
+        Say(Translate("CLinesInPlace", "Click a line of the sample selected to select it; Delete then removes it."));
     return true;
 }
 

@@ -53,10 +53,10 @@ public:
     bool OnPress(QPointF windowDevicePoint);
     bool OnMove(QPointF windowDevicePoint);
     bool OnRelease(QPointF windowDevicePoint);
-    /// Whether a key is the line editing's before it is a shortcut's: Esc while on, Delete
-    /// while on with a line selected.
+    /// Whether a key is the line editing's before it is a shortcut's: Esc and Delete while on.
     bool TakesKey(int nKey, Qt::KeyboardModifiers modifiers) const;
-    /// Esc leaves the line editing; Delete removes the line selected. True when taken.
+    /// Esc leaves the line editing; Delete removes the line selected, or with none says how to
+    /// select one. True when taken.
     bool OnKey(int nKey, Qt::KeyboardModifiers modifiers);
     /// Draws the handles over the sample selected, on a painter over the window in device pixels.
     void Paint(QPainter& painter) const;

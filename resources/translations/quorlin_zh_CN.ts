@@ -322,6 +322,10 @@ Its marks are not shown, and no change is added to it.</source>
         <source>Leave Line &amp;Editing</source>
         <translation>退出线编辑(&amp;E)</translation>
     </message>
+    <message>
+        <source>Click a line of the sample selected to select it; Delete then removes it.</source>
+        <translation>单击所选样本的一条线以选中它，然后按 Delete 删除它。</translation>
+    </message>
 </context>
 <context>
     <name>CPageNavigator</name>

@@ -218,6 +218,11 @@ TEST_F(LinesInPlaceTest, AddedAndRemovedLinesUndoneAndRedoneAreEachOneLinesChang
         change = OnlyNewChange(3);
         EXPECT_EQ(change.lines, one);
         EXPECT_EQ(View()->Desk().LinesNow(View()->Sample(2)), one);
+        // With no line selected, Delete removes nothing and drops nothing.
+        ASSERT_EQ(View()->LinesInPlace().SelectedLine(), -1);
+        Keys(QKeyCombination(Qt::Key_Delete));
+        EXPECT_EQ(Written().size(), 4u);
+        EXPECT_TRUE(StatusText().contains(QStringLiteral("Click a line"))) << StatusText().toStdString();
 
         // Esc leaves: a drag draws nothing, and Delete drops the sample again.
         Keys(QKeyCombination(Qt::Key_Escape));
