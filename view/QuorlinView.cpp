@@ -102,8 +102,11 @@ std::optional<CLinesInPlace::CTarget> CQuorlinView::LinesTarget() const
     const std::optional<CSampleMark> mark = m_navigator.MarkShown();
     if (!mark)
         return std::nullopt;
-    return CLinesInPlace::CTarget{Sample(mark->nSlot),
-        PageSamplePlacements(*this, mark->nSlot, m_zoom.Level().Scale(), QPointF(GetDeviceScrollPosition()))};
+    // A sample without an image has nowhere its lines could be moved to.
+    std::vector<CSamplePlacement> placements =
+        PageSamplePlacements(*this, mark->nSlot, m_zoom.Level().Scale(), QPointF(GetDeviceScrollPosition()));
+    std::erase_if(placements, [](const CSamplePlacement& placement) { return placement.IsEmpty(); });
+    return CLinesInPlace::CTarget{Sample(mark->nSlot), std::move(placements)};
 }
 
 QString CQuorlinView::MarksCountText() const { return m_desk.CountsText(); }
