@@ -10,6 +10,7 @@
 #include "PageDrawing.h"
 #include "PageLayout.h"
 #include "SamplePlacement.h"
+#include "PageTitle.h"
 #include "SampleDetails.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"
