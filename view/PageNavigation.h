@@ -124,13 +124,15 @@ private:
         int64_t nNumber = 0; ///< the page, or the record
         bool bMark = false; ///< the record is marked (and told when it is not shown)
         bool bTellMissing = false; ///< a page that does not exist is told (Go To)
+        bool bPaging = false; ///< Page Down or Up: the sample marked stays marked, as paging leaves it
     };
     /// Starts the pass that finds the samples shown in the file held.
     void StartShownPass();
     /// Shows the shown target once the pass has found its page.
     void TryShownTarget();
-    /// Shows shown page nPage, which the pass has found whole, marking slot nMarkSlot (-1: none).
-    void ShowShownPage(int64_t nPage, int nMarkSlot);
+    /// Shows shown page nPage, which the pass has found whole, marking slot nMarkSlot (-1: none);
+    /// the mark before goes unless bPaging.
+    void ShowShownPage(int64_t nPage, int nMarkSlot, bool bPaging);
     /// News from the pass of the samples shown, on the window's thread.
     void OnShownNews();
     /// Marks the sample in the slot of the page just shown, names it, and tells the grid.

@@ -100,13 +100,13 @@ void CPageNavigator::ShowRecord(int64_t nRecord, bool bMark)
 void CPageNavigator::NextShownPage()
 {
     const int64_t from = m_shownTarget && m_shownTarget->kind == ShownTarget::Page ? m_shownTarget->nNumber : m_nShownPage;
-    m_shownTarget = ShownTarget{ShownTarget::Page, from + 1};
+    m_shownTarget = ShownTarget{ShownTarget::Page, from + 1, false, false, true};
     TryShownTarget();
 }
 
 void CPageNavigator::PreviousShownPage()
 {
-    m_shownTarget = ShownTarget{ShownTarget::Page, std::max<int64_t>(m_nShownPage - 1, 1)};
+    m_shownTarget = ShownTarget{ShownTarget::Page, std::max<int64_t>(m_nShownPage - 1, 1), false, false, true};
     TryShownTarget();
 }
 
@@ -177,14 +177,15 @@ void CPageNavigator::TryShownTarget()
     if (found.nShown < nPage * perPage && !bDone)
         return wait();
     stop();
-    ShowShownPage(nPage, nMarkSlot);
+    ShowShownPage(nPage, nMarkSlot, target.bPaging);
 }
 
-void CPageNavigator::ShowShownPage(int64_t nPage, int nMarkSlot)
+void CPageNavigator::ShowShownPage(int64_t nPage, int nMarkSlot, bool bPaging)
 {
     const int perPage = std::max(m_view.Page().m_nSamplesPerPage, 1);
     const std::vector<CRecordPlace> places = m_shown.Places((nPage - 1) * perPage, perPage);
-    m_mark.reset();
+    if (!bPaging)
+        m_mark.reset();
     m_nShownPage = static_cast<int32_t>(std::min<int64_t>(nPage, INT32_MAX));
     if (!m_view.ShowRecords(places))
         return;
