@@ -411,6 +411,7 @@ void CQuorlinView::OnFileChanged()
     m_desk.OnFileChanged();
     m_predictions.OnFileChanged();
     m_grid.OnFileChanged();
+    m_showOnly.OnFileChanged();
 }
 
 bool CQuorlinView::ShowRecords(std::span<const CRecordPlace> places)

@@ -64,14 +64,9 @@ bool CShowOnly::Show(const CShowChoice& choice, QString* pProblem)
                                                 const CSampleRef& sample) { return filter->Keeps(sample); });
             };
             break;
-        default: {
-            const CShownSamples::Keeps marked =
-                m_markKeeps ? m_markKeeps(static_cast<CShowChoice::Kind>(choice.nKind)) : CShownSamples::Keeps{};
-            makeKeeps = [marked] {
-                return marked ? marked : CShownSamples::Keeps([](const CSampleRef&) { return false; });
-            };
+        default:
+            makeKeeps = MarksMaker(static_cast<CShowChoice::Kind>(choice.nKind));
             break;
-        }
         }
     } catch (const std::invalid_argument& e) {
         if (pProblem)
@@ -93,6 +88,23 @@ bool CShowOnly::Show(const CShowChoice& choice, QString* pProblem)
         nAt = m_grid.Selected();
     m_navigator.ShowOnly(std::move(makeKeeps), nAt, bMark);
     return true;
+}
+
+CPageNavigator::KeepsMaker CShowOnly::MarksMaker(CShowChoice::Kind kind) const
+{
+    const CShownSamples::Keeps marked = m_markKeeps ? m_markKeeps(kind) : CShownSamples::Keeps{};
+    return [marked] { return marked ? marked : CShownSamples::Keeps([](const CSampleRef&) { return false; }); };
+}
+
+void CShowOnly::OnFileChanged()
+{
+    const bool bMarkKind = m_choice.nKind != CShowChoice::All && m_choice.nKind != CShowChoice::Damaged &&
+        m_choice.nKind != CShowChoice::Filtered;
+    if (!m_navigator.ShowsSome() || !bMarkKind)
+        return;
+    CPageNavigator::KeepsMaker makeKeeps = MarksMaker(static_cast<CShowChoice::Kind>(m_choice.nKind));
+    m_grid.SetKeeps(makeKeeps());
+    m_navigator.ShowOnly(std::move(makeKeeps), 1, false);
 }
 
 void CShowOnly::OnShow()

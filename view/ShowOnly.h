@@ -6,13 +6,13 @@
 // samples shown (five at a time) at the one selected. All samples shows every page again.
 
 #include "CmdTarget.h"
+#include "PageNavigation.h"
 #include "ShowDlg.h"
 #include "ShownSamples.h"
 #include "TcsSample.h"
 
 #include <functional>
 
-class CPageNavigator;
 class CSampleGrid;
 class CViewHost;
 
@@ -36,12 +36,18 @@ public:
     bool Show(const CShowChoice& choice, QString* pProblem = nullptr);
     const CShowChoice& Choice() const { return m_choice; }
 
+    /// The view holds another file: a kind of the marks is of that file's marks.
+    void OnFileChanged();
+
     void OnShow();
     void OnUpdateShow(CCmdUI* pCmdUI);
 
     bool OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI) override;
 
 private:
+    /// The tests of a kind of the marks, as the marks stand now: always false when none tells.
+    CPageNavigator::KeepsMaker MarksMaker(CShowChoice::Kind kind) const;
+
     CViewHost& m_view;
     CPageNavigator& m_navigator;
     CSampleGrid& m_grid;

@@ -280,4 +280,27 @@ TEST_F(ShownPagesTest, AllSamplesGivesBackTheFilesPagesAtTheSampleSelected)
     EXPECT_EQ(View()->m_nSamples, 5);
 }
 
+TEST_F(ShownPagesTest, AKindOfTheMarksIsOfTheMarksOfTheFileShown)
+{
+    // Record 5 dropped in another file, record 2 in this one; Show Dropped here, then that file.
+    tcs::Writer other = TcsFile(12);
+    const QString otherPath = m_files.Save(other, "other.tcs");
+    Open(otherPath);
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(4));
+    Command(ID_EDIT_DROP);
+    Open(m_path);
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(1));
+    Command(ID_EDIT_DROP);
+    CShowChoice dropped;
+    dropped.nKind = CShowChoice::Dropped;
+    ASSERT_TRUE(View()->ShowOnly().Show(dropped));
+    Command(ID_VIEW_GRID);
+    WaitForShownPage(1);
+    EXPECT_EQ(PageRecords(), (std::vector<int64_t>{2}));
+    Open(otherPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->Navigator().ShownPage() == 1 && View()->m_nSamples > 0; }, 20000));
+    ASSERT_EQ(View()->m_nSamples, 1);
+    EXPECT_EQ(View()->Sample(0).nRecord, 5);
+}
+
 } // namespace
