@@ -94,9 +94,3 @@ QString ShownLocationText(const CPageReader& page, int32_t nShownPage, const CSh
         text += Translate("LocationText", " \u00b7 file damaged");
     return text;
 }
-
-QString ShownPageTitle(const QString& fileTitle, int32_t nShownPage)
-{
-    // Both filled in one pass, so a '%' in the file title is never taken for a placeholder.
-    return Translate("LocationText", "%1--Shown page %2").arg(fileTitle, QString::number(nShownPage));
-}

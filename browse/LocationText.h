@@ -25,8 +25,5 @@ QString GridLocationText(const CPageReader& page, int64_t nFirst, int64_t nLast,
 /// them; with the same ending as LocationText for a damaged file.
 QString ShownLocationText(const CPageReader& page, int32_t nShownPage, const CShownFound& found, const CFileTotals& totals);
 
-/// The caption's title of a page made of samples shown: "sample01--Shown page 3".
-QString ShownPageTitle(const QString& fileTitle, int32_t nShownPage);
-
 /// A count as the pane shows it: 4,911.
 QString CountText(int64_t nCount);

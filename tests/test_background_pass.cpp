@@ -5,6 +5,7 @@
 #include "LabelSearch.h"
 #include "LocationText.h"
 #include "PageReader.h"
+#include "PageTitle.h"
 #include "ShownSamples.h"
 #include "TotalsPass.h"
 

@@ -10,6 +10,7 @@
 #include "PageDrawing.h"
 #include "PageLayout.h"
 #include "LocationText.h"
+#include "PageTitle.h"
 #include "SampleDetails.h"
 #include "ShownKinds.h"
 #include "QuorlinDoc.h"

@@ -1542,10 +1542,6 @@ are still read).</source>
         <source>Finding the samples shown…</source>
         <translation>正在查找显示的样本…</translation>
     </message>
-    <message>
-        <source>%1--Shown page %2</source>
-        <translation>%1--显示页第 %2 页</translation>
-    </message>
 </context>
 <context>
     <name>NewTcsOptions</name>
@@ -1598,6 +1594,10 @@ are still read).</source>
     <message>
         <source>%1--Page %2</source>
         <translation>%1--第 %2 页</translation>
+    </message>
+    <message>
+        <source>%1--Shown page %2</source>
+        <translation>%1--显示页第 %2 页</translation>
     </message>
 </context>
 <context>
@@ -2971,6 +2971,14 @@ tcstool 命令 --help 显示该命令的选项。
 </source>
         <translation>  serve 文件... [--port N]   通过 HTTP 提供在浏览器中查看数据集的网页
 </translation>
+    </message>
+    <message>
+        <source>cannot find the program of the drawing commands: /proc/self/exe: %1</source>
+        <translation>找不到绘制命令的程序：/proc/self/exe：%1</translation>
+    </message>
+    <message>
+        <source>cannot run the program of the drawing commands, %1: %2</source>
+        <translation>无法运行绘制命令的程序 %1：%2</translation>
     </message>
 </context>
 </TS>
