@@ -2,10 +2,12 @@
 // dragged out across the image, a line clicked and removed with Delete or the sample's menu,
 // each one lines change written on release with the coordinates of the sample's own pixels, at
 // 100% and at other zooms, on either copy of a page and in the grid; Undo and Redo appending the
-// inverse; Esc leaving; the most lines a record holds told in the status bar.
+// inverse; Esc leaving; the most lines a record holds told in the status bar; on a page of the
+// samples shown, the record shown changed.
 #include "ChangesFile.h"
 #include "RecordHash.h"
 #include "SampleMarks.h"
+#include "ShowDlg.h"
 #include "support/ShellFixture.h"
 
 #include <QContextMenuEvent>
@@ -302,6 +304,45 @@ TEST_F(LinesInPlaceTest, ARecordHoldingTheMostLinesTakesNoMoreAndTheStatusBarSay
     const CChange change = OnlyNewChange(0);
     ASSERT_EQ(change.lines.size(), 20u);
     EXPECT_EQ(change.lines.back(), (CGroundTruthLine{1, 1, 9, 9})) << "the later of the lines at that end";
+}
+
+TEST_F(LinesInPlaceTest, OnAPageOfTheSamplesShownTheChangeIsOfTheRecordShown)
+{
+    // Records 3 and 6 are 50 wide, the others 60: the page of those 50 wide holds 3 and 6.
+    tcs::Writer w;
+    w.Header(40);
+    for (int k = 1; k <= 7; ++k)
+        w.Add(tcs::MakeRecord(k == 3 || k == 6 ? 50 : kWidth, kHeight, "A" + std::to_string(k), {{5, 5, 30, 5}}));
+    m_path = m_files.Save(w, "shown.tcs");
+    Open(m_path);
+    WaitForTotals();
+    CShowChoice choice;
+    choice.nKind = CShowChoice::Filtered;
+    choice.width = QStringLiteral("50..50");
+    ASSERT_TRUE(View()->ShowOnly().Show(choice));
+    Command(ID_VIEW_GRID); // the grid View > Show turned on, left for the pages
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return View()->Navigator().ShownPage() > 0 && !View()->Navigator().WaitsForShownPage(); }, 20000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(View()->m_nSamples, 2);
+    ASSERT_EQ(View()->Sample(1).nRecord, 6);
+
+    View()->Navigator().MarkSample(1);
+    Command(ID_EDIT_LINES_IN_PLACE);
+    Paint();
+    Drag(PagePoint(1, QPointF(30, 5)), PagePoint(1, QPointF(20, 30)));
+    const CChange change = OnlyNewChange(0);
+    EXPECT_EQ(change.nRecord, 6);
+    EXPECT_EQ(change.lines, (std::vector<CGroundTruthLine>{{5, 5, 20, 30}}));
+    // Record 6 begins after the header and five records: four 60 wide, one 50 (12 bytes of
+    // fields, one line, two label units, the pixels).
+    QFile file(m_path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qsizetype wide = 12 + 8 + 4 + kWidth * kHeight;
+    const qsizetype narrow = 12 + 8 + 4 + 50 * kHeight;
+    const QByteArray record = file.readAll().mid(40 + 4 * wide + narrow, narrow);
+    EXPECT_EQ(change.sha256,
+        Sha256Of({reinterpret_cast<const unsigned char*>(record.constData()), static_cast<size_t>(record.size())}));
 }
 
 } // namespace
