@@ -323,10 +323,16 @@ const CTcsSample* CSampleGrid::SampleAt(QPoint windowDevicePoint) const
 
 const CTcsSample* CSampleGrid::SelectedSample() const
 {
+    const int i = SelectedIndex();
+    return i < 0 ? nullptr : &m_picture.Samples()[static_cast<size_t>(i)];
+}
+
+int CSampleGrid::SelectedIndex() const
+{
     for (int i = 0; i < m_picture.Shown(); ++i)
         if (m_picture.Samples()[static_cast<size_t>(i)].nRecord == m_nSelected)
-            return &m_picture.Samples()[static_cast<size_t>(i)];
-    return nullptr;
+            return i;
+    return -1;
 }
 
 void CSampleGrid::Select(int64_t nRecord)
