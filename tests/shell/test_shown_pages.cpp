@@ -52,6 +52,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    /// View > Show Dropped, and the grid left: the first page of the samples dropped.
+    void ShowDropped()
+    {
+        CShowChoice dropped;
+        dropped.nKind = CShowChoice::Dropped;
+        ASSERT_TRUE(View()->ShowOnly().Show(dropped));
+        Command(ID_VIEW_GRID);
+        WaitForShownPage(1);
+    }
+
     void WaitForShownPage(int32_t nPage)
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return View()->Navigator().ShownPage() == nPage; }, 20000)) << nPage;
@@ -241,11 +251,7 @@ TEST_F(ShownPagesTest, AClickTheMouseAndAMarkNameTheRecordShown)
     // The marks made: Show Dropped makes pages of record 24 and another dropped.
     QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(4));
     Command(ID_EDIT_DROP);
-    CShowChoice dropped;
-    dropped.nKind = CShowChoice::Dropped;
-    ASSERT_TRUE(View()->ShowOnly().Show(dropped));
-    Command(ID_VIEW_GRID);
-    WaitForShownPage(1);
+    ShowDropped();
     EXPECT_EQ(PageRecords(), (std::vector<int64_t>{24, 31}));
 }
 
@@ -291,11 +297,7 @@ TEST_F(ShownPagesTest, AKindOfTheMarksIsOfTheMarksOfTheFileShown)
     Open(m_path);
     QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(1));
     Command(ID_EDIT_DROP);
-    CShowChoice dropped;
-    dropped.nKind = CShowChoice::Dropped;
-    ASSERT_TRUE(View()->ShowOnly().Show(dropped));
-    Command(ID_VIEW_GRID);
-    WaitForShownPage(1);
+    ShowDropped();
     EXPECT_EQ(PageRecords(), (std::vector<int64_t>{2}));
     Open(otherPath);
     ASSERT_TRUE(QTest::qWaitFor([&] { return View()->Navigator().ShownPage() == 1 && View()->m_nSamples > 0; }, 20000));
