@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -77,6 +79,20 @@ void CPageNavigator::ShowOnly(KeepsMaker makeKeeps, int64_t nAtRecord, bool bMar
     if (!m_view.Page().m_bFileOpen)
         return;
     ShowRecord(std::max<int64_t>(nAtRecord, 1), bMark);
+}
+
+bool CPageNavigator::ShowsNone() const
+{
+    if (!ShowsSome() || !m_view.Page().m_bFileOpen)
+        return false;
+    for (;;) {
+        const CShownFound found = ShownFound();
+        if (found.nShown > 0)
+            return false;
+        if (found.bComplete || found.bFailed)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 CShownLookup::Kind CPageNavigator::IsShown(int64_t nRecord) const

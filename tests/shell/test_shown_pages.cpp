@@ -3,11 +3,13 @@
 // and a mark name the record shown; all samples gives back the file's pages at the selection.
 #include "support/ShellFixture.h"
 
+#include "ChangesFile.h"
 #include "FindDlg.h"
 #include "GoToDlg.h"
 #include "SampleDetails.h"
 #include "ShowDlg.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -303,6 +305,45 @@ TEST_F(ShownPagesTest, AKindOfTheMarksIsOfTheMarksOfTheFileShown)
     ASSERT_TRUE(QTest::qWaitFor([&] { return View()->Navigator().ShownPage() == 1 && View()->m_nSamples > 0; }, 20000));
     ASSERT_EQ(View()->m_nSamples, 1);
     EXPECT_EQ(View()->Sample(0).nRecord, 5);
+}
+
+TEST_F(ShownPagesTest, EachKindOfTheMarksMakesThePagesOfItsSamples)
+{
+    // Predictions: record 3's agrees with its label "Ｒ３", 4's and 10's differ; record 10 is then
+    // relabelled to its prediction, and record 7 flagged.
+    const QString predictions = m_files.QPath("p.jsonl");
+    QFile file(predictions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"record\": 3, \"text\": \"\xef\xbc\xb2\xef\xbc\x93\"}\n"
+               "{\"record\": 4, \"text\": \"X\"}\n"
+               "{\"record\": 10, \"text\": \"B\"}\n");
+    file.close();
+    ASSERT_TRUE(View()->Predictions().Open(predictions));
+    Key(Qt::Key_PageDown);
+    CChange relabel;
+    relabel.op = CChangeOp::Relabel;
+    relabel.label = QStringLiteral("B");
+    ASSERT_TRUE(View()->Desk().Make(View()->Sample(4), relabel));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(1));
+    Command(ID_EDIT_FLAG);
+
+    struct Case {
+        CShowChoice::Kind kind;
+        std::vector<int64_t> records;
+    };
+    const Case cases[] = {
+        {CShowChoice::Differing, {4}},
+        {CShowChoice::Flagged, {7}},
+        {CShowChoice::Changed, {10}},
+    };
+    for (const Case& c : cases) {
+        CShowChoice choice;
+        choice.nKind = c.kind;
+        ASSERT_TRUE(View()->ShowOnly().Show(choice));
+        Command(ID_VIEW_GRID);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return View()->m_nSamples > 0; }, 20000)) << c.kind;
+        EXPECT_EQ(PageRecords(), c.records) << c.kind;
+    }
 }
 
 } // namespace
