@@ -344,6 +344,18 @@ TEST_F(ShownPagesTest, EachKindOfTheMarksMakesThePagesOfItsSamples)
         ASSERT_TRUE(QTest::qWaitFor([&] { return View()->m_nSamples > 0; }, 20000)) << c.kind;
         EXPECT_EQ(PageRecords(), c.records) << c.kind;
     }
+
+    // F8 goes among the samples shown: record 10's changed label agrees, 7 is flagged but not
+    // shown, so from 4 on pages of those differing there is no next.
+    CShowChoice differing;
+    differing.nKind = CShowChoice::Differing;
+    ASSERT_TRUE(View()->ShowOnly().Show(differing));
+    Command(ID_VIEW_GRID);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->m_nSamples > 0; }, 20000));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(0));
+    Keys(QKeyCombination(Qt::Key_F8));
+    EXPECT_EQ(StatusText(), QStringLiteral("No sample after this one differs from its prediction or is flagged."));
+    EXPECT_EQ(PageRecords(), (std::vector<int64_t>{4}));
 }
 
 } // namespace
