@@ -130,6 +130,10 @@ void CPageNavigator::TryShownTarget()
 {
     if (!m_shownTarget || !m_view.Page().m_bFileOpen)
         return;
+    const ShownTarget target = *m_shownTarget;
+    // The record looked up before the count is taken, so that the count is never older than the
+    // places looked at (the pass adds to them meanwhile).
+    const CShownLookup at = target.kind == ShownTarget::Record ? m_shown.Lookup(target.nNumber) : CShownLookup{};
     const CShownFound found = ShownFound();
     const bool bDone = found.bComplete || found.bFailed;
     const int perPage = std::max(m_view.Page().m_nSamplesPerPage, 1);
@@ -144,7 +148,6 @@ void CPageNavigator::TryShownTarget()
         if (pFrame && pFrame->GetMessageText() == WaitingText())
             pFrame->SetMessageText({});
     };
-    const ShownTarget target = *m_shownTarget;
     int64_t nPage = 0;
     int nMarkSlot = -1;
     switch (target.kind) {
@@ -165,7 +168,6 @@ void CPageNavigator::TryShownTarget()
         }
         break;
     case ShownTarget::Record: {
-        const CShownLookup at = m_shown.Lookup(target.nNumber);
         // A record not shown: the page of the first shown after it, once that one is found.
         if (at.kind == CShownLookup::NotYet || (at.kind == CShownLookup::NotShown && at.nIndex >= found.nShown && !bDone))
             return wait();
