@@ -98,9 +98,9 @@ void CSampleGrid::OnGrid()
     } else {
         m_bOn = false;
         const int64_t nShow = m_nSelected > 0 ? m_nSelected : m_nFirst;
-        // Showing only some, the pages are of those; a grid left with none of them shows every
-        // sample again, as there is no page of none to show.
-        const bool bNoneShown = m_keeps && m_picture.Shown() == 0;
+        // Showing only some, the pages are of those; when there are none of them in the file,
+        // the grid left shows every sample again, as there is no page of none to show.
+        const bool bNoneShown = m_keeps && m_picture.Shown() == 0 && m_navigator.ShowsNone();
         m_picture.SetSamples({});
         if (bNoneShown) {
             m_keeps = {};
