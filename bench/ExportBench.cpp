@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -53,6 +54,27 @@ void RunInEmptyFolder(const QString& program, const QStringList& arguments, cons
             "failed: " + (program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString());
 }
 
+/// Before each timed run: removes what earlier runs wrote at these names (folders or files) and
+/// writes back what the file system still holds of them. Removing the 30000 files of the run
+/// before, or waiting on the write-back of its pages, is no part of either side's export.
+std::function<void()> Clean(const QStringList& outputs)
+{
+    return [outputs] {
+        for (const QString& output : outputs) {
+            if (QFileInfo(output).isDir())
+                QDir(output).removeRecursively();
+            else
+                QFile::remove(output);
+        }
+        const int fd = ::open(QFileInfo(outputs.first()).absolutePath().toLocal8Bit().constData(),
+            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::syncfs(fd);
+            ::close(fd);
+        }
+    };
+}
+
 struct Exporters {
     QString ours;
     QString theirs;
@@ -78,6 +100,8 @@ struct Exporters {
                 QStringList{QStringLiteral("--encoder"), encoder},
             theirs);
     }
+    /// Cleans both outputs before each timed run.
+    std::function<void()> Clean() const { return bench::Clean({ours, theirs}); }
     /// Throws unless both folders hold the same pixels and labels.
     void CheckSameSamples() const
     {
@@ -106,7 +130,7 @@ int ReportAgainstPools(const std::string& subject, const Exporters& run, const Q
     for (const PoolEncoder& pool : kPools) {
         const QString encoder = QString::fromLatin1(pool.encoder);
         const Pair pair = TimePair([&] { run.Tcstool(file, options); },
-            [&] { run.Pool(QStringLiteral("png"), encoder, file, options); }, repetitions);
+            [&] { run.Pool(QStringLiteral("png"), encoder, file, options); }, repetitions, run.Clean());
         if (!checked) {
             run.CheckSameSamples();
             checked = true;
@@ -134,7 +158,7 @@ int ReportSpeedUpCurve(const Exporters& run, const QString& file, const QStringL
         const Pair pair = TimePair(
             [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QString::number(j)}); },
             [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")}); },
-            repetitions);
+            repetitions, run.Clean());
         const double speedUp = pair.subject > 0 ? pair.baseline / pair.subject : 0;
         const double target = 0.8 * j;
         const bool pass = speedUp >= target;
@@ -227,13 +251,9 @@ bool ReportRenderManyFiles(const Files& files, int repetitions)
     const QString folder = SmallFiles(files.smallStrings, files.dir, kFiles);
     const QString many = QString::fromStdString(files.dir + "/render-many");
     const QString one = QString::fromStdString(files.dir + "/render-one.pdf");
-    const Pair pair = TimePair(
-        [&] {
-            QDir(many).removeRecursively();
-            Render({folder, QStringLiteral("--all"), QStringLiteral("-o"), many});
-        },
+    const Pair pair = TimePair([&] { Render({folder, QStringLiteral("--all"), QStringLiteral("-o"), many}); },
         [&] { Render({QString::fromStdString(files.smallStrings), QStringLiteral("--all"), QStringLiteral("-o"), one}); },
-        repetitions);
+        repetitions, Clean({many, one}));
     QDir(many).removeRecursively();
     QFile::remove(one);
     return ReportRatio("tcstool render --all, 10000 files of 3 samples", "the same samples as one file", pair, 2.0);
@@ -353,12 +373,12 @@ int ContainerMeasures(const Exporters& run, const QString& small, int repetition
                 misses += !ReportRatio(subject + OnCores(), std::string(pool.name) + ", one writer",
                     TimePair(tcstool,
                         [&] { intoContainers.Pool(name, QString::fromLatin1(pool.encoder), small, {}); },
-                        repetitions),
+                        repetitions, intoContainers.Clean()),
                     1.0 / 4);
         ReportPairFigure(subject, "numpy + PIL + " + std::string(lmdb ? "lmdb" : "tarfile") + " script",
-            TimePair(tcstool, script, 3));
+            TimePair(tcstool, script, 3, intoContainers.Clean()));
         misses += !ReportRatio(subject, "tcstool export (PNG files), the same",
-            TimePair(tcstool, [&] { run.Tcstool(small, {}); }, repetitions), 1.3);
+            TimePair(tcstool, [&] { run.Tcstool(small, {}); }, repetitions, Clean({ours, run.ours})), 1.3);
     }
     QDir(ours).removeRecursively();
     QDir(theirs).removeRecursively();
@@ -378,7 +398,7 @@ int ExportMeasures(const Files& files, int repetitions)
     const QStringList first = {QStringLiteral("--to"), QString::number(kLargeSamples)};
     misses += ReportAgainstPools("tcstool export, first 300 large samples", run, big, first, repetitions);
     ReportPairFigure("tcstool export, first 300 large samples", "numpy + PIL script, one process",
-        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions));
+        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions, run.Clean()));
     ReportCpuPerSample("CPU, first 300 large samples", run, big, first, kLargeSamples);
     misses += ReportSpeedUpCurve(run, big, {QStringLiteral("--to"), QString::number(kCurveSamples)}, 3);
     misses += ReportExportMemory(files.big, files.dir);
@@ -387,7 +407,7 @@ int ExportMeasures(const Files& files, int repetitions)
     const int smallSamples = files.smallSamples;
     misses += ReportAgainstPools("tcstool export, small samples (80 x 50)", run, small, {}, repetitions);
     ReportPairFigure("tcstool export, small samples (80 x 50)", "numpy + PIL script, one process",
-        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, kReportRepetitions));
+        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, kReportRepetitions, run.Clean()));
     ReportCpuPerSample("CPU, small samples (80 x 50)", run, small, {}, smallSamples);
 
     misses += ContainerMeasures(run, small, repetitions);
@@ -397,7 +417,7 @@ int ExportMeasures(const Files& files, int repetitions)
     const QString pdf = QString::fromStdString(files.dir + "/render-all.pdf");
     misses += !ReportRatio("tcstool render --all, 120 pages", "tcstool export of the same file",
         TimePair([&] { Render({pages, QStringLiteral("--all"), QStringLiteral("-o"), pdf}); },
-            [&] { run.Tcstool(pages, {}); }, repetitions),
+            [&] { run.Tcstool(pages, {}); }, repetitions, Clean({pdf, run.ours})),
         2.0);
     misses += !ReportRenderManyFiles(files, 3);
 

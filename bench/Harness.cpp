@@ -51,12 +51,23 @@ std::string Time(double seconds)
 
 Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions)
 {
-    subject();
-    baseline();
+    return TimePair(subject, baseline, repetitions, {});
+}
+
+Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions,
+    const std::function<void()>& prepare)
+{
+    const auto run = [&](const std::function<void()>& f) {
+        if (prepare)
+            prepare();
+        return Seconds(f);
+    };
+    run(subject);
+    run(baseline);
     std::vector<double> a, b;
     for (int k = 0; k < repetitions; ++k) {
-        a.push_back(Seconds(subject));
-        b.push_back(Seconds(baseline));
+        a.push_back(run(subject));
+        b.push_back(run(baseline));
     }
     return {Median(a), Median(b)};
 }
