@@ -100,8 +100,9 @@ struct Exporters {
                 QStringList{QStringLiteral("--encoder"), encoder},
             theirs);
     }
-    /// Cleans both outputs before each timed run.
-    std::function<void()> Clean() const { return bench::Clean({ours, theirs}); }
+    /// Clean ours and theirs, one before each timed run of its side.
+    std::function<void()> CleanOurs() const { return Clean({ours}); }
+    std::function<void()> CleanTheirs() const { return Clean({theirs}); }
     /// Throws unless both folders hold the same pixels and labels.
     void CheckSameSamples() const
     {
@@ -130,7 +131,8 @@ int ReportAgainstPools(const std::string& subject, const Exporters& run, const Q
     for (const PoolEncoder& pool : kPools) {
         const QString encoder = QString::fromLatin1(pool.encoder);
         const Pair pair = TimePair([&] { run.Tcstool(file, options); },
-            [&] { run.Pool(QStringLiteral("png"), encoder, file, options); }, repetitions, run.Clean());
+            [&] { run.Pool(QStringLiteral("png"), encoder, file, options); }, repetitions, run.CleanOurs(),
+            run.CleanTheirs());
         if (!checked) {
             run.CheckSameSamples();
             checked = true;
@@ -156,9 +158,13 @@ int ReportSpeedUpCurve(const Exporters& run, const QString& file, const QStringL
         if (j == 1)
             break;
         const Pair pair = TimePair(
-            [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QString::number(j)}); },
-            [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")}); },
-            repetitions, run.Clean());
+            [&] {
+                run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QString::number(j)});
+            },
+            [&] {
+                run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")});
+            },
+            repetitions, run.CleanOurs(), run.CleanOurs());
         const double speedUp = pair.subject > 0 ? pair.baseline / pair.subject : 0;
         const double target = 0.8 * j;
         const bool pass = speedUp >= target;
@@ -251,9 +257,15 @@ bool ReportRenderManyFiles(const Files& files, int repetitions)
     const QString folder = SmallFiles(files.smallStrings, files.dir, kFiles);
     const QString many = QString::fromStdString(files.dir + "/render-many");
     const QString one = QString::fromStdString(files.dir + "/render-one.pdf");
-    const Pair pair = TimePair([&] { Render({folder, QStringLiteral("--all"), QStringLiteral("-o"), many}); },
-        [&] { Render({QString::fromStdString(files.smallStrings), QStringLiteral("--all"), QStringLiteral("-o"), one}); },
-        repetitions, Clean({many, one}));
+    const Pair pair = TimePair(
+        [&] {
+            Render({folder, QStringLiteral("--all"), QStringLiteral("-o"), many});
+        },
+        [&] {
+            Render({QString::fromStdString(files.smallStrings), QStringLiteral("--all"), QStringLiteral("-o"),
+                one});
+        },
+        repetitions, Clean({many}), Clean({one}));
     QDir(many).removeRecursively();
     QFile::remove(one);
     return ReportRatio("tcstool render --all, 10000 files of 3 samples", "the same samples as one file", pair, 2.0);
@@ -371,14 +383,17 @@ int ContainerMeasures(const Exporters& run, const QString& small, int repetition
         if (lmdb)
             for (const PoolEncoder& pool : kPools)
                 misses += !ReportRatio(subject + OnCores(), std::string(pool.name) + ", one writer",
-                    TimePair(tcstool,
+                    TimePair(
+                        tcstool,
                         [&] { intoContainers.Pool(name, QString::fromLatin1(pool.encoder), small, {}); },
-                        repetitions, intoContainers.Clean()),
+                        repetitions, intoContainers.CleanOurs(), intoContainers.CleanTheirs()),
                     1.0 / 4);
         ReportPairFigure(subject, "numpy + PIL + " + std::string(lmdb ? "lmdb" : "tarfile") + " script",
-            TimePair(tcstool, script, 3, intoContainers.Clean()));
+            TimePair(tcstool, script, 3, intoContainers.CleanOurs(), intoContainers.CleanTheirs()));
         misses += !ReportRatio(subject, "tcstool export (PNG files), the same",
-            TimePair(tcstool, [&] { run.Tcstool(small, {}); }, repetitions, Clean({ours, run.ours})), 1.3);
+            TimePair(
+                tcstool, [&] { run.Tcstool(small, {}); }, repetitions, Clean({ours}), run.CleanOurs()),
+            1.3);
     }
     QDir(ours).removeRecursively();
     QDir(theirs).removeRecursively();
@@ -398,7 +413,8 @@ int ExportMeasures(const Files& files, int repetitions)
     const QStringList first = {QStringLiteral("--to"), QString::number(kLargeSamples)};
     misses += ReportAgainstPools("tcstool export, first 300 large samples", run, big, first, repetitions);
     ReportPairFigure("tcstool export, first 300 large samples", "numpy + PIL script, one process",
-        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions, run.Clean()));
+        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions,
+            run.CleanOurs(), run.CleanTheirs()));
     ReportCpuPerSample("CPU, first 300 large samples", run, big, first, kLargeSamples);
     misses += ReportSpeedUpCurve(run, big, {QStringLiteral("--to"), QString::number(kCurveSamples)}, 3);
     misses += ReportExportMemory(files.big, files.dir);
@@ -407,7 +423,8 @@ int ExportMeasures(const Files& files, int repetitions)
     const int smallSamples = files.smallSamples;
     misses += ReportAgainstPools("tcstool export, small samples (80 x 50)", run, small, {}, repetitions);
     ReportPairFigure("tcstool export, small samples (80 x 50)", "numpy + PIL script, one process",
-        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, kReportRepetitions, run.Clean()));
+        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, kReportRepetitions,
+            run.CleanOurs(), run.CleanTheirs()));
     ReportCpuPerSample("CPU, small samples (80 x 50)", run, small, {}, smallSamples);
 
     misses += ContainerMeasures(run, small, repetitions);
@@ -416,8 +433,11 @@ int ExportMeasures(const Files& files, int repetitions)
     const QString pages = QString::fromStdString(files.render);
     const QString pdf = QString::fromStdString(files.dir + "/render-all.pdf");
     misses += !ReportRatio("tcstool render --all, 120 pages", "tcstool export of the same file",
-        TimePair([&] { Render({pages, QStringLiteral("--all"), QStringLiteral("-o"), pdf}); },
-            [&] { run.Tcstool(pages, {}); }, repetitions, Clean({pdf, run.ours})),
+        TimePair(
+            [&] {
+                Render({pages, QStringLiteral("--all"), QStringLiteral("-o"), pdf});
+            },
+            [&] { run.Tcstool(pages, {}); }, repetitions, Clean({pdf}), run.CleanOurs()),
         2.0);
     misses += !ReportRenderManyFiles(files, 3);
 

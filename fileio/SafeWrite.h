@@ -133,8 +133,8 @@ public:
     /// and never follows a link. Only when the name is taken by then is it looked at, and then
     /// refused or replaced as by a CSafeFile; also a folder that cannot hold unnamed files gets
     /// one. Whole or not at all as a CSafeFile; throws CFileWriteException.
-    static void WriteNewFile(
-        const CWriteFolder& folder, const QString& name, std::string_view bytes, const CFileIdentities& inputs);
+    static void WriteNewFile(const CWriteFolder& folder, const QString& name, std::string_view bytes,
+        const CFileIdentities& inputs);
 
     const QString& Target() const { return m_target; }
 
