@@ -220,6 +220,8 @@ void CPageReader::NoteShorterFile()
     // forward meets its end by reading, and asks for no length.
     if (m_mode.bForwardOnly)
         return;
+    if (m_mode.bReadsOnAtOnce && !m_file.ReadAheadOlderThan(CReaderMode::kFreshReadAhead))
+        return;
     const uint64_t length = m_file.GetLength();
     if (length < m_nReadLimit)
         MoveEnd(length);

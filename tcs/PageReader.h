@@ -10,6 +10,7 @@
 #include "TcsFormat.h"
 #include "TcsSample.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,6 +26,13 @@ struct CReaderMode {
     /// is kept, so memory stays the same however long the file is, and ReadPreviousPage does
     /// nothing. The viewer never pages forward only.
     bool bForwardOnly = false;
+    /// For passes that read page after page without waiting (CForwardPass): the file's length,
+    /// which the viewer's paging asks before every page in case the file has become shorter
+    /// since the bytes read ahead were read, is asked only when those bytes were read more than
+    /// kFreshReadAhead before; bytes read since are as fresh as the answer would be. Reads from
+    /// the file tell where it now ends as ever.
+    bool bReadsOnAtOnce = false;
+    static constexpr std::chrono::milliseconds kFreshReadAhead{1};
 };
 
 /// A pixel buffer and the bytes it holds: at least its image's width x height.
