@@ -106,18 +106,11 @@ void CPageReader::AddProblem(int64_t recordNumber, uint64_t offset, const CProbl
     m_problems.push_back(CTcsProblem{recordNumber, offset, what.English(), what.Shown()});
 }
 
-unsigned CPageReader::ReadBytes(void* buffer, unsigned count)
+void CPageReader::NoteEndMet(uint64_t position, unsigned got)
 {
-    const uint64_t position = m_file.GetPosition();
-    const auto allowed = static_cast<unsigned>(
-        position < m_nReadLimit ? std::min<uint64_t>(count, m_nReadLimit - position) : 0);
-    const unsigned got = m_file.Read(buffer, allowed);
-    if (got < allowed) {
-        // The file is shorter now than when it was opened. Its end is where this read stopped,
-        // or before it when bytes were passed over without reading them.
-        MoveEnd(std::min(position + got, m_file.GetLength()));
-    }
-    return got;
+    // Its end is where this read stopped, or before it when bytes were passed over without
+    // reading them.
+    MoveEnd(std::min(position + got, m_file.GetLength()));
 }
 
 void CPageReader::MoveEnd(uint64_t end)

@@ -10,6 +10,7 @@
 #include "TcsFormat.h"
 #include "TcsSample.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -215,8 +216,21 @@ private:
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
     /// Reads up to count bytes, never past m_nReadLimit. Fewer bytes than that allows mean the
     /// file has become shorter since it was opened: reading then ends where it ends now.
-    unsigned ReadBytes(void* buffer, unsigned count);
+    unsigned ReadBytes(void* buffer, unsigned count)
+    {
+        // Inline: a record's head is a handful of these.
+        const uint64_t position = m_file.GetPosition();
+        const auto allowed = static_cast<unsigned>(
+            position < m_nReadLimit ? std::min<uint64_t>(count, m_nReadLimit - position) : 0);
+        const unsigned got = m_file.Read(buffer, allowed);
+        if (got < allowed)
+            NoteEndMet(position, got);
+        return got;
+    }
     bool ReadField(void* field, unsigned size) { return ReadBytes(field, size) == size; }
+    /// A read at `position` got fewer bytes than the read limit allows: the file is shorter
+    /// now than when it was opened.
+    void NoteEndMet(uint64_t position, unsigned got);
     bool SkipBytes(uint64_t count);
     void AddProblem(int64_t recordNumber, uint64_t offset, const CProblemText& what);
     /// "(the file now ends at byte E; it was L bytes long when it was opened)"
