@@ -143,6 +143,18 @@ public:
 
     QString GetFilePath() const { return m_strFileName; }
 
+    /// The next `count` bytes from the position when the bytes read ahead hold them all (not
+    /// through a map), for a caller that takes fields out of them and then seeks past them;
+    /// null otherwise. Valid until the next read or seek.
+    const unsigned char* Held(size_t count) const
+    {
+        const uint64_t at = m_position - m_bufferStart;
+        if (m_bReadsThroughMap || m_position < m_bufferStart || at >= m_bufferLength ||
+            count > m_bufferLength - at)
+            return nullptr;
+        return reinterpret_cast<const unsigned char*>(m_buffer.get()) + at;
+    }
+
     /// Forgets the bytes read ahead: the next read comes from the file as it is now, for a
     /// file that is being changed on the disk.
     void DiscardBuffer() { m_bufferLength = 0; }

@@ -214,6 +214,11 @@ private:
 
     enum class RecordEnd { Complete, CutShort, Stop };
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
+    /// The head of the record at the position, up to its height and width, taken at once from
+    /// the bytes read ahead when they hold it whole and it is of a sound file's sizes; false,
+    /// with nothing read or changed, otherwise.
+    template <typename KeepLabel>
+    bool TakeHeldHead(int slot, int16_t& height, int16_t& width, const KeepLabel& keepLabel);
     /// Reads up to count bytes, never past m_nReadLimit. Fewer bytes than that allows mean the
     /// file has become shorter since it was opened: reading then ends where it ends now.
     unsigned ReadBytes(void* buffer, unsigned count)
