@@ -23,8 +23,22 @@ std::bitset<kRows * kCells> AssignedCodes()
     if (!converter.IsOpen())
         return assigned.set();
     // Every GB 2312 character is in the Basic Multilingual Plane: an assigned code decodes to
-    // one code unit, an unassigned one to the replacement character.
+    // one code unit, an unassigned one to the replacement character. A row's codes go to the
+    // converter in one call (a call a code took a millisecond a process); should the row not
+    // give one unit a code, its codes are asked one by one.
     for (int row = 0; row < kRows; ++row) {
+        char codes[2 * kCells];
+        for (int cell = 0; cell < kCells; ++cell) {
+            codes[2 * cell] = static_cast<char>(kRowFirst + row);
+            codes[2 * cell + 1] = static_cast<char>(kCellFirst + cell);
+        }
+        const QString units = converter.Decode(codes, sizeof codes);
+        if (units.size() == kCells) {
+            for (int cell = 0; cell < kCells; ++cell)
+                if (units[cell] != QChar(QChar::ReplacementCharacter))
+                    assigned.set(static_cast<size_t>(row * kCells + cell));
+            continue;
+        }
         for (int cell = 0; cell < kCells; ++cell) {
             const char in[2] = {static_cast<char>(kRowFirst + row), static_cast<char>(kCellFirst + cell)};
             const QString text = converter.Decode(in, sizeof in);

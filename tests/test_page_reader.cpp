@@ -707,7 +707,7 @@ TEST(PageReader, AHeadTakenFromTheReadAheadIsTheHeadReadFieldByField)
     struct Seen {
         int samples = 0; // 1 when the first record is read
         int lineCount = 0, width = 0, height = 0;
-        std::vector<uint16_t> lines;
+        std::vector<int32_t> lines;
         std::vector<unsigned char> label, units, pixels;
         uint16_t wordA = 0, wordB = 0;
         uint64_t size = 0;
