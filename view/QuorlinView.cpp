@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "PageDrawing.h"
 #include "PageLayout.h"
+#include "PageTitle.h"
 #include "SampleDetails.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"

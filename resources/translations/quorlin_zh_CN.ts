@@ -2940,5 +2940,13 @@ tcstool 命令 --help 显示该命令的选项。
         <translation>  serve 文件... [--port N]   通过 HTTP 提供在浏览器中查看数据集的网页
 </translation>
     </message>
+    <message>
+        <source>cannot find the program of the drawing commands: /proc/self/exe: %1</source>
+        <translation>找不到绘制命令的程序：/proc/self/exe：%1</translation>
+    </message>
+    <message>
+        <source>cannot run the program of the drawing commands, %1: %2</source>
+        <translation>无法运行绘制命令的程序 %1：%2</translation>
+    </message>
 </context>
 </TS>
