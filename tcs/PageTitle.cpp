@@ -12,6 +12,11 @@ QString PageTitle(const QString& fileTitle, int32_t nPage)
     return Translate("PageLayout", kPageTitle).arg(fileTitle, QString::number(nPage));
 }
 
+QString ShownPageTitle(const QString& fileTitle, int32_t nShownPage)
+{
+    return Translate("PageLayout", "%1--Shown page %2").arg(fileTitle, QString::number(nShownPage));
+}
+
 QString PageTitle(const CPageReader& page) { return PageTitle(page.m_strFileName, page.m_nPage); }
 
 QString EnglishPageTitle(const CPageReader& page)

@@ -44,6 +44,8 @@ public:
 
     /// The changes folded for a record of the file shown; null when it has none.
     const CFoldedRecord* Folded(int64_t nRecord) const;
+    /// The changes folded for every record of the file shown that has some; null for none.
+    const CChangeFold::CRecords* FoldedRecords() const { return m_strKey.isEmpty() ? nullptr : m_fold.Records(m_strKey); }
     /// Whether a record is flagged now (CFoldedRecord::Flagged).
     bool IsFlagged(int64_t nRecord) const;
     /// The marks of a sample, as the grid draws them.

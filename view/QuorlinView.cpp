@@ -9,8 +9,10 @@
 #include "MessageBox.h"
 #include "PageDrawing.h"
 #include "PageLayout.h"
+#include "LocationText.h"
 #include "PageTitle.h"
 #include "SampleDetails.h"
+#include "ShownKinds.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"
 #include "ZoomOutImage.h"
@@ -49,28 +51,16 @@ CQuorlinView::CQuorlinView()
         if (const std::optional<CSampleRef> sample = SelectedSample())
             return sample->nRecord;
         // From the start of what is shown.
-        return m_grid.IsOn() ? m_grid.First() - 1 : static_cast<int64_t>(std::max(m_nPage, 1) - 1) * m_nSamplesPerPage;
+        if (m_grid.IsOn())
+            return m_grid.First() - 1;
+        return m_nSamples > 0 ? Sample(0).nRecord - 1 : static_cast<int64_t>(std::max(m_nPage, 1) - 1) * m_nSamplesPerPage;
     });
     m_grid.SetMarks([this](const CTcsSample& sample) {
         CGridMark mark = m_desk.MarkOf(sample.View());
         m_predictions.AddTo(mark, sample.View());
         return mark;
     });
-    m_showOnly.SetMarkTest([this](const CSampleRef& sample, CShowChoice::Kind kind) {
-        const CFoldedRecord* folded = m_desk.Folded(sample.nRecord);
-        switch (kind) {
-        case CShowChoice::Dropped:
-            return folded && folded->bDropped;
-        case CShowChoice::Flagged:
-            return m_desk.IsFlagged(sample.nRecord) || m_predictions.IsFlaggedForReview(sample.nRecord);
-        case CShowChoice::Changed:
-            return folded && (folded->label.has_value() || folded->lines.has_value());
-        case CShowChoice::Differing:
-            return m_predictions.DiffersFor(sample);
-        default:
-            return false;
-        }
-    });
+    m_showOnly.SetMarkKeeps([this](CShowChoice::Kind kind) { return MarkedKeeps(kind, m_desk, m_predictions); });
 }
 
 std::optional<CSampleRef> CQuorlinView::SelectedSample() const
@@ -111,7 +101,7 @@ void CQuorlinView::OnDraw(CDC* pDC)
     if (!pDoc || m_nSamples == 0)
         return;
     const CPagePass pass = DrawPagePass(*pDC, *this);
-    pDoc->SetTitle(pass.strTitle);
+    pDoc->SetTitle(m_navigator.ShowsSome() ? CaptionTitle() : pass.strTitle);
     SetScrollSizes(MM_TEXT, m_zoom.ZoomedExtent(pass.sizeTotal));
 }
 
@@ -141,7 +131,7 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
         m_grid.Paint(painter);
         // The caption names the page that holds the grid's first sample, as a drawn page would.
         if (CQuorlinDoc* pDoc = GetDocument(); pDoc && m_nSamples > 0)
-            pDoc->SetTitle(PageTitle(*this));
+            pDoc->SetTitle(CaptionTitle());
         return;
     }
     const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
@@ -299,8 +289,17 @@ bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 
 void CQuorlinView::RememberPlace()
 {
+    // A shown page is left at the file's page of its first sample.
+    const int32_t nPage = m_navigator.ShowsSome() && m_nSamples > 0 ? static_cast<int32_t>(Sample(0).nPage) : m_nPage;
     if (m_bFileOpen && m_bKeepPlace)
-        m_places.Leave(m_file.GetFilePath(), m_nPage, m_zoom.Level().PercentNumber());
+        m_places.Leave(m_file.GetFilePath(), nPage, m_zoom.Level().PercentNumber());
+}
+
+QString CQuorlinView::CaptionTitle() const
+{
+    if (m_navigator.ShowsSome() && m_navigator.ShownPage() > 0)
+        return ShownPageTitle(m_strFileName, m_navigator.ShownPage());
+    return PageTitle(*this);
 }
 
 bool CQuorlinView::OpenChosenFile(const QString& strPathName)
@@ -365,6 +364,10 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
 {
     m_strSampleText = strText;
     m_nSampleTextPage = nPage;
+    // A shown page leaves the file's page number alone: the text is of the shown page.
+    m_bSampleTextOfShownPage = m_navigator.ShowsSome();
+    if (m_bSampleTextOfShownPage)
+        m_nSampleTextPage = m_navigator.WaitsForShownPage() ? kTextOfPageToCome : m_navigator.ShownPage();
     if (CFrameWnd* pFrame = GetParentFrame())
         pFrame->SetMessageText(strText);
 }
@@ -372,7 +375,7 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
 void CQuorlinView::OnSampleMarked(int nSlot)
 {
     if (m_grid.IsOn())
-        m_grid.Select(static_cast<int64_t>(m_nPage - 1) * m_nSamplesPerPage + nSlot + 1);
+        m_grid.Select(Sample(nSlot).nRecord);
 }
 
 void CQuorlinView::OnPageShown(bool bNewFile)
@@ -383,8 +386,17 @@ void CQuorlinView::OnPageShown(bool bNewFile)
     if (CWinApp* pApp = AfxGetApp())
         pApp->RequestIdle();
     m_grid.OnPageShown();
-    if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
+    if (m_strSampleText.isEmpty())
         return;
+    if (m_bSampleTextOfShownPage && m_navigator.ShowsSome()) {
+        // A text said while the page was awaited is of the page that has come.
+        if (m_nSampleTextPage == kTextOfPageToCome)
+            m_nSampleTextPage = m_navigator.ShownPage();
+        if (!bNewFile && m_navigator.ShownPage() == m_nSampleTextPage)
+            return;
+    } else if (!m_bSampleTextOfShownPage && !m_navigator.ShowsSome() && !bNewFile && m_nPage == m_nSampleTextPage) {
+        return;
+    }
     CFrameWnd* pFrame = GetParentFrame();
     if (pFrame && pFrame->GetMessageText() == m_strSampleText)
         pFrame->SetMessageText({});
@@ -400,6 +412,16 @@ void CQuorlinView::OnFileChanged()
     m_desk.OnFileChanged();
     m_predictions.OnFileChanged();
     m_grid.OnFileChanged();
+    m_showOnly.OnFileChanged();
+}
+
+bool CQuorlinView::ShowRecords(std::span<const CRecordPlace> places)
+{
+    ReadRecordsAt(places);
+    OnPageShown();
+    Invalidate();
+    ReportDamage();
+    return m_nSamples > 0;
 }
 
 bool CQuorlinView::GoToPage(int32_t nPage)
@@ -449,7 +471,12 @@ void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
         CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
-    if (nChar == VK_NEXT) {
+    if (m_navigator.ShowsSome()) {
+        if (nChar == VK_NEXT)
+            m_navigator.NextShownPage();
+        else if (nChar == VK_PRIOR)
+            m_navigator.PreviousShownPage();
+    } else if (nChar == VK_NEXT) {
         ReadPage();
         OnPageShown();
         Invalidate();

@@ -70,6 +70,7 @@ public:
     /// view repaints and reports problems met. False, with nothing changed, when the start of
     /// the page is not known.
     bool GoToPage(int32_t nPage) override;
+    bool ShowRecords(std::span<const CRecordPlace> places) override;
 
     /// The base's update, then the first scroll extent: 100 by 100 until a page is drawn.
     void OnInitialUpdate() override;
@@ -138,7 +139,11 @@ private:
     bool m_bDamageBox = true; // the first problem of the file open is told in a box
     QPointer<QMessageBox> m_pDamageBox; // while one is on the screen
     QString m_strSampleText; // said by SayAboutSample, about a sample of page m_nSampleTextPage
-    int32_t m_nSampleTextPage = 0;
+    int32_t m_nSampleTextPage = 0; // with only some samples shown, the shown page (or kTextOfPageToCome)
+    bool m_bSampleTextOfShownPage = false; // said while only some samples were shown
+    static constexpr int32_t kTextOfPageToCome = -1; // about the shown page a command waits for
+    /// The caption's title of the page held: its page, or the shown page it is.
+    QString CaptionTitle() const;
 
     CViewZoom m_zoom{*this};
     CPageNavigator m_navigator{*this};
@@ -150,7 +155,7 @@ private:
     CSampleMenu m_sampleMenu{*this};
     CSampleGrid m_grid{*this, m_navigator};
     CProblemsList m_problemsList{*this, m_navigator};
-    CShowOnly m_showOnly{m_grid};
+    CShowOnly m_showOnly{*this, m_navigator, m_grid};
     CCurationDesk m_desk{*this, m_navigator, m_grid};
     CPredictionsDesk m_predictions{*this, m_navigator, m_grid, m_desk};
     CPlaceMemory m_places;

@@ -5,7 +5,8 @@
 // beginning with its first sample (the sample found or gone to selected); Zoom In and Out
 // change the row height. A click selects a sample and names it in the status bar; leaving the
 // grid shows the page that holds the sample selected. The page state of the view follows the
-// grid's first sample, so the location pane, printing and the place remembered stay true.
+// grid's first sample, so the location pane, printing and the place remembered stay true; with
+// only some samples shown, to the shown page that holds it.
 
 #include "CmdTarget.h"
 #include "GridPicture.h"
@@ -108,6 +109,8 @@ private:
     void ShowEndingAt(int64_t nLast);
     /// The view's page state goes to the page holding the grid's first sample.
     void MoveViewPage();
+    /// Whether the page the view holds holds the grid's first sample.
+    bool HoldsFirst() const;
     void ChangeRowHeight(int nStep);
 
     CViewHost& m_view;

@@ -330,6 +330,22 @@ Its marks are not shown, and no change is added to it.</source>
         <source>There is no sample %1.</source>
         <translation>没有样本 %1。</translation>
     </message>
+    <message>
+        <source>Finding the samples shown…</source>
+        <translation>正在查找显示的样本…</translation>
+    </message>
+    <message>
+        <source>There is no shown page %1: the samples shown make %2 page.</source>
+        <translation>没有显示页 %1：显示的样本共 %2 页。</translation>
+    </message>
+    <message>
+        <source>There is no shown page %1: the samples shown make %2 pages.</source>
+        <translation>没有显示页 %1：显示的样本共 %2 页。</translation>
+    </message>
+    <message>
+        <source>Record %1 is not among the samples shown.</source>
+        <translation>记录 %1 不在显示的样本中。</translation>
+    </message>
 </context>
 <context>
     <name>CPageReader</name>
@@ -1514,6 +1530,18 @@ are still read).</source>
         <source>%1 samples of %2–%3 of %4</source>
         <translation>%2–%3 中的 %1 个样本，共 %4 个</translation>
     </message>
+    <message>
+        <source>Shown page %1 of %2 · </source>
+        <translation>显示页第 %1 页，共 %2 页 · </translation>
+    </message>
+    <message>
+        <source>No samples shown</source>
+        <translation>没有显示的样本</translation>
+    </message>
+    <message>
+        <source>Finding the samples shown…</source>
+        <translation>正在查找显示的样本…</translation>
+    </message>
 </context>
 <context>
     <name>NewTcsOptions</name>
@@ -1566,6 +1594,10 @@ are still read).</source>
     <message>
         <source>%1--Page %2</source>
         <translation>%1--第 %2 页</translation>
+    </message>
+    <message>
+        <source>%1--Shown page %2</source>
+        <translation>%1--显示页第 %2 页</translation>
     </message>
 </context>
 <context>
