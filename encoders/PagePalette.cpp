@@ -1,0 +1,118 @@
+#include "PagePalette.h"
+
+#include "Dc.h"
+#include "Gb2312Text.h"
+#include "PageDrawing.h"
+#include "PageLayout.h"
+#include "PngFormat.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <new>
+#include <set>
+
+namespace {
+
+// Room around a label's text beyond the bounds its font gives, for the smoothing of its edges.
+constexpr int kInkMargin = 2;
+
+bool IsGray(QRgb colour) { return qRed(colour) == qGreen(colour) && qGreen(colour) == qBlue(colour); }
+
+/// Adds the colour of every pixel of rows [top, end) of the page drawn onto white.
+void AddColoursOfRows(const CPageReader& page, int width, int top, int end, std::set<QRgb>& colours)
+{
+    if (top >= end || width <= 0)
+        return;
+    QImage band(width, end - top, QImage::Format_RGB32);
+    if (band.isNull())
+        throw std::bad_alloc();
+    band.fill(Qt::white);
+    {
+        QPainter painter(&band);
+        painter.translate(0, -top);
+        CDC dc(painter);
+        DrawPagePass(dc, page);
+    }
+    for (int y = 0; y < band.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+        QRgb last = ~row[0];
+        for (int x = 0; x < width; ++x)
+            if (row[x] != last) {
+                last = row[x];
+                colours.insert(last & kRgbBits);
+            }
+    }
+}
+
+/// Marks the gray levels of a sample's pixels.
+void AddLevels(const CSampleRef& sample, std::array<bool, 256>& levels)
+{
+    std::array<bool, 256> seen{};
+    for (const unsigned char level : sample.pixels)
+        seen[level] = true;
+    for (size_t i = 0; i < seen.size(); ++i)
+        levels[i] = levels[i] || seen[i];
+}
+
+} // namespace
+
+std::vector<QRgb> PagePalette(const CPageReader& page)
+{
+    const std::vector<CSampleRef> samples = SamplesOfPage(page);
+    const QSize extent = PageExtent(samples);
+    if (extent.isEmpty())
+        return {};
+    // The paper, white and black in the black-and-white copies.
+    std::array<bool, 256> levels{};
+    levels[0] = levels[255] = true;
+    std::set<QRgb> colours;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const QFontMetrics metrics(CDC::DefaultFont(), &probe);
+
+    CPageLayout layout;
+    int imagesEnd = 0; // the row under the images placed so far
+    // The label whose text must lie in the rows from imagesEnd down to the next images.
+    QRect ink;
+    const auto gapUpTo = [&](int top) {
+        if (!ink.isNull() && (ink.top() < imagesEnd || ink.bottom() >= top))
+            return false;
+        AddColoursOfRows(page, extent.width(), imagesEnd, std::min(top, extent.height()), colours);
+        return true;
+    };
+    for (const CSampleRef& sample : samples) {
+        const CSampleLayout place = layout.PlaceSample(sample.nWidth, sample.nHeight);
+        if (place.nTop < imagesEnd || !gapUpTo(place.nTop))
+            return {};
+        AddLevels(sample, levels);
+        if (!sample.lines.empty())
+            colours.insert(QColor(GetRValue(kLineColor), GetGValue(kLineColor), GetBValue(kLineColor)).rgb() & kRgbBits);
+        imagesEnd = std::max(place.grayRect.bottom, place.blackWhiteRect.bottom);
+        const QString text = ZeroEndedGb2312ToText(sample.label.data(), sample.label.size());
+        ink = text.isEmpty() ? QRect()
+                             : metrics.boundingRect(text)
+                                   .translated(place.labelOrigin.x(), place.labelOrigin.y() + metrics.ascent())
+                                   .adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+    }
+    // Text under the last images may run below the picture, which holds none of it.
+    if (!gapUpTo(INT_MAX))
+        return {};
+
+    for (const QRgb colour : colours)
+        if (IsGray(colour))
+            levels[static_cast<size_t>(qRed(colour))] = true;
+    std::vector<QRgb> palette;
+    for (size_t level = 0; level < levels.size(); ++level)
+        if (levels[level])
+            palette.push_back(qRgb(static_cast<int>(level), static_cast<int>(level), static_cast<int>(level)));
+    for (const QRgb colour : colours)
+        if (!IsGray(colour))
+            palette.push_back(colour | 0xFF000000u);
+    if (palette.size() > kPaletteColours)
+        return {};
+    return palette;
+}
