@@ -17,10 +17,6 @@
 
 namespace {
 
-// The largest band of the page drawn at a time, in bytes of RGB32; a page of several bands is
-// drawn in two bands of half this size, the next drawn while the last is compressed.
-constexpr int64_t kBandBytes = int64_t{256} << 20;
-
 /// Rows [top, top + band.height()) of the page drawn onto white.
 void DrawBand(const CPageReader& page, QImage& band, int top)
 {
@@ -33,12 +29,15 @@ void DrawBand(const CPageReader& page, QImage& band, int top)
 
 } // namespace
 
-bool WritePagePng(const CPageReader& page, const std::function<void(const char*, size_t)>& write, int threads)
+bool WritePagePng(const CPageReader& page, const std::function<void(const char*, size_t)>& write, int threads,
+    int64_t largeFrom, int64_t bandBytes)
 {
     const QSize extent = PageExtent(page);
     const int pageRows = std::max(1, extent.height());
     int bandRows = static_cast<int>(
-        std::clamp<int64_t>(kBandBytes / (4 * static_cast<int64_t>(std::max(1, extent.width()))), 1, pageRows));
+        std::clamp<int64_t>(bandBytes / (4 * static_cast<int64_t>(std::max(1, extent.width()))), 1, pageRows));
+    // A page of several bands is drawn in two bands of half the size, the next drawn while the
+    // last is compressed.
     QImage band;
     QImage next;
     if (bandRows < pageRows) {
@@ -53,8 +52,8 @@ bool WritePagePng(const CPageReader& page, const std::function<void(const char*,
     if (band.isNull())
         return false;
     // A page of gigabytes goes out as palette indices when its colours allow.
-    const bool large = 3 * static_cast<int64_t>(extent.width()) * extent.height() > CPngStream::kLargePictureBytes;
-    CPngStream png(write, extent.width(), extent.height(), threads, CPngStream::kLargePictureBytes,
+    const bool large = 3 * static_cast<int64_t>(extent.width()) * extent.height() > largeFrom;
+    CPngStream png(write, extent.width(), extent.height(), threads, largeFrom,
         large ? PagePalette(page) : std::vector<QRgb>());
     DrawBand(page, band, 0);
     for (int top = 0; top < extent.height(); top += bandRows) {
