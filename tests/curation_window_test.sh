@@ -9,22 +9,9 @@ set -u
 quorlin=$1
 tcstool=$2
 make_tcs=$3
-out=$4
-mkdir -p "$out"
-rm -f "$out"/*.png
-work=$(mktemp -d)
-xvfb=
-app=
-
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 # shellcheck source=support/x11_window.sh
 . "$(dirname "$0")/support/x11_window.sh"
+begin_window_test "$4"
 
 # Waits until the file holds this many lines.
 lines_are() {
@@ -35,7 +22,7 @@ lines_are() {
     return 1
 }
 
-start_xvfb 421 422 423 424 425 426 427 428 429 430
+start_xvfb
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb
 
 "$make_tcs" demo "$work/desk.tcs" >/dev/null || fail "make-tcs"

@@ -8,23 +8,9 @@ set -u
 quorlin=$1
 make_tcs=$2
 checks=$3
-out=$4
-mkdir -p "$out"
-rm -f "$out"/*.png
-work=$(mktemp -d)
-xvfb=
-app=
-
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 # shellcheck source=support/x11_window.sh
 . "$(dirname "$0")/support/x11_window.sh"
+begin_window_test "$4"
 
 # Takes screenshots until the page's first sample shows on the screen pixel for pixel; the
 # caption changes as the page is drawn, the screen may take a moment more.
@@ -40,7 +26,7 @@ screen_shows_page() {
     return 1
 }
 
-start_xvfb 93 94 95 96 97 98 99 193 293 393
+start_xvfb
 export XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb
 
 # 1. No file: the caption, the About box with the keyboard, then File > Exit.

@@ -34,17 +34,6 @@ QStringList Lines(const QByteArray& bytes)
     return lines;
 }
 
-std::vector<QJsonObject> JsonLinesOf(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    std::vector<QJsonObject> lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (!line.isEmpty())
-            lines.push_back(Json(line));
-    return lines;
-}
-
 QStringList FolderEntries(const QString& folder)
 {
     return QDir(folder).entryList(
@@ -127,7 +116,7 @@ TEST(DataSet, ExportPutsEachFileInItsOwnFolderWithOneManifest)
     EXPECT_EQ(QImage(out + QStringLiteral("/a-sound-2/000002.png")).size(), QSize(20, 4));
     EXPECT_EQ(QImage(out + QStringLiteral("/a-sound/000002.png")).size(), QSize(9, 4));
 
-    const std::vector<QJsonObject> lines = JsonLinesOf(out + QStringLiteral("/samples.jsonl"));
+    const std::vector<QJsonObject> lines = JsonLines(out + QStringLiteral("/samples.jsonl"));
     ASSERT_EQ(lines.size(), 2u + 1u + 2u);
     const struct {
         QString file;
@@ -162,7 +151,7 @@ TEST(DataSet, TheManifestNamesThePngOfAFileWhoseNameIsNotUtf8)
     const QByteArray out = set.scratch.QPath("out").toUtf8();
     const ToolRun run = RunProgramBytes(TCSTOOL_PATH, {"export", set.folder.toUtf8(), "-o", out});
     EXPECT_EQ(run.status, 1) << run.err.toStdString();
-    const std::vector<QJsonObject> lines = JsonLinesOf(set.scratch.QPath("out/samples.jsonl"));
+    const std::vector<QJsonObject> lines = JsonLines(set.scratch.QPath("out/samples.jsonl"));
     ASSERT_EQ(lines.size(), 7u + 2u + 1u);
     const QJsonObject last = lines.back();
     EXPECT_EQ(last.value(QStringLiteral("file")).toString(), set.folder + QStringLiteral("/\\xD6\\xD0.tcs"));
@@ -218,7 +207,7 @@ TEST(DataSet, AFileThatCannotBeOpenedLeavesTheOthersDone)
         }
     }
     // The manifest of the export holds the file that was read.
-    EXPECT_EQ(JsonLinesOf(out + QStringLiteral("/samples.jsonl")).size(), 7u);
+    EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), 7u);
 }
 
 // render FILES... --all -o DIR never replaces an input, also one read after the PDF that
@@ -261,7 +250,7 @@ TEST(DataSet, NoFileFolderTakesTheManifestsName)
     EXPECT_EQ(FolderEntries(out),
         (QStringList{
             QStringLiteral("a-sound"), QStringLiteral("samples.jsonl"), QStringLiteral("samples.jsonl-2")}));
-    const std::vector<QJsonObject> lines = JsonLinesOf(out + QStringLiteral("/samples.jsonl"));
+    const std::vector<QJsonObject> lines = JsonLines(out + QStringLiteral("/samples.jsonl"));
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(
         lines.back().value(QStringLiteral("png")).toString(), QStringLiteral("samples.jsonl-2/000001.png"));
@@ -376,7 +365,7 @@ TEST(DataSet, OneExportAtATimeIntoAFolder)
     EXPECT_EQ(exporting.Finish(), 0) << exporting.Errors().toStdString();
     EXPECT_EQ(FolderEntries(out), (QStringList{QStringLiteral("big"), QStringLiteral("samples.jsonl")}));
     EXPECT_EQ(FolderEntries(out + QStringLiteral("/big")).size(), StoppedExport::kSamples);
-    EXPECT_EQ(JsonLinesOf(out + QStringLiteral("/samples.jsonl")).size(), size_t(StoppedExport::kSamples));
+    EXPECT_EQ(JsonLines(out + QStringLiteral("/samples.jsonl")).size(), size_t(StoppedExport::kSamples));
 
     const QString again = scratch.QPath("again");
     QDir().mkpath(again);

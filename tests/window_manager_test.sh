@@ -7,24 +7,9 @@
 set -u
 quorlin=$1
 make_tcs=$2
-out=$3
-mkdir -p "$out"
-rm -f "$out"/*.png
-work=$(mktemp -d)
-xvfb=
-wm=
-app=
-
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 # shellcheck source=support/x11_window.sh
 . "$(dirname "$0")/support/x11_window.sh"
+begin_window_test "$3"
 
 # The place and size of the program's own window (inside the manager's frame): "X,Y WxH".
 window_geometry() {
@@ -45,7 +30,7 @@ main_window() {
     xdotool search --onlyvisible --name ' - Quorlin$' | head -1
 }
 
-start_xvfb 401 402 403 404 405 406 407 408 409 410
+start_xvfb
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps installs it)"
 openbox --config-file /dev/null >"$out/openbox.log" 2>&1 &
 wm=$!
