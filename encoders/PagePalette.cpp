@@ -105,14 +105,23 @@ std::vector<QRgb> PagePalette(const CPageReader& page)
     for (const QRgb colour : colours)
         if (IsGray(colour))
             levels[static_cast<size_t>(qRed(colour))] = true;
-    std::vector<QRgb> palette;
-    for (size_t level = 0; level < levels.size(); ++level)
-        if (levels[level])
-            palette.push_back(qRgb(static_cast<int>(level), static_cast<int>(level), static_cast<int>(level)));
+    std::vector<QRgb> others;
     for (const QRgb colour : colours)
         if (!IsGray(colour))
-            palette.push_back(colour | 0xFF000000u);
-    if (palette.size() > kPaletteColours)
+            others.push_back(colour | 0xFF000000u);
+    const auto used = static_cast<size_t>(std::count(levels.begin(), levels.end(), true));
+    if (used + others.size() > kPaletteColours)
         return {};
+    // Each gray level at its own index, the other colours in the places of levels the page
+    // lacks: an encoder then takes a gray pixel's level as its index.
+    std::vector<QRgb> palette;
+    for (size_t level = 0; level < kPaletteColours; ++level)
+        palette.push_back(qRgb(static_cast<int>(level), static_cast<int>(level), static_cast<int>(level)));
+    size_t free = 0;
+    for (const QRgb colour : others) {
+        while (free < kPaletteColours && levels[free])
+            ++free;
+        palette[free++] = colour;
+    }
     return palette;
 }

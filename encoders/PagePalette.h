@@ -14,8 +14,9 @@
 
 #include <vector>
 
-/// Every colour that the drawing pass puts on the page's drawn extent filled white, gray levels
-/// first, when they are at most 256 and all of them are certain; empty otherwise (a label whose
-/// text reaches the rows of an image, or more colours than a palette holds). Needs the GUI
-/// application (it draws the rows between the images).
+/// A palette of 256 colours that holds every colour the drawing pass puts on the page's drawn
+/// extent filled white, when they are at most 256 and all of them are certain; empty otherwise
+/// (a label whose text reaches the rows of an image, or more colours than a palette holds).
+/// Each gray level is at its own index, except the levels the page lacks whose places hold its
+/// other colours. Needs the GUI application (it draws the rows between the images).
 std::vector<QRgb> PagePalette(const CPageReader& page);

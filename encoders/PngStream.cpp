@@ -11,6 +11,9 @@
 #include <new>
 #include <stdexcept>
 #include <pthread.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,6 +21,9 @@ namespace {
 // writer makes them; a fast level for pictures of gigabytes (a page of samples of the largest
 // size), where the usual one would take minutes.
 constexpr int kUsualLevel = Z_DEFAULT_COMPRESSION;
+// The most gray levels whose places in a palette may hold other colours for the fast way of
+// turning pixels into indices.
+constexpr size_t kMostLevelsTaken = 8;
 /// The colour of a gray level, as kRgbBits of an RGB32 pixel.
 constexpr QRgb GrayColour(int level) { return static_cast<QRgb>(level) * 0x010101u; }
 constexpr int kFastLevel = 2;
@@ -193,6 +199,14 @@ CPngStream::CPngStream(std::function<void(const char*, size_t)> write, int width
                 m_otherIndex.emplace_back(colour, index);
             }
         }
+        m_levelsAsIndices = m_palette.size() == kPaletteColours && m_otherIndex.size() <= kMostLevelsTaken;
+        for (size_t level = 0; m_levelsAsIndices && level < kPaletteColours; ++level) {
+            if (m_grayIndex[level] < 0)
+                m_levelsTaken.push_back(static_cast<uint8_t>(level));
+            else
+                m_levelsAsIndices = m_grayIndex[level] == static_cast<int16_t>(level);
+        }
+        m_levelsAsIndices = m_levelsAsIndices && m_levelsTaken.size() <= kMostLevelsTaken;
     }
     m_row.resize(RowBytes());
     const int64_t bytes = 3 * static_cast<int64_t>(width) * height;
@@ -235,12 +249,49 @@ bool CPngStream::StoreRow(const QRgb* from, uint8_t* out) const
         return true;
     }
     out[0] = kFilterNone;
+    int x = 0;
+#if defined(__SSE2__)
+    if (m_levelsAsIndices) {
+        __m128i taken[kMostLevelsTaken];
+        const size_t takenCount = m_levelsTaken.size();
+        for (size_t i = 0; i < takenCount; ++i)
+            taken[i] = _mm_set1_epi8(static_cast<char>(m_levelsTaken[i]));
+        const __m128i rgbBits = _mm_set1_epi32(static_cast<int>(kRgbBits));
+        const __m128i blueBits = _mm_set1_epi32(0xFF);
+        for (; x + 16 <= m_width; x += 16) {
+            // Sixteen pixels: gray when each equals its blue byte spread over red, green and blue.
+            __m128i levels[4];
+            int gray = 0xFFFF;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i pixels = _mm_and_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4 * k)), rgbBits);
+                levels[k] = _mm_and_si128(pixels, blueBits);
+                const __m128i spread = _mm_or_si128(
+                    levels[k], _mm_or_si128(_mm_slli_epi32(levels[k], 8), _mm_slli_epi32(levels[k], 16)));
+                gray &= _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, spread));
+            }
+            const __m128i indices = _mm_packus_epi16(
+                _mm_packs_epi32(levels[0], levels[1]), _mm_packs_epi32(levels[2], levels[3]));
+            __m128i elsewhere = _mm_setzero_si128();
+            for (size_t i = 0; i < takenCount; ++i)
+                elsewhere = _mm_or_si128(elsewhere, _mm_cmpeq_epi8(indices, taken[i]));
+            if (gray == 0xFFFF && _mm_movemask_epi8(elsewhere) == 0)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + x), indices);
+            else if (!StoreIndices(from, x, x + 16, out))
+                return false;
+        }
+    }
+#endif
+    return StoreIndices(from, x, m_width, out);
+}
+
+bool CPngStream::StoreIndices(const QRgb* from, int begin, int end, uint8_t* out) const
+{
     // Held locally: the stores through `out` could otherwise be taken to change the tables.
     const int16_t* grayIndex = m_grayIndex.data();
     const auto* others = m_otherIndex.data();
     const size_t otherCount = m_otherIndex.size();
-    const int width = m_width;
-    for (int x = 0; x < width; ++x) {
+    for (int x = begin; x < end; ++x) {
         const QRgb colour = from[x] & kRgbBits;
         const int level = static_cast<int>(colour & 0xFF);
         int index = grayIndex[level];

@@ -58,6 +58,8 @@ private:
     size_t RowBytes() const;
     /// Turns one RGB32 row into those bytes; false for a colour the palette does not hold.
     bool StoreRow(const QRgb* from, uint8_t* out) const;
+    /// Pixels [begin, end) of a row as palette indices, one by one.
+    bool StoreIndices(const QRgb* from, int begin, int end, uint8_t* out) const;
 
     std::function<void(const char*, size_t)> m_write;
     int m_width;
@@ -69,6 +71,10 @@ private:
     // For a palette: the index of each gray level (-1 when it has none), and the other colours.
     std::vector<int16_t> m_grayIndex;
     std::vector<std::pair<QRgb, uint8_t>> m_otherIndex;
+    // Whether each gray level is at its own index but for a few (m_levelsTaken, whose places
+    // hold other colours): then a gray pixel's level is its index, sixteen pixels at a time.
+    bool m_levelsAsIndices = false;
+    std::vector<uint8_t> m_levelsTaken;
     std::vector<uint8_t> m_row; // a row as stored
     std::vector<uint8_t> m_out; // compressed bytes not written yet, one IDAT chunk's worth
     // For a large picture: its threads, the compressed bytes held in m_out, and the Adler-32 of

@@ -113,6 +113,18 @@ std::vector<QRgb> SomeColours(int n)
     return colours;
 }
 
+/// Every gray level at its own index but 3 and 200, whose places hold red and blue: the palette
+/// a page of gigabytes is written with.
+std::vector<QRgb> LevelsAsIndices()
+{
+    std::vector<QRgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours.push_back(qRgb(i, i, i));
+    colours[3] = qRgb(255, 0, 0);
+    colours[200] = qRgb(0, 0, 255);
+    return colours;
+}
+
 // A picture streamed a band at a time reads back pixel for pixel, whether it is compressed in one
 // stream or, as a picture of gigabytes is, in pieces of rows on several threads (a band of
 // several pieces, a piece of one row, and a last band shorter than the others), as RGB or as
@@ -122,7 +134,7 @@ TEST(PngStream, BandsReadBackPixelForPixelInOneStreamOrInPieces)
     struct Case {
         int width, height, bandRows, threads;
         int64_t largeFrom; // bytes as RGB from which the picture is compressed in pieces
-        int paletteColours; // 0 for RGB
+        int paletteColours; // 0 for RGB, -1 for LevelsAsIndices()
     };
     const Case cases[] = {
         {97, 61, 16, 1, CPngStream::kLargePictureBytes, 0},
@@ -134,11 +146,13 @@ TEST(PngStream, BandsReadBackPixelForPixelInOneStreamOrInPieces)
         {97, 61, 16, 1, 0, 3}, // fast, in one stream
         {1500, 2000, 700, 4, 0, 256},
         {1, 5, 2, 2, 0, 1},
+        {97, 61, 16, 1, 0, -1},
+        {1500, 2000, 700, 4, 0, -1},
     };
     ScratchDir dir;
     std::mt19937 random(7);
     for (const Case& c : cases) {
-        const std::vector<QRgb> palette = SomeColours(c.paletteColours);
+        const std::vector<QRgb> palette = c.paletteColours < 0 ? LevelsAsIndices() : SomeColours(c.paletteColours);
         QImage picture(c.width, c.height, QImage::Format_RGB32);
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) { // runs of a colour, and noise between them
@@ -176,6 +190,12 @@ TEST(PngStream, AColourOutsideThePaletteIsAnError)
             largeFrom, SomeColours(3));
         EXPECT_THROW(png.AddRows(picture, 30), std::logic_error) << largeFrom;
     }
+    // Of a palette of gray levels at their own indices, a level whose place holds another colour.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(2, 2, 2));
+    picture.setPixel(5, 10, qRgb(3, 3, 3));
+    CPngStream png([](const char*, size_t) {}, 40, 30, 1, 0, LevelsAsIndices());
+    EXPECT_THROW(png.AddRows(picture, 30), std::logic_error);
     EXPECT_THROW(CPngStream([](const char*, size_t) {}, 4, 4, 1, 0, SomeColours(257)), std::logic_error);
 }
 
