@@ -5,6 +5,7 @@
 #include "PageDrawing.h"
 #include "PageLayout.h"
 #include "PngFormat.h"
+#include "PoolTask.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -13,8 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -49,14 +54,51 @@ void AddColoursOfRows(const CPageReader& page, int width, int top, int end, std:
     }
 }
 
+/// Marks the levels of `count` pixels in `seen`.
+void MarkLevels(const unsigned char* pixels, size_t count, std::array<bool, 256>& seen)
+{
+    size_t i = 0;
+    // Paper is most of a sample: eight white pixels at a time are passed over at once.
+    constexpr uint64_t kEightWhite = ~uint64_t{0};
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, pixels + i, sizeof eight);
+        if (eight == kEightWhite) {
+            seen[255] = true;
+            continue;
+        }
+        for (size_t k = 0; k < 8; ++k)
+            seen[pixels[i + k]] = true;
+    }
+    for (; i < count; ++i)
+        seen[pixels[i]] = true;
+}
+
+// A sample of more than this many pixels has its levels marked in parts, side by side on the
+// painter's thread pool.
+constexpr size_t kPartPixels = size_t{64} << 20;
+constexpr size_t kMostParts = 8;
+
 /// Marks the gray levels of a sample's pixels.
 void AddLevels(const CSampleRef& sample, std::array<bool, 256>& levels)
 {
-    std::array<bool, 256> seen{};
-    for (const unsigned char level : sample.pixels)
-        seen[level] = true;
-    for (size_t i = 0; i < seen.size(); ++i)
-        levels[i] = levels[i] || seen[i];
+    const size_t count = sample.pixels.size();
+    const size_t parts = std::clamp<size_t>(count / kPartPixels, 1, kMostParts);
+    const size_t share = count / parts;
+    std::vector<std::array<bool, 256>> seen(parts, std::array<bool, 256>{});
+    std::vector<std::unique_ptr<CPoolTask>> beside;
+    for (size_t p = 1; p < parts; ++p) {
+        const size_t begin = p * share;
+        const size_t end = p + 1 == parts ? count : begin + share;
+        beside.push_back(std::make_unique<CPoolTask>(
+            [&sample, &seen, p, begin, end] { MarkLevels(sample.pixels.data() + begin, end - begin, seen[p]); }));
+    }
+    MarkLevels(sample.pixels.data(), parts == 1 ? count : share, seen[0]);
+    for (const std::unique_ptr<CPoolTask>& task : beside)
+        task->Finish();
+    for (const std::array<bool, 256>& part : seen)
+        for (size_t i = 0; i < part.size(); ++i)
+            levels[i] = levels[i] || part[i];
 }
 
 } // namespace
