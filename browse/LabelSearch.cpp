@@ -38,8 +38,9 @@ CSearchHit HitAt(const CPageReader& reader, int slot, bool wrapped)
 
 class CSearchJob {
 public:
-    CSearchJob(CForwardPass& pass, const std::atomic<bool>& cancelled, const QString& needle, int64_t nFirst)
-        : m_pass(pass), m_cancelled(cancelled), m_needle(needle), m_nFirst(nFirst)
+    CSearchJob(CForwardPass& pass, const std::atomic<bool>& cancelled, const QString& needle, int64_t nFirst,
+        const std::function<bool(const CSampleRef&)>& keeps)
+        : m_pass(pass), m_cancelled(cancelled), m_needle(needle), m_nFirst(nFirst), m_keeps(keeps)
     {
     }
 
@@ -101,6 +102,8 @@ private:
     bool Holds(const CPageReader& page, int slot) const
     {
         const CSampleRef sample = page.Sample(slot);
+        if (m_keeps && !m_keeps(sample))
+            return false;
         return LabelHolds(sample.label.data(), sample.label.size(), m_needle);
     }
 
@@ -108,20 +111,21 @@ private:
     const std::atomic<bool>& m_cancelled;
     const QString m_needle;
     const int64_t m_nFirst;
+    const std::function<bool(const CSampleRef&)>& m_keeps;
 };
 
 } // namespace
 
 bool CLabelSearch::Start(const CFile& file, std::vector<uint64_t> pageStarts, int64_t nFirst, bool bForward,
-    const QString& text, Done done)
+    const QString& text, Done done, std::function<bool(const CSampleRef&)> keeps)
 {
     // The hit travels from the job to `ended`, both on the pass's thread.
     auto found = std::make_shared<std::optional<CSearchHit>>();
     return m_pass.Start(
         file, std::move(pageStarts),
-        [needle = SearchForm(text), nFirst, bForward, found](
+        [needle = SearchForm(text), nFirst, bForward, found, keeps = std::move(keeps)](
             CForwardPass& pass, const std::atomic<bool>& cancelled) {
-            CSearchJob job(pass, cancelled, needle, nFirst);
+            CSearchJob job(pass, cancelled, needle, nFirst, keeps);
             std::optional<CSearchHit> hit = bForward ? job.Forward() : job.Backward();
             if (hit) {
                 const std::vector<uint64_t>& starts = pass.Reader().m_pageStart;

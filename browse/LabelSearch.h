@@ -42,9 +42,10 @@ public:
     /// Backward: records nFirst, nFirst - 1, ... to the first, then from the last record back
     /// down to nFirst. pageStarts holds the starts of the pages known (entry k page k + 1); the
     /// search begins at the page of nFirst, or the last known page when that is unknown. False
-    /// when the file cannot be opened again.
+    /// when the file cannot be opened again. With `keeps` (called on the pass's thread), only
+    /// the samples it keeps are looked at: those shown when only some are.
     bool Start(const CFile& file, std::vector<uint64_t> pageStarts, int64_t nFirst, bool bForward,
-        const QString& text, Done done);
+        const QString& text, Done done, std::function<bool(const CSampleRef&)> keeps = {});
     void Cancel() { m_pass.Cancel(); }
     bool IsRunning() const { return m_pass.IsRunning(); }
 

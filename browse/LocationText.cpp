@@ -56,3 +56,41 @@ QString GridLocationText(const CPageReader& page, int64_t nFirst, int64_t nLast,
         text += Translate("LocationText", " \u00b7 file damaged");
     return text;
 }
+
+namespace {
+
+/// "sample 41 of 4,911", "samples 41–45 of 4,911" or "5 samples of 41–97 of 4,911": the samples
+/// of the page held, by their record numbers.
+QString SamplesHeldText(const CPageReader& page, const QString& ofSamples)
+{
+    const int64_t first = page.Sample(0).nRecord;
+    const int64_t last = page.Sample(page.m_nSamples - 1).nRecord;
+    if (page.m_nSamples == 1)
+        return Translate("LocationText", "sample %1 of %2").arg(CountText(first), ofSamples);
+    if (last - first + 1 == page.m_nSamples)
+        return Translate("LocationText", "samples %1\u2013%2 of %3").arg(CountText(first), CountText(last), ofSamples);
+    return Translate("LocationText", "%1 samples of %2\u2013%3 of %4")
+        .arg(CountText(page.m_nSamples), CountText(first), CountText(last), ofSamples);
+}
+
+} // namespace
+
+QString ShownLocationText(const CPageReader& page, int32_t nShownPage, const CShownFound& found, const CFileTotals& totals)
+{
+    if (!page.m_bFileOpen)
+        return {};
+    const QString ellipsis = QStringLiteral("\u2026");
+    QString text;
+    if (nShownPage > 0 && page.m_nSamples > 0) {
+        const QString ofPages = found.bComplete ? CountText(ShownPageCount(found.nShown, page.m_nSamplesPerPage)) : ellipsis;
+        text = Translate("LocationText", "Shown page %1 of %2 \u00b7 ").arg(CountText(nShownPage), ofPages);
+        text += SamplesHeldText(page, totals.bComplete ? CountText(totals.nSamples) : ellipsis);
+    } else if (found.bComplete && found.nShown == 0) {
+        text = Translate("LocationText", "No samples shown");
+    } else {
+        text = Translate("LocationText", "Finding the samples shown\u2026");
+    }
+    if (totals.bDamaged || !page.m_problems.empty())
+        text += Translate("LocationText", " \u00b7 file damaged");
+    return text;
+}

@@ -5,27 +5,12 @@
 #include "ExitStatus.h"
 #include "PageReader.h"
 
-#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
-#include <memory>
 
 namespace tool {
-
-/// The font and painting machinery need a GUI application; Qt's offscreen platform gives one
-/// without a display, whatever QT_QPA_PLATFORM says. Made only by the commands that draw.
-class COffscreenApplication {
-public:
-    COffscreenApplication();
-
-private:
-    char m_name[8] = "tcstool";
-    char* m_argv[2] = {m_name, nullptr};
-    int m_argc = 1;
-    std::unique_ptr<QGuiApplication> m_app;
-};
 
 /// Prints "tcstool: message" on standard error, on a line of its own: a progress line shown
 /// there is cleared first (and drawn again at its next update). Messages are in the user's

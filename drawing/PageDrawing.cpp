@@ -2,6 +2,7 @@
 
 #include "GrayImage.h"
 #include "PageLayout.h"
+#include "PageTitle.h"
 #include "PoolTask.h"
 #include "TcsFormat.h"
 #include "WorkingCopy.h"

@@ -1,7 +1,5 @@
 #include "PageLayout.h"
 
-#include "Translation.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -88,20 +86,3 @@ QSize PageExtent(std::span<const CSampleRef> samples)
 }
 
 QSize PageExtent(const CPageReader& page) { return PageExtent(SamplesOfPage(page)); }
-
-namespace {
-const char kPageTitle[] = QT_TRANSLATE_NOOP("PageLayout", "%1--Page %2");
-}
-
-QString PageTitle(const QString& fileTitle, int32_t nPage)
-{
-    // Both filled in one pass, so a '%' in the file title is never taken for a placeholder.
-    return Translate("PageLayout", kPageTitle).arg(fileTitle, QString::number(nPage));
-}
-
-QString PageTitle(const CPageReader& page) { return PageTitle(page.m_strFileName, page.m_nPage); }
-
-QString EnglishPageTitle(const CPageReader& page)
-{
-    return QString::fromLatin1(kPageTitle).arg(page.m_strFileName, QString::number(page.m_nPage));
-}

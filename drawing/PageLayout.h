@@ -73,10 +73,3 @@ QLine PlaceLine(int32_t left, int32_t top, const CGroundTruthLine& line);
 QSize PageExtent(std::span<const CSampleRef> samples);
 /// The drawn extent of the whole page held; (0, 0) when it holds no samples.
 QSize PageExtent(const CPageReader& page);
-
-/// "file--Page n": the title of a page, from the file title and the page number.
-QString PageTitle(const QString& fileTitle, int32_t nPage);
-/// The title of the page held.
-QString PageTitle(const CPageReader& page);
-/// The same title in English, as reports for scripts keep it.
-QString EnglishPageTitle(const CPageReader& page);

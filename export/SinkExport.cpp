@@ -4,6 +4,7 @@
 #include "FileSetRun.h"
 #include "Interrupt.h"
 #include "LmdbSink.h"
+#include "OffscreenApplication.h"
 #include "Progress.h"
 #include "ShuffledSamples.h"
 #include "TarShardSink.h"

@@ -57,10 +57,11 @@ constexpr qsizetype kPendingNameBytes = 4096;
 enum PendingState : int { kSlotFree, kSlotFilling, kSlotReady, kSlotRemoving };
 struct PendingTemporary {
     std::atomic<int> state{kSlotFree};
-    int folderFd; // the name is relative to this folder (AT_FDCWD: to the working folder)
-    char name[kPendingNameBytes];
+    int folderFd = 0; // the name is relative to this folder (AT_FDCWD: to the working folder)
+    char name[kPendingNameBytes] = {};
 };
-PendingTemporary g_pending[kPendingSlots];
+// All zero, made by the compiler: no code at start writes to (and so maps) its 256 KiB.
+constinit PendingTemporary g_pending[kPendingSlots];
 
 /// Takes a slot for a temporary file about to be made; the slot, or -1 when the name is too long
 /// or every slot is taken (such a file is still removed by its CSafeFile, only not by a signal

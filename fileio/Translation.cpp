@@ -16,16 +16,12 @@ const char kProgramDirectory[] = ":/i18n";
 } // namespace
 
 CTranslation::CTranslation(const QLocale& locale)
-    : m_pProgram(std::make_unique<QTranslator>()), m_pQt(std::make_unique<QTranslator>()),
+    : m_pProgram(std::make_unique<QTranslator>()), m_pQt(std::make_unique<QTranslator>()), m_locale(locale),
       m_pPrevious(g_pCurrent.load())
 {
     // quorlin_zh_CN.qm and the like; English, the language of the source texts, has none.
     m_bLoaded = m_pProgram->load(
         locale, QStringLiteral("quorlin"), QStringLiteral("_"), QString::fromLatin1(kProgramDirectory));
-    // Debian's qt6-translations-l10n; without it Qt's own texts stay English.
-    if (m_bLoaded)
-        static_cast<void>(m_pQt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
     g_pCurrent.store(this);
     Install();
 }
@@ -40,6 +36,14 @@ void CTranslation::Install() const
 {
     if (!QCoreApplication::instance())
         return;
+    // Debian's qt6-translations-l10n; without it Qt's own texts stay English. Only an
+    // application object uses them, so a program without one (tcstool's commands that draw
+    // nothing) never reads the file.
+    if (m_bLoaded && !m_bQtLoadTried) {
+        m_bQtLoadTried = true;
+        static_cast<void>(m_pQt->load(m_locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    }
     // The last installed is asked first: the program's own texts before Qt's.
     if (!m_pQt->isEmpty())
         QCoreApplication::installTranslator(m_pQt.get());

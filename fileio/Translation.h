@@ -15,9 +15,10 @@ class QTranslator;
 /// latest one made is the one in use; destroying it brings back the one before (none: English).
 class CTranslation {
 public:
-    /// Loads the programs' texts in the language of `locale`, and, when there are those, Qt's
-    /// own texts (standard dialogs and buttons) from the system, so that a window is in one
-    /// language. Installs them in the application object if there is one already.
+    /// Loads the programs' texts in the language of `locale`; with an application object, when
+    /// there are those, also Qt's own texts (standard dialogs and buttons) from the system, so
+    /// that a window is in one language. Installs them in the application object if there is
+    /// one already.
     explicit CTranslation(const QLocale& locale = QLocale::system());
     ~CTranslation();
     CTranslation(const CTranslation&) = delete;
@@ -27,8 +28,8 @@ public:
     bool IsLoaded() const { return m_bLoaded; }
 
     /// Hands the translators to the application object, so that tr(),
-    /// QCoreApplication::translate and Qt's own texts use them. For an application object made
-    /// after the translation was loaded.
+    /// QCoreApplication::translate and Qt's own texts use them (Qt's are read from the system
+    /// the first time). For an application object made after the translation was loaded.
     void Install() const;
 
     /// The translation in use; null for English.
@@ -38,8 +39,10 @@ private:
     friend QString Translate(const char* context, const char* source);
 
     std::unique_ptr<QTranslator> m_pProgram;
-    std::unique_ptr<QTranslator> m_pQt;
+    std::unique_ptr<QTranslator> m_pQt; ///< loaded when first installed
+    QLocale m_locale;
     bool m_bLoaded = false;
+    mutable bool m_bQtLoadTried = false;
     const CTranslation* m_pPrevious = nullptr;
 };
 

@@ -497,7 +497,15 @@ bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize
     if (!m_bFileOpen)
         return false;
     ReleaseSamples();
-    m_bDamaged[0] = false;
+    if (ReadRecordIntoSlot(0, nOffset, nRecord, nSize))
+        m_nSamples = 1;
+    TellNewEnd();
+    return m_nSamples > 0;
+}
+
+bool CPageReader::ReadRecordIntoSlot(int slot, uint64_t nOffset, int64_t nRecord, uint64_t nSize)
+{
+    m_bDamaged[slot] = false;
     // A record of known size that the buffer does not hold is read afresh in one call, which
     // comes up short on a file that has become shorter: the length is asked for only when
     // bytes read earlier may serve. Reads through the map of the file are fresh too, of any
@@ -506,18 +514,17 @@ bool CPageReader::ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize
         m_file.SeekForRead(nOffset, static_cast<size_t>(std::min<uint64_t>(nSize, SIZE_MAX)));
     if (!fresh)
         NoteShorterFile();
-    if (nOffset < m_nReadLimit) {
-        if (!fresh)
-            m_file.Seek(nOffset, CFile::begin);
-        const uint64_t limit = m_nReadLimit;
-        const bool endMoved = m_bEndMoved;
-        if (ReadRecord(0, nRecord) != RecordEnd::Stop)
-            m_nSamples = 1;
-        else if (m_nReadLimit == nOffset && m_bEndMoved == endMoved)
-            m_nReadLimit = limit; // a place that holds no record says nothing of the others
-    }
-    TellNewEnd();
-    return m_nSamples > 0;
+    if (nOffset >= m_nReadLimit)
+        return false;
+    if (!fresh)
+        m_file.Seek(nOffset, CFile::begin);
+    const uint64_t limit = m_nReadLimit;
+    const bool endMoved = m_bEndMoved;
+    if (ReadRecord(slot, nRecord) != RecordEnd::Stop)
+        return true;
+    if (m_nReadLimit == nOffset && m_bEndMoved == endMoved)
+        m_nReadLimit = limit; // a place that holds no record says nothing of the others
+    return false;
 }
 
 void CPageReader::CheckSlot(int k) const

@@ -33,6 +33,14 @@ struct CPixelBuffer {
     size_t nBytes = 0;
 };
 
+/// Where a record lies: its number (counted from 1 over the file), its offset, and the bytes it
+/// takes when known (0: not known).
+struct CRecordPlace {
+    int64_t nRecord = 0;
+    uint64_t nOffset = 0;
+    uint64_t nSize = 0;
+};
+
 class CPageReader {
 public:
     static constexpr int kSampleSlots = 10;
@@ -92,6 +100,13 @@ public:
     /// entry's), is how many bytes the record takes: those are read and nothing ahead of them.
     /// A place that holds no record does not stop later reads at other places.
     bool ReadRecordAt(uint64_t nOffset, int64_t nRecord, uint64_t nSize = 0);
+    /// Reads the records at these places (offsets a pass over this same file found, in the
+    /// order shown) into slots 0, 1, ..., at most m_nSamplesPerPage of them, with the checks of
+    /// ReadPage: a page made of any records, such as the samples a filter keeps. A place that
+    /// holds no record is left out, so m_nSamples counts those read. m_nPage and the page start
+    /// table are left alone, and so is what paging has checked: the problems of these records
+    /// were listed by the pass that found them, and are not listed again. Returns m_nSamples.
+    int ReadRecordsAt(std::span<const CRecordPlace> places);
     /// The problem of what the last ReadRecordAt read, also when it found no record there
     /// (sizes that are negative); null when it met none.
     const CTcsProblem* RecordAtProblem() const { return m_bDamaged[0] ? &m_slotProblem[0] : nullptr; }
@@ -205,6 +220,9 @@ private:
 
     enum class RecordEnd { Complete, CutShort, Stop };
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
+    /// The record at nOffset read into the slot, as ReadRecordAt reads it; false when no record
+    /// is there. The slot is not counted in m_nSamples here.
+    bool ReadRecordIntoSlot(int slot, uint64_t nOffset, int64_t nRecord, uint64_t nSize);
     /// Reads up to count bytes, never past m_nReadLimit. Fewer bytes than that allows mean the
     /// file has become shorter since it was opened: reading then ends where it ends now.
     unsigned ReadBytes(void* buffer, unsigned count);

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The curation desk in a real X window (Xvfb), driven with the keyboard: the grid, a drop, a
-# flag and a relabel, then Save As. The file saved equals what tcstool apply makes of the changes
+# flag and a relabel, pages of the samples a filter keeps, then Save As. The file saved equals what tcstool apply makes of the changes
 # file the viewer wrote, byte for byte, and that file holds what was done with each record's
 # sha256. Screenshots of the grid (with the marks and a model's predictions) in the output.
 #
@@ -68,6 +68,27 @@ grep -q '"op":"drop".*"record":1,' "$changes" || grep -q '"op": *"drop"' "$chang
 grep -c '"sha256": *"[0-9a-f]\{64\}"' "$changes" | grep -qx 3 || fail "a change without its sha256: $(cat "$changes")"
 grep -q 'AB12' "$changes" || fail "the relabel: $(cat "$changes")"
 
+# View > Show with a filter of label lengths, then the grid left: pages of those samples only.
+xdotool windowfocus --sync "$win" key alt+v h
+dialog=$(window_named '^Show$') || fail "no Show dialog"
+xdotool windowfocus --sync "$dialog" key alt+f alt+n type --delay 20 "5..7"
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$win" key ctrl+shift+g
+caption_is "$win" "desk--Shown page 1 - Quorlin" || fail "caption of the samples shown: '$(xdotool getwindowname "$win")'"
+sleep 0.3
+import -window root "$out/shown-page.png"
+xdotool windowfocus --sync "$win" key Next
+caption_is "$win" "desk--Shown page 2 - Quorlin" || fail "caption after Page Down: '$(xdotool getwindowname "$win")'"
+xdotool windowfocus --sync "$win" key alt+v h
+dialog=$(window_named '^Show$') || fail "no Show dialog the second time"
+xdotool windowfocus --sync "$dialog" key alt+a
+sleep 0.3
+import -window root "$out/show-all.png"
+xdotool key Return
+until_true bash -c "xdotool getwindowname $win | grep -Eqx 'desk--Page [0-9]+ - Quorlin'" ||
+    fail "caption with every sample again: '$(xdotool getwindowname "$win")'"
+
 # Save As: the file as shown, its changes applied; then that file is shown.
 xdotool windowfocus --sync "$win" key alt+f a
 dialog=$(window_named '^Save As$') || fail "no Save As dialog"
@@ -81,4 +102,4 @@ ended || fail "exit status $? at the end"
     fail "tcstool apply of the viewer's changes (see apply.log)"
 cmp "$work/saved.tcs" "$work/applied.tcs" || fail "Save As differs from tcstool apply of the changes"
 cp "$changes" "$out/changes.jsonl"
-echo "grid, a drop, a flag, a relabel and Save As: the file saved is tcstool apply's, byte for byte"
+echo "grid, a drop, a flag, a relabel, shown pages and Save As: the file saved is tcstool apply's, byte for byte"

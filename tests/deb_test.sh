@@ -34,7 +34,7 @@ lintian --fail-on error --tag-display-limit 0 --info "$deb" >"$scratch/lintian.l
 sed 's/^/lintian: /' "$scratch/lintian.log"
 
 dpkg -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$scratch/contents"
-for f in /usr/bin/quorlin /usr/bin/tcstool /usr/share/applications/quorlin.desktop \
+for f in /usr/bin/quorlin /usr/bin/tcstool /usr/libexec/quorlin/tcstool-drawing /usr/share/applications/quorlin.desktop \
          /usr/share/mime/packages/quorlin.xml /usr/share/thumbnailers/quorlin.thumbnailer \
          "/usr/share/metainfo/$app_id.metainfo.xml" \
          /usr/share/icons/hicolor/16x16/apps/quorlin.png /usr/share/icons/hicolor/32x32/apps/quorlin.png \
@@ -48,6 +48,9 @@ root=$scratch/root
 dpkg -x "$deb" "$root"
 [ "$("$root/usr/bin/tcstool" --version)" = "tcstool $version" ] || problem "tcstool --version from the package"
 [ "$("$root/usr/bin/quorlin" --version)" = "Quorlin $version" ] || problem "quorlin --version from the package"
+# A drawing command, from the program the package installs for it.
+"$root/usr/bin/tcstool" thumbnail --help | head -n 1 | grep -q '^usage: tcstool thumbnail ' ||
+  problem "tcstool thumbnail --help from the package"
 
 # The Python package, when the build made one: in Debian's module folder, importable from there.
 if [ -d "$build/python/quorlin" ]; then

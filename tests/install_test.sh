@@ -23,7 +23,7 @@ desktop=$share/applications/quorlin.desktop
 mime=$share/mime/packages/quorlin.xml
 thumbnailer=$share/thumbnailers/quorlin.thumbnailer
 metainfo=$share/metainfo/$app_id.metainfo.xml
-for f in bin/quorlin bin/tcstool share/applications/quorlin.desktop \
+for f in bin/quorlin bin/tcstool libexec/quorlin/tcstool-drawing share/applications/quorlin.desktop \
          share/icons/hicolor/16x16/apps/quorlin.png share/icons/hicolor/32x32/apps/quorlin.png \
          share/icons/hicolor/48x48/apps/quorlin.png share/man/man1/quorlin.1.gz share/man/man1/tcstool.1.gz \
          share/mime/packages/quorlin.xml share/thumbnailers/quorlin.thumbnailer \
@@ -135,6 +135,26 @@ done <<EOF
 128   2  no   garbage.tcs
 EOF
 [ "$(ls -lA --time-style=full-iso "$data")" = "$before" ] || problem "the thumbnailer changed the input folder"
+
+# Every command of the installed tcstool runs: those that draw from the program installed for
+# them, the others from tcstool itself, which loads no GUI library.
+tcstool=$prefix/bin/tcstool
+commands=$("$tcstool" --help | sed -n 's/^  \([a-z][a-z]*\) .*/\1/p' | sort -u)
+[ "$(echo "$commands" | wc -l)" -ge 15 ] || problem "tcstool --help lists only: $commands"
+for command in $commands; do
+  "$tcstool" "$command" --help >"$scratch/help.txt" 2>&1 || problem "tcstool $command --help fails"
+  head -n 1 "$scratch/help.txt" | grep -q "^usage: tcstool $command " || problem "tcstool $command --help: $(head -n 1 "$scratch/help.txt")"
+done
+LD_TRACE_LOADED_OBJECTS=1 "$tcstool" >"$scratch/libraries.txt" 2>&1 || problem "the loader cannot list tcstool's libraries"
+! grep -E 'libQt6(Gui|Svg)|libfontconfig|libfreetype' "$scratch/libraries.txt" || problem "the installed tcstool loads GUI libraries"
+sample=$data/sample\ 01.tcs
+"$tcstool" info "$sample" >/dev/null || problem "installed tcstool info"
+"$tcstool" render "$sample" 1 -o "$scratch/page.png" >/dev/null || problem "installed tcstool render"
+file "$scratch/page.png" | grep -q 'PNG image data' || problem "installed tcstool render wrote no PNG"
+"$tcstool" export "$sample" -o "$scratch/export" >/dev/null || problem "installed tcstool export"
+[ -s "$scratch/export/samples.jsonl" ] || problem "installed tcstool export wrote no samples.jsonl"
+"$tcstool" stats "$sample" --plot "$scratch/plot.svg" >/dev/null || problem "installed tcstool stats --plot"
+grep -q '<svg' "$scratch/plot.svg" || problem "installed tcstool stats wrote no SVG"
 
 # The Python package, where Debian's python3 looks under the prefix: lib/python3.X/dist-packages.
 if [ -n "$python" ]; then

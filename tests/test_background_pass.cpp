@@ -3,7 +3,10 @@
 // search. Also the zoom arithmetic.
 #include "ForwardPass.h"
 #include "LabelSearch.h"
+#include "LocationText.h"
 #include "PageReader.h"
+#include "PageTitle.h"
+#include "ShownSamples.h"
 #include "TotalsPass.h"
 
 #include "support/PageState.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <new>
@@ -416,6 +420,103 @@ TEST(LabelSearch, ForwardAndBackwardWithWrapping)
         EXPECT_EQ(found.hit->pageStarts,
             std::vector<uint64_t>(pageStarts.begin(), pageStarts.begin() + found.hit->nPage));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The samples shown when only some are: the places of those a test keeps, found beside the
+// window as paging finds them, where each record stands among them, and the pane's text.
+TEST(ShownSamples, FindsThePlacesOfTheSamplesKeptAndWhereEachRecordStands)
+{
+    ScratchDir dir;
+    std::vector<std::string> labels;
+    for (int k = 1; k <= 23; ++k)
+        labels.push_back(k == 13 ? "x" : "7");
+    const QString path = dir.Save(Labelled(labels));
+    CPageReader opened;
+    ASSERT_TRUE(opened.OpenTcsFile(path));
+    CShownSamples shown;
+    EXPECT_EQ(shown.Lookup(1).kind, CShownLookup::NotYet) << "before any pass";
+    // Every third record and the one labelled "x", judged without pixels.
+    std::promise<void> ended;
+    bool once = false;
+    std::atomic<int> withPixels{0};
+    const auto keeps = [&](const CSampleRef& sample) {
+        withPixels += !sample.pixels.empty();
+        return sample.nRecord % 3 == 0 || (sample.label.size() == 2 && sample.label[0] == 0xA3 && sample.label[1] == 0xF8);
+    };
+    ASSERT_TRUE(shown.Start(opened.m_file, keeps, [&] {
+        if (shown.Found().bComplete && !once) {
+            once = true;
+            ended.set_value();
+        }
+    }));
+    ASSERT_EQ(ended.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(withPixels, 0);
+
+    std::vector<CRecordPlace> expected;
+    CPageReader paging;
+    ASSERT_TRUE(paging.OpenTcsFile(path));
+    for (; paging.m_nSamples > 0; paging.ReadPage())
+        for (int k = 0; k < paging.m_nSamples; ++k)
+            if (const CSampleRef s = paging.Sample(k); s.nRecord % 3 == 0 || s.nRecord == 13)
+                expected.push_back({s.nRecord, s.nOffset, s.nSize});
+    const CShownFound found = shown.Found();
+    EXPECT_TRUE(found.bComplete);
+    EXPECT_EQ(found.nShown, 8); // 3, 6, 9, 12, 13, 15, 18, 21
+    EXPECT_EQ(found.nPassedTo, 23);
+    const std::vector<CRecordPlace> places = shown.Places(0, 100);
+    ASSERT_EQ(places.size(), expected.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_EQ(places[i].nRecord, expected[i].nRecord);
+        EXPECT_EQ(places[i].nOffset, expected[i].nOffset);
+        EXPECT_EQ(places[i].nSize, expected[i].nSize);
+    }
+    EXPECT_EQ(shown.Places(5, 5).size(), 3u) << "the second page of five holds three";
+    EXPECT_TRUE(shown.Places(8, 5).empty());
+    EXPECT_TRUE(shown.Places(-1, 5).empty());
+    EXPECT_EQ(ShownPageCount(found.nShown, 5), 2);
+
+    struct Case {
+        int64_t record;
+        CShownLookup::Kind kind;
+        int64_t index;
+    };
+    const Case cases[] = {
+        {3, CShownLookup::Shown, 0},
+        {13, CShownLookup::Shown, 4},
+        {21, CShownLookup::Shown, 7},
+        {1, CShownLookup::NotShown, 0},
+        {14, CShownLookup::NotShown, 5},
+        {22, CShownLookup::NotShown, 8},
+        {500, CShownLookup::NotShown, 8},
+    };
+    for (const Case& c : cases) {
+        const CShownLookup at = shown.Lookup(c.record);
+        EXPECT_EQ(at.kind, c.kind) << c.record;
+        EXPECT_EQ(at.nIndex, c.index) << c.record;
+    }
+
+    // The pane, for the second shown page read from those places.
+    CPageReader page;
+    ASSERT_TRUE(page.OpenTcsFile(path));
+    page.ReadRecordsAt(shown.Places(5, 5));
+    CFileTotals totals;
+    totals.bComplete = true;
+    totals.nSamples = 23;
+    EXPECT_EQ(ShownLocationText(page, 2, found, totals), QStringLiteral("Shown page 2 of 2 \u00b7 3 samples of 15\u201321 of 23"));
+    page.ReadRecordsAt(shown.Places(3, 2));
+    EXPECT_EQ(ShownLocationText(page, 2, found, CFileTotals{}), QStringLiteral("Shown page 2 of 2 \u00b7 samples 12\u201313 of \u2026"));
+    page.ReadRecordsAt(shown.Places(7, 1));
+    CShownFound counting = found;
+    counting.bComplete = false;
+    EXPECT_EQ(ShownLocationText(page, 9, counting, totals), QStringLiteral("Shown page 9 of \u2026 \u00b7 sample 21 of 23"));
+    page.ReadRecordsAt({});
+    EXPECT_EQ(ShownLocationText(page, 0, counting, totals), QStringLiteral("Finding the samples shown\u2026"));
+    EXPECT_EQ(ShownLocationText(page, 0, CShownFound{0, 23, true, false, nullptr}, totals), QStringLiteral("No samples shown"));
+    EXPECT_EQ(ShownPageTitle(QStringLiteral("a%1b"), 3), QStringLiteral("a%1b--Shown page 3"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // page states that no sound file gives.
 #include "PageDrawing.h"
 #include "PageLayout.h"
+#include "PageTitle.h"
 #include "support/PageState.h"
 #include "support/Pixels.h"
 

@@ -1,5 +1,6 @@
 // Page layout arithmetic, the zoom steps and the working copy, without any device.
 #include "PageLayout.h"
+#include "PageTitle.h"
 #include "WorkingCopy.h"
 #include "ZoomFit.h"
 #include "ZoomLevel.h"

@@ -299,3 +299,55 @@ TEST(RecordIndex, AFileThatGrewIsIndexedAsItWasAtTheLengthGiven)
 }
 
 } // namespace
+
+namespace {
+
+// Records read at places a pass found, into the slots of one page: each as paging reads it,
+// the page's number, its start table and what paging has checked left alone.
+TEST(RecordsAt, AnyRecordsIntoTheSlotsOfAPageAsPagingReadsThem)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(DamagedWriter());
+    // Every record as paging from the start reads it, with its place, and the problems it lists.
+    std::vector<Copied> paged;
+    std::vector<CRecordPlace> places;
+    CPageReader all;
+    ASSERT_TRUE(all.OpenTcsFile(path));
+    for (; all.m_nSamples > 0; all.ReadPage())
+        for (int k = 0; k < all.m_nSamples; ++k) {
+            paged.push_back(Copy(all.Sample(k)));
+            places.push_back({all.Sample(k).nRecord, all.Sample(k).nOffset, all.Sample(k).nSize});
+        }
+    ASSERT_EQ(paged.size(), 13u);
+
+    CPageReader reader;
+    ASSERT_TRUE(reader.OpenTcsFile(path));
+    const std::vector<uint64_t> startsBefore = reader.m_pageStart;
+    const size_t listedBefore = reader.m_problems.size(); // records 2 and 4, on page 1
+    ASSERT_EQ(listedBefore, 2u);
+    // Six places (records 4, 9, 11, 13 cut short, 2, 7): the first five fill the page.
+    const std::vector<CRecordPlace> chosen = {places[3], places[8], places[10], places[12], places[1], places[6]};
+    EXPECT_EQ(reader.ReadRecordsAt(chosen), 5);
+    ASSERT_EQ(reader.m_nSamples, 5);
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(Copy(reader.Sample(k)), paged[static_cast<size_t>(chosen[static_cast<size_t>(k)].nRecord - 1)]) << k;
+    EXPECT_NE(reader.Sample(1).pProblem, nullptr) << "record 9 keeps its problem";
+    EXPECT_TRUE(reader.Sample(3).bCutShort);
+    EXPECT_EQ(reader.m_nPage, 1);
+    EXPECT_EQ(reader.m_pageStart, startsBefore);
+    EXPECT_EQ(reader.m_problems.size(), listedBefore) << "the pass that found them listed their problems";
+
+    // A place past the end holds no record and is left out; none at all empties the page.
+    const CRecordPlace pastEnd{99, reader.m_nFileLength + 10, 0};
+    EXPECT_EQ(reader.ReadRecordsAt(std::vector<CRecordPlace>{pastEnd, places[5]}), 1);
+    EXPECT_EQ(reader.Sample(0).nRecord, 6);
+    EXPECT_EQ(reader.ReadRecordsAt({}), 0);
+
+    // Paging on from the page it held lists the problems after it as paging from the start does.
+    ASSERT_TRUE(reader.ReadPageAt(1));
+    while (reader.m_nSamples > 0)
+        reader.ReadPage();
+    EXPECT_EQ(reader.m_problems, all.m_problems);
+}
+
+} // namespace

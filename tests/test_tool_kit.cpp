@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "ExportFolder.h"
 #include "FileSetRun.h"
+#include "OffscreenApplication.h"
 #include "PaintHelperThreads.h"
 #include "SampleJson.h"
 #include "ToolCommon.h"

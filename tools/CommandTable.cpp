@@ -8,6 +8,14 @@ namespace tool {
 
 namespace {
 
+// The commands that draw or encode images, and so need Qt's GUI libraries. The tcstool program
+// is built without their code: their rows there have no function.
+#ifdef TCSTOOL_DRAWING_COMMANDS
+#define DRAWING_COMMAND(function) function
+#else
+#define DRAWING_COMMAND(function) nullptr
+#endif
+
 const CCommand kCommands[] = {
     {"page", PageCommand,
         QT_TRANSLATE_NOOP("tcstool",
@@ -17,24 +25,24 @@ const CCommand kCommands[] = {
         QT_TRANSLATE_NOOP("tcstool",
             "  info FILES... [--json]     records, pages, image sizes and problems of whole files\n"),
         {R"(\fIFILE\fR... [\-\-json] [\-\-recursive])"}},
-    {"render", RenderCommand,
+    {"render", DRAWING_COMMAND(RenderCommand),
         QT_TRANSLATE_NOOP("tcstool",
             "  render FILE K -o OUT.png   page K drawn as the viewer draws it, as a PNG image\n"
             "  render FILES... --all -o OUT.pdf|DIR\n"
             "                             every page into a PDF file, a sheet a page\n"),
         {R"(\fIFILE K\fR \-o \fIOUT.png\fR)", R"(\fIFILE\fR \-\-all \-o \fIOUT.pdf\fR [\-\-jobs \fIN\fR])",
             R"(\fIFILE\fR... \-\-all \-o \fIDIR\fR [\-\-jobs \fIN\fR] [\-\-recursive])"}},
-    {"export", ExportCommand,
+    {"export", DRAWING_COMMAND(ExportCommand),
         QT_TRANSLATE_NOOP("tcstool",
             "  export FILES... -o DIR     every sample as a PNG, with samples.jsonl describing them\n"),
         {R"(\fIFILE\fR... \-o \fIDIR\fR [\-\-from \fIN\fR] [\-\-to \fIM\fR] [\-\-bw] [\-\-with\-lines] [\-\-force] [\-\-jobs \fIN\fR] [\-\-recursive]
 [\-\-format png|lmdb|webdataset] [\-\-shard\-size \fIN\fR] [\-\-shuffle [\-\-seed \fIN\fR]])"}},
-    {"stats", StatsCommand,
+    {"stats", DRAWING_COMMAND(StatsCommand),
         QT_TRANSLATE_NOOP("tcstool",
             "  stats FILES... [--json] [--plot OUT.png|OUT.svg]\n"
             "                             sizes, label characters and problems of a whole data set\n"),
         {R"(\fIFILE\fR... [\-\-json] [\-\-plot \fIOUT.png\fR|\fIOUT.svg\fR] [\-\-jobs \fIN\fR] [\-\-recursive])"}},
-    {"thumbnail", ThumbnailCommand,
+    {"thumbnail", DRAWING_COMMAND(ThumbnailCommand),
         QT_TRANSLATE_NOOP("tcstool",
             "  thumbnail FILE -s SIZE -o OUT.png   the first page, small, as file managers show it\n"),
         {R"(\fIFILE\fR [\-s \fISIZE\fR] \-o \fIOUT.png\fR)"}},
@@ -72,7 +80,7 @@ const CCommand kCommands[] = {
             "  eval FILES... --predictions P.jsonl [--json] [--worst N -o W.jsonl]\n"
             "                             a model's predictions judged against the labels: AR, CR, CER\n"),
         {R"(\fIFILE\fR... \-\-predictions \fIP.jsonl\fR [\-\-json] [\-\-worst \fIN\fR \-o \fIW.jsonl\fR] [\-\-worst\-by errors|score] [\-\-strict\-width] [\-\-confusions \fIN\fR] [\-\-jobs \fIN\fR] [\-\-recursive])"}},
-    {"serve", ServeCommand,
+    {"serve", DRAWING_COMMAND(ServeCommand),
         QT_TRANSLATE_NOOP("tcstool",
             "  serve FILES... [--port N]  a page for looking at the data set in a browser, over HTTP\n"),
         {R"(\fIFILE\fR... [\-\-port \fIN\fR] [\-\-host \fIADDR\fR [\-\-allow\-remote]] [\-\-changes \fIC.jsonl\fR] [\-\-predictions \fIP.jsonl\fR] [\-\-author \fINAME\fR] [\-\-recursive])"}},

@@ -14,7 +14,9 @@ namespace tool {
 struct CCommand {
     /// What follows tcstool on the command line.
     const char* name;
-    /// Runs the command on the arguments after its name; returns the exit status.
+    /// Runs the command on the arguments after its name; returns the exit status. Null in the
+    /// tcstool program for a command that draws or encodes images: that program has not the
+    /// command's code, and hands it to the program of the drawing commands (DrawingProgram.h).
     int (*run)(const QStringList& arguments);
     /// Its lines in the overview of tcstool --help: each form with its options and what it does,
     /// laid out as shown (translated as a whole, since the columns follow each language's text).

@@ -10,6 +10,7 @@
 #include "FileSetRun.h"
 #include "InputFiles.h"
 #include "Interrupt.h"
+#include "OffscreenApplication.h"
 #include "PngFolderSink.h"
 #include "SampleExporter.h"
 #include "SampleImage.h"

@@ -6,7 +6,7 @@
 
 #include "FileName.h"
 #include "LabelText.h"
-#include "PageLayout.h"
+#include "PageTitle.h"
 #include "Translation.h"
 
 namespace tool {

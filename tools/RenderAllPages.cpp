@@ -9,6 +9,7 @@
 #include "FileSetRun.h"
 #include "InputFiles.h"
 #include "Interrupt.h"
+#include "OffscreenApplication.h"
 #include "OrderedPipeline.h"
 #include "PageCopy.h"
 #include "PdfPageRecorder.h"
@@ -20,6 +21,7 @@
 #include "FileName.h"
 #include "PageDrawing.h"
 #include "PageLayout.h"
+#include "PageTitle.h"
 #include "SafeWrite.h"
 #include "Translation.h"
 

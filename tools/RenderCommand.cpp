@@ -2,6 +2,7 @@
 // drawn extent, saved as PNG; or every page into a PDF file. Needs no display.
 #include "CommandLine.h"
 #include "Commands.h"
+#include "OffscreenApplication.h"
 #include "PagePng.h"
 #include "RenderAllPages.h"
 #include "ToolCommon.h"
@@ -10,6 +11,7 @@
 #include "FileName.h"
 #include "PageDrawing.h"
 #include "PageLayout.h"
+#include "PageTitle.h"
 #include "SafeWrite.h"
 #include "Translation.h"
 

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "FileSetRun.h"
 #include "ExitStatus.h"
+#include "OffscreenApplication.h"
 #include "ToolCommon.h"
 
 #include "Server.h"

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "FileScan.h"
 #include "FileSetRun.h"
+#include "OffscreenApplication.h"
 #include "SampleStats.h"
 #include "StatsJson.h"
 #include "StatsPlot.h"

@@ -2,6 +2,7 @@
 // viewer's own reader.
 #include "CommandLine.h"
 #include "CommandTable.h"
+#include "DrawingProgram.h"
 #include "Interrupt.h"
 #include "ToolCommon.h"
 
@@ -38,12 +39,15 @@ int main(int argc, char** argv)
         std::printf("tcstool %s\n", QUORLIN_VERSION);
         return tool::kExitSuccess;
     }
+    const tool::CCommand* found = tool::FindCommand(command);
+    if (found && !found->run)
+        return tool::RunInDrawingProgram(argv); // a command this program has not the code of
     QStringList arguments;
     for (int k = 2; k < argc; ++k)
         arguments << DecodeFileName(argv[k]); // names are bytes: kept exactly, whatever they hold
 
     try {
-        if (const tool::CCommand* found = tool::FindCommand(command))
+        if (found)
             return found->run(arguments);
     } catch (const tool::CUsageError& e) {
         tool::Error(e.Message());

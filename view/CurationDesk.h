@@ -44,6 +44,8 @@ public:
 
     /// The changes folded for a record of the file shown; null when it has none.
     const CFoldedRecord* Folded(int64_t nRecord) const;
+    /// The changes folded for every record of the file shown that has some; null for none.
+    const CChangeFold::CRecords* FoldedRecords() const { return m_strKey.isEmpty() ? nullptr : m_fold.Records(m_strKey); }
     /// Whether a record is flagged now (CFoldedRecord::Flagged).
     bool IsFlagged(int64_t nRecord) const;
     /// The marks of a sample, as the grid draws them.
@@ -59,6 +61,11 @@ public:
     /// Draws the marks of the page shown over it: a dropped sample greyed and crossed, a flag, a
     /// corrected label and corrected lines in the correction's colour. Layout units.
     void PaintPageMarks(QPainter& painter) const;
+
+    /// The lines the sample shows now, its corrections taken.
+    std::vector<CGroundTruthLine> LinesNow(const CSampleRef& sample) const;
+    /// Gives the sample these lines: one lines change (Make), said in the status bar.
+    bool SetLines(const CSampleRef& sample, std::vector<CGroundTruthLine> lines);
 
     /// Makes a change to the sample (its file, record and sha256 filled in) and keeps its
     /// inverse for Undo. False, with the reason in the status bar, when it cannot be made.
@@ -93,9 +100,8 @@ private:
     bool Append(const CChange& change);
     /// The change that takes `change` back, from the record as it stands with its changes.
     CChange InverseOf(const CSampleRef& sample, const CChange& change) const;
-    /// The label and lines the sample shows now, its corrections taken.
+    /// The label the sample shows now, its correction taken.
     QString LabelNow(const CSampleRef& sample) const;
-    std::vector<CGroundTruthLine> LinesNow(const CSampleRef& sample) const;
     /// Says something in the status bar, naming the changes file.
     void Say(const QString& strText);
     void Repaint();

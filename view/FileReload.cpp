@@ -62,6 +62,8 @@ void CFileReload::OnReload()
 bool CFileReload::Reload(bool bUserAsked)
 {
     const int32_t nPage = m_view.Page().m_nPage;
+    // Showing only some, the shown page read again is the one that holds the same first sample.
+    const int64_t nFirstShown = m_navigator.ShowsSome() && m_view.Page().m_nSamples > 0 ? m_view.Page().Sample(0).nRecord : 0;
     const QString path = m_strPath;
     CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     const QString name = DisplayFileName(QFileInfo(path).fileName());
@@ -93,7 +95,9 @@ bool CFileReload::Reload(bool bUserAsked)
                     .arg(error.ErrorMessage()));
         return false;
     }
-    if (nPage > 1)
+    if (nFirstShown > 0)
+        m_navigator.ShowRecord(nFirstShown, false);
+    else if (nPage > 1 && !m_navigator.ShowsSome())
         m_navigator.ShowPage(nPage, -1, true);
     // Said after the page is shown: showing it may have put its own news in the status bar.
     if (pFrame && !m_view.Page().m_problems.size())

@@ -26,7 +26,9 @@ QString NoSuchPageText(int64_t nPage, int64_t nPages)
         .arg(CountText(nPage), CountText(nPages));
 }
 
-QString NoSuchSampleText(int64_t nSample, int64_t nSamples)
+} // namespace
+
+QString CPageNavigator::NoSuchSampleText(int64_t nSample, int64_t nSamples)
 {
     return (nSamples == 1 ? QCoreApplication::translate(
                                 "CPageNavigator", "There is no sample %1: the file holds %2 sample.")
@@ -34,8 +36,6 @@ QString NoSuchSampleText(int64_t nSample, int64_t nSamples)
                                 "CPageNavigator", "There is no sample %1: the file holds %2 samples."))
         .arg(CountText(nSample), CountText(nSamples));
 }
-
-} // namespace
 
 const CPageNavigator::MessageMap::Entry CPageNavigator::kMessageMap[] = {
     MessageMap::OnCommand(ID_VIEW_GOTO, &CPageNavigator::OnGoTo),
@@ -59,6 +59,7 @@ void CPageNavigator::OnFileChanged()
     m_target.reset();
     m_mark.reset();
     m_totals.Cancel();
+    StartShownPass();
     if (!m_view.Page().m_bFileOpen)
         return;
     const unsigned generation = m_nGeneration;
@@ -97,6 +98,16 @@ std::vector<uint64_t> CPageNavigator::KnownPageStarts() const
 
 void CPageNavigator::ShowPage(int32_t nPage, int nMarkSlot, bool bOrLast)
 {
+    if (ShowsSome()) {
+        if (nPage == 0) {
+            m_shownTarget = ShownTarget{ShownTarget::Last};
+            TryShownTarget();
+        } else {
+            ShowRecord(static_cast<int64_t>(nPage - 1) * m_view.Page().m_nSamplesPerPage + std::max(nMarkSlot, 0) + 1,
+                nMarkSlot >= 0);
+        }
+        return;
+    }
     m_target = Target{nPage, nMarkSlot, bOrLast};
     TryTarget();
 }
@@ -156,15 +167,24 @@ void CPageNavigator::TryTarget()
         AfxMessageBox(NoSuchSampleText(nSample, Totals().nSamples));
         return;
     }
-    m_mark = CSampleMark{target.nPage, target.nMarkSlot};
-    m_view.OnSampleMarked(target.nMarkSlot);
+    MarkShownSlot(target.nPage, target.nMarkSlot);
+}
+
+void CPageNavigator::MarkShownSlot(int32_t nPage, int nSlot)
+{
+    m_mark = CSampleMark{m_view.Page().m_nPage, nSlot, m_view.Page().Sample(nSlot).nRecord};
+    m_view.OnSampleMarked(nSlot);
     m_view.Window().Invalidate();
-    m_view.SayAboutSample(SampleDetailsText(m_view.Page(), target.nMarkSlot), target.nPage);
+    m_view.SayAboutSample(SampleDetailsText(m_view.Page(), nSlot), nPage);
 }
 
 std::optional<CSampleMark> CPageNavigator::MarkShown() const
 {
-    if (m_mark && m_mark->nPage == m_view.Page().m_nPage && m_mark->nSlot < m_view.Page().m_nSamples)
+    // By its record, so that a shown page, which leaves the file's page number alone, shows the
+    // mark only while it holds the sample marked.
+    const CPageReader& page = m_view.Page();
+    if (m_mark && m_mark->nSlot < page.m_nSamples && page.Sample(m_mark->nSlot).nRecord == m_mark->nRecord &&
+        (ShowsSome() || m_mark->nPage == page.m_nPage))
         return m_mark;
     return std::nullopt;
 }
@@ -174,9 +194,9 @@ void CPageNavigator::MarkSample(int nSlot)
     const CPageReader& page = m_view.Page();
     if (nSlot < 0 || nSlot >= page.m_nSamples)
         return;
-    m_mark = CSampleMark{page.m_nPage, nSlot};
+    m_mark = CSampleMark{page.m_nPage, nSlot, page.Sample(nSlot).nRecord};
     m_view.Window().Invalidate();
-    m_view.SayAboutSample(SampleDetailsText(page, nSlot), page.m_nPage);
+    m_view.SayAboutSample(SampleDetailsText(page, nSlot), ShowsSome() ? m_nShownPage : page.m_nPage);
 }
 
 void CPageNavigator::PaintMark(QPainter& painter) const
@@ -193,6 +213,10 @@ void CPageNavigator::PaintMark(QPainter& painter) const
 
 void CPageNavigator::OnGoTo()
 {
+    if (ShowsSome()) {
+        OnGoToShown();
+        return;
+    }
     const CFileTotals totals = Totals();
     CGoToDlg dialog;
     dialog.m_nWhat = m_nGoToWhat;
@@ -241,7 +265,8 @@ void CPageNavigator::OnUpdatePageCommand(CCmdUI* pCmdUI)
 
 void CPageNavigator::OnUpdateLocation(CCmdUI* pCmdUI)
 {
-    QString text = LocationText(m_view.Page(), Totals());
+    QString text = ShowsSome() ? ShownLocationText(m_view.Page(), m_nShownPage, ShownFound(), Totals())
+                               : LocationText(m_view.Page(), Totals());
     if (!text.isEmpty())
         text += m_view.MarksCountText();
     pCmdUI->SetText(text);

@@ -237,6 +237,9 @@ bool CPredictionsDesk::GoToNext(bool bForward)
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     const auto isHit = [&](int64_t nRecord) {
+        // Showing only some, among them (a record the pass has not reached yet may be).
+        if (m_navigator.IsShown(nRecord) == CShownLookup::NotShown)
+            return false;
         if (IsFlaggedForReview(nRecord) || m_desk.IsFlagged(nRecord))
             return true;
         const std::optional<QString> prediction = Prediction(nRecord);
@@ -265,8 +268,7 @@ bool CPredictionsDesk::GoToNext(bool bForward)
                     : Translate("CPredictionsDesk", "No sample before this one differs from its prediction or is flagged."));
         return false;
     }
-    const int64_t perPage = m_view.Page().m_nSamplesPerPage;
-    m_navigator.ShowPage(static_cast<int32_t>((*found - 1) / perPage + 1), static_cast<int>((*found - 1) % perPage));
+    m_navigator.ShowRecord(*found, true);
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     /// Whether a changes file opened here flags the record for review.
     bool IsFlaggedForReview(int64_t nRecord) const;
 
+    /// The predictions of the file shown, by record, and the records flagged for review (in order).
+    const std::map<int64_t, std::u32string>& Predictions() const { return m_predictions; }
+    const std::vector<int64_t>& ReviewFlags() const { return m_reviewFlags; }
     /// The prediction for a record, if any.
     std::optional<QString> Prediction(int64_t nRecord) const;
     /// Which of the prediction's characters are not the label's; empty when they agree.

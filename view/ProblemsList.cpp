@@ -29,6 +29,11 @@ void CProblemsList::OnProblems()
         return;
     const CTcsProblem& problem = dialog.m_problems[static_cast<size_t>(dialog.m_nChosen)];
     const int64_t perPage = m_view.Page().m_nSamplesPerPage;
+    if (m_navigator.ShowsSome()) {
+        // Showing only some: the shown page that holds it, or the status bar says it is not shown.
+        m_navigator.ShowRecord(std::max<int64_t>(problem.nRecord, 1), problem.nRecord >= 1);
+        return;
+    }
     if (problem.nRecord < 1) {
         m_navigator.ShowPage(1);
         return;

@@ -9,7 +9,11 @@
 #include "MessageBox.h"
 #include "PageDrawing.h"
 #include "PageLayout.h"
+#include "SamplePlacement.h"
+#include "LocationText.h"
+#include "PageTitle.h"
 #include "SampleDetails.h"
+#include "ShownKinds.h"
 #include "QuorlinDoc.h"
 #include "WinApp.h"
 #include "ZoomOutImage.h"
@@ -48,28 +52,20 @@ CQuorlinView::CQuorlinView()
         if (const std::optional<CSampleRef> sample = SelectedSample())
             return sample->nRecord;
         // From the start of what is shown.
-        return m_grid.IsOn() ? m_grid.First() - 1 : static_cast<int64_t>(std::max(m_nPage, 1) - 1) * m_nSamplesPerPage;
+        if (m_grid.IsOn())
+            return m_grid.First() - 1;
+        return m_nSamples > 0 ? Sample(0).nRecord - 1 : static_cast<int64_t>(std::max(m_nPage, 1) - 1) * m_nSamplesPerPage;
+    });
+    m_linesInPlace.SetTarget([this] { return LinesTarget(); });
+    m_sampleMenu.SetMoreItems([this](QMenu& menu, const CSampleRef& sample, QPointF at) {
+        m_linesInPlace.AddToMenu(menu, sample, at);
     });
     m_grid.SetMarks([this](const CTcsSample& sample) {
         CGridMark mark = m_desk.MarkOf(sample.View());
         m_predictions.AddTo(mark, sample.View());
         return mark;
     });
-    m_showOnly.SetMarkTest([this](const CSampleRef& sample, CShowChoice::Kind kind) {
-        const CFoldedRecord* folded = m_desk.Folded(sample.nRecord);
-        switch (kind) {
-        case CShowChoice::Dropped:
-            return folded && folded->bDropped;
-        case CShowChoice::Flagged:
-            return m_desk.IsFlagged(sample.nRecord) || m_predictions.IsFlaggedForReview(sample.nRecord);
-        case CShowChoice::Changed:
-            return folded && (folded->label.has_value() || folded->lines.has_value());
-        case CShowChoice::Differing:
-            return m_predictions.DiffersFor(sample);
-        default:
-            return false;
-        }
-    });
+    m_showOnly.SetMarkKeeps([this](CShowChoice::Kind kind) { return MarkedKeeps(kind, m_desk, m_predictions); });
 }
 
 std::optional<CSampleRef> CQuorlinView::SelectedSample() const
@@ -82,6 +78,26 @@ std::optional<CSampleRef> CQuorlinView::SelectedSample() const
     if (const std::optional<CSampleMark> mark = m_navigator.MarkShown())
         return Sample(mark->nSlot);
     return std::nullopt;
+}
+
+std::optional<CLinesInPlace::CTarget> CQuorlinView::LinesTarget() const
+{
+    if (m_grid.IsOn()) {
+        const int i = m_grid.SelectedIndex();
+        if (i < 0)
+            return std::nullopt;
+        const CSamplePlacement placement = m_grid.Picture().Placement(i);
+        return CLinesInPlace::CTarget{m_grid.Picture().Samples()[static_cast<size_t>(i)].View(),
+            placement.IsEmpty() ? std::vector<CSamplePlacement>{} : std::vector<CSamplePlacement>{placement}};
+    }
+    const std::optional<CSampleMark> mark = m_navigator.MarkShown();
+    if (!mark)
+        return std::nullopt;
+    // A sample without an image has nowhere its lines could be moved to.
+    std::vector<CSamplePlacement> placements =
+        PageSamplePlacements(*this, mark->nSlot, m_zoom.Level().Scale(), QPointF(GetDeviceScrollPosition()));
+    std::erase_if(placements, [](const CSamplePlacement& placement) { return placement.IsEmpty(); });
+    return CLinesInPlace::CTarget{Sample(mark->nSlot), std::move(placements)};
 }
 
 QString CQuorlinView::MarksCountText() const { return m_desk.CountsText(); }
@@ -110,7 +126,7 @@ void CQuorlinView::OnDraw(CDC* pDC)
     if (!pDoc || m_nSamples == 0)
         return;
     const CPagePass pass = DrawPagePass(*pDC, *this);
-    pDoc->SetTitle(pass.strTitle);
+    pDoc->SetTitle(m_navigator.ShowsSome() ? CaptionTitle() : pass.strTitle);
     SetScrollSizes(MM_TEXT, m_zoom.ZoomedExtent(pass.sizeTotal));
 }
 
@@ -120,8 +136,24 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
     m_zoom.PreparePainter(painter);
 }
 
+bool CQuorlinView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_linesInPlace.TakesKey(key->key(), key->modifiers())) {
+            event->accept();
+            return true;
+        }
+    }
+    return CScrollView::event(event);
+}
+
 void CQuorlinView::keyPressEvent(QKeyEvent* event)
 {
+    if (m_linesInPlace.OnKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (m_grid.OnGridKey(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -138,9 +170,10 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
         const qreal ratio = viewport()->devicePixelRatio();
         painter.scale(1 / ratio, 1 / ratio);
         m_grid.Paint(painter);
+        m_linesInPlace.Paint(painter);
         // The caption names the page that holds the grid's first sample, as a drawn page would.
         if (CQuorlinDoc* pDoc = GetDocument(); pDoc && m_nSamples > 0)
-            pDoc->SetTitle(PageTitle(*this));
+            pDoc->SetTitle(CaptionTitle());
         return;
     }
     const CZoomLevel::Factor factor = m_zoom.Level().GetFactor();
@@ -156,6 +189,13 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
         m_desk.PaintPageMarks(painter);
         m_predictions.PaintPagePredictions(painter);
         m_navigator.PaintMark(painter);
+    }
+    if (m_linesInPlace.IsOn()) {
+        // In device pixels: the handles keep their size at any zoom.
+        QPainter painter(viewport());
+        const qreal ratio = viewport()->devicePixelRatio();
+        painter.scale(1 / ratio, 1 / ratio);
+        m_linesInPlace.Paint(painter);
     }
     // The page, the zoom or the scroll position may have moved another sample under the mouse.
     m_hover.Refresh();
@@ -204,8 +244,12 @@ void CQuorlinView::wheelEvent(QWheelEvent* event)
 
 void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
 {
-    CScrollView::mouseMoveEvent(event);
     const QPointF at = event->position() * viewport()->devicePixelRatio();
+    if (m_linesInPlace.OnMove(at)) {
+        event->accept();
+        return;
+    }
+    CScrollView::mouseMoveEvent(event);
     if (!m_grid.IsOn()) {
         m_hover.OnMouseMove(at);
         return;
@@ -216,6 +260,11 @@ void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
 
 void CQuorlinView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton &&
+        m_linesInPlace.OnPress(event->position() * viewport()->devicePixelRatio())) {
+        event->accept();
+        return;
+    }
     if (m_grid.IsOn() && event->button() == Qt::LeftButton) {
         m_grid.OnClick((event->position() * viewport()->devicePixelRatio()).toPoint());
         event->accept();
@@ -230,6 +279,16 @@ void CQuorlinView::mousePressEvent(QMouseEvent* event)
     CScrollView::mousePressEvent(event);
 }
 
+void CQuorlinView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton &&
+        m_linesInPlace.OnRelease(event->position() * viewport()->devicePixelRatio())) {
+        event->accept();
+        return;
+    }
+    CScrollView::mouseReleaseEvent(event);
+}
+
 void CQuorlinView::resizeEvent(QResizeEvent* event)
 {
     CScrollView::resizeEvent(event);
@@ -242,7 +301,7 @@ void CQuorlinView::contextMenuEvent(QContextMenuEvent* event)
     const QPointF at = QPointF(event->pos()) * viewport()->devicePixelRatio();
     if (m_grid.IsOn()) {
         if (const CTcsSample* pSample = m_grid.SampleAt(at.toPoint())) {
-            m_sampleMenu.ShowFor(pSample->View(), event->globalPos());
+            m_sampleMenu.ShowFor(pSample->View(), event->globalPos(), at);
             event->accept();
             return;
         }
@@ -270,7 +329,7 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || m_problemsList.OnCmdMsg(nID, kind, pCmdUI) ||
         m_showOnly.OnCmdMsg(nID, kind, pCmdUI) || m_desk.OnCmdMsg(nID, kind, pCmdUI) ||
-        m_predictions.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_predictions.OnCmdMsg(nID, kind, pCmdUI) || m_linesInPlace.OnCmdMsg(nID, kind, pCmdUI) ||
         CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 
@@ -298,8 +357,17 @@ bool CQuorlinView::OpenFile(const QString& strPathName, CFileException* pError)
 
 void CQuorlinView::RememberPlace()
 {
+    // A shown page is left at the file's page of its first sample.
+    const int32_t nPage = m_navigator.ShowsSome() && m_nSamples > 0 ? static_cast<int32_t>(Sample(0).nPage) : m_nPage;
     if (m_bFileOpen && m_bKeepPlace)
-        m_places.Leave(m_file.GetFilePath(), m_nPage, m_zoom.Level().PercentNumber());
+        m_places.Leave(m_file.GetFilePath(), nPage, m_zoom.Level().PercentNumber());
+}
+
+QString CQuorlinView::CaptionTitle() const
+{
+    if (m_navigator.ShowsSome() && m_navigator.ShownPage() > 0)
+        return ShownPageTitle(m_strFileName, m_navigator.ShownPage());
+    return PageTitle(*this);
 }
 
 bool CQuorlinView::OpenChosenFile(const QString& strPathName)
@@ -364,6 +432,10 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
 {
     m_strSampleText = strText;
     m_nSampleTextPage = nPage;
+    // A shown page leaves the file's page number alone: the text is of the shown page.
+    m_bSampleTextOfShownPage = m_navigator.ShowsSome();
+    if (m_bSampleTextOfShownPage)
+        m_nSampleTextPage = m_navigator.WaitsForShownPage() ? kTextOfPageToCome : m_navigator.ShownPage();
     if (CFrameWnd* pFrame = GetParentFrame())
         pFrame->SetMessageText(strText);
 }
@@ -371,7 +443,7 @@ void CQuorlinView::SayAboutSample(const QString& strText, int32_t nPage)
 void CQuorlinView::OnSampleMarked(int nSlot)
 {
     if (m_grid.IsOn())
-        m_grid.Select(static_cast<int64_t>(m_nPage - 1) * m_nSamplesPerPage + nSlot + 1);
+        m_grid.Select(Sample(nSlot).nRecord);
 }
 
 void CQuorlinView::OnPageShown(bool bNewFile)
@@ -382,8 +454,17 @@ void CQuorlinView::OnPageShown(bool bNewFile)
     if (CWinApp* pApp = AfxGetApp())
         pApp->RequestIdle();
     m_grid.OnPageShown();
-    if (m_strSampleText.isEmpty() || (!bNewFile && m_nPage == m_nSampleTextPage))
+    if (m_strSampleText.isEmpty())
         return;
+    if (m_bSampleTextOfShownPage && m_navigator.ShowsSome()) {
+        // A text said while the page was awaited is of the page that has come.
+        if (m_nSampleTextPage == kTextOfPageToCome)
+            m_nSampleTextPage = m_navigator.ShownPage();
+        if (!bNewFile && m_navigator.ShownPage() == m_nSampleTextPage)
+            return;
+    } else if (!m_bSampleTextOfShownPage && !m_navigator.ShowsSome() && !bNewFile && m_nPage == m_nSampleTextPage) {
+        return;
+    }
     CFrameWnd* pFrame = GetParentFrame();
     if (pFrame && pFrame->GetMessageText() == m_strSampleText)
         pFrame->SetMessageText({});
@@ -399,6 +480,17 @@ void CQuorlinView::OnFileChanged()
     m_desk.OnFileChanged();
     m_predictions.OnFileChanged();
     m_grid.OnFileChanged();
+    m_linesInPlace.OnFileChanged();
+    m_showOnly.OnFileChanged();
+}
+
+bool CQuorlinView::ShowRecords(std::span<const CRecordPlace> places)
+{
+    ReadRecordsAt(places);
+    OnPageShown();
+    Invalidate();
+    ReportDamage();
+    return m_nSamples > 0;
 }
 
 bool CQuorlinView::GoToPage(int32_t nPage)
@@ -448,7 +540,12 @@ void CQuorlinView::OnKeyDown(unsigned nChar, unsigned nRepCnt, unsigned nFlags)
         CScrollView::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
-    if (nChar == VK_NEXT) {
+    if (m_navigator.ShowsSome()) {
+        if (nChar == VK_NEXT)
+            m_navigator.NextShownPage();
+        else if (nChar == VK_PRIOR)
+            m_navigator.PreviousShownPage();
+    } else if (nChar == VK_NEXT) {
         ReadPage();
         OnPageShown();
         Invalidate();

@@ -9,6 +9,7 @@
 #include "CurationDesk.h"
 #include "FileReload.h"
 #include "FileStepper.h"
+#include "LinesInPlace.h"
 #include "PageNavigation.h"
 #include "PageReader.h"
 #include "PlaceMemory.h"
@@ -70,6 +71,7 @@ public:
     /// view repaints and reports problems met. False, with nothing changed, when the start of
     /// the page is not known.
     bool GoToPage(int32_t nPage) override;
+    bool ShowRecords(std::span<const CRecordPlace> places) override;
 
     /// The base's update, then the first scroll extent: 100 by 100 until a page is drawn.
     void OnInitialUpdate() override;
@@ -84,6 +86,7 @@ public:
     CShowOnly& ShowOnly() { return m_showOnly; }
     CCurationDesk& Desk() { return m_desk; }
     CPredictionsDesk& Predictions() { return m_predictions; }
+    CLinesInPlace& LinesInPlace() { return m_linesInPlace; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -115,6 +118,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Esc and Delete are the line editing's, while it takes them, before they are shortcuts.
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     /// A fit chosen follows the window's size.
     void resizeEvent(QResizeEvent* event) override;
@@ -131,6 +137,8 @@ private:
     /// follow, and a file read shows its page, gives the document its title and reports its
     /// damage. Returns bOpened.
     bool ShowFileRead(bool bOpened);
+    /// The sample selected and where it shows in the window, for the line editing.
+    std::optional<CLinesInPlace::CTarget> LinesTarget() const;
     /// Another page (or file) is shown: a status-bar text about a sample of the one before goes.
     void OnPageShown(bool bNewFile = false);
 
@@ -138,7 +146,11 @@ private:
     bool m_bDamageBox = true; // the first problem of the file open is told in a box
     QPointer<QMessageBox> m_pDamageBox; // while one is on the screen
     QString m_strSampleText; // said by SayAboutSample, about a sample of page m_nSampleTextPage
-    int32_t m_nSampleTextPage = 0;
+    int32_t m_nSampleTextPage = 0; // with only some samples shown, the shown page (or kTextOfPageToCome)
+    bool m_bSampleTextOfShownPage = false; // said while only some samples were shown
+    static constexpr int32_t kTextOfPageToCome = -1; // about the shown page a command waits for
+    /// The caption's title of the page held: its page, or the shown page it is.
+    QString CaptionTitle() const;
 
     CViewZoom m_zoom{*this};
     CPageNavigator m_navigator{*this};
@@ -150,9 +162,10 @@ private:
     CSampleMenu m_sampleMenu{*this};
     CSampleGrid m_grid{*this, m_navigator};
     CProblemsList m_problemsList{*this, m_navigator};
-    CShowOnly m_showOnly{m_grid};
+    CShowOnly m_showOnly{*this, m_navigator, m_grid};
     CCurationDesk m_desk{*this, m_navigator, m_grid};
     CPredictionsDesk m_predictions{*this, m_navigator, m_grid, m_desk};
+    CLinesInPlace m_linesInPlace{*this, m_desk};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

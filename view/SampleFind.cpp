@@ -71,13 +71,17 @@ void CSampleFinder::Search(bool bForward, bool bFromPageStart)
 {
     // Records counted from 0. The page shown begins at firstOnPage; after the last page, the
     // place is just past the end.
-    const int64_t perPage = m_view.Page().m_nSamplesPerPage;
-    const int64_t firstOnPage =
-        static_cast<int64_t>(std::max(m_view.Page().m_nPage, 1) - (m_view.Page().m_nSamples > 0 ? 1 : 0)) *
-        perPage;
+    const CPageReader& page = m_view.Page();
+    const int64_t perPage = page.m_nSamplesPerPage;
+    int64_t firstOnPage = page.m_nSamples > 0
+        ? page.Sample(0).nRecord - 1
+        : static_cast<int64_t>(std::max(page.m_nPage, 1)) * perPage;
+    // Showing only some, only they are looked at; before the first of them is shown, from the start.
+    if (m_navigator.ShowsSome() && page.m_nSamples == 0)
+        firstOnPage = 0;
     int64_t first = bForward ? firstOnPage : firstOnPage - 1;
     if (const std::optional<CSampleMark> mark = m_navigator.MarkShown(); mark && !bFromPageStart) {
-        const int64_t marked = static_cast<int64_t>(mark->nPage - 1) * perPage + mark->nSlot;
+        const int64_t marked = page.Sample(mark->nSlot).nRecord - 1;
         first = bForward ? marked + 1 : marked - 1;
     }
     const unsigned generation = ++m_nGeneration;
@@ -92,7 +96,8 @@ void CSampleFinder::Search(bool bForward, bool bFromPageStart)
                         OnSearchDone(std::move(hit), failure != nullptr, bForward);
                 },
                 Qt::QueuedConnection);
-        });
+        },
+        m_navigator.MakeKeeps());
     CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     if (started && pFrame)
         pFrame->SetMessageText(

@@ -87,20 +87,31 @@ void CSampleGrid::OnGrid()
         m_bOn = true;
         m_earlierFirsts.clear();
         const std::optional<CSampleMark> mark = m_navigator.MarkShown();
-        m_nFirst = std::max<int64_t>(1, static_cast<int64_t>(std::max(page.m_nPage, 1) - 1) * page.m_nSamplesPerPage + 1);
+        m_nFirst = page.m_nSamples > 0
+            ? page.Sample(0).nRecord
+            : std::max<int64_t>(1, static_cast<int64_t>(std::max(page.m_nPage, 1) - 1) * page.m_nSamplesPerPage + 1);
         if (mark)
-            m_nSelected = m_nFirst + mark->nSlot;
+            m_nSelected = page.Sample(mark->nSlot).nRecord;
         OnFileChanged();
         // No scroll bars: the grid is as large as the window.
         m_view.Window().SetScrollSizes(MM_TEXT, QSize(1, 1));
     } else {
         m_bOn = false;
-        m_keeps = {};
-        m_picture.SetSamples({});
         const int64_t nShow = m_nSelected > 0 ? m_nSelected : m_nFirst;
-        const int64_t perPage = page.m_nSamplesPerPage;
-        m_navigator.ShowPage(static_cast<int32_t>((nShow - 1) / perPage + 1),
-            m_nSelected > 0 ? static_cast<int>((nShow - 1) % perPage) : -1, true);
+        // Showing only some, the pages are of those; a grid left with none of them shows every
+        // sample again, as there is no page of none to show.
+        const bool bNoneShown = m_keeps && m_picture.Shown() == 0;
+        m_picture.SetSamples({});
+        if (bNoneShown) {
+            m_keeps = {};
+            m_navigator.ShowOnly({}, nShow, false);
+        } else if (m_navigator.ShowsSome()) {
+            m_navigator.ShowRecord(nShow, m_nSelected > 0);
+        } else {
+            const int64_t perPage = page.m_nSamplesPerPage;
+            m_navigator.ShowPage(static_cast<int32_t>((nShow - 1) / perPage + 1),
+                m_nSelected > 0 ? static_cast<int>((nShow - 1) % perPage) : -1, true);
+        }
     }
     m_view.Window().Invalidate();
     if (CWinApp* pApp = AfxGetApp())
@@ -164,6 +175,15 @@ bool CSampleGrid::ShowFrom(int64_t nFirst)
 void CSampleGrid::MoveViewPage()
 {
     CPageReader& page = m_view.Page();
+    if (m_navigator.ShowsSome()) {
+        // To the shown page that holds the grid's first sample, once the pass has found it.
+        if (!HoldsFirst()) {
+            m_bMovingView = true;
+            m_navigator.ShowRecord(m_nFirst, false);
+            m_bMovingView = false;
+        }
+        return;
+    }
     const int64_t perPage = page.m_nSamplesPerPage;
     const auto nPage = static_cast<int32_t>((m_nFirst - 1) / perPage + 1);
     if (nPage == page.m_nPage)
@@ -179,10 +199,16 @@ void CSampleGrid::OnPageShown()
 {
     if (!m_bOn || m_bMovingView)
         return;
+    // A shown page that holds the grid's first sample is the view following the grid (it may
+    // come later, once the pass has found it): the grid stays.
+    if (m_navigator.ShowsSome() && HoldsFirst())
+        return;
     const CPageReader& page = m_view.Page();
-    const int64_t first = static_cast<int64_t>(std::max(page.m_nPage, 1) - 1) * page.m_nSamplesPerPage + 1;
+    const int64_t first = page.m_nSamples > 0
+        ? page.Sample(0).nRecord
+        : static_cast<int64_t>(std::max(page.m_nPage, 1) - 1) * page.m_nSamplesPerPage + 1;
     if (const std::optional<CSampleMark> mark = m_navigator.MarkShown())
-        m_nSelected = first + mark->nSlot;
+        m_nSelected = page.Sample(mark->nSlot).nRecord;
     m_earlierFirsts.clear();
     // The last page (Last Page, or a page past the end): the grid ends at the last sample, full.
     const CFileTotals totals = m_navigator.Totals();
@@ -191,6 +217,15 @@ void CSampleGrid::OnPageShown()
         return;
     }
     ShowFrom(first);
+}
+
+bool CSampleGrid::HoldsFirst() const
+{
+    const CPageReader& page = m_view.Page();
+    for (int k = 0; k < page.m_nSamples; ++k)
+        if (page.Sample(k).nRecord == m_nFirst)
+            return true;
+    return false;
 }
 
 void CSampleGrid::ShowEndingAt(int64_t nLast)
@@ -288,10 +323,16 @@ const CTcsSample* CSampleGrid::SampleAt(QPoint windowDevicePoint) const
 
 const CTcsSample* CSampleGrid::SelectedSample() const
 {
+    const int i = SelectedIndex();
+    return i < 0 ? nullptr : &m_picture.Samples()[static_cast<size_t>(i)];
+}
+
+int CSampleGrid::SelectedIndex() const
+{
     for (int i = 0; i < m_picture.Shown(); ++i)
         if (m_picture.Samples()[static_cast<size_t>(i)].nRecord == m_nSelected)
-            return &m_picture.Samples()[static_cast<size_t>(i)];
-    return nullptr;
+            return i;
+    return -1;
 }
 
 void CSampleGrid::Select(int64_t nRecord)

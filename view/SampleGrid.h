@@ -5,7 +5,8 @@
 // beginning with its first sample (the sample found or gone to selected); Zoom In and Out
 // change the row height. A click selects a sample and names it in the status bar; leaving the
 // grid shows the page that holds the sample selected. The page state of the view follows the
-// grid's first sample, so the location pane, printing and the place remembered stay true.
+// grid's first sample, so the location pane, printing and the place remembered stay true; with
+// only some samples shown, to the shown page that holds it.
 
 #include "CmdTarget.h"
 #include "GridPicture.h"
@@ -47,6 +48,8 @@ public:
     void Select(int64_t nRecord);
     /// The sample selected, while it is shown.
     const CTcsSample* SelectedSample() const;
+    /// Its index among those shown; -1 when it is not shown.
+    int SelectedIndex() const;
     int RowHeight() const { return CGridPicture::kRowHeights[m_nRowStep]; }
 
     /// How each sample is marked beyond its selection (drops, flags, corrections, predictions).
@@ -108,6 +111,8 @@ private:
     void ShowEndingAt(int64_t nLast);
     /// The view's page state goes to the page holding the grid's first sample.
     void MoveViewPage();
+    /// Whether the page the view holds holds the grid's first sample.
+    bool HoldsFirst() const;
     void ChangeRowHeight(int nStep);
 
     CViewHost& m_view;

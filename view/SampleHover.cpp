@@ -26,9 +26,12 @@ void CSampleHover::Refresh()
 void CSampleHover::Show()
 {
     const int slot = m_point ? SampleAt(m_view.Page(), m_view.Zoom().ToLayout(m_point->toPoint())) : -1;
-    if (slot == m_nShownSlot && (slot < 0 || m_view.Page().m_nPage == m_nShownPage))
+    // By its record: a shown page leaves the file's page number alone.
+    const int64_t record = slot >= 0 ? m_view.Page().Sample(slot).nRecord : 0;
+    if (slot == m_nShownSlot && (slot < 0 || record == m_nShownRecord))
         return;
     m_nShownSlot = slot;
+    m_nShownRecord = record;
     m_nShownPage = m_view.Page().m_nPage;
     CFrameWnd* pFrame = m_view.Window().GetParentFrame();
     if (!pFrame)

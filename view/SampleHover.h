@@ -29,5 +29,6 @@ private:
     std::optional<QPointF> m_point; // of the mouse, while it is over the window
     int32_t m_nShownPage = 0; // the sample named, by page and slot; slot -1 for none
     int m_nShownSlot = -1;
+    int64_t m_nShownRecord = 0;
     QString m_strShown; // the text put in the status bar
 };

@@ -1,9 +1,11 @@
 #include "ShowOnly.h"
 
 #include "Handler.h"
+#include "PageNavigation.h"
 #include "Resource.h"
 #include "SampleFilter.h"
 #include "SampleGrid.h"
+#include "ViewHost.h"
 
 #include <memory>
 #include <stdexcept>
@@ -44,21 +46,26 @@ bool CShowOnly::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
 
 bool CShowOnly::Show(const CShowChoice& choice, QString* pProblem)
 {
-    std::function<bool(const CSampleRef&)> keeps;
+    // Each pass gets a test of its own: a filter's pattern is not shared between threads.
+    CPageNavigator::KeepsMaker makeKeeps;
     try {
         switch (choice.nKind) {
         case CShowChoice::All:
             break;
         case CShowChoice::Damaged:
-            keeps = [](const CSampleRef& sample) { return sample.pProblem != nullptr; };
+            makeKeeps = [] {
+                return CShownSamples::Keeps([](const CSampleRef& sample) { return sample.pProblem != nullptr; });
+            };
             break;
         case CShowChoice::Filtered:
-            keeps = [filter = std::make_shared<tool::CSampleFilter>(FilterOf(choice))](
-                        const CSampleRef& sample) { return filter->Keeps(sample); };
+            FilterOf(choice);
+            makeKeeps = [choice] {
+                return CShownSamples::Keeps([filter = std::make_shared<const tool::CSampleFilter>(FilterOf(choice))](
+                                                const CSampleRef& sample) { return filter->Keeps(sample); });
+            };
             break;
         default:
-            keeps = [test = m_markTest, kind = static_cast<CShowChoice::Kind>(choice.nKind)](
-                        const CSampleRef& sample) { return test && test(sample, kind); };
+            makeKeeps = MarksMaker(static_cast<CShowChoice::Kind>(choice.nKind));
             break;
         }
     } catch (const std::invalid_argument& e) {
@@ -67,10 +74,37 @@ bool CShowOnly::Show(const CShowChoice& choice, QString* pProblem)
         return false;
     }
     m_choice = choice;
+    std::function<bool(const CSampleRef&)> keeps = makeKeeps ? makeKeeps() : CShownSamples::Keeps{};
     if (keeps && !m_grid.IsOn())
         m_grid.OnGrid();
     m_grid.SetKeeps(std::move(keeps));
+    // The pages follow: at the grid's first sample while it is on, else at the sample marked on
+    // the page, or the page's first.
+    const CPageReader& page = m_view.Page();
+    const std::optional<CSampleMark> mark = m_navigator.MarkShown();
+    int64_t nAt = m_grid.IsOn() ? m_grid.First() : page.m_nSamples > 0 ? page.Sample(mark ? mark->nSlot : 0).nRecord : 1;
+    const bool bMark = !m_grid.IsOn() && mark.has_value();
+    if (!makeKeeps && m_grid.IsOn() && m_grid.Selected() > 0)
+        nAt = m_grid.Selected();
+    m_navigator.ShowOnly(std::move(makeKeeps), nAt, bMark);
     return true;
+}
+
+CPageNavigator::KeepsMaker CShowOnly::MarksMaker(CShowChoice::Kind kind) const
+{
+    const CShownSamples::Keeps marked = m_markKeeps ? m_markKeeps(kind) : CShownSamples::Keeps{};
+    return [marked] { return marked ? marked : CShownSamples::Keeps([](const CSampleRef&) { return false; }); };
+}
+
+void CShowOnly::OnFileChanged()
+{
+    const bool bMarkKind = m_choice.nKind != CShowChoice::All && m_choice.nKind != CShowChoice::Damaged &&
+        m_choice.nKind != CShowChoice::Filtered;
+    if (!m_navigator.ShowsSome() || !bMarkKind)
+        return;
+    CPageNavigator::KeepsMaker makeKeeps = MarksMaker(static_cast<CShowChoice::Kind>(m_choice.nKind));
+    m_grid.SetKeeps(makeKeeps());
+    m_navigator.ShowOnly(std::move(makeKeeps), 1, false);
 }
 
 void CShowOnly::OnShow()

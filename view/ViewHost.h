@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 
 class CViewZoom;
 
@@ -27,6 +28,9 @@ public:
     /// Shows page nPage as paging back to it would; false, with nothing changed, when the start
     /// of the page is not known.
     virtual bool GoToPage(int32_t nPage) = 0;
+    /// Shows a page made of the records at these places (CPageReader::ReadRecordsAt), as a page
+    /// read is shown; false when it holds no sample.
+    virtual bool ShowRecords(std::span<const CRecordPlace> places) = 0;
     /// The open steps of Open, the command line and the recent-file list.
     virtual bool OpenFile(const QString& strPathName, CFileException* pError = nullptr) = 0;
     /// The file opened as the Open command opens the file chosen in its dialog: the open
