@@ -9,8 +9,12 @@
 #include "Translation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tool {
 
@@ -24,6 +28,22 @@ constexpr size_t kBytesPerBatch = 4 << 20;
 // What a worker's encoder keeps between samples: after a sample larger than this it gives its
 // memory back, so that the workers together hold about what the samples in flight need.
 constexpr size_t kEncoderMemoryKept = 16 << 20;
+// A fresh buffer of at least this many whole pages has them made in one call.
+constexpr size_t kPopulatedAtLeast = 64 << 10;
+
+/// Gives the whole pages of fresh memory their page frames in one call, rather than one fault
+/// a page as the file's bytes are read into it: the reading thread bounds the export, and taking
+/// a fault for each page of every new buffer is a large part of its time. Memory is only
+/// prepared, never changed; a kernel that does not know the call leaves the faults as they were.
+void PopulatePages(unsigned char* data, size_t bytes)
+{
+    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (start + page - 1) / page * page;
+    const uintptr_t end = (start + bytes) / page * page;
+    if (end >= first + kPopulatedAtLeast)
+        (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
 
 } // namespace
 
@@ -35,8 +55,8 @@ CSampleExporter::CSampleExporter(
     const int used = std::max(1, threads);
     for (int k = 0; k < used; ++k)
         m_encoders.push_back(std::make_unique<CPngEncoder>());
-    m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(
-        used, 2 * static_cast<size_t>(used) + 2, [this](CBatch& batch, int worker) { Work(batch, worker); });
+    m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(used, 2 * static_cast<size_t>(used) + 2,
+        [this](CBatch& batch, int worker, size_t part, size_t parts) { Work(batch, worker, part, parts); });
 }
 
 CSampleExporter::~CSampleExporter()
@@ -157,6 +177,7 @@ CPixelBuffer CSampleExporter::TakeBuffer(size_t bytes)
         Drain(true);
     }
     CPixelBuffer buffer{std::make_unique_for_overwrite<unsigned char[]>(bytes), bytes};
+    PopulatePages(buffer.data.get(), bytes);
     m_bytesInFlight += bytes;
     m_peakBytesHeld = std::max(m_peakBytesHeld, m_bytesInFlight + m_spareBytes);
     return buffer;
@@ -179,15 +200,49 @@ void CSampleExporter::Submit()
     CBatch& batch = m_pipeline->Next();
     if (batch.used == 0)
         return;
+    // Each worker takes a share of the samples, a few at least, so that the batch's first
+    // samples are not waiting behind its last ones.
+    constexpr size_t kSamplesPerPartAtLeast = 2;
+    batch.parts = std::clamp<size_t>(batch.used / kSamplesPerPartAtLeast, 1, std::max<size_t>(m_pipeline->Threads(), 1));
+    batch.encodedInPart.assign(batch.parts, 0);
+    batch.failures.assign(batch.parts, nullptr);
+    if (batch.encoded.size() < batch.used)
+        batch.encoded.resize(batch.used);
     batch.exported = 0;
     batch.failure = nullptr;
-    m_pipeline->Submit();
+    m_pipeline->Submit(batch.parts);
+}
+
+void CSampleExporter::PartOf(const CBatch& batch, size_t part, size_t& first, size_t& end)
+{
+    first = batch.used * part / batch.parts;
+    end = batch.used * (part + 1) / batch.parts;
+}
+
+void CSampleExporter::Gather(CBatch& batch)
+{
+    // The samples encoded from the first on: every part that is whole, and what the first part
+    // that is not whole did. The first failure in the order of export is the batch's.
+    batch.exported = 0;
+    batch.failure = nullptr;
+    for (size_t part = 0; part < batch.parts; ++part) {
+        if (batch.failures[part]) {
+            batch.failure = batch.failures[part];
+            return;
+        }
+        size_t first = 0, end = 0;
+        PartOf(batch, part, first, end);
+        batch.exported += static_cast<long long>(batch.encodedInPart[part]);
+        if (batch.encodedInPart[part] < end - first)
+            return;
+    }
 }
 
 void CSampleExporter::Drain(bool wait)
 {
     // Waiting for the oldest batch is enough to make room; those done behind it are taken too.
     for (bool first = true; CBatch* batch = m_pipeline->Oldest(wait && first); first = false) {
+        Gather(*batch);
         if (batch->failure) {
             m_stop = true;
             const std::exception_ptr failure = batch->failure;
@@ -226,13 +281,13 @@ void CSampleExporter::Cancel()
     m_pipeline->Cancel();
 }
 
-void CSampleExporter::Work(CBatch& batch, int worker)
+void CSampleExporter::Work(CBatch& batch, int worker, size_t part, size_t)
 {
     CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
+    size_t first = 0, end = 0;
+    PartOf(batch, part, first, end);
     try {
-        if (batch.encoded.size() < batch.used)
-            batch.encoded.resize(batch.used);
-        for (size_t k = 0; k < batch.used; ++k) {
+        for (size_t k = first; k < end; ++k) {
             if (m_stop)
                 return;
             CSampleRef sample = batch.samples[k].View();
@@ -241,10 +296,10 @@ void CSampleExporter::Work(CBatch& batch, int worker)
                     static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight)};
             EncodeSample(batch.targets[k], sample, batch.positions[k], encoder, batch.encoded[k]);
             encoder.ReleaseMemoryAbove(kEncoderMemoryKept);
-            ++batch.exported;
+            ++batch.encodedInPart[part];
         }
     } catch (...) {
-        batch.failure = std::current_exception();
+        batch.failures[part] = std::current_exception();
         m_stop = true;
     }
 }
