@@ -9,12 +9,8 @@
 #include "Translation.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <stdexcept>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace tool {
 
@@ -28,22 +24,6 @@ constexpr size_t kBytesPerBatch = 4 << 20;
 // What a worker's encoder keeps between samples: after a sample larger than this it gives its
 // memory back, so that the workers together hold about what the samples in flight need.
 constexpr size_t kEncoderMemoryKept = 16 << 20;
-// A fresh buffer of at least this many whole pages has them made in one call.
-constexpr size_t kPopulatedAtLeast = 64 << 10;
-
-/// Gives the whole pages of fresh memory their page frames in one call, rather than one fault
-/// a page as the file's bytes are read into it: the reading thread bounds the export, and taking
-/// a fault for each page of every new buffer is a large part of its time. Memory is only
-/// prepared, never changed; a kernel that does not know the call leaves the faults as they were.
-void PopulatePages(unsigned char* data, size_t bytes)
-{
-    static const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (start + page - 1) / page * page;
-    const uintptr_t end = (start + bytes) / page * page;
-    if (end >= first + kPopulatedAtLeast)
-        (void)::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-}
 
 } // namespace
 
@@ -177,7 +157,6 @@ CPixelBuffer CSampleExporter::TakeBuffer(size_t bytes)
         Drain(true);
     }
     CPixelBuffer buffer{std::make_unique_for_overwrite<unsigned char[]>(bytes), bytes};
-    PopulatePages(buffer.data.get(), bytes);
     m_bytesInFlight += bytes;
     m_peakBytesHeld = std::max(m_peakBytesHeld, m_bytesInFlight + m_spareBytes);
     return buffer;
