@@ -42,6 +42,10 @@ std::vector<std::pair<QString, QString>> KeyboardShortcuts(const CResourceTable&
         {QT_TRANSLATE_NOOP("CShortcutsDlg", "Middle button, dragged"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Pan: the page follows the mouse")},
         {QT_TRANSLATE_NOOP("CShortcutsDlg", "Right button on a sample"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Copy Image, Copy Label, Copy Details")},
         {QT_TRANSLATE_NOOP("CShortcutsDlg", "Click on a sample"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Select it (a frame round it) and name it in the status bar")},
+        {QT_TRANSLATE_NOOP("CShortcutsDlg", "Drag on the sample selected, editing lines in place"),
+            QT_TRANSLATE_NOOP("CShortcutsDlg", "From an end: move it; from elsewhere on the image: add a line; a click on a line selects it")},
+        {QT_TRANSLATE_NOOP("CShortcutsDlg", "Del, editing lines in place"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Remove the line selected")},
+        {QT_TRANSLATE_NOOP("CShortcutsDlg", "Esc, editing lines in place"), QT_TRANSLATE_NOOP("CShortcutsDlg", "Leave the line editing")},
     };
     for (const auto& [key, what] : view)
         rows.emplace_back(ShortcutsText(key), ShortcutsText(what));

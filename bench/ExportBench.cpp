@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -53,6 +54,27 @@ void RunInEmptyFolder(const QString& program, const QStringList& arguments, cons
             "failed: " + (program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '))).toStdString());
 }
 
+/// Before each timed run: removes what earlier runs wrote at these names (folders or files) and
+/// writes back what the file system still holds of them. Removing the 30000 files of the run
+/// before, or waiting on the write-back of its pages, is no part of either side's export.
+std::function<void()> Clean(const QStringList& outputs)
+{
+    return [outputs] {
+        for (const QString& output : outputs) {
+            if (QFileInfo(output).isDir())
+                QDir(output).removeRecursively();
+            else
+                QFile::remove(output);
+        }
+        const int fd = ::open(QFileInfo(outputs.first()).absolutePath().toLocal8Bit().constData(),
+            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::syncfs(fd);
+            ::close(fd);
+        }
+    };
+}
+
 struct Exporters {
     QString ours;
     QString theirs;
@@ -78,6 +100,9 @@ struct Exporters {
                 QStringList{QStringLiteral("--encoder"), encoder},
             theirs);
     }
+    /// Clean ours and theirs, one before each timed run of its side.
+    std::function<void()> CleanOurs() const { return Clean({ours}); }
+    std::function<void()> CleanTheirs() const { return Clean({theirs}); }
     /// Throws unless both folders hold the same pixels and labels.
     void CheckSameSamples() const
     {
@@ -106,7 +131,8 @@ int ReportAgainstPools(const std::string& subject, const Exporters& run, const Q
     for (const PoolEncoder& pool : kPools) {
         const QString encoder = QString::fromLatin1(pool.encoder);
         const Pair pair = TimePair([&] { run.Tcstool(file, options); },
-            [&] { run.Pool(QStringLiteral("png"), encoder, file, options); }, repetitions);
+            [&] { run.Pool(QStringLiteral("png"), encoder, file, options); }, repetitions, run.CleanOurs(),
+            run.CleanTheirs());
         if (!checked) {
             run.CheckSameSamples();
             checked = true;
@@ -132,9 +158,13 @@ int ReportSpeedUpCurve(const Exporters& run, const QString& file, const QStringL
         if (j == 1)
             break;
         const Pair pair = TimePair(
-            [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QString::number(j)}); },
-            [&] { run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")}); },
-            repetitions);
+            [&] {
+                run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QString::number(j)});
+            },
+            [&] {
+                run.Tcstool(file, options + QStringList{QStringLiteral("--jobs"), QStringLiteral("1")});
+            },
+            repetitions, run.CleanOurs(), run.CleanOurs());
         const double speedUp = pair.subject > 0 ? pair.baseline / pair.subject : 0;
         const double target = 0.8 * j;
         const bool pass = speedUp >= target;
@@ -229,11 +259,13 @@ bool ReportRenderManyFiles(const Files& files, int repetitions)
     const QString one = QString::fromStdString(files.dir + "/render-one.pdf");
     const Pair pair = TimePair(
         [&] {
-            QDir(many).removeRecursively();
             Render({folder, QStringLiteral("--all"), QStringLiteral("-o"), many});
         },
-        [&] { Render({QString::fromStdString(files.smallStrings), QStringLiteral("--all"), QStringLiteral("-o"), one}); },
-        repetitions);
+        [&] {
+            Render({QString::fromStdString(files.smallStrings), QStringLiteral("--all"), QStringLiteral("-o"),
+                one});
+        },
+        repetitions, Clean({many}), Clean({one}));
     QDir(many).removeRecursively();
     QFile::remove(one);
     return ReportRatio("tcstool render --all, 10000 files of 3 samples", "the same samples as one file", pair, 2.0);
@@ -351,14 +383,17 @@ int ContainerMeasures(const Exporters& run, const QString& small, int repetition
         if (lmdb)
             for (const PoolEncoder& pool : kPools)
                 misses += !ReportRatio(subject + OnCores(), std::string(pool.name) + ", one writer",
-                    TimePair(tcstool,
+                    TimePair(
+                        tcstool,
                         [&] { intoContainers.Pool(name, QString::fromLatin1(pool.encoder), small, {}); },
-                        repetitions),
+                        repetitions, intoContainers.CleanOurs(), intoContainers.CleanTheirs()),
                     1.0 / 4);
         ReportPairFigure(subject, "numpy + PIL + " + std::string(lmdb ? "lmdb" : "tarfile") + " script",
-            TimePair(tcstool, script, 3));
+            TimePair(tcstool, script, 3, intoContainers.CleanOurs(), intoContainers.CleanTheirs()));
         misses += !ReportRatio(subject, "tcstool export (PNG files), the same",
-            TimePair(tcstool, [&] { run.Tcstool(small, {}); }, repetitions), 1.3);
+            TimePair(
+                tcstool, [&] { run.Tcstool(small, {}); }, repetitions, Clean({ours}), run.CleanOurs()),
+            1.3);
     }
     QDir(ours).removeRecursively();
     QDir(theirs).removeRecursively();
@@ -378,7 +413,8 @@ int ExportMeasures(const Files& files, int repetitions)
     const QStringList first = {QStringLiteral("--to"), QString::number(kLargeSamples)};
     misses += ReportAgainstPools("tcstool export, first 300 large samples", run, big, first, repetitions);
     ReportPairFigure("tcstool export, first 300 large samples", "numpy + PIL script, one process",
-        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions));
+        TimePair([&] { run.Tcstool(big, first); }, [&] { run.Script(big, first); }, kReportRepetitions,
+            run.CleanOurs(), run.CleanTheirs()));
     ReportCpuPerSample("CPU, first 300 large samples", run, big, first, kLargeSamples);
     misses += ReportSpeedUpCurve(run, big, {QStringLiteral("--to"), QString::number(kCurveSamples)}, 3);
     misses += ReportExportMemory(files.big, files.dir);
@@ -387,7 +423,8 @@ int ExportMeasures(const Files& files, int repetitions)
     const int smallSamples = files.smallSamples;
     misses += ReportAgainstPools("tcstool export, small samples (80 x 50)", run, small, {}, repetitions);
     ReportPairFigure("tcstool export, small samples (80 x 50)", "numpy + PIL script, one process",
-        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, kReportRepetitions));
+        TimePair([&] { run.Tcstool(small, {}); }, [&] { run.Script(small, {}); }, kReportRepetitions,
+            run.CleanOurs(), run.CleanTheirs()));
     ReportCpuPerSample("CPU, small samples (80 x 50)", run, small, {}, smallSamples);
 
     misses += ContainerMeasures(run, small, repetitions);
@@ -396,8 +433,11 @@ int ExportMeasures(const Files& files, int repetitions)
     const QString pages = QString::fromStdString(files.render);
     const QString pdf = QString::fromStdString(files.dir + "/render-all.pdf");
     misses += !ReportRatio("tcstool render --all, 120 pages", "tcstool export of the same file",
-        TimePair([&] { Render({pages, QStringLiteral("--all"), QStringLiteral("-o"), pdf}); },
-            [&] { run.Tcstool(pages, {}); }, repetitions),
+        TimePair(
+            [&] {
+                Render({pages, QStringLiteral("--all"), QStringLiteral("-o"), pdf});
+            },
+            [&] { run.Tcstool(pages, {}); }, repetitions, Clean({pdf}), run.CleanOurs()),
         2.0);
     misses += !ReportRenderManyFiles(files, 3);
 

@@ -51,12 +51,23 @@ std::string Time(double seconds)
 
 Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions)
 {
-    subject();
-    baseline();
+    return TimePair(subject, baseline, repetitions, {}, {});
+}
+
+Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions,
+    const std::function<void()>& prepareSubject, const std::function<void()>& prepareBaseline)
+{
+    const auto run = [](const std::function<void()>& prepare, const std::function<void()>& f) {
+        if (prepare)
+            prepare();
+        return Seconds(f);
+    };
+    run(prepareSubject, subject);
+    run(prepareBaseline, baseline);
     std::vector<double> a, b;
     for (int k = 0; k < repetitions; ++k) {
-        a.push_back(Seconds(subject));
-        b.push_back(Seconds(baseline));
+        a.push_back(run(prepareSubject, subject));
+        b.push_back(run(prepareBaseline, baseline));
     }
     return {Median(a), Median(b)};
 }
@@ -78,7 +89,8 @@ void PrintRatio(const std::string& name, const std::string& baselineName, const 
     const double ratio = pair.baseline > 0 ? pair.subject / pair.baseline : 0;
     char verdict[48] = "report";
     if (target > 0)
-        std::snprintf(verdict, sizeof verdict, "target <= %4.2f | %s", target, ratio <= target ? "PASS" : "MISS");
+        std::snprintf(
+            verdict, sizeof verdict, "target <= %4.2f | %s", target, ratio <= target ? "PASS" : "MISS");
     std::printf("%-44s %11s | %-34s %11s | ratio %5.2f | %s\n", name.c_str(), Time(pair.subject).c_str(),
         baselineName.c_str(), Time(pair.baseline).c_str(), ratio, verdict);
     std::fflush(stdout);

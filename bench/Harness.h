@@ -17,6 +17,11 @@ struct Pair {
 /// Runs subject and baseline alternately `repetitions` times each (after one warm-up run of
 /// each) and returns their medians.
 Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions);
+/// The same with each side's `prepare` run, untimed, before every run of that side (the warm-up
+/// runs too): what one run leaves behind (an output to remove, its pages still to be written
+/// back) is then no part of the next one's time.
+Pair TimePair(const std::function<void()>& subject, const std::function<void()>& baseline, int repetitions,
+    const std::function<void()>& prepareSubject, const std::function<void()>& prepareBaseline);
 
 /// Median seconds of `repetitions` runs after one warm-up run.
 double TimeMedian(const std::function<void()>& subject, int repetitions);

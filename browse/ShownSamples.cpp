@@ -14,6 +14,7 @@ bool CShownSamples::Start(const CFile& file, Keeps keeps, Notify notify)
             using Clock = std::chrono::steady_clock;
             auto nextNote = Clock::now();
             int64_t passedTo = 0;
+            int64_t published = 0;
             pass.Run([&](const CPageReader& page) {
                 if (cancelled)
                     return false;
@@ -23,7 +24,11 @@ bool CShownSamples::Start(const CFile& file, Keeps keeps, Notify notify)
                         m_pending.push_back(CRecordPlace{sample.nRecord, sample.nOffset, sample.nSize});
                     passedTo = sample.nRecord;
                 }
-                if (Clock::now() >= nextNote) {
+                // The first page of them is told at once: the window waits for it.
+                const bool firstPage = published < page.m_nSamplesPerPage &&
+                    published + static_cast<int64_t>(m_pending.size()) >= page.m_nSamplesPerPage;
+                if (firstPage || Clock::now() >= nextNote) {
+                    published += static_cast<int64_t>(m_pending.size());
                     Publish(passedTo, false);
                     nextNote = Clock::now() + std::chrono::milliseconds(kNotifyMilliseconds);
                 }

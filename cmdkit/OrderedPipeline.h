@@ -28,7 +28,7 @@ public:
             m_stopping = true;
             m_queue.clear();
         }
-        m_changed.notify_all();
+        m_queued.notify_all();
         for (std::thread& t : m_threads)
             t.join();
     }
@@ -54,8 +54,8 @@ public:
             m_state[slot] = kQueued;
             m_queue.push_back(slot);
         }
-        // Workers and the caller wait on the same condition: wake them all.
-        m_changed.notify_all();
+        // One worker takes it; the others sleep on, and the caller is not woken for it.
+        m_queued.notify_one();
     }
 
     /// Jobs handed out and not taken back yet.
@@ -70,7 +70,7 @@ public:
         if (!m_threads.empty()) {
             std::unique_lock lock(m_mutex);
             if (wait)
-                m_changed.wait(lock, [&] { return m_state[slot] == kDone; });
+                m_done.wait(lock, [&] { return m_state[slot] == kDone; });
             else if (m_state[slot] != kDone)
                 return nullptr;
         }
@@ -92,7 +92,7 @@ public:
         for (const size_t slot : m_queue)
             m_state[slot] = kDone;
         m_queue.clear();
-        m_changed.wait(lock, [&] { return m_busy == 0; });
+        m_done.wait(lock, [&] { return m_busy == 0; });
     }
 
 private:
@@ -104,7 +104,7 @@ private:
             size_t slot = 0;
             {
                 std::unique_lock lock(m_mutex);
-                m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+                m_queued.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
                 if (m_queue.empty())
                     return;
                 slot = m_queue.front();
@@ -118,7 +118,8 @@ private:
                 m_state[slot] = kDone;
                 --m_busy;
             }
-            m_changed.notify_all();
+            // Only the caller waits for jobs done (the oldest, or all of them at Cancel).
+            m_done.notify_all();
         }
     }
 
@@ -128,7 +129,9 @@ private:
     size_t m_submitted = 0;
     size_t m_taken = 0;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Workers wait for a job queued, the caller for a job done: each wakes only those it concerns.
+    std::condition_variable m_queued;
+    std::condition_variable m_done;
     std::deque<size_t> m_queue;
     size_t m_busy = 0;
     bool m_stopping = false;

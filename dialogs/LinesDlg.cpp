@@ -13,21 +13,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
-constexpr double kGrip = 6; // widget pixels round an end that take it
 constexpr QRgb kLineColor = 0xFFFF0000;
 constexpr QRgb kSelectedColor = 0xFF0078D7;
-
-double DistanceToSegment(QPointF p, QPointF a, QPointF b)
-{
-    const QPointF d = b - a;
-    const double length2 = QPointF::dotProduct(d, d);
-    const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0.0;
-    const QPointF nearest = a + t * d;
-    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
-}
 
 } // namespace
 
@@ -82,26 +73,11 @@ void CLinesEditor::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const QPointF at = event->position();
     m_drag.reset();
-    for (int k = 0; k < static_cast<int>(m_lines.size()) && !m_drag; ++k) {
-        const CGroundTruthLine& line = m_lines[static_cast<size_t>(k)];
-        for (int end = 0; end < 2 && !m_drag; ++end) {
-            const QPointF p = ToWidget(end == 0 ? QPointF(line.x1, line.y1) : QPointF(line.x2, line.y2));
-            if (std::hypot(p.x() - at.x(), p.y() - at.y()) <= kGrip)
-                m_drag = std::make_pair(k, end);
-        }
-    }
-    if (m_drag) {
-        m_nSelected = m_drag->first;
-    } else {
-        m_nSelected = -1;
-        for (int k = 0; k < static_cast<int>(m_lines.size()); ++k) {
-            const CGroundTruthLine& line = m_lines[static_cast<size_t>(k)];
-            if (DistanceToSegment(at, ToWidget(QPointF(line.x1, line.y1)), ToWidget(QPointF(line.x2, line.y2))) <= kGrip)
-                m_nSelected = k;
-        }
-    }
+    const std::optional<CLineHit> hit = HitLine(m_lines, event->position() / m_scale, QSizeF(m_scale, m_scale));
+    m_nSelected = hit ? static_cast<int>(hit->nLine) : -1;
+    if (hit && hit->end)
+        m_drag = std::make_pair(hit->nLine, *hit->end);
     m_beforeDrag = m_lines;
     m_bMoved = false;
     update();
@@ -116,11 +92,9 @@ void CLinesEditor::mouseMoveEvent(QMouseEvent* event)
     const QPointF image = event->position() / m_scale;
     const int maxX = std::max(m_imageSize.width() - 1, 0);
     const int maxY = std::max(m_imageSize.height() - 1, 0);
-    const int x = std::clamp(static_cast<int>(std::lround(image.x())), 0, maxX);
-    const int y = std::clamp(static_cast<int>(std::lround(image.y())), 0, maxY);
-    CGroundTruthLine& line = m_lines[static_cast<size_t>(m_drag->first)];
-    (m_drag->second == 0 ? line.x1 : line.x2) = x;
-    (m_drag->second == 0 ? line.y1 : line.y2) = y;
+    const QPoint to(std::clamp(static_cast<int>(std::lround(image.x())), 0, maxX),
+        std::clamp(static_cast<int>(std::lround(image.y())), 0, maxY));
+    m_lines = WithLineEndMoved(m_lines, m_drag->first, m_drag->second, to);
     m_bMoved = true;
     update();
 }
@@ -145,11 +119,11 @@ void CLinesEditor::Commit(std::vector<CGroundTruthLine> before)
 
 void CLinesEditor::AddLine()
 {
-    if (static_cast<int>(m_lines.size()) >= kMaxLines)
-        return;
-    std::vector<CGroundTruthLine> before = m_lines;
     const int x = std::max(m_imageSize.width(), 1) / 2;
-    m_lines.push_back({x, 0, x, std::max(m_imageSize.height() - 1, 0)});
+    CLinesStep added = WithLineAdded(m_lines, {x, 0, x, std::max(m_imageSize.height() - 1, 0)});
+    if (added.problem)
+        return;
+    std::vector<CGroundTruthLine> before = std::exchange(m_lines, std::move(added.lines));
     m_nSelected = static_cast<int>(m_lines.size()) - 1;
     Commit(std::move(before));
 }
@@ -158,8 +132,7 @@ void CLinesEditor::RemoveSelected()
 {
     if (m_nSelected < 0 || m_nSelected >= static_cast<int>(m_lines.size()))
         return;
-    std::vector<CGroundTruthLine> before = m_lines;
-    m_lines.erase(m_lines.begin() + m_nSelected);
+    std::vector<CGroundTruthLine> before = std::exchange(m_lines, WithLineRemoved(m_lines, static_cast<size_t>(m_nSelected)));
     m_nSelected = -1;
     Commit(std::move(before));
 }

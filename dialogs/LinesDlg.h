@@ -3,7 +3,9 @@
 // dragging it, Add Line puts a new upright line in the middle, Remove Line takes out the line
 // selected (the one last clicked). Each edit is handed on at once, as one edit.
 
+#include "ChangesFile.h"
 #include "Dialog.h"
+#include "LineEdits.h"
 #include "TcsSample.h"
 
 #include <QImage>
@@ -36,7 +38,7 @@ public:
     void RemoveSelected();
 
     /// The most lines a sample holds.
-    static constexpr int kMaxLines = 20;
+    static constexpr int kMaxLines = kMaxChangeLines;
 
     QSize sizeHint() const override;
 
@@ -56,7 +58,7 @@ private:
     Edited m_edited;
     double m_scale = 1;
     int m_nSelected = -1;
-    std::optional<std::pair<int, int>> m_drag; // line, end (0: x1 y1, 1: x2 y2)
+    std::optional<std::pair<size_t, CLineEnd>> m_drag; // the line and the end dragged
     std::vector<CGroundTruthLine> m_beforeDrag;
     bool m_bMoved = false;
 };

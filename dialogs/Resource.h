@@ -42,6 +42,7 @@ enum : unsigned {
     ID_FILE_OPEN_PREDICTIONS = 32795,
     ID_EDIT_NEXT_DIFFERING = 32796,
     ID_EDIT_PREVIOUS_DIFFERING = 32797,
+    ID_EDIT_LINES_IN_PLACE = 32798,
 
     /// The status-bar pane that tells where in the file the page shown is.
     ID_INDICATOR_LOCATION = 32800,

@@ -91,6 +91,17 @@ QRect CGridPicture::ImageRect(int i) const
     return i >= 0 && i < Shown() ? m_cells[static_cast<size_t>(i)].image : QRect();
 }
 
+CSamplePlacement CGridPicture::Placement(int i) const
+{
+    const QRect image = ImageRect(i);
+    if (image.isEmpty())
+        return {};
+    const CTcsSample& sample = m_samples[static_cast<size_t>(i)];
+    return {QPointF(image.topLeft()),
+        QSizeF(static_cast<double>(image.width()) / sample.nWidth, static_cast<double>(image.height()) / sample.nHeight),
+        QSize(sample.nWidth, sample.nHeight)};
+}
+
 int CGridPicture::Neighbour(int i, int dx, int dy) const
 {
     if (i < 0 || i >= Shown())
@@ -149,14 +160,18 @@ void CGridPicture::Draw(QPainter& painter, const std::function<CGridMark(const C
         if (!image.isEmpty()) {
             painter.drawImage(image.topLeft(), Scaled(i));
             // The lines as the image is scaled, one pixel wide at any height.
+            const CSamplePlacement placement = Placement(i);
+            const auto drawLine = [&](const CGroundTruthLine& line) {
+                painter.drawLine(placement.ToSurface(QPointF(line.x1, line.y1)), placement.ToSurface(QPointF(line.x2, line.y2)));
+            };
             painter.setPen(QPen(QColor(GetRValue(kLineColor), GetGValue(kLineColor), GetBValue(kLineColor)), 0));
-            const double sx = static_cast<double>(image.width()) / sample.nWidth;
-            const double sy = static_cast<double>(image.height()) / sample.nHeight;
             const size_t lines = std::min<size_t>(sample.lines.size(), static_cast<size_t>(std::max(sample.nLineCount, 0)));
-            for (size_t j = 0; j < lines; ++j) {
-                const CGroundTruthLine& line = sample.lines[j];
-                painter.drawLine(QPointF(image.left() + line.x1 * sx, image.top() + line.y1 * sy),
-                    QPointF(image.left() + line.x2 * sx, image.top() + line.y2 * sy));
+            for (size_t j = 0; j < lines; ++j)
+                drawLine(sample.lines[j]);
+            if (mark.correctedLines) {
+                painter.setPen(QPen(QColor::fromRgb(kCorrectionRgb), 0));
+                for (const CGroundTruthLine& line : *mark.correctedLines)
+                    drawLine(line);
             }
         }
         if (mark.bDropped)

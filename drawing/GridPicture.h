@@ -4,6 +4,7 @@
 // viewer draws it on its window, the benchmarks on an image. Units are device pixels of the
 // surface drawn on; the grid is never zoomed, its row height is its size.
 
+#include "SamplePlacement.h"
 #include "TcsSample.h"
 
 #include <QFont>
@@ -26,6 +27,8 @@ struct CGridMark {
     bool bFlagged = false; ///< a flag in the image's corner
     /// The label shown in place of the one read (a correction), drawn in the correction's colour.
     std::optional<QString> correctedLabel;
+    /// The lines in place of those read (a correction), drawn in the correction's colour.
+    std::optional<std::vector<CGroundTruthLine>> correctedLines;
     /// A model's prediction, drawn under the label, and which of its characters are not the
     /// label's (by the alignment of the two, as evaluation aligns them): drawn marked.
     std::optional<QString> prediction;
@@ -59,6 +62,8 @@ public:
     /// The whole cell of sample i (image and caption), and its image.
     QRect CellRect(int i) const;
     QRect ImageRect(int i) const;
+    /// Where the image of sample i shows, scaled to the row height; empty past those laid out.
+    CSamplePlacement Placement(int i) const;
     /// The sample beside sample i: the next or the one before (dx 1 or -1), or the one of the
     /// row below or above nearest under it (dy 1 or -1). -1 past the samples laid out.
     int Neighbour(int i, int dx, int dy) const;

@@ -7,6 +7,8 @@ namespace {
 constexpr QRgb kFlagColor = 0xFFE08000;
 constexpr QRgb kPredictionColor = 0xFF606060;
 constexpr int kFlagSize = 12;
+constexpr QRgb kSelectedLineColor = 0xFF0078D7; // as the frame of a sample selected
+constexpr double kHandleRadius = 4;
 
 } // namespace
 
@@ -48,6 +50,27 @@ void DrawPrediction(QPainter& painter, QPoint baseline, const QString& predictio
         if (differ)
             painter.drawLine(x, baseline.y() + 2, x + advance - 1, baseline.y() + 2);
         x += advance;
+    }
+    painter.restore();
+}
+
+void DrawLineHandles(QPainter& painter, const CSamplePlacement& placement, std::span<const CGroundTruthLine> lines,
+    int nSelected)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const bool bSelected = static_cast<int>(k) == nSelected;
+        const QColor colour = QColor::fromRgb(bSelected ? kSelectedLineColor : kCorrectionRgb);
+        const QPointF a = placement.ToSurface(QPointF(lines[k].x1, lines[k].y1));
+        const QPointF b = placement.ToSurface(QPointF(lines[k].x2, lines[k].y2));
+        painter.setPen(QPen(colour, bSelected ? 3 : 2));
+        painter.drawLine(a, b);
+        // White round the handle, so it shows on black strokes and on white paper alike.
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(colour);
+        painter.drawEllipse(a, kHandleRadius, kHandleRadius);
+        painter.drawEllipse(b, kHandleRadius, kHandleRadius);
     }
     painter.restore();
 }

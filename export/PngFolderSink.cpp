@@ -16,9 +16,8 @@ QString CPngFolderSink::SampleKey(long long, const QString& title, long long rec
 
 bool CPngFolderSink::WriteImage(const CExportTarget& target, long long record, std::string_view png) const
 {
-    CSafeFile file(*target.folder, IndexName(record), m_inputs);
-    file.Write(png.data(), png.size());
-    file.Commit();
+    // The folder was made or emptied for this export: its names are new.
+    CSafeFile::WriteNewFile(*target.folder, IndexName(record), png, m_inputs);
     return true;
 }
 

@@ -158,10 +158,13 @@ void CFile::Close()
 
 uint64_t CFile::GetLength() const
 {
-    struct stat st { };
-    if (::fstat(m_fd, &st) != 0)
+    // The end as a seek finds it: the same length that fstat gives, at half its cost, which
+    // counts for readers that ask after every page. Every read names its offset (pread), so
+    // the descriptor's own position, which the seek moves, is never used.
+    const off_t end = ::lseek(m_fd, 0, SEEK_END);
+    if (end < 0)
         ThrowOsError(CFileException::generic, errno);
-    return static_cast<uint64_t>(st.st_size);
+    return static_cast<uint64_t>(end);
 }
 
 CFileStatus CFile::GetStatus() const
@@ -185,7 +188,7 @@ uint64_t CFile::Seek(uint64_t offset, SeekPosition)
     // refill only a little, the next jump is near. A shorter jump passes over bytes that would
     // have come through the buffer anyway, and the next refill stays whole.
     if (offset > m_bufferStart + m_bufferLength + kDirectRead)
-        m_refillSize = kRefillAfterDirectRead;
+        m_refillSize = kRefillAfterJump;
     m_position = offset;
     return m_position;
 }
@@ -203,7 +206,7 @@ bool CFile::SeekForRead(uint64_t offset, size_t count)
     return true;
 }
 
-unsigned CFile::Read(void* buffer, unsigned count)
+unsigned CFile::ReadBeyondBuffer(void* buffer, unsigned count)
 {
     if (count == 0)
         return 0;
@@ -246,11 +249,21 @@ unsigned CFile::Read(void* buffer, unsigned count)
     m_bufferStart = m_position;
     m_bufferLength = 0;
     m_bufferLength = ReadAt(m_bufferStart, m_buffer.get(), std::max(m_refillSize, rest));
+    m_bufferFetchedAt = std::chrono::steady_clock::now();
     m_refillSize = kBufferSize;
     const size_t n = std::min(rest, m_bufferLength);
     std::memcpy(out + done, m_buffer.get(), n);
     m_position += n;
     return static_cast<unsigned>(done + n);
+}
+
+bool CFile::ReadAheadOlderThan(std::chrono::steady_clock::duration age) const
+{
+    // Copies out of a map take the file as it is, but past a new end they read as zeros.
+    if (m_bReadsThroughMap)
+        return true;
+    const bool buffered = m_position >= m_bufferStart && m_position - m_bufferStart < m_bufferLength;
+    return buffered && std::chrono::steady_clock::now() - m_bufferFetchedAt > age;
 }
 
 bool CFile::MapForRandomReads(uint64_t length)
@@ -301,6 +314,7 @@ size_t CFile::ReadDirect(char* out, size_t count)
     if (got > count) {
         m_bufferStart = m_position + count;
         m_bufferLength = got - count;
+        m_bufferFetchedAt = std::chrono::steady_clock::now();
         return count;
     }
     m_bufferLength = 0;

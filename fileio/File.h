@@ -27,7 +27,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
@@ -125,13 +127,42 @@ public:
     /// Reads up to count bytes at the position and advances it by the number read, which is
     /// returned. At the end of the file fewer bytes (or none) are read and the rest of the
     /// buffer is left as it was. An operating-system error raises CFileException.
-    unsigned Read(void* buffer, unsigned count);
+    unsigned Read(void* buffer, unsigned count)
+    {
+        // Inline for the common case, a field that the buffer holds whole: a record's head is
+        // a handful of such reads, and a pass over the heads alone is made of little else.
+        const uint64_t at = m_position - m_bufferStart;
+        if (m_position >= m_bufferStart && at < m_bufferLength && count <= m_bufferLength - at &&
+            !m_bReadsThroughMap && count > 0) {
+            std::memcpy(buffer, m_buffer.get() + at, count);
+            m_position += count;
+            return count;
+        }
+        return ReadBeyondBuffer(buffer, count);
+    }
 
     QString GetFilePath() const { return m_strFileName; }
+
+    /// The next `count` bytes from the position when the bytes read ahead hold them all (not
+    /// through a map), for a caller that takes fields out of them and then seeks past them;
+    /// null otherwise. Valid until the next read or seek.
+    const unsigned char* Held(size_t count) const
+    {
+        const uint64_t at = m_position - m_bufferStart;
+        if (m_bReadsThroughMap || m_position < m_bufferStart || at >= m_bufferLength ||
+            count > m_bufferLength - at)
+            return nullptr;
+        return reinterpret_cast<const unsigned char*>(m_buffer.get()) + at;
+    }
 
     /// Forgets the bytes read ahead: the next read comes from the file as it is now, for a
     /// file that is being changed on the disk.
     void DiscardBuffer() { m_bufferLength = 0; }
+    /// True when the next read takes bytes that were read ahead from the file more than `age`
+    /// ago (or copies them out of a map, which shows a file cut shorter as zeros): bytes that
+    /// may no longer be in the file. False when it reads from the file itself, which tells
+    /// where the file now ends.
+    bool ReadAheadOlderThan(std::chrono::steady_clock::duration age) const;
 
     /// For a batch of records picked at random, from the second batch on: the reads that follow
     /// copy their bytes out of a map of the file's first `length` bytes (mapped at the first such
@@ -155,6 +186,8 @@ public:
 private:
     /// Takes the open descriptor over, reading from its start with an empty buffer.
     void Adopt(int fd, const QString& fileName);
+    /// Read for bytes that the buffer does not hold whole: through the map, the system, or both.
+    unsigned ReadBeyondBuffer(void* buffer, unsigned count);
     size_t ReadAt(uint64_t offset, char* out, size_t count);
     size_t ReadDirect(char* out, size_t count);
     [[noreturn]] void ThrowOsError(CFileException::Cause cause, int error) const;
@@ -162,9 +195,13 @@ private:
     // Reads of at least kDirectRead bytes bypass the buffer. After such a read, or a seek past
     // the buffer, the next refill is small: it serves the few fields before the next large
     // read or jump, so large blocks are copied once, not twice, and skipped ones not at all.
+    // After a jump that small refill is a record's head at most (words, 20 lines, the label
+    // length, 25 units and the sizes take 222 bytes): a pass that passes over large pixel
+    // blocks copies little more than the heads it reads.
     static constexpr size_t kBufferSize = 256 * 1024;
     static constexpr size_t kDirectRead = 16 * 1024;
     static constexpr size_t kRefillAfterDirectRead = 4 * 1024;
+    static constexpr size_t kRefillAfterJump = 256;
 
     int m_fd = -1;
     QString m_strFileName;
@@ -173,6 +210,7 @@ private:
     std::unique_ptr<char[]> m_buffer;
     uint64_t m_bufferStart = 0;
     size_t m_bufferLength = 0;
+    std::chrono::steady_clock::time_point m_bufferFetchedAt; // when those bytes were read
     size_t m_refillSize = kBufferSize;
 
     CFileMap m_map;

@@ -45,3 +45,9 @@ QString ZeroEndedGb2312ToText(const unsigned char* bytes, size_t maxBytes)
     thread_local CGb2312Decoder decoder;
     return decoder.Decode(reinterpret_cast<const char*>(bytes), ZeroEndedLength(bytes, maxBytes));
 }
+
+QString Gb2312ToText(const char* bytes, size_t length)
+{
+    thread_local CGb2312Decoder decoder;
+    return decoder.Decode(bytes, length);
+}

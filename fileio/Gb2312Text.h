@@ -30,3 +30,6 @@ size_t ZeroEndedLength(const unsigned char* bytes, size_t maxBytes);
 /// The bytes before the first zero byte (at most maxBytes), decoded as CGb2312Decoder decodes
 /// them, by a decoder of the calling thread's own.
 QString ZeroEndedGb2312ToText(const unsigned char* bytes, size_t maxBytes);
+/// All `length` bytes, zero bytes too, decoded as CGb2312Decoder decodes them, by a decoder of
+/// the calling thread's own.
+QString Gb2312ToText(const char* bytes, size_t length);

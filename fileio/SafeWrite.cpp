@@ -110,6 +110,47 @@ void UnlistPending(int slot)
     g_pending[slot].state.compare_exchange_strong(expected, kSlotFree); // lost only to a handler
 }
 
+/// Writes all the bytes; 0 or the cause.
+int WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+// Whether the system lets this process link a file it opened by its descriptor alone: newer
+// kernels allow it to the file's opener, older ones only with a capability (ENOENT otherwise).
+// Linking through /proc/self/fd costs a walk of that path for each file.
+std::atomic<bool> g_bLinkByDescriptorRefused{false};
+
+/// Links the unnamed file `fd` in as `name` of the folder `folderFd`, never over anything and
+/// never through a link at that name; 0 or the cause.
+int LinkUnnamedFile(int fd, int folderFd, const char* name)
+{
+    if (!g_bLinkByDescriptorRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folderFd, name, AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return errno;
+    }
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, path, folderFd, name, AT_SYMLINK_FOLLOW) != 0)
+        return errno;
+    g_bLinkByDescriptorRefused.store(true, std::memory_order_relaxed);
+    return 0;
+}
+
 /// The name cut to at most `length` bytes, never inside a UTF-8 character.
 QByteArray ShortenedName(const QByteArray& name, qsizetype length)
 {
@@ -263,9 +304,7 @@ void CSafeFile::OpenNamedTemporary()
 
 int CSafeFile::LinkUnnamed(const QByteArray& name) const
 {
-    char path[48];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", m_fd);
-    return ::linkat(AT_FDCWD, path, m_folderFd, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return LinkUnnamedFile(m_fd, m_folderFd, name.constData());
 }
 
 void CSafeFile::NameUnnamed()
@@ -406,18 +445,8 @@ void CSafeFile::CopyFrom(int sourceFd, uint64_t offset, uint64_t length)
 
 void CSafeFile::WriteOut(const char* data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
-        if (n == 0)
-            Fail(EIO);
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
+    if (const int error = WriteAll(m_fd, data, size); error != 0)
+        Fail(error);
 }
 
 void CSafeFile::Commit()
@@ -663,6 +692,37 @@ bool CSafeFile::IsTemporaryName(const QByteArray& name, QByteArray* finalName)
     if (finalName)
         *finalName = name.mid(1, dot - 1);
     return true;
+}
+
+void CSafeFile::WriteNewFile(
+    const CWriteFolder& folder, const QString& name, std::string_view bytes, const CFileIdentities& inputs)
+{
+    const QByteArray native = EncodeFileName(name);
+    // The unnamed file is made in the folder itself, so the name must be one of it.
+    int fd = -1;
+    if (!native.isEmpty() && !native.contains('/') && CanLinkUnnamedFiles())
+        fd = ::openat(folder.Fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        int error = WriteAll(fd, bytes.data(), bytes.size());
+        if (error == 0)
+            error = LinkUnnamedFile(fd, folder.Fd(), native.constData());
+        if (error == 0) {
+            // Some file systems report a full disk or a failed device only at the close.
+            if (::close(fd) == 0)
+                return;
+            error = errno;
+            ::unlinkat(folder.Fd(), native.constData(), 0);
+            throw CFileWriteException(CFileException::generic, error, folder.PathOf(name));
+        }
+        ::close(fd);
+        if (error != EEXIST)
+            throw CFileWriteException(CFileException::generic, error, folder.PathOf(name));
+    }
+    // The name is taken (or the folder cannot hold unnamed files): the checked way, which refuses
+    // a link, a folder or an input there and replaces anything else whole.
+    CSafeFile file(folder, name, inputs);
+    file.Write(bytes.data(), bytes.size());
+    file.Commit();
 }
 
 void WriteWholeFile(const QString& target, const QByteArray& bytes, const QStringList& inputs)

@@ -32,6 +32,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
@@ -124,6 +125,16 @@ public:
     /// file replaced, or nothing), abandons every file and throws CFileWriteException. The
     /// signals that end the program wait while the files are put in place.
     static void CommitTogether(const std::vector<CSafeFile*>& files);
+
+    /// Writes `bytes` as the whole of the file `name` (no slash) in `folder`, for a caller that
+    /// writes many files into a folder it has made or emptied, where the names are expected to
+    /// be new (tcstool export): the bytes go to an unnamed file with one call, which is linked
+    /// in under the name without a look at it first, since linking in never replaces anything
+    /// and never follows a link. Only when the name is taken by then is it looked at, and then
+    /// refused or replaced as by a CSafeFile; also a folder that cannot hold unnamed files gets
+    /// one. Whole or not at all as a CSafeFile; throws CFileWriteException.
+    static void WriteNewFile(const CWriteFolder& folder, const QString& name, std::string_view bytes,
+        const CFileIdentities& inputs);
 
     const QString& Target() const { return m_target; }
 

@@ -4,7 +4,8 @@
 #include <climits>
 
 CForwardPass::CForwardPass(Mode mode)
-    : m_reader(CReaderMode{.bSkipPixels = true, .bForwardOnly = mode == Mode::ForwardOnly})
+    : m_reader(CReaderMode{
+          .bSkipPixels = true, .bForwardOnly = mode == Mode::ForwardOnly, .bReadsOnAtOnce = true})
 {
 }
 

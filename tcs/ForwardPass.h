@@ -19,8 +19,9 @@ public:
 
     enum class Mode {
         /// The reader keeps its page start table, so that Run can begin at any page found by
-        /// this pass or installed from an earlier one, and the file's length is asked after
-        /// each page, as the viewer's paging does.
+        /// this pass or installed from an earlier one, and the file's length is asked before
+        /// each page that begins with bytes read ahead some time before, as the viewer's paging
+        /// asks before every page (CReaderMode::bReadsOnAtOnce).
         KeepPageStarts,
         /// No page start table: memory stays the same however long the file is. Run begins at
         /// the first page, once.

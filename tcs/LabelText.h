@@ -3,6 +3,7 @@
 // first zero byte of their slot; every reader of a label (the drawing pass, tcstool) goes
 // through these two functions so the same bytes always give the same text.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstddef>
@@ -12,6 +13,12 @@
 /// system's converter. Bytes that are not GB 2312 become U+FFFD: one for a byte below 0x80,
 /// one for a two-byte unit otherwise. Nothing is dropped.
 QString LabelToText(const unsigned char* label, size_t maxBytes);
+
+/// Many labels as LabelToText gives each, decoded in one call of the converter where that gives
+/// the same text (a call for each costs more than the decoding): `joined` holds each label's
+/// bytes before its first zero byte, each followed by one zero byte. Returns each label's text
+/// followed by a zero character, in the same order.
+QString LabelsToText(const QByteArray& joined);
 
 /// The label bytes before the first zero byte (at most maxBytes) in lowercase hexadecimal.
 std::string LabelToHex(const unsigned char* label, size_t maxBytes);

@@ -106,18 +106,11 @@ void CPageReader::AddProblem(int64_t recordNumber, uint64_t offset, const CProbl
     m_problems.push_back(CTcsProblem{recordNumber, offset, what.English(), what.Shown()});
 }
 
-unsigned CPageReader::ReadBytes(void* buffer, unsigned count)
+void CPageReader::NoteEndMet(uint64_t position, unsigned got)
 {
-    const uint64_t position = m_file.GetPosition();
-    const auto allowed = static_cast<unsigned>(
-        position < m_nReadLimit ? std::min<uint64_t>(count, m_nReadLimit - position) : 0);
-    const unsigned got = m_file.Read(buffer, allowed);
-    if (got < allowed) {
-        // The file is shorter now than when it was opened. Its end is where this read stopped,
-        // or before it when bytes were passed over without reading them.
-        MoveEnd(std::min(position + got, m_file.GetLength()));
-    }
-    return got;
+    // Its end is where this read stopped, or before it when bytes were passed over without
+    // reading them.
+    MoveEnd(std::min(position + got, m_file.GetLength()));
 }
 
 void CPageReader::MoveEnd(uint64_t end)
@@ -219,6 +212,8 @@ void CPageReader::NoteShorterFile()
     // Bytes read ahead may hide that the file has become shorter; a pass that only pages
     // forward meets its end by reading, and asks for no length.
     if (m_mode.bForwardOnly)
+        return;
+    if (m_mode.bReadsOnAtOnce && !m_file.ReadAheadOlderThan(CReaderMode::kFreshReadAhead))
         return;
     const uint64_t length = m_file.GetLength();
     if (length < m_nReadLimit)
@@ -329,80 +324,91 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
     std::memset(m_label[slot], 0, kLabelBytes);
     m_pImage[slot].reset();
 
-    unsigned char field[8];
-    if (!ReadField(field, 4))
-        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's record words"));
-    m_recordWords[slot][0] = tcs::ReadLittleEndianU16(field);
-    m_recordWords[slot][1] = tcs::ReadLittleEndianU16(field + 2);
+    // The units read into the label's slot (labelBytes of them, whole units), kept as they stand,
+    // checked and normalized.
+    const auto keepLabel = [&](int labelBytes) {
+        std::memcpy(m_labelUnits[slot], m_label[slot], static_cast<size_t>(labelBytes));
+        m_nLabelUnitBytes[slot] = labelBytes;
+        std::memset(m_label[slot] + labelBytes, 0, kLabelBytes - labelBytes);
+        const CLabelUnitCheck check = CheckLabelUnits(m_label[slot], labelBytes);
+        if (check.nBadUnits > 0)
+            problem(LabelUnitsText(check, m_label[slot], labelBytes / 2));
+        NormalizeLabel(labelBytes, m_label[slot]);
+    };
 
-    if (!ReadField(field, 2))
-        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's line count"));
-    const int16_t lineCount = tcs::ReadLittleEndian16(field);
-    const int linesHeld = std::clamp<int>(lineCount, 0, kMaxLines);
-    for (int j = 0; j < linesHeld; ++j) {
-        if (!ReadField(field, 8))
-            return cutIn(
-                QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's ground-truth lines"));
-        CGroundTruthLine& line = m_line[slot][j];
-        line.y1 = tcs::ReadLittleEndianU16(field);
-        line.x1 = tcs::ReadLittleEndianU16(field + 2);
-        line.y2 = tcs::ReadLittleEndianU16(field + 4);
-        line.x2 = tcs::ReadLittleEndianU16(field + 6);
-        m_nLineCount[slot] = j + 1;
-    }
-    // A negative count is sound: no line records follow it, as for 0.
-    m_nLineCount[slot] = lineCount;
-    if (lineCount > kMaxLines) {
-        problem(CProblemText(
-            QT_TRANSLATE_NOOP("CPageReader", "line count %1 is above %2; lines %3 to %1 are skipped"))
-                    .Arg(lineCount)
-                    .Arg(kMaxLines)
-                    .Arg(kMaxLines + 1));
-        if (!SkipBytes(8u * static_cast<unsigned>(lineCount - kMaxLines))) {
-            m_nLineCount[slot] = kMaxLines;
-            return cutIn(
-                QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's ground-truth lines"));
+    int16_t height = 0;
+    int16_t width = 0;
+    if (!TakeHeldHead(slot, height, width, keepLabel)) {
+        unsigned char field[8];
+        if (!ReadField(field, 4))
+            return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's record words"));
+        m_recordWords[slot][0] = tcs::ReadLittleEndianU16(field);
+        m_recordWords[slot][1] = tcs::ReadLittleEndianU16(field + 2);
+
+        if (!ReadField(field, 2))
+            return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's line count"));
+        const int16_t lineCount = tcs::ReadLittleEndian16(field);
+        const int linesHeld = std::clamp<int>(lineCount, 0, kMaxLines);
+        for (int j = 0; j < linesHeld; ++j) {
+            if (!ReadField(field, 8))
+                return cutIn(
+                    QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's ground-truth lines"));
+            CGroundTruthLine& line = m_line[slot][j];
+            line.y1 = tcs::ReadLittleEndianU16(field);
+            line.x1 = tcs::ReadLittleEndianU16(field + 2);
+            line.y2 = tcs::ReadLittleEndianU16(field + 4);
+            line.x2 = tcs::ReadLittleEndianU16(field + 6);
+            m_nLineCount[slot] = j + 1;
         }
-    }
+        // A negative count is sound: no line records follow it, as for 0.
+        m_nLineCount[slot] = lineCount;
+        if (lineCount > kMaxLines) {
+            problem(CProblemText(
+                QT_TRANSLATE_NOOP("CPageReader", "line count %1 is above %2; lines %3 to %1 are skipped"))
+                        .Arg(lineCount)
+                        .Arg(kMaxLines)
+                        .Arg(kMaxLines + 1));
+            if (!SkipBytes(8u * static_cast<unsigned>(lineCount - kMaxLines))) {
+                m_nLineCount[slot] = kMaxLines;
+                return cutIn(
+                    QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's ground-truth lines"));
+            }
+        }
 
-    if (!ReadField(field, 2))
-        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label length"));
-    const int16_t labelUnits = tcs::ReadLittleEndian16(field);
-    if (labelUnits < 0) {
-        problem(CProblemText(
-            QT_TRANSLATE_NOOP("CPageReader", "label length %1 is negative; reading stops before this record"))
-                    .Arg(labelUnits));
-        m_nReadLimit = offset;
-        return done(RecordEnd::Stop);
-    }
-    const int unitsHeld = std::min<int>(labelUnits, kMaxLabelUnits);
-    const unsigned labelRead = ReadBytes(m_label[slot], 2u * static_cast<unsigned>(unitsHeld));
-    // Only whole units are kept: half a unit would be shown with a byte the file never held.
-    const int labelBytes = static_cast<int>(labelRead & ~1u);
-    std::memcpy(m_labelUnits[slot], m_label[slot], static_cast<size_t>(labelBytes));
-    m_nLabelUnitBytes[slot] = labelBytes;
-    std::memset(m_label[slot] + labelBytes, 0, kLabelBytes - labelBytes);
-    const CLabelUnitCheck check = CheckLabelUnits(m_label[slot], labelBytes);
-    if (check.nBadUnits > 0)
-        problem(LabelUnitsText(check, m_label[slot], labelBytes / 2));
-    NormalizeLabel(labelBytes, m_label[slot]);
-    if (labelBytes < 2 * unitsHeld)
-        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label"));
-    if (labelUnits > kMaxLabelUnits) {
-        problem(CProblemText(
-            QT_TRANSLATE_NOOP("CPageReader", "label length %1 is above %2; units %3 to %1 are skipped"))
-                    .Arg(labelUnits)
-                    .Arg(kMaxLabelUnits)
-                    .Arg(kMaxLabelUnits + 1));
-        if (!SkipBytes(2u * static_cast<unsigned>(labelUnits - kMaxLabelUnits)))
+        if (!ReadField(field, 2))
+            return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label length"));
+        const int16_t labelUnits = tcs::ReadLittleEndian16(field);
+        if (labelUnits < 0) {
+            problem(CProblemText(QT_TRANSLATE_NOOP("CPageReader",
+                                     "label length %1 is negative; reading stops before this record"))
+                        .Arg(labelUnits));
+            m_nReadLimit = offset;
+            return done(RecordEnd::Stop);
+        }
+        const int unitsHeld = std::min<int>(labelUnits, kMaxLabelUnits);
+        const unsigned labelRead = ReadBytes(m_label[slot], 2u * static_cast<unsigned>(unitsHeld));
+        // Only whole units are kept: half a unit would be shown with a byte the file never held.
+        const int labelBytes = static_cast<int>(labelRead & ~1u);
+        keepLabel(labelBytes);
+        if (labelBytes < 2 * unitsHeld)
             return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label"));
-    }
+        if (labelUnits > kMaxLabelUnits) {
+            problem(CProblemText(
+                QT_TRANSLATE_NOOP("CPageReader", "label length %1 is above %2; units %3 to %1 are skipped"))
+                        .Arg(labelUnits)
+                        .Arg(kMaxLabelUnits)
+                        .Arg(kMaxLabelUnits + 1));
+            if (!SkipBytes(2u * static_cast<unsigned>(labelUnits - kMaxLabelUnits)))
+                return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's label"));
+        }
 
-    unsigned char size[4];
-    if (!ReadField(size, 4))
-        return cutIn(QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's height and width"));
-    const int16_t height = tcs::ReadLittleEndian16(size);
-    const int16_t width = tcs::ReadLittleEndian16(size + 2);
+        unsigned char size[4];
+        if (!ReadField(size, 4))
+            return cutIn(
+                QT_TRANSLATE_NOOP("CPageReader", "the file ends inside the record's height and width"));
+        height = tcs::ReadLittleEndian16(size);
+        width = tcs::ReadLittleEndian16(size + 2);
+    }
     if (height < 0 || width < 0) {
         if (height < 0)
             problem(CProblemText(
@@ -459,6 +465,47 @@ CPageReader::RecordEnd CPageReader::ReadRecord(int slot, int64_t recordNumber)
         return cutShort(what);
     }
     return done(RecordEnd::Complete);
+}
+
+template <typename KeepLabel>
+bool CPageReader::TakeHeldHead(int slot, int16_t& height, int16_t& width, const KeepLabel& keepLabel)
+{
+    // When the buffer holds as many bytes as the largest head of a sound file takes, and all of
+    // them lie before the read limit, each field of such a head would be read whole out of
+    // those bytes: they are taken from there at once. Any other head (more lines or units than
+    // a sound file holds, a negative label length, a record near where reading stops) is read
+    // field by field, with the checks and skips of each field.
+    const uint64_t offset = m_file.GetPosition();
+    const unsigned char* head = m_file.Held(tcs::kMaxRecordHead);
+    if (!head || offset >= m_nReadLimit || m_nReadLimit - offset < tcs::kMaxRecordHead)
+        return false;
+    const int16_t lineCount = tcs::ReadLittleEndian16(head + 4);
+    const int linesHeld = std::max<int>(lineCount, 0);
+    if (lineCount > kMaxLines)
+        return false;
+    const unsigned char* label = head + 6 + 8 * linesHeld;
+    const int16_t labelUnits = tcs::ReadLittleEndian16(label);
+    if (labelUnits < 0 || labelUnits > kMaxLabelUnits)
+        return false;
+    m_recordWords[slot][0] = tcs::ReadLittleEndianU16(head);
+    m_recordWords[slot][1] = tcs::ReadLittleEndianU16(head + 2);
+    for (int j = 0; j < linesHeld; ++j) {
+        const unsigned char* field = head + 6 + 8 * j;
+        CGroundTruthLine& line = m_line[slot][j];
+        line.y1 = tcs::ReadLittleEndianU16(field);
+        line.x1 = tcs::ReadLittleEndianU16(field + 2);
+        line.y2 = tcs::ReadLittleEndianU16(field + 4);
+        line.x2 = tcs::ReadLittleEndianU16(field + 6);
+    }
+    m_nLineCount[slot] = lineCount;
+    const int labelBytes = 2 * labelUnits;
+    std::memcpy(m_label[slot], label + 2, static_cast<size_t>(labelBytes));
+    keepLabel(labelBytes);
+    const unsigned char* sizes = label + 2 + labelBytes;
+    height = tcs::ReadLittleEndian16(sizes);
+    width = tcs::ReadLittleEndian16(sizes + 2);
+    m_file.Seek(offset + static_cast<uint64_t>(sizes + 4 - head), CFile::begin);
+    return true;
 }
 
 void CPageReader::PassOverPage()

@@ -10,6 +10,8 @@
 #include "TcsFormat.h"
 #include "TcsSample.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -25,6 +27,13 @@ struct CReaderMode {
     /// is kept, so memory stays the same however long the file is, and ReadPreviousPage does
     /// nothing. The viewer never pages forward only.
     bool bForwardOnly = false;
+    /// For passes that read page after page without waiting (CForwardPass): the file's length,
+    /// which the viewer's paging asks before every page in case the file has become shorter
+    /// since the bytes read ahead were read, is asked only when those bytes were read more than
+    /// kFreshReadAhead before; bytes read since are as fresh as the answer would be. Reads from
+    /// the file tell where it now ends as ever.
+    bool bReadsOnAtOnce = false;
+    static constexpr std::chrono::milliseconds kFreshReadAhead{1};
 };
 
 /// A pixel buffer and the bytes it holds: at least its image's width x height.
@@ -220,13 +229,31 @@ private:
 
     enum class RecordEnd { Complete, CutShort, Stop };
     RecordEnd ReadRecord(int slot, int64_t recordNumber);
+    /// The head of the record at the position, up to its height and width, taken at once from
+    /// the bytes read ahead when they hold it whole and it is of a sound file's sizes; false,
+    /// with nothing read or changed, otherwise.
+    template <typename KeepLabel>
+    bool TakeHeldHead(int slot, int16_t& height, int16_t& width, const KeepLabel& keepLabel);
     /// The record at nOffset read into the slot, as ReadRecordAt reads it; false when no record
     /// is there. The slot is not counted in m_nSamples here.
     bool ReadRecordIntoSlot(int slot, uint64_t nOffset, int64_t nRecord, uint64_t nSize);
     /// Reads up to count bytes, never past m_nReadLimit. Fewer bytes than that allows mean the
     /// file has become shorter since it was opened: reading then ends where it ends now.
-    unsigned ReadBytes(void* buffer, unsigned count);
+    unsigned ReadBytes(void* buffer, unsigned count)
+    {
+        // Inline: a record's head is a handful of these.
+        const uint64_t position = m_file.GetPosition();
+        const auto allowed = static_cast<unsigned>(
+            position < m_nReadLimit ? std::min<uint64_t>(count, m_nReadLimit - position) : 0);
+        const unsigned got = m_file.Read(buffer, allowed);
+        if (got < allowed)
+            NoteEndMet(position, got);
+        return got;
+    }
     bool ReadField(void* field, unsigned size) { return ReadBytes(field, size) == size; }
+    /// A read at `position` got fewer bytes than the read limit allows: the file is shorter
+    /// now than when it was opened.
+    void NoteEndMet(uint64_t position, unsigned got);
     bool SkipBytes(uint64_t count);
     void AddProblem(int64_t recordNumber, uint64_t offset, const CProblemText& what);
     /// "(the file now ends at byte E; it was L bytes long when it was opened)"

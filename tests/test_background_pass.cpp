@@ -20,6 +20,9 @@
 #include <functional>
 #include <new>
 #include <future>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -139,6 +142,58 @@ TEST(ForwardPass, StopsWhenToldAndHandsOnTheProblemsOfEachPageOnce)
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(pass.Reader().m_nPage, 1) << "begun again at the first page, and stopped there";
     }
+}
+
+TEST(ForwardPass, AFileCutWhileThePassWaitsEndsAsPagingFindsIt)
+{
+    // Records so small that the first page's read takes in the whole file: only the length,
+    // asked before a page that begins with bytes read ahead a while ago, tells that the file
+    // has become shorter since.
+    ScratchDir dir;
+    const tcs::Writer w = FileOfRecords(23);
+    const QString forPass = dir.Save(w, "pass.tcs");
+    const QString forPaging = dir.Save(w, "paging.tcs");
+    const Sequential s = ReadSequentially(forPass);
+    ASSERT_EQ(s.pageStarts.size(), 5u);
+    const uint64_t cut = s.pageStarts[2] + 5; // inside the line count of record 11, page 3's first
+    const auto truncate = [cut](const QString& path) {
+        ASSERT_EQ(::truncate(path.toLocal8Bit().constData(), static_cast<off_t>(cut)), 0);
+    };
+
+    // The viewer's paging: the file cut after page 1 is shown.
+    CPageState paging(CReaderMode{.bSkipPixels = true});
+    ASSERT_TRUE(paging.OpenTcsFile(forPaging));
+    truncate(forPaging);
+    std::vector<std::pair<int32_t, int32_t>> pagedPages{{paging.m_nPage, paging.m_nSamples}};
+    for (paging.ReadPage(); paging.m_nSamples > 0; paging.ReadPage())
+        pagedPages.emplace_back(paging.m_nPage, paging.m_nSamples);
+
+    CForwardPass pass(CForwardPass::Mode::KeepPageStarts);
+    ASSERT_TRUE(pass.Open(forPass));
+    std::vector<std::pair<int32_t, int32_t>> passPages;
+    std::vector<CTcsProblem> passProblems;
+    pass.Run([&](const CPageReader& page) {
+        passPages.emplace_back(page.m_nPage, page.m_nSamples);
+        passProblems.insert(passProblems.end(), page.m_problems.begin(), page.m_problems.end());
+        if (page.m_nPage == 1) {
+            truncate(forPass);
+            // What was read ahead is no longer as fresh as the length asked now would be.
+            std::this_thread::sleep_for(3 * CReaderMode::kFreshReadAhead);
+        }
+        return true;
+    });
+    passProblems.insert(passProblems.end(), pass.Reader().m_problems.begin(), pass.Reader().m_problems.end());
+
+    EXPECT_EQ(passPages, pagedPages);
+    EXPECT_EQ(passPages, (std::vector<std::pair<int32_t, int32_t>>{{1, 5}, {2, 5}, {3, 1}}));
+    EXPECT_EQ(passProblems, paging.m_problems);
+    // Where the file now ends, told once the end is found, and record 11 cut short by it.
+    ASSERT_EQ(passProblems.size(), 2u);
+    EXPECT_EQ(passProblems[0].nOffset, cut);
+    EXPECT_TRUE(passProblems[0].strWhat.startsWith(QLatin1String("the file now ends here")));
+    EXPECT_EQ(passProblems[1].nRecord, 11);
+    EXPECT_TRUE(passProblems[1].strWhat.contains(QStringLiteral("now ends at byte %1").arg(cut)))
+        << passProblems[1].strWhat.toStdString();
 }
 
 /// Runs the totals pass on the file to its end.

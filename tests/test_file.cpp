@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,6 +69,68 @@ TEST(File, LargeReadsAndSmallReadsAgree)
         at += n;
     }
     EXPECT_EQ(read, w.bytes);
+}
+
+TEST(File, ReadsAfterJumpsPastTheBufferGiveTheFileBytes)
+{
+    // After a long jump only a little is read ahead: reads of a head, of more than that, and
+    // of what follows must still give the file's bytes.
+    ScratchDir dir;
+    tcs::Writer w;
+    const size_t size = 1024 * 1024;
+    w.bytes.resize(size);
+    for (size_t k = 0; k < size; ++k)
+        w.bytes[k] = static_cast<uint8_t>((k * 13) ^ (k >> 9));
+    const QString path = dir.Save(w, "jumps.bin");
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeRead));
+    struct Case {
+        uint64_t at;
+        std::vector<unsigned> reads; // one after another from there
+    };
+    const Case cases[] = {
+        {100000, {4, 2, 8, 2, 50, 4}},
+        {200000, {222}},
+        {300000, {256, 1}},
+        {400000, {200, 100, 5000}},
+        {500000, {20000, 6, 300}},
+        {size - 100, {64, 64}}, // the end of the file
+    };
+    std::vector<uint8_t> read;
+    for (const Case& c : cases) {
+        file.Seek(c.at, CFile::begin);
+        uint64_t at = c.at;
+        for (const unsigned n : c.reads) {
+            read.assign(n, 0);
+            const unsigned expected = static_cast<unsigned>(std::min<uint64_t>(n, size - at));
+            ASSERT_EQ(file.Read(read.data(), n), expected) << "at " << at;
+            EXPECT_TRUE(std::equal(read.begin(), read.begin() + expected, w.bytes.begin() + static_cast<ptrdiff_t>(at)))
+                << "at " << at << ", " << n << " bytes";
+            at += expected;
+        }
+    }
+}
+
+TEST(File, ReadAheadAgesUntilTheNextReadTakesBytesFromTheFile)
+{
+    ScratchDir dir;
+    tcs::Writer w;
+    w.bytes.assign(1000, 7);
+    const QString path = dir.Save(w, "bytes.bin");
+    CFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeRead));
+    unsigned char buf[4];
+    EXPECT_FALSE(file.ReadAheadOlderThan(std::chrono::milliseconds(0))) << "nothing read ahead yet";
+    ASSERT_EQ(file.Read(buf, 4), 4u);
+    EXPECT_FALSE(file.ReadAheadOlderThan(std::chrono::hours(1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(file.ReadAheadOlderThan(std::chrono::milliseconds(1)));
+    file.Seek(5000, CFile::begin); // past what was read ahead: the next read asks the file
+    EXPECT_FALSE(file.ReadAheadOlderThan(std::chrono::milliseconds(1)));
+    file.Seek(10, CFile::begin);
+    EXPECT_TRUE(file.ReadAheadOlderThan(std::chrono::milliseconds(1)));
+    file.DiscardBuffer();
+    EXPECT_FALSE(file.ReadAheadOlderThan(std::chrono::milliseconds(1)));
 }
 
 TEST(File, OpenFailuresGiveTheCause)

@@ -2,6 +2,8 @@
 #include "LabelText.h"
 #include "PageReader.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -77,6 +79,35 @@ TEST(LabelText, DecodesGb2312AndReplacesWhatIsNot)
         EXPECT_EQ(text, QString::fromStdU32String(c.text)) << c.hex;
         EXPECT_EQ(LabelToHex(c.bytes.data(), c.bytes.size()), c.hex);
     }
+}
+
+TEST(LabelText, ManyLabelsDecodeAsEachAlone)
+{
+    // Sound labels, ones with units that are no code, an empty one, and one whose last byte
+    // begins a unit (its replacement would take the next label's first byte with it).
+    const std::vector<std::vector<unsigned char>> kinds = {
+        {0xB0, 0xA1, 0xA3, 0xB1, 0xA1, 0xAB},
+        {0xA3, 0xA0, 0xA3, 0xB1},
+        {},
+        {0xA3, 0x80},
+        {0x41, 0xB0, 0xA1},
+        {0xF7, 0xFE, 0xD7, 0xFA},
+    };
+    const std::vector<unsigned char> cutInsideAUnit = {0xB0, 0xA1, 0xB0};
+    for (const bool withCut : {false, true}) {
+        // Enough labels that they are decoded in several pieces.
+        QByteArray joined;
+        QString expected;
+        for (int k = 0; k < 200; ++k) {
+            const std::vector<unsigned char>& label =
+                withCut && k == 150 ? cutInsideAUnit : kinds[static_cast<size_t>(k) % kinds.size()];
+            joined.append(reinterpret_cast<const char*>(label.data()), static_cast<qsizetype>(label.size()));
+            joined.append('\0');
+            expected += LabelToText(label.data(), label.size()) + QChar(0);
+        }
+        EXPECT_EQ(LabelsToText(joined), expected) << (withCut ? "with a label cut inside a unit" : "");
+    }
+    EXPECT_EQ(LabelsToText(QByteArray()), QString());
 }
 
 TEST(LabelText, Gb2312CodesAreTheAssignedOnes)

@@ -656,6 +656,104 @@ TEST(PageReader, SkippedLinesAndLabelUnitsKeepTheRecordsAligned)
     EXPECT_EQ(r.m_problems.size(), 2u);
 }
 
+TEST(PageReader, AHeadTakenFromTheReadAheadIsTheHeadReadFieldByField)
+{
+    // A head is taken at once out of the bytes read ahead when they hold a sound file's largest
+    // head before the file's end; the last records of a file are read field by field. Each kind
+    // of record gives the same sample and problems both ways, sound or damaged.
+    const auto withLines = [](int lines, int units) {
+        tcs::Record r = tcs::MakeRecord(3, 2, std::string(static_cast<size_t>(units), 'z'));
+        for (int k = 0; k < lines; ++k)
+            r.lines.push_back({static_cast<uint16_t>(k), 1, static_cast<uint16_t>(2 * k), 3});
+        return r;
+    };
+    struct Case {
+        const char* name;
+        tcs::Record record;
+    };
+    std::vector<Case> cases = {
+        {"sound", withLines(2, 3)},
+        {"19 lines and 25 units", withLines(19, 25)},
+        {"21 lines", withLines(21, 1)},
+        {"26 units", withLines(0, 26)},
+        {"no pixels", tcs::MakeRecord(0, 0, "")},
+    };
+    const auto add = [&cases](const char* name, auto change) {
+        tcs::Record r = tcs::MakeRecord(4, 2, "ab", {{1, 2, 3, 4}});
+        change(r);
+        cases.push_back({name, r});
+    };
+    add("GB 2312 and single-byte units", [](tcs::Record& r) { r.label = {0xB0, 0xA1, 0x7E, 0x00, 0x31, 0x00}; });
+    add("a unit that is no code", [](tcs::Record& r) { r.label = {0xB0, 0xA1, 0xFF, 0xFE, 0x31, 0x00}; });
+    add("a unit ending the text", [](tcs::Record& r) { r.label = {0x31, 0x00, 0x00, 0x01, 0xAA, 0xA1}; });
+    add("negative line count", [](tcs::Record& r) {
+        r.lines.clear();
+        r.overrideLineCount = true;
+        r.lineCount = -3;
+    });
+    add("negative label length", [](tcs::Record& r) {
+        r.overrideLabelLength = true;
+        r.labelLength = -1;
+    });
+    add("negative height", [](tcs::Record& r) {
+        r.height = -2;
+        r.pixels.clear();
+    });
+    add("negative width", [](tcs::Record& r) {
+        r.width = -2;
+        r.pixels.clear();
+    });
+
+    struct Seen {
+        int samples = 0; // 1 when the first record is read
+        int lineCount = 0, width = 0, height = 0;
+        std::vector<int32_t> lines;
+        std::vector<unsigned char> label, units, pixels;
+        uint16_t wordA = 0, wordB = 0;
+        uint64_t size = 0;
+        std::vector<CTcsProblem> problems; // of the first record
+        bool operator==(const Seen&) const = default;
+    };
+    const auto firstRecord = [](const tcs::Writer& w, bool skipPixels) {
+        ScratchDir dir;
+        CPageState r{CReaderMode{.bSkipPixels = skipPixels}};
+        EXPECT_TRUE(r.OpenTcsFile(dir.Save(w)));
+        Seen seen;
+        seen.samples = std::min(r.m_nSamples, 1); // the first record, or none where reading stops
+        for (const CTcsProblem& p : r.m_problems)
+            if (p.nRecord == 1)
+                seen.problems.push_back(p);
+        if (r.m_nSamples == 0)
+            return seen;
+        const CSampleRef s = r.Sample(0);
+        seen.lineCount = s.nLineCount;
+        seen.width = s.nWidth;
+        seen.height = s.nHeight;
+        for (const CGroundTruthLine& l : s.lines)
+            seen.lines.insert(seen.lines.end(), {l.y1, l.x1, l.y2, l.x2});
+        seen.label.assign(s.label.begin(), s.label.end());
+        seen.units.assign(s.labelUnits.begin(), s.labelUnits.end());
+        seen.pixels.assign(s.pixels.begin(), s.pixels.end());
+        seen.wordA = s.wRecordA;
+        seen.wordB = s.wRecordB;
+        seen.size = s.nSize;
+        return seen;
+    };
+    for (const Case& c : cases) {
+        for (const bool skipPixels : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (skipPixels ? ", pixels passed over" : ""));
+            tcs::Writer alone;
+            alone.Header();
+            alone.Add(c.record);
+            ASSERT_LT(alone.bytes.size() - 40, tcs::kMaxRecordHead) << "read field by field";
+            tcs::Writer followed = alone;
+            followed.Add(tcs::MakeRecord(30, 10)); // 316 bytes: the first head is taken at once
+            const Seen fieldByField = firstRecord(alone, skipPixels);
+            EXPECT_EQ(firstRecord(followed, skipPixels), fieldByField);
+        }
+    }
+}
+
 TEST(PageReader, GoingBackFromAStopShowsThePageBefore)
 {
     tcs::Writer w = FileOf(5);

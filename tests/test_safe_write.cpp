@@ -284,6 +284,58 @@ TEST(SafeWrite, ANewFileTakesItsNameOnlyWhenWhole)
     EXPECT_EQ(ReadBytes(dir.Path("elsewhere").c_str()), "keep");
 }
 
+// A new file written at once into an opened folder takes its name only when nothing holds it;
+// a name that is taken is treated as by any safe write: a file is replaced (its permissions
+// kept), and a link, a folder, a FIFO or an input is refused with nothing written anywhere.
+TEST(SafeWrite, ANewFileWrittenAtOnceMeetsANameTakenAsAnyWriteDoes)
+{
+    ScratchDir dir;
+    ASSERT_EQ(::mkdir(dir.Path("out").c_str(), 0755), 0);
+    Put(dir.Path("input.tcs"), "the data being read");
+    Put(dir.Path("elsewhere"), "keep");
+    Put(dir.Path("out/old.png"), "old", 0640);
+    ASSERT_EQ(::link(dir.Path("input.tcs").c_str(), dir.Path("out/input.png").c_str()), 0);
+    ASSERT_EQ(::symlink("../elsewhere", dir.Path("out/link.png").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", dir.Path("out/dangling.png").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.Path("out/fifo.png").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir(dir.Path("out/folder.png").c_str(), 0755), 0);
+    const CWriteFolder out(dir.QPath("out"));
+    const CFileIdentities inputs({dir.QPath("input.tcs")});
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+
+    const struct {
+        const char* name;
+        CFileException::Cause cause; // of the refusal; none when written
+        int error;
+        QByteArray state; // the name's state afterwards, when written
+    } cases[] = {
+        {"new.png", CFileException::none, 0, "file " + QByteArray::number(0666 & ~mask, 8) + " new"},
+        {"old.png", CFileException::none, 0, "file 640 new"},
+        {"input.png", CFileException::inputFile, 0, {}},
+        {"link.png", CFileException::symbolicLink, 0, {}},
+        {"dangling.png", CFileException::symbolicLink, 0, {}},
+        {"fifo.png", CFileException::notAFile, 0, {}},
+        {"folder.png", CFileException::generic, EISDIR, {}},
+        {"sub/new.png", CFileException::generic, EINVAL, {}},
+    };
+    for (const auto& c : cases) {
+        FolderState expected = StateOf(Folder(dir) + "out");
+        try {
+            CSafeFile::WriteNewFile(out, QString::fromLatin1(c.name), "new", inputs);
+            EXPECT_EQ(c.cause, CFileException::none) << c.name << " was written";
+            expected[c.name] = c.state;
+        } catch (const CFileWriteException& e) {
+            EXPECT_EQ(e.m_cause, c.cause) << c.name;
+            EXPECT_EQ(e.m_lOsError, c.error) << c.name;
+            EXPECT_EQ(e.m_strFileName, dir.QPath("out/") + QString::fromLatin1(c.name));
+        }
+        EXPECT_EQ(StateOf(Folder(dir) + "out"), expected) << c.name;
+    }
+    EXPECT_EQ(ReadBytes(dir.Path("elsewhere").c_str()), "keep");
+    EXPECT_EQ(ReadBytes(dir.Path("input.tcs").c_str()), "the data being read");
+}
+
 } // namespace
 
 // A signal that ends the program removes the temporary files being written, and nothing else:

@@ -148,6 +148,7 @@ CGridMark CCurationDesk::MarkOf(const CSampleRef& sample) const
         mark.bDropped = folded->bDropped;
         mark.bFlagged = IsFlagged(sample.nRecord);
         mark.correctedLabel = folded->label;
+        mark.correctedLines = folded->lines;
     }
     return mark;
 }
@@ -343,19 +344,23 @@ void CCurationDesk::OnEditLines()
     CSampleRef fields = *sample;
     fields.pixels = {};
     const CTcsSample copy(fields);
-    CLinesDlg dialog(*sample, LinesNow(copy.View()), [this, &copy](const std::vector<CGroundTruthLine>& lines) {
-        CChange change;
-        change.op = CChangeOp::Lines;
-        change.lines = lines;
-        if (!Make(copy.View(), change))
-            return false;
-        Say(Translate("CCurationDesk", "Record %1: %2 line(s); kept in %3.")
-                .arg(copy.nRecord)
-                .arg(lines.size())
-                .arg(DisplayFileName(m_strChangesPath)));
-        return true;
-    });
+    CLinesDlg dialog(*sample, LinesNow(copy.View()),
+        [this, &copy](const std::vector<CGroundTruthLine>& lines) { return SetLines(copy.View(), lines); });
     dialog.DoModal();
+}
+
+bool CCurationDesk::SetLines(const CSampleRef& sample, std::vector<CGroundTruthLine> lines)
+{
+    CChange change;
+    change.op = CChangeOp::Lines;
+    change.lines = std::move(lines);
+    if (!Make(sample, change))
+        return false;
+    Say(Translate("CCurationDesk", "Record %1: %2 line(s); kept in %3.")
+            .arg(sample.nRecord)
+            .arg(change.lines.size())
+            .arg(DisplayFileName(m_strChangesPath)));
+    return true;
 }
 
 void CCurationDesk::OnUndo()

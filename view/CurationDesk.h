@@ -62,6 +62,11 @@ public:
     /// corrected label and corrected lines in the correction's colour. Layout units.
     void PaintPageMarks(QPainter& painter) const;
 
+    /// The lines the sample shows now, its corrections taken.
+    std::vector<CGroundTruthLine> LinesNow(const CSampleRef& sample) const;
+    /// Gives the sample these lines: one lines change (Make), said in the status bar.
+    bool SetLines(const CSampleRef& sample, std::vector<CGroundTruthLine> lines);
+
     /// Makes a change to the sample (its file, record and sha256 filled in) and keeps its
     /// inverse for Undo. False, with the reason in the status bar, when it cannot be made.
     bool Make(const CSampleRef& sample, CChange change);
@@ -95,9 +100,8 @@ private:
     bool Append(const CChange& change);
     /// The change that takes `change` back, from the record as it stands with its changes.
     CChange InverseOf(const CSampleRef& sample, const CChange& change) const;
-    /// The label and lines the sample shows now, its corrections taken.
+    /// The label the sample shows now, its correction taken.
     QString LabelNow(const CSampleRef& sample) const;
-    std::vector<CGroundTruthLine> LinesNow(const CSampleRef& sample) const;
     /// Says something in the status bar, naming the changes file.
     void Say(const QString& strText);
     void Repaint();

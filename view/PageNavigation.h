@@ -68,6 +68,9 @@ public:
     bool WaitsForShownPage() const { return m_shownTarget.has_value(); }
     /// What the pass has found of the samples shown.
     CShownFound ShownFound() const { return m_shown.Found(); }
+    /// Whether only some samples are shown and they are none: waits, on the window's thread,
+    /// until the pass has found one or read to the end (no longer than the pass takes).
+    bool ShowsNone() const;
     /// Whether a record is among those shown (every record is while all are).
     CShownLookup::Kind IsShown(int64_t nRecord) const;
     /// Page Down and Page Up over the shown pages: the next once it is found (none after the

@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "PageDrawing.h"
 #include "PageLayout.h"
+#include "SamplePlacement.h"
 #include "LocationText.h"
 #include "PageTitle.h"
 #include "SampleDetails.h"
@@ -55,6 +56,10 @@ CQuorlinView::CQuorlinView()
             return m_grid.First() - 1;
         return m_nSamples > 0 ? Sample(0).nRecord - 1 : static_cast<int64_t>(std::max(m_nPage, 1) - 1) * m_nSamplesPerPage;
     });
+    m_linesInPlace.SetTarget([this] { return LinesTarget(); });
+    m_sampleMenu.SetMoreItems([this](QMenu& menu, const CSampleRef& sample, QPointF at) {
+        m_linesInPlace.AddToMenu(menu, sample, at);
+    });
     m_grid.SetMarks([this](const CTcsSample& sample) {
         CGridMark mark = m_desk.MarkOf(sample.View());
         m_predictions.AddTo(mark, sample.View());
@@ -73,6 +78,26 @@ std::optional<CSampleRef> CQuorlinView::SelectedSample() const
     if (const std::optional<CSampleMark> mark = m_navigator.MarkShown())
         return Sample(mark->nSlot);
     return std::nullopt;
+}
+
+std::optional<CLinesInPlace::CTarget> CQuorlinView::LinesTarget() const
+{
+    if (m_grid.IsOn()) {
+        const int i = m_grid.SelectedIndex();
+        if (i < 0)
+            return std::nullopt;
+        const CSamplePlacement placement = m_grid.Picture().Placement(i);
+        return CLinesInPlace::CTarget{m_grid.Picture().Samples()[static_cast<size_t>(i)].View(),
+            placement.IsEmpty() ? std::vector<CSamplePlacement>{} : std::vector<CSamplePlacement>{placement}};
+    }
+    const std::optional<CSampleMark> mark = m_navigator.MarkShown();
+    if (!mark)
+        return std::nullopt;
+    // A sample without an image has nowhere its lines could be moved to.
+    std::vector<CSamplePlacement> placements =
+        PageSamplePlacements(*this, mark->nSlot, m_zoom.Level().Scale(), QPointF(GetDeviceScrollPosition()));
+    std::erase_if(placements, [](const CSamplePlacement& placement) { return placement.IsEmpty(); });
+    return CLinesInPlace::CTarget{Sample(mark->nSlot), std::move(placements)};
 }
 
 QString CQuorlinView::MarksCountText() const { return m_desk.CountsText(); }
@@ -111,8 +136,24 @@ void CQuorlinView::OnPreparePainter(QPainter& painter)
     m_zoom.PreparePainter(painter);
 }
 
+bool CQuorlinView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (m_linesInPlace.TakesKey(key->key(), key->modifiers())) {
+            event->accept();
+            return true;
+        }
+    }
+    return CScrollView::event(event);
+}
+
 void CQuorlinView::keyPressEvent(QKeyEvent* event)
 {
+    if (m_linesInPlace.OnKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (m_grid.OnGridKey(event->key(), event->modifiers())) {
         event->accept();
         return;
@@ -129,6 +170,7 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
         const qreal ratio = viewport()->devicePixelRatio();
         painter.scale(1 / ratio, 1 / ratio);
         m_grid.Paint(painter);
+        m_linesInPlace.Paint(painter);
         // The caption names the page that holds the grid's first sample, as a drawn page would.
         if (CQuorlinDoc* pDoc = GetDocument(); pDoc && m_nSamples > 0)
             pDoc->SetTitle(CaptionTitle());
@@ -147,6 +189,13 @@ void CQuorlinView::paintEvent(QPaintEvent* event)
         m_desk.PaintPageMarks(painter);
         m_predictions.PaintPagePredictions(painter);
         m_navigator.PaintMark(painter);
+    }
+    if (m_linesInPlace.IsOn()) {
+        // In device pixels: the handles keep their size at any zoom.
+        QPainter painter(viewport());
+        const qreal ratio = viewport()->devicePixelRatio();
+        painter.scale(1 / ratio, 1 / ratio);
+        m_linesInPlace.Paint(painter);
     }
     // The page, the zoom or the scroll position may have moved another sample under the mouse.
     m_hover.Refresh();
@@ -195,8 +244,12 @@ void CQuorlinView::wheelEvent(QWheelEvent* event)
 
 void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
 {
-    CScrollView::mouseMoveEvent(event);
     const QPointF at = event->position() * viewport()->devicePixelRatio();
+    if (m_linesInPlace.OnMove(at)) {
+        event->accept();
+        return;
+    }
+    CScrollView::mouseMoveEvent(event);
     if (!m_grid.IsOn()) {
         m_hover.OnMouseMove(at);
         return;
@@ -207,6 +260,11 @@ void CQuorlinView::mouseMoveEvent(QMouseEvent* event)
 
 void CQuorlinView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton &&
+        m_linesInPlace.OnPress(event->position() * viewport()->devicePixelRatio())) {
+        event->accept();
+        return;
+    }
     if (m_grid.IsOn() && event->button() == Qt::LeftButton) {
         m_grid.OnClick((event->position() * viewport()->devicePixelRatio()).toPoint());
         event->accept();
@@ -221,6 +279,16 @@ void CQuorlinView::mousePressEvent(QMouseEvent* event)
     CScrollView::mousePressEvent(event);
 }
 
+void CQuorlinView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton &&
+        m_linesInPlace.OnRelease(event->position() * viewport()->devicePixelRatio())) {
+        event->accept();
+        return;
+    }
+    CScrollView::mouseReleaseEvent(event);
+}
+
 void CQuorlinView::resizeEvent(QResizeEvent* event)
 {
     CScrollView::resizeEvent(event);
@@ -233,7 +301,7 @@ void CQuorlinView::contextMenuEvent(QContextMenuEvent* event)
     const QPointF at = QPointF(event->pos()) * viewport()->devicePixelRatio();
     if (m_grid.IsOn()) {
         if (const CTcsSample* pSample = m_grid.SampleAt(at.toPoint())) {
-            m_sampleMenu.ShowFor(pSample->View(), event->globalPos());
+            m_sampleMenu.ShowFor(pSample->View(), event->globalPos(), at);
             event->accept();
             return;
         }
@@ -261,7 +329,7 @@ bool CQuorlinView::OnCmdMsg(unsigned nID, CmdMsg kind, CCmdUI* pCmdUI)
         m_reload.OnCmdMsg(nID, kind, pCmdUI) || m_printScale.OnCmdMsg(nID, kind, pCmdUI) ||
         m_stepper.OnCmdMsg(nID, kind, pCmdUI) || m_problemsList.OnCmdMsg(nID, kind, pCmdUI) ||
         m_showOnly.OnCmdMsg(nID, kind, pCmdUI) || m_desk.OnCmdMsg(nID, kind, pCmdUI) ||
-        m_predictions.OnCmdMsg(nID, kind, pCmdUI) ||
+        m_predictions.OnCmdMsg(nID, kind, pCmdUI) || m_linesInPlace.OnCmdMsg(nID, kind, pCmdUI) ||
         CScrollView::OnCmdMsg(nID, kind, pCmdUI);
 }
 
@@ -412,6 +480,7 @@ void CQuorlinView::OnFileChanged()
     m_desk.OnFileChanged();
     m_predictions.OnFileChanged();
     m_grid.OnFileChanged();
+    m_linesInPlace.OnFileChanged();
     m_showOnly.OnFileChanged();
 }
 

@@ -9,6 +9,7 @@
 #include "CurationDesk.h"
 #include "FileReload.h"
 #include "FileStepper.h"
+#include "LinesInPlace.h"
 #include "PageNavigation.h"
 #include "PageReader.h"
 #include "PlaceMemory.h"
@@ -85,6 +86,7 @@ public:
     CShowOnly& ShowOnly() { return m_showOnly; }
     CCurationDesk& Desk() { return m_desk; }
     CPredictionsDesk& Predictions() { return m_predictions; }
+    CLinesInPlace& LinesInPlace() { return m_linesInPlace; }
 
     /// The Open dialog's one file type.
     static const char kTcsFilter[];
@@ -116,6 +118,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    /// Esc and Delete are the line editing's, while it takes them, before they are shortcuts.
+    bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     /// A fit chosen follows the window's size.
     void resizeEvent(QResizeEvent* event) override;
@@ -132,6 +137,8 @@ private:
     /// follow, and a file read shows its page, gives the document its title and reports its
     /// damage. Returns bOpened.
     bool ShowFileRead(bool bOpened);
+    /// The sample selected and where it shows in the window, for the line editing.
+    std::optional<CLinesInPlace::CTarget> LinesTarget() const;
     /// Another page (or file) is shown: a status-bar text about a sample of the one before goes.
     void OnPageShown(bool bNewFile = false);
 
@@ -158,6 +165,7 @@ private:
     CShowOnly m_showOnly{*this, m_navigator, m_grid};
     CCurationDesk m_desk{*this, m_navigator, m_grid};
     CPredictionsDesk m_predictions{*this, m_navigator, m_grid, m_desk};
+    CLinesInPlace m_linesInPlace{*this, m_desk};
     CPlaceMemory m_places;
     bool m_bKeepPlace = true; // the file open is remembered where it is left
 };

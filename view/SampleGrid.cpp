@@ -98,9 +98,9 @@ void CSampleGrid::OnGrid()
     } else {
         m_bOn = false;
         const int64_t nShow = m_nSelected > 0 ? m_nSelected : m_nFirst;
-        // Showing only some, the pages are of those; a grid left with none of them shows every
-        // sample again, as there is no page of none to show.
-        const bool bNoneShown = m_keeps && m_picture.Shown() == 0;
+        // Showing only some, the pages are of those; when there are none of them in the file,
+        // the grid left shows every sample again, as there is no page of none to show.
+        const bool bNoneShown = m_keeps && m_picture.Shown() == 0 && m_navigator.ShowsNone();
         m_picture.SetSamples({});
         if (bNoneShown) {
             m_keeps = {};
@@ -323,10 +323,16 @@ const CTcsSample* CSampleGrid::SampleAt(QPoint windowDevicePoint) const
 
 const CTcsSample* CSampleGrid::SelectedSample() const
 {
+    const int i = SelectedIndex();
+    return i < 0 ? nullptr : &m_picture.Samples()[static_cast<size_t>(i)];
+}
+
+int CSampleGrid::SelectedIndex() const
+{
     for (int i = 0; i < m_picture.Shown(); ++i)
         if (m_picture.Samples()[static_cast<size_t>(i)].nRecord == m_nSelected)
-            return &m_picture.Samples()[static_cast<size_t>(i)];
-    return nullptr;
+            return i;
+    return -1;
 }
 
 void CSampleGrid::Select(int64_t nRecord)

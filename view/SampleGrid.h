@@ -48,6 +48,8 @@ public:
     void Select(int64_t nRecord);
     /// The sample selected, while it is shown.
     const CTcsSample* SelectedSample() const;
+    /// Its index among those shown; -1 when it is not shown.
+    int SelectedIndex() const;
     int RowHeight() const { return CGridPicture::kRowHeights[m_nRowStep]; }
 
     /// How each sample is marked beyond its selection (drops, flags, corrections, predictions).

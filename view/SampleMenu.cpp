@@ -40,11 +40,11 @@ bool CSampleMenu::Show(QPointF windowDevicePoint, QPoint globalPos)
     const int slot = SampleAt(page, m_view.Zoom().ToLayout(windowDevicePoint.toPoint()));
     if (slot < 0)
         return false;
-    ShowFor(page.Sample(slot), globalPos);
+    ShowFor(page.Sample(slot), globalPos, windowDevicePoint);
     return true;
 }
 
-void CSampleMenu::ShowFor(const CSampleRef& sample, QPoint globalPos)
+void CSampleMenu::ShowFor(const CSampleRef& sample, QPoint globalPos, QPointF windowDevicePoint)
 {
     const QImage image = SampleImage(sample);
     const QString label = LabelToText(sample.label.data(), sample.label.size());
@@ -59,5 +59,7 @@ void CSampleMenu::ShowFor(const CSampleRef& sample, QPoint globalPos)
         [label] { QGuiApplication::clipboard()->setText(label); });
     menu->addAction(QCoreApplication::translate("CSampleMenu", "Copy &Details"),
         [details] { QGuiApplication::clipboard()->setText(details); });
+    if (m_more)
+        m_more(*menu, sample, windowDevicePoint);
     menu->popup(globalPos);
 }

@@ -11,7 +11,10 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 class CViewHost;
+class QMenu;
 
 class CSampleMenu {
 public:
@@ -21,8 +24,12 @@ public:
     /// the menu of the sample there, shown without waiting for it. Off the samples, nothing.
     /// True when a menu was shown.
     bool Show(QPointF windowDevicePoint, QPoint globalPos);
-    /// The menu of this sample (one of the grid's), at globalPos.
-    void ShowFor(const CSampleRef& sample, QPoint globalPos);
+    /// The menu of this sample (one of the grid's), at globalPos; windowDevicePoint is where
+    /// the right button was pressed.
+    void ShowFor(const CSampleRef& sample, QPoint globalPos, QPointF windowDevicePoint = {});
+    /// Items that another helper adds after the copies (the line editing's), for the sample at
+    /// that point of the window.
+    void SetMoreItems(std::function<void(QMenu&, const CSampleRef&, QPointF)> more) { m_more = std::move(more); }
 
     /// The gray image of slot i of the page held at its own size, 8 bits of gray a pixel; a
     /// null image when its pixels are not held (none, or a sample too large to read).
@@ -33,4 +40,5 @@ public:
 
 private:
     CViewHost& m_view;
+    std::function<void(QMenu&, const CSampleRef&, QPointF)> m_more;
 };

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -79,6 +81,20 @@ void CPageNavigator::ShowOnly(KeepsMaker makeKeeps, int64_t nAtRecord, bool bMar
     ShowRecord(std::max<int64_t>(nAtRecord, 1), bMark);
 }
 
+bool CPageNavigator::ShowsNone() const
+{
+    if (!ShowsSome() || !m_view.Page().m_bFileOpen)
+        return false;
+    for (;;) {
+        const CShownFound found = ShownFound();
+        if (found.nShown > 0)
+            return false;
+        if (found.bComplete || found.bFailed)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 CShownLookup::Kind CPageNavigator::IsShown(int64_t nRecord) const
 {
     return ShowsSome() ? m_shown.Lookup(nRecord).kind : CShownLookup::Shown;
@@ -114,6 +130,10 @@ void CPageNavigator::TryShownTarget()
 {
     if (!m_shownTarget || !m_view.Page().m_bFileOpen)
         return;
+    const ShownTarget target = *m_shownTarget;
+    // The record looked up before the count is taken, so that the count is never older than the
+    // places looked at (the pass adds to them meanwhile).
+    const CShownLookup at = target.kind == ShownTarget::Record ? m_shown.Lookup(target.nNumber) : CShownLookup{};
     const CShownFound found = ShownFound();
     const bool bDone = found.bComplete || found.bFailed;
     const int perPage = std::max(m_view.Page().m_nSamplesPerPage, 1);
@@ -128,7 +148,6 @@ void CPageNavigator::TryShownTarget()
         if (pFrame && pFrame->GetMessageText() == WaitingText())
             pFrame->SetMessageText({});
     };
-    const ShownTarget target = *m_shownTarget;
     int64_t nPage = 0;
     int nMarkSlot = -1;
     switch (target.kind) {
@@ -149,7 +168,6 @@ void CPageNavigator::TryShownTarget()
         }
         break;
     case ShownTarget::Record: {
-        const CShownLookup at = m_shown.Lookup(target.nNumber);
         // A record not shown: the page of the first shown after it, once that one is found.
         if (at.kind == CShownLookup::NotYet || (at.kind == CShownLookup::NotShown && at.nIndex >= found.nShown && !bDone))
             return wait();

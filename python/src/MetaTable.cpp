@@ -8,8 +8,12 @@
 
 #include <pybind11/numpy.h>
 
+#include <QSysInfo>
+
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace py = pybind11;
@@ -24,7 +28,7 @@ struct CMetaRows {
     std::vector<int32_t> width;
     std::vector<int32_t> height;
     std::vector<int32_t> lineCount;
-    std::vector<QByteArray> label; // as text, UTF-8
+    QByteArray labels; // each label's bytes followed by a zero byte, decoded after the pass
 };
 
 void ReadRows(const QString& name, CMetaRows& rows)
@@ -43,7 +47,9 @@ void ReadRows(const QString& name, CMetaRows& rows)
             rows.width.push_back(sample.nWidth);
             rows.height.push_back(sample.nHeight);
             rows.lineCount.push_back(static_cast<int32_t>(sample.lines.size()));
-            rows.label.push_back(LabelToText(sample.label.data(), sample.label.size()).toUtf8());
+            rows.labels.append(reinterpret_cast<const char*>(sample.label.data()),
+                static_cast<qsizetype>(sample.label.size()));
+            rows.labels.append('\0');
         }
         return true;
     });
@@ -60,9 +66,11 @@ py::dict MetaColumns(py::handle path)
 {
     const CPathArgument argument = ToPathArgument(path);
     CMetaRows rows;
+    QString texts; // each label's text followed by a zero character
     try {
         py::gil_scoped_release unlocked;
         ReadRows(argument.name, rows);
+        texts = LabelsToText(rows.labels);
     } catch (...) {
         SetPythonError(std::current_exception(), argument.fsPath);
         throw py::error_already_set();
@@ -72,9 +80,22 @@ py::dict MetaColumns(py::handle path)
     py::array_t<int32_t> lengths(n);
     auto* cells = static_cast<PyObject**>(labels.mutable_data());
     int32_t* length = lengths.mutable_data();
+    const auto* next = reinterpret_cast<const char16_t*>(texts.constData());
+    const char16_t* const last = next + texts.size();
     for (py::ssize_t i = 0; i < n; ++i) {
-        const QByteArray& utf8 = rows.label[static_cast<size_t>(i)];
-        PyObject* text = PyUnicode_DecodeUTF8(utf8.constData(), utf8.size(), "strict");
+        const char16_t* end = std::char_traits<char16_t>::find(next, static_cast<size_t>(last - next), u'\0');
+        if (!end)
+            throw std::logic_error("fewer label texts than labels");
+        // GB 2312 decodes to the Basic Multilingual Plane: code units are characters, taken as
+        // they are, unless a pair of surrogates is among them.
+        PyObject* text = nullptr;
+        if (std::none_of(next, end, [](char16_t unit) { return QChar::isSurrogate(unit); })) {
+            text = PyUnicode_FromKindAndData(PyUnicode_2BYTE_KIND, next, end - next);
+        } else {
+            int order = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? -1 : 1; // as QString holds it
+            text = PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(next), 2 * (end - next), "strict", &order);
+        }
+        next = end + 1;
         if (!text)
             throw py::error_already_set();
         length[i] = static_cast<int32_t>(PyUnicode_GET_LENGTH(text));

@@ -147,7 +147,9 @@ def test_a_file_pickles_with_its_record_index_while_it_is_the_same_file(big_samp
     path = tmp_path / "copy.tcs"
     path.write_bytes(big_samples[0].read_bytes() + (seeds / "damaged-middle.tcs").read_bytes()[40:])
     f = quorlin.open(path)
-    assert unpickled_len_and_bytes_read(pickle.dumps(f))[1] > 1_000_000, "no index yet: it is read there"
+    # At least a head of each of the 60 large records (the pass reads no pixels), against the
+    # few bytes below when the index comes along.
+    assert unpickled_len_and_bytes_read(pickle.dumps(f))[1] > 10 * 1024, "no index yet: it is read there"
     n, problems = len(f), len(f.problems)
     assert problems > 0
     # Only the few bytes of /proc/self/io, no record.

@@ -301,6 +301,33 @@ Its marks are not shown, and no change is added to it.</source>
     </message>
 </context>
 <context>
+    <name>CLinesInPlace</name>
+    <message>
+        <source>Editing lines in place: drag an end to move it, drag across the image to add a line, click a line and press Delete to remove it; Esc leaves. The lines are those of the sample selected.</source>
+        <translation>就地编辑线：拖动端点可移动它，在图像上拖过可添加一条线，单击一条线再按 Delete 可删除它；按 Esc 退出。编辑的是所选样本的线。</translation>
+    </message>
+    <message>
+        <source>Line editing left.</source>
+        <translation>已退出线编辑。</translation>
+    </message>
+    <message>
+        <source>No line added to record %1: %2</source>
+        <translation>未给记录 %1 添加线：%2</translation>
+    </message>
+    <message>
+        <source>Remove &amp;Line</source>
+        <translation>删除线(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Leave Line &amp;Editing</source>
+        <translation>退出线编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Click a line of the sample selected to select it; Delete then removes it.</source>
+        <translation>单击所选样本的一条线以选中它，然后按 Delete 删除它。</translation>
+    </message>
+</context>
+<context>
     <name>CPageNavigator</name>
     <message>
         <source>There is no page %1: the file holds %2 page.</source>
@@ -729,6 +756,30 @@ This file holds data. Saving would replace it with an empty document, so it is l
         <source>Select it (a frame round it) and name it in the status bar</source>
         <translation>选中它（周围加框）并在状态栏中显示它</translation>
     </message>
+    <message>
+        <source>Drag on the sample selected, editing lines in place</source>
+        <translation>就地编辑线时在所选样本上拖动</translation>
+    </message>
+    <message>
+        <source>From an end: move it; from elsewhere on the image: add a line; a click on a line selects it</source>
+        <translation>从端点拖动：移动它；从图像其他位置拖动：添加一条线；单击一条线：选中它</translation>
+    </message>
+    <message>
+        <source>Del, editing lines in place</source>
+        <translation>就地编辑线时按 Del</translation>
+    </message>
+    <message>
+        <source>Remove the line selected</source>
+        <translation>删除所选的线</translation>
+    </message>
+    <message>
+        <source>Esc, editing lines in place</source>
+        <translation>就地编辑线时按 Esc</translation>
+    </message>
+    <message>
+        <source>Leave the line editing</source>
+        <translation>退出线编辑</translation>
+    </message>
 </context>
 <context>
     <name>CShowDlg</name>
@@ -1001,6 +1052,10 @@ cannot be read or written (nothing is written).</source>
     <message>
         <source>line %1 of the sources file names record %2, which the file does not hold</source>
         <translation>来源文件的第 %1 行列出记录 %2，但文件中没有该记录</translation>
+    </message>
+    <message>
+        <source>A record holds at most %1 lines: remove one before adding another.</source>
+        <translation>一条记录最多容纳 %1 条线：请先删除一条再添加。</translation>
     </message>
 </context>
 <context>
@@ -2192,6 +2247,16 @@ Grid</source>
     <message>
         <source>&amp;Keyboard Shortcuts...	F1</source>
         <translation>键盘快捷键(&amp;K)...	F1</translation>
+    </message>
+    <message>
+        <source>Edit the ground-truth lines of the sample selected where it is drawn, or stop (Esc)
+Edit Lines in Place</source>
+        <translation>在所选样本绘制之处编辑其真值线，或停止（Esc）
+就地编辑线</translation>
+    </message>
+    <message>
+        <source>Edit Lines in Pl&amp;ace	Ctrl+Shift+L</source>
+        <translation>就地编辑线(&amp;A)	Ctrl+Shift+L</translation>
     </message>
 </context>
 <context>

@@ -118,7 +118,8 @@ TEST_F(MainFrameTest, MenuTreeWithTextsShortcutTextsAndEnabledStates)
                 {"&Copy\tCtrl+C", false}, {"&Paste\tCtrl+V", false}, {nullptr, false},
                 {"&Find...\tCtrl+F", false}, {"Find &Next\tF3", false}, {"Find Pre&vious\tShift+F3", false},
                 {nullptr, false}, {"&Drop Sample\tDel", false}, {"Flag for C&heck\tCtrl+M", false},
-                {"Re&label...\tF2", false}, {"Edit L&ines...\tCtrl+L", false}, {nullptr, false},
+                {"Re&label...\tF2", false}, {"Edit L&ines...\tCtrl+L", false},
+                {"Edit Lines in Pl&ace\tCtrl+Shift+L", false}, {nullptr, false},
                 {"Next Differin&g\tF8", false}, {"Previous Diff&ering\tShift+F8", false}}},
         {"&View",
             {{"&Toolbar", true}, {"&Status Bar", true}, {"F&ull Screen\tF11", true}, {nullptr, false},
@@ -192,6 +193,7 @@ TEST_F(MainFrameTest, AcceleratorTable)
         {Qt::CTRL | Qt::Key_M, ID_EDIT_FLAG},
         {QKeyCombination(Qt::Key_F2), ID_EDIT_RELABEL},
         {Qt::CTRL | Qt::Key_L, ID_EDIT_LINES},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_L, ID_EDIT_LINES_IN_PLACE},
         {QKeyCombination(Qt::Key_F8), ID_EDIT_NEXT_DIFFERING},
         {Qt::SHIFT | Qt::Key_F8, ID_EDIT_PREVIOUS_DIFFERING},
     };

@@ -3,11 +3,13 @@
 // and a mark name the record shown; all samples gives back the file's pages at the selection.
 #include "support/ShellFixture.h"
 
+#include "ChangesFile.h"
 #include "FindDlg.h"
 #include "GoToDlg.h"
 #include "SampleDetails.h"
 #include "ShowDlg.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -50,6 +52,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return View()->Navigator().ShownPage() > 0 && !View()->Navigator().WaitsForShownPage(); }, 20000));
         QCoreApplication::processEvents();
+    }
+
+    /// View > Show Dropped, and the grid left: the first page of the samples dropped.
+    void ShowDropped()
+    {
+        CShowChoice dropped;
+        dropped.nKind = CShowChoice::Dropped;
+        ASSERT_TRUE(View()->ShowOnly().Show(dropped));
+        Command(ID_VIEW_GRID);
+        WaitForShownPage(1);
     }
 
     void WaitForShownPage(int32_t nPage)
@@ -241,11 +253,7 @@ TEST_F(ShownPagesTest, AClickTheMouseAndAMarkNameTheRecordShown)
     // The marks made: Show Dropped makes pages of record 24 and another dropped.
     QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(4));
     Command(ID_EDIT_DROP);
-    CShowChoice dropped;
-    dropped.nKind = CShowChoice::Dropped;
-    ASSERT_TRUE(View()->ShowOnly().Show(dropped));
-    Command(ID_VIEW_GRID);
-    WaitForShownPage(1);
+    ShowDropped();
     EXPECT_EQ(PageRecords(), (std::vector<int64_t>{24, 31}));
 }
 
@@ -291,16 +299,63 @@ TEST_F(ShownPagesTest, AKindOfTheMarksIsOfTheMarksOfTheFileShown)
     Open(m_path);
     QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(1));
     Command(ID_EDIT_DROP);
-    CShowChoice dropped;
-    dropped.nKind = CShowChoice::Dropped;
-    ASSERT_TRUE(View()->ShowOnly().Show(dropped));
-    Command(ID_VIEW_GRID);
-    WaitForShownPage(1);
+    ShowDropped();
     EXPECT_EQ(PageRecords(), (std::vector<int64_t>{2}));
     Open(otherPath);
     ASSERT_TRUE(QTest::qWaitFor([&] { return View()->Navigator().ShownPage() == 1 && View()->m_nSamples > 0; }, 20000));
     ASSERT_EQ(View()->m_nSamples, 1);
     EXPECT_EQ(View()->Sample(0).nRecord, 5);
+}
+
+TEST_F(ShownPagesTest, EachKindOfTheMarksMakesThePagesOfItsSamples)
+{
+    // Predictions: record 3's agrees with its label "Ｒ３", 4's and 10's differ; record 10 is then
+    // relabelled to its prediction, and record 7 flagged.
+    const QString predictions = m_files.QPath("p.jsonl");
+    QFile file(predictions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"record\": 3, \"text\": \"\xef\xbc\xb2\xef\xbc\x93\"}\n"
+               "{\"record\": 4, \"text\": \"X\"}\n"
+               "{\"record\": 10, \"text\": \"B\"}\n");
+    file.close();
+    ASSERT_TRUE(View()->Predictions().Open(predictions));
+    Key(Qt::Key_PageDown);
+    CChange relabel;
+    relabel.op = CChangeOp::Relabel;
+    relabel.label = QStringLiteral("B");
+    ASSERT_TRUE(View()->Desk().Make(View()->Sample(4), relabel));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(1));
+    Command(ID_EDIT_FLAG);
+
+    struct Case {
+        CShowChoice::Kind kind;
+        std::vector<int64_t> records;
+    };
+    const Case cases[] = {
+        {CShowChoice::Differing, {4}},
+        {CShowChoice::Flagged, {7}},
+        {CShowChoice::Changed, {10}},
+    };
+    for (const Case& c : cases) {
+        CShowChoice choice;
+        choice.nKind = c.kind;
+        ASSERT_TRUE(View()->ShowOnly().Show(choice));
+        Command(ID_VIEW_GRID);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return View()->m_nSamples > 0; }, 20000)) << c.kind;
+        EXPECT_EQ(PageRecords(), c.records) << c.kind;
+    }
+
+    // F8 goes among the samples shown: record 10's changed label agrees, 7 is flagged but not
+    // shown, so from 4 on pages of those differing there is no next.
+    CShowChoice differing;
+    differing.nKind = CShowChoice::Differing;
+    ASSERT_TRUE(View()->ShowOnly().Show(differing));
+    Command(ID_VIEW_GRID);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View()->m_nSamples > 0; }, 20000));
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, Qt::NoModifier, SampleCentre(0));
+    Keys(QKeyCombination(Qt::Key_F8));
+    EXPECT_EQ(StatusText(), QStringLiteral("No sample after this one differs from its prediction or is flagged."));
+    EXPECT_EQ(PageRecords(), (std::vector<int64_t>{4}));
 }
 
 } // namespace
