@@ -17,6 +17,18 @@ int64_t GrayRowStride(int32_t nWidth);
 std::unique_ptr<unsigned char[]> MakeWorkingCopy(
     const unsigned char* pImage, int32_t nWidth, int32_t nHeight);
 
+/// The memory of a working copy of a width x height image, not written yet: made before any
+/// pixel is read, so that a copy that cannot be had ends the work before anything is drawn of
+/// it. Null for a width or height of 0 or less. Throws std::bad_alloc.
+std::unique_ptr<unsigned char[]> AllocateWorkingCopy(int32_t nWidth, int32_t nHeight);
+
+/// Writes the image's rows into an allocated working copy, the pad bytes zero.
+void FillWorkingCopy(unsigned char* pCopy, const unsigned char* pImage, int32_t nWidth, int32_t nHeight);
+
+/// Writes the image's rows into an allocated working copy already black and white, the pad
+/// bytes zero: what FillWorkingCopy and then ConvertToBlackAndWhite leave, in one pass.
+void FillBlackAndWhiteCopy(unsigned char* pCopy, const unsigned char* pImage, int32_t nWidth, int32_t nHeight);
+
 /// Turns every pixel of a working copy that is not white (255) black (0), in place. The pad
 /// bytes are not touched. Does nothing for a null copy.
 void ConvertToBlackAndWhite(unsigned char* pCopy, int32_t nWidth, int32_t nHeight);

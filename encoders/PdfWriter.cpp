@@ -89,13 +89,26 @@ QRawFont GlyphFont(const CPdfFontKey& key)
 /// PDF the process writes, on any thread. `font` gives the font (GlyphFont) when the glyph is
 /// new: a QRawFont belongs to the thread that made it, so each thread makes its own. The
 /// reference stays valid for the process's life.
+// By the width as written, which is what the procedure holds.
+using CGlyphId = std::tuple<QString, QString, int, bool, uint32_t, QByteArray>;
+
+/// The procedures made so far, one set for the process (not one a caller's kind of `font`).
+struct CGlyphProcedures {
+    std::mutex mutex;
+    std::map<CGlyphId, CGlyphProcedure> made;
+};
+CGlyphProcedures& MadeGlyphProcedures()
+{
+    static CGlyphProcedures procedures;
+    return procedures;
+}
+
 template <typename Font>
 const CGlyphProcedure& GlyphProcedure(const CPdfFontKey& key, uint32_t glyph, double width, const Font& font)
 {
-    // By the width as written, which is what the procedure holds.
-    using Id = std::tuple<QString, QString, int, bool, uint32_t, QByteArray>;
-    static std::mutex mutex;
-    static std::map<Id, CGlyphProcedure> procedures;
+    using Id = CGlyphId;
+    std::mutex& mutex = MadeGlyphProcedures().mutex;
+    std::map<Id, CGlyphProcedure>& procedures = MadeGlyphProcedures().made;
     const QByteArray widthText = Number(width);
     Id id{key.family, key.style, key.weight, key.italic, glyph, widthText};
     {
@@ -424,6 +437,20 @@ void CPdfWriter::WriteFont(const CFont& font)
         " >> /Encoding << /Type /Encoding /Differences " + differences + "] >> /FirstChar 0 /LastChar " +
         QByteArray::number(static_cast<qulonglong>(font.glyphs.size() - 1)) + " /Widths " + widths +
         "] /Resources << >> /ToUnicode " + Ref(toUnicode) + " >>\nendobj\n");
+}
+
+void CPdfWriter::PrepareGlyphs(const CPdfPageRecord& page)
+{
+    for (const CPdfGlyphRun& run : page.runs) {
+        std::optional<QRawFont> raw;
+        const auto glyphFont = [&]() -> const QRawFont& {
+            if (!raw)
+                raw = GlyphFont(run.font);
+            return *raw;
+        };
+        for (size_t k = 0; k < run.glyphs.size() && k < run.designAdvances.size(); ++k)
+            GlyphProcedure(run.font, run.glyphs[k], run.designAdvances[k], glyphFont);
+    }
 }
 
 void CPdfWriter::Finish()

@@ -24,6 +24,10 @@ public:
     void SetInfo(const QString& title, const QString& creator);
     /// Writes the page.
     void AddPage(const CPdfPageRecord& page);
+    /// Makes the procedures of the glyphs the page shows that the process has not made yet, on
+    /// the thread that calls it: called where pages are recorded side by side, so that Finish
+    /// finds the glyphs of every page made. Changes nothing that is written.
+    static void PrepareGlyphs(const CPdfPageRecord& page);
     /// Writes the fonts, the page tree and the cross-reference table.
     void Finish();
     int PageCount() const { return static_cast<int>(m_pages.size()); }

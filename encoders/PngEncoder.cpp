@@ -11,6 +11,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -32,6 +33,24 @@ void FrameChunk(uint8_t* chunk, const char* type, size_t length)
     PutBigEndian32(chunk, static_cast<uint32_t>(length));
     std::memcpy(chunk + 4, type, 4);
     PutBigEndian32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, 4 + length));
+}
+
+/// The top bits of eight levels as one byte, the first level's in the highest bit.
+uint8_t TopBitsOfEight(const uint8_t* levels)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // Each top bit moved to the lowest bit of its byte, then all eight gathered into the
+        // highest byte by one multiply: level i's bit lands on bit 63 - i and no two products
+        // meet, so nothing carries.
+        uint64_t eight;
+        std::memcpy(&eight, levels, sizeof eight);
+        return static_cast<uint8_t>((((eight >> 7) & 0x0101010101010101u) * 0x8040201008040201u) >> 56);
+    } else {
+        unsigned bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 1) | (levels[i] >> 7);
+        return static_cast<uint8_t>(bits);
+    }
 }
 
 } // namespace
@@ -130,12 +149,8 @@ bool CPngEncoder::EncodeTwoLevel(const uint8_t* pixels, int width, int height, s
         // Eight pixels a byte, the first in the highest bit; the top bit of a level
         // is its bit.
         const int whole = width & ~7;
-        for (int x = 0; x < whole; x += 8) {
-            unsigned bits = 0;
-            for (int i = 0; i < 8; ++i)
-                bits = (bits << 1) | (from[x + i] >> 7);
-            packed[static_cast<size_t>(x >> 3)] = static_cast<uint8_t>(bits);
-        }
+        for (int x = 0; x < whole; x += 8)
+            packed[static_cast<size_t>(x >> 3)] = TopBitsOfEight(from + x);
         if (whole < width) {
             unsigned bits = 0;
             for (int x = whole; x < whole + 8; ++x)

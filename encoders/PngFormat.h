@@ -2,12 +2,18 @@
 // What every PNG file we write shares, whether it is made in memory (CPngEncoder) or streamed
 // a band at a time (CPngStream): the signature and the big-endian numbers of its chunks.
 
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // The colour types of the header chunk and the row filters that our encoders use.
 inline constexpr uint8_t kColorGray = 0;
 inline constexpr uint8_t kColorRgb = 2;
+inline constexpr uint8_t kColorPalette = 3;
+/// The most colours a palette holds.
+inline constexpr size_t kPaletteColours = 256;
+/// The colour bits of a Qt RGB32 pixel: its alpha byte is unused.
+inline constexpr uint32_t kRgbBits = 0x00FFFFFF;
 inline constexpr uint8_t kFilterNone = 0;
 inline constexpr uint8_t kFilterSub = 1;
 

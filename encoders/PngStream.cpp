@@ -11,6 +11,9 @@
 #include <new>
 #include <stdexcept>
 #include <pthread.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,10 +21,19 @@ namespace {
 // writer makes them; a fast level for pictures of gigabytes (a page of samples of the largest
 // size), where the usual one would take minutes.
 constexpr int kUsualLevel = Z_DEFAULT_COMPRESSION;
+// The most gray levels whose places in a palette may hold other colours for the fast way of
+// turning pixels into indices.
+constexpr size_t kMostLevelsTaken = 8;
+/// The colour of a gray level, as kRgbBits of an RGB32 pixel.
+constexpr QRgb GrayColour(int level) { return static_cast<QRgb>(level) * 0x010101u; }
 constexpr int kFastLevel = 2;
 constexpr size_t kChunkBytes = 1 << 20;
 // The filtered bytes of a piece compressed on its own.
 constexpr size_t kPieceBytes = 1 << 20;
+// How the rows are compressed: RGB rows behind the Sub filter as usual; palette indices, whose
+// pictures are long runs of one colour, as runs (zlib's run-length strategy), which packs them
+// smaller than the usual search and in a fraction of its time.
+int Strategy(bool palette) { return palette ? Z_RLE : Z_DEFAULT_STRATEGY; }
 
 /// Filters one RGB32 row into `out`: the Sub filter byte, then each byte less the byte of the
 /// pixel to its left.
@@ -78,24 +90,31 @@ struct CPiece {
     unsigned long adler = 0;
     size_t compressedBytes = 0;
     bool failed = false;
+    bool colourOutsidePalette = false;
 };
 
 size_t CompressedRoom(size_t bytes) { return compressBound(static_cast<uLong>(bytes)) + 64; }
 
-void CompressPiece(const QImage& rgb, int width, CPiece& piece, CPieceSlot& slot)
+/// Compresses a piece of rows, each stored by store(from, out) in rowBytes bytes (false for a
+/// colour it cannot store: the piece is then not compressed). Throws nothing: it runs on the
+/// helper threads.
+template <typename StoreRow>
+void CompressPiece(const QImage& rgb, size_t rowBytes, int strategy, const StoreRow& store, CPiece& piece, CPieceSlot& slot)
 {
-    const size_t rowBytes = 1 + 3 * static_cast<size_t>(width);
     const size_t bytes = rowBytes * static_cast<size_t>(piece.rows);
     for (int y = 0; y < piece.rows; ++y)
-        FilterRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(piece.firstRow + y)), width,
-            slot.filtered.get() + static_cast<size_t>(y) * rowBytes);
+        if (!store(reinterpret_cast<const QRgb*>(rgb.constScanLine(piece.firstRow + y)),
+                slot.filtered.get() + static_cast<size_t>(y) * rowBytes)) {
+            piece.colourOutsidePalette = true;
+            return;
+        }
     piece.adler = adler32_z(adler32_z(0, nullptr, 0), slot.filtered.get(), bytes);
     slot.stateUsed = 0;
     z_stream z{};
     z.zalloc = SlotAlloc;
     z.zfree = SlotFree;
     z.opaque = &slot;
-    if (deflateInit2(&z, kFastLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&z, kFastLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
         piece.failed = true;
         return;
     }
@@ -154,35 +173,140 @@ struct CPngStream::Stream {
     z_stream z{};
 };
 
-CPngStream::CPngStream(CSafeFile& file, int width, int height, int threads, int64_t largeFrom)
-    : CPngStream([&file](const char* data, size_t size) { file.Write(data, size); }, width, height, threads, largeFrom)
+CPngStream::CPngStream(
+    CSafeFile& file, int width, int height, int threads, int64_t largeFrom, std::vector<QRgb> palette)
+    : CPngStream([&file](const char* data, size_t size) { file.Write(data, size); }, width, height, threads, largeFrom,
+          std::move(palette))
 {
 }
 
-CPngStream::CPngStream(
-    std::function<void(const char*, size_t)> write, int width, int height, int threads, int64_t largeFrom)
+CPngStream::CPngStream(std::function<void(const char*, size_t)> write, int width, int height, int threads,
+    int64_t largeFrom, std::vector<QRgb> palette)
     : m_write(std::move(write)), m_width(width), m_height(height), m_stream(std::make_unique<Stream>()),
-      m_row(1 + 3 * static_cast<size_t>(width)), m_out(kChunkBytes), m_threads(std::max(1, threads))
+      m_palette(std::move(palette)), m_out(kChunkBytes), m_threads(std::max(1, threads))
 {
+    if (m_palette.size() > kPaletteColours)
+        throw std::logic_error("a PNG palette holds at most 256 colours");
+    if (!m_palette.empty()) {
+        m_grayIndex.assign(256, -1);
+        for (size_t i = 0; i < m_palette.size(); ++i) {
+            const QRgb colour = m_palette[i] & kRgbBits;
+            const auto index = static_cast<uint8_t>(i);
+            if (colour == GrayColour(qRed(colour))) {
+                if (m_grayIndex[static_cast<size_t>(qRed(colour))] < 0)
+                    m_grayIndex[static_cast<size_t>(qRed(colour))] = index;
+            } else {
+                m_otherIndex.emplace_back(colour, index);
+            }
+        }
+        m_levelsAsIndices = m_palette.size() == kPaletteColours && m_otherIndex.size() <= kMostLevelsTaken;
+        for (size_t level = 0; m_levelsAsIndices && level < kPaletteColours; ++level) {
+            if (m_grayIndex[level] < 0)
+                m_levelsTaken.push_back(static_cast<uint8_t>(level));
+            else
+                m_levelsAsIndices = m_grayIndex[level] == static_cast<int16_t>(level);
+        }
+        m_levelsAsIndices = m_levelsAsIndices && m_levelsTaken.size() <= kMostLevelsTaken;
+    }
+    m_row.resize(RowBytes());
     const int64_t bytes = 3 * static_cast<int64_t>(width) * height;
     m_inPieces = bytes > largeFrom && m_threads > 1;
-    if (deflateInit(&m_stream->z, bytes <= largeFrom ? kUsualLevel : kFastLevel) != Z_OK)
+    if (deflateInit2(&m_stream->z, bytes <= largeFrom ? kUsualLevel : kFastLevel, Z_DEFLATED, 15, 8,
+            Strategy(!m_palette.empty())) != Z_OK)
         throw std::bad_alloc();
     m_write(reinterpret_cast<const char*>(kPngSignature), sizeof kPngSignature);
     uint8_t header[13];
     PutBigEndian32(header, static_cast<uint32_t>(width));
     PutBigEndian32(header + 4, static_cast<uint32_t>(height));
     header[8] = 8; // bit depth
-    header[9] = kColorRgb;
+    header[9] = m_palette.empty() ? kColorRgb : kColorPalette;
     header[10] = 0; // deflate
     header[11] = 0; // a filter byte a row
     header[12] = 0; // not interlaced
     WriteChunk("IHDR", header, sizeof header);
+    if (!m_palette.empty()) {
+        std::vector<uint8_t> entries;
+        for (const QRgb colour : m_palette)
+            entries.insert(entries.end(), {static_cast<uint8_t>(qRed(colour)), static_cast<uint8_t>(qGreen(colour)),
+                                              static_cast<uint8_t>(qBlue(colour))});
+        WriteChunk("PLTE", entries.data(), entries.size());
+    }
     m_stream->z.next_out = m_out.data();
     m_stream->z.avail_out = static_cast<uInt>(m_out.size());
 }
 
 CPngStream::~CPngStream() { deflateEnd(&m_stream->z); }
+
+size_t CPngStream::RowBytes() const
+{
+    return 1 + (m_palette.empty() ? 3 : 1) * static_cast<size_t>(std::max(0, m_width));
+}
+
+bool CPngStream::StoreRow(const QRgb* from, uint8_t* out) const
+{
+    if (m_palette.empty()) {
+        FilterRow(from, m_width, out);
+        return true;
+    }
+    out[0] = kFilterNone;
+    int x = 0;
+#if defined(__SSE2__)
+    if (m_levelsAsIndices) {
+        __m128i taken[kMostLevelsTaken];
+        const size_t takenCount = m_levelsTaken.size();
+        for (size_t i = 0; i < takenCount; ++i)
+            taken[i] = _mm_set1_epi8(static_cast<char>(m_levelsTaken[i]));
+        const __m128i rgbBits = _mm_set1_epi32(static_cast<int>(kRgbBits));
+        const __m128i blueBits = _mm_set1_epi32(0xFF);
+        for (; x + 16 <= m_width; x += 16) {
+            // Sixteen pixels: gray when each equals its blue byte spread over red, green and blue.
+            __m128i levels[4];
+            int gray = 0xFFFF;
+            for (int k = 0; k < 4; ++k) {
+                const __m128i pixels = _mm_and_si128(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x + 4 * k)), rgbBits);
+                levels[k] = _mm_and_si128(pixels, blueBits);
+                const __m128i spread = _mm_or_si128(
+                    levels[k], _mm_or_si128(_mm_slli_epi32(levels[k], 8), _mm_slli_epi32(levels[k], 16)));
+                gray &= _mm_movemask_epi8(_mm_cmpeq_epi32(pixels, spread));
+            }
+            const __m128i indices = _mm_packus_epi16(
+                _mm_packs_epi32(levels[0], levels[1]), _mm_packs_epi32(levels[2], levels[3]));
+            __m128i elsewhere = _mm_setzero_si128();
+            for (size_t i = 0; i < takenCount; ++i)
+                elsewhere = _mm_or_si128(elsewhere, _mm_cmpeq_epi8(indices, taken[i]));
+            if (gray == 0xFFFF && _mm_movemask_epi8(elsewhere) == 0)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 1 + x), indices);
+            else if (!StoreIndices(from, x, x + 16, out))
+                return false;
+        }
+    }
+#endif
+    return StoreIndices(from, x, m_width, out);
+}
+
+bool CPngStream::StoreIndices(const QRgb* from, int begin, int end, uint8_t* out) const
+{
+    // Held locally: the stores through `out` could otherwise be taken to change the tables.
+    const int16_t* grayIndex = m_grayIndex.data();
+    const auto* others = m_otherIndex.data();
+    const size_t otherCount = m_otherIndex.size();
+    for (int x = begin; x < end; ++x) {
+        const QRgb colour = from[x] & kRgbBits;
+        const int level = static_cast<int>(colour & 0xFF);
+        int index = grayIndex[level];
+        if (colour != GrayColour(level) || index < 0) [[unlikely]] {
+            index = -1;
+            for (size_t i = 0; i < otherCount && index < 0; ++i)
+                if (others[i].first == colour)
+                    index = others[i].second;
+            if (index < 0)
+                return false;
+        }
+        out[1 + x] = static_cast<uint8_t>(index);
+    }
+    return true;
+}
 
 void CPngStream::WriteChunk(const char* type, const uint8_t* data, size_t size)
 {
@@ -229,7 +353,8 @@ void CPngStream::AddRows(const QImage& band, int rows)
         return;
     }
     for (int y = 0; y < rows && m_rowsAdded < m_height; ++y, ++m_rowsAdded) {
-        FilterRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), m_width, m_row.data());
+        if (!StoreRow(reinterpret_cast<const QRgb*>(rgb.constScanLine(y)), m_row.data()))
+            throw std::logic_error("a colour of the PNG picture is not in its palette");
         Deflate(m_row.data(), m_row.size(), Z_NO_FLUSH);
     }
 }
@@ -253,7 +378,7 @@ void CPngStream::AddRowsInPieces(const QImage& rgb, int rows)
 {
     if (rows <= 0)
         return;
-    const size_t rowBytes = 1 + 3 * static_cast<size_t>(m_width);
+    const size_t rowBytes = RowBytes();
     const int rowsAPiece = static_cast<int>(std::max<size_t>(kPieceBytes / rowBytes, 1));
     if (m_slots.empty()) {
         // The zlib header of a fast level: deflate, a window of 32 KiB, no dictionary.
@@ -274,10 +399,14 @@ void CPngStream::AddRowsInPieces(const QImage& rgb, int rows)
         std::vector<CPiece> wave;
         for (; first < rows && wave.size() < m_slots.size(); first += rowsAPiece)
             wave.push_back(CPiece{first, std::min(rowsAPiece, rows - first), 0, 0, false});
+        const auto store = [this](const QRgb* from, uint8_t* out) { return StoreRow(from, out); };
         RunOnThreads(wave.size(), [&](size_t t) {
-            CompressPiece(rgb, m_width, wave[t], *static_cast<CPieceSlot*>(m_slots[t].get()));
+            CompressPiece(rgb, rowBytes, Strategy(!m_palette.empty()), store, wave[t],
+                *static_cast<CPieceSlot*>(m_slots[t].get()));
         });
         for (size_t t = 0; t < wave.size(); ++t) {
+            if (wave[t].colourOutsidePalette)
+                throw std::logic_error("a colour of the PNG picture is not in its palette");
             if (wave[t].failed) // deflate's state fits its memory: never reached
                 throw std::logic_error("a piece of the PNG picture could not be compressed");
             Emit(static_cast<CPieceSlot*>(m_slots[t].get())->compressed.get(), wave[t].compressedBytes);

@@ -66,6 +66,10 @@ TEST(DrawPagePass, PixelExactPages)
         {"levels 0, 1, 254 and 255", {{{4, 1, {0, 1, 254, 255}, {}, {}}, {20, 40}, {44, 40}}}, QSize(48, 81)},
         {"width 0 and height 0 show no pixels",
             {{Sample(0, 10), {20, 40}, {40, 40}}, {Sample(10, 0), {20, 90}, {50, 90}}}, QSize(60, 130)},
+        // Large enough to be made black and white beside the drawing; rows a multiple of 4 wide
+        // are drawn as read, others through the padded copy.
+        {"a large sample 1024 wide", {{Sample(1024, 300), {20, 40}, {1064, 40}}}, QSize(2088, 380)},
+        {"a large sample 1023 wide", {{Sample(1023, 300), {20, 40}, {1063, 40}}}, QSize(2086, 380)},
     };
     for (const Case& c : cases) {
         CPageState page;

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,30 @@ TEST(WorkingCopy, CopiesRowsToPaddedRowsAndConvertsOnlyPixels)
     EXPECT_EQ(
         converted, (std::vector<unsigned char>{0, 0, 0, 255, 0, 77, 77, 77, 255, 0, 0, 0, 255, 77, 77, 77}));
     EXPECT_EQ(image[0], 0); // the page state's pixels are not touched
+}
+
+// Written in one pass, the black-and-white copy is what copying and then converting leave, with
+// the pad bytes zero.
+TEST(WorkingCopy, BlackAndWhiteInOnePassIsCopyThenConvert)
+{
+    for (const int32_t width : {1, 3, 4, 5, 16, 17, 32, 33, 70}) {
+        const int32_t height = 3;
+        std::vector<unsigned char> image(static_cast<size_t>(width * height));
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = i % 3 == 0 ? 255 : static_cast<unsigned char>(i * 37);
+        const auto expected = MakeWorkingCopy(image.data(), width, height);
+        ConvertToBlackAndWhite(expected.get(), width, height);
+        const auto copy = AllocateWorkingCopy(width, height);
+        ASSERT_TRUE(copy);
+        const size_t bytes = static_cast<size_t>(GrayRowStride(width) * height);
+        std::fill_n(copy.get(), bytes, 77);
+        FillBlackAndWhiteCopy(copy.get(), image.data(), width, height);
+        EXPECT_EQ(std::vector<unsigned char>(copy.get(), copy.get() + bytes),
+            std::vector<unsigned char>(expected.get(), expected.get() + bytes))
+            << width;
+    }
+    EXPECT_FALSE(AllocateWorkingCopy(0, 3));
+    EXPECT_FALSE(AllocateWorkingCopy(3, -1));
 }
 
 TEST(WorkingCopy, NothingToCopy)

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -102,41 +104,99 @@ TEST(PngEncoder, NothingToEncode)
     EXPECT_FALSE(encoder.Encode(QImage()));
 }
 
+/// n colours, half of them gray, for a palette.
+std::vector<QRgb> SomeColours(int n)
+{
+    std::vector<QRgb> colours;
+    for (int i = 0; i < n; ++i)
+        colours.push_back(i % 2 == 0 ? qRgb(i, i, i) : qRgb(i, 0, 255 - i));
+    return colours;
+}
+
+/// Every gray level at its own index but 3 and 200, whose places hold red and blue: the palette
+/// a page of gigabytes is written with.
+std::vector<QRgb> LevelsAsIndices()
+{
+    std::vector<QRgb> colours;
+    for (int i = 0; i < 256; ++i)
+        colours.push_back(qRgb(i, i, i));
+    colours[3] = qRgb(255, 0, 0);
+    colours[200] = qRgb(0, 0, 255);
+    return colours;
+}
+
 // A picture streamed a band at a time reads back pixel for pixel, whether it is compressed in one
 // stream or, as a picture of gigabytes is, in pieces of rows on several threads (a band of
-// several pieces, a piece of one row, and a last band shorter than the others).
+// several pieces, a piece of one row, and a last band shorter than the others), as RGB or as
+// indices into a palette of its colours.
 TEST(PngStream, BandsReadBackPixelForPixelInOneStreamOrInPieces)
 {
     struct Case {
         int width, height, bandRows, threads;
         int64_t largeFrom; // bytes as RGB from which the picture is compressed in pieces
+        int paletteColours; // 0 for RGB, -1 for LevelsAsIndices()
     };
     const Case cases[] = {
-        {97, 61, 16, 1, CPngStream::kLargePictureBytes},
-        {97, 61, 16, 3, 0},
-        {1500, 2000, 2000, 4, 0}, // one band in three pieces of up to 931 rows
-        {1500, 2000, 700, 4, 0},
-        {1, 5, 2, 2, 0},
+        {97, 61, 16, 1, CPngStream::kLargePictureBytes, 0},
+        {97, 61, 16, 3, 0, 0},
+        {1500, 2000, 2000, 4, 0, 0}, // one band in three pieces of up to 931 rows
+        {1500, 2000, 700, 4, 0, 0},
+        {1, 5, 2, 2, 0, 0},
+        {97, 61, 16, 1, CPngStream::kLargePictureBytes, 200},
+        {97, 61, 16, 1, 0, 3}, // fast, in one stream
+        {1500, 2000, 700, 4, 0, 256},
+        {1, 5, 2, 2, 0, 1},
+        {97, 61, 16, 1, 0, -1},
+        {1500, 2000, 700, 4, 0, -1},
     };
     ScratchDir dir;
     std::mt19937 random(7);
     for (const Case& c : cases) {
+        const std::vector<QRgb> palette = c.paletteColours < 0 ? LevelsAsIndices() : SomeColours(c.paletteColours);
         QImage picture(c.width, c.height, QImage::Format_RGB32);
         for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x) // runs of a colour, and noise between them
-                picture.setPixel(x, y, (x / 5 + y) % 3 == 0 ? qRgb(x % 256, y % 256, 40) : random() | 0xFF000000u);
+            for (int x = 0; x < c.width; ++x) { // runs of a colour, and noise between them
+                const bool run = (x / 5 + y) % 3 == 0;
+                if (palette.empty())
+                    picture.setPixel(x, y, run ? qRgb(x % 256, y % 256, 40) : random() | 0xFF000000u);
+                else
+                    picture.setPixel(x, y, palette[(run ? static_cast<size_t>(x / 5) : random()) % palette.size()]);
+            }
         const QString path = dir.QPath("picture.png");
         CSafeFile file(path);
-        CPngStream png(file, c.width, c.height, c.threads, c.largeFrom);
+        CPngStream png(file, c.width, c.height, c.threads, c.largeFrom, palette);
         for (int top = 0; top < c.height; top += c.bandRows)
             png.AddRows(picture.copy(0, top, c.width, c.bandRows), std::min(c.bandRows, c.height - top));
         png.Finish();
         file.Commit();
         const QImage read(path, "PNG");
-        ASSERT_FALSE(read.isNull()) << c.width << " x " << c.height << " on " << c.threads;
-        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture) << c.width << " x " << c.height << " on "
-                                                                       << c.threads;
+        const std::string name = std::to_string(c.width) + " x " + std::to_string(c.height) + " on " +
+            std::to_string(c.threads) + ", " + std::to_string(c.paletteColours) + " colours";
+        ASSERT_FALSE(read.isNull()) << name;
+        EXPECT_EQ(read.format(), palette.empty() ? QImage::Format_RGB32 : QImage::Format_Indexed8) << name;
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture) << name;
     }
+}
+
+// A colour that the palette does not hold is never written as another one.
+TEST(PngStream, AColourOutsideThePaletteIsAnError)
+{
+    for (const int64_t largeFrom : {CPngStream::kLargePictureBytes, int64_t{0}}) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(qRgb(2, 2, 2));
+        picture.setPixel(39, 29, qRgb(4, 4, 4));
+        std::string written;
+        CPngStream png([&written](const char* data, size_t size) { written.append(data, size); }, 40, 30, 2,
+            largeFrom, SomeColours(3));
+        EXPECT_THROW(png.AddRows(picture, 30), std::logic_error) << largeFrom;
+    }
+    // Of a palette of gray levels at their own indices, a level whose place holds another colour.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(qRgb(2, 2, 2));
+    picture.setPixel(5, 10, qRgb(3, 3, 3));
+    CPngStream png([](const char*, size_t) {}, 40, 30, 1, 0, LevelsAsIndices());
+    EXPECT_THROW(png.AddRows(picture, 30), std::logic_error);
+    EXPECT_THROW(CPngStream([](const char*, size_t) {}, 4, 4, 1, 0, SomeColours(257)), std::logic_error);
 }
 
 } // namespace

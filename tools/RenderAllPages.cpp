@@ -97,6 +97,7 @@ void DrawSheet(CPageJob& job, CPdfPageRecorder& recorder)
         DrawPagePass(dc, samples, title);
     }
     job.record = recorder.Take();
+    CPdfWriter::PrepareGlyphs(job.record);
 }
 
 } // namespace
