@@ -276,8 +276,23 @@ QString ChangeTimeNow() { return QDateTime::currentDateTimeUtc().toString(QStrin
 
 bool IsChangeTime(const QString& time)
 {
-    if (time.size() != 20 || !time.endsWith(QLatin1Char('Z')))
+    // "yyyy-MM-ddTHH:mm:ssZ", read field by field: the time is UTC, so it is never taken through
+    // the local time zone (where a UTC time can fall in a gap of a clock change and read as no
+    // time at all), and a file of many changes does not ask for the zone once a change.
+    static constexpr char kShape[] = "dddd-dd-ddTdd:dd:ddZ";
+    if (time.size() != static_cast<qsizetype>(sizeof kShape - 1))
         return false;
-    const QDateTime parsed = QDateTime::fromString(time.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    return parsed.isValid() && parsed.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) == time.left(19);
+    for (qsizetype k = 0; k < time.size(); ++k) {
+        const char16_t c = time[k].unicode();
+        if (kShape[k] == 'd' ? (c < '0' || c > '9') : c != static_cast<char16_t>(kShape[k]))
+            return false;
+    }
+    const auto number = [&time](qsizetype from, qsizetype digits) {
+        int value = 0;
+        for (qsizetype k = from; k < from + digits; ++k)
+            value = value * 10 + (time[k].unicode() - '0');
+        return value;
+    };
+    return QDate::isValid(number(0, 4), number(5, 2), number(8, 2))
+        && QTime::isValid(number(11, 2), number(14, 2), number(17, 2));
 }

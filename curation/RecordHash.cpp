@@ -1,10 +1,9 @@
 #include "RecordHash.h"
 
 #include "File.h"
+#include "Libcrypto.h"
 #include "PageReader.h"
 #include "TcsRecord.h"
-
-#include <openssl/evp.h>
 
 #include <cerrno>
 #include <new>
@@ -12,14 +11,16 @@
 #include <unistd.h>
 
 struct CSha256Hasher::CContext {
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    ~CContext() { EVP_MD_CTX_free(ctx); }
+    const CLibcrypto& crypto = Libcrypto();
+    EVP_MD_CTX* ctx = crypto.newContext();
+    ~CContext() { crypto.freeContext(ctx); }
 };
 
 CSha256Hasher::CSha256Hasher()
     : m_context(std::make_unique<CContext>())
 {
-    if (!m_context->ctx || EVP_DigestInit_ex(m_context->ctx, EVP_sha256(), nullptr) != 1)
+    const CLibcrypto& crypto = m_context->crypto;
+    if (!m_context->ctx || crypto.digestInit(m_context->ctx, crypto.sha256(), nullptr) != 1)
         throw std::bad_alloc();
 }
 
@@ -27,16 +28,17 @@ CSha256Hasher::~CSha256Hasher() = default;
 
 void CSha256Hasher::Add(std::span<const unsigned char> bytes)
 {
-    if (!bytes.empty() && EVP_DigestUpdate(m_context->ctx, bytes.data(), bytes.size()) != 1)
+    if (!bytes.empty() && m_context->crypto.digestUpdate(m_context->ctx, bytes.data(), bytes.size()) != 1)
         throw std::bad_alloc();
 }
 
 CSha256 CSha256Hasher::Finish()
 {
+    const CLibcrypto& crypto = m_context->crypto;
     CSha256 digest{};
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(m_context->ctx, digest.data(), &length) != 1 || length != digest.size() ||
-        EVP_DigestInit_ex(m_context->ctx, EVP_sha256(), nullptr) != 1)
+    if (crypto.digestFinal(m_context->ctx, digest.data(), &length) != 1 || length != digest.size() ||
+        crypto.digestInit(m_context->ctx, crypto.sha256(), nullptr) != 1)
         throw std::bad_alloc();
     return digest;
 }
@@ -45,7 +47,8 @@ CSha256 Sha256Of(std::span<const unsigned char> bytes)
 {
     CSha256 digest{};
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1)
+    const CLibcrypto& crypto = Libcrypto();
+    if (crypto.digest(bytes.data(), bytes.size(), digest.data(), &length, crypto.sha256(), nullptr) != 1)
         throw std::bad_alloc();
     return digest;
 }

@@ -2,7 +2,8 @@
 // The SHA-256 of a record: of its bytes as they stand in its file, from its first byte (the
 // record words) to its last pixel. A change names the record it was made to by it, and a
 // sources file may carry it, so that a record changed since is found. Computed by libcrypto,
-// which uses the processor's SHA instructions where it has them.
+// which uses the processor's SHA instructions where it has them; it is opened when the first
+// digest is made (Libcrypto.h), and every digest below throws CLibcryptoError when it cannot be.
 
 #include <QByteArray>
 #include <QString>

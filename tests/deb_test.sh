@@ -20,7 +20,7 @@ deb=$scratch/out/quorlin_${version}_$(dpkg --print-architecture).deb
 # The control fields: the version, the libraries found by dpkg-shlibdeps and the font.
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || problem "package version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for want in libqt6core6 libqt6widgets6 libc6 fonts-wqy-zenhei qt6-qpa-plugins; do
+for want in libqt6core6 libqt6widgets6 libc6 libssl3 fonts-wqy-zenhei qt6-qpa-plugins; do
   echo "$depends" | grep -q "$want" || problem "Depends lacks $want: $depends"
 done
 

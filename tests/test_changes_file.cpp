@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -244,6 +246,37 @@ TEST(ChangesFile, AppendingRefusesALinkOrAFifo)
     // A missing file is made.
     CChangesAppender(dir.QPath("new.jsonl")).Append(Make(CChangeOp::Drop, 1));
     EXPECT_EQ(ReadChangesFile(dir.QPath("new.jsonl")).changes.size(), 1u);
+}
+
+TEST(ChangesFile, AChangeTimeIsReadAsUtcWhateverTheLocalZone)
+{
+    // 02:30 on 14 March 2027 does not exist on New York's clocks (they go from 02:00 to 03:00);
+    // as UTC it is a time like any other.
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    const struct {
+        const char* time;
+        bool valid;
+    } cases[] = {
+        {"2027-03-14T02:30:00Z", true},
+        {"2024-02-29T23:59:59Z", true},
+        {"2027-01-03T00:00:00Z", true},
+        {"2023-02-29T10:00:00Z", false},
+        {"2027-01-03T24:00:00Z", false},
+        {"2027-01-03T10:60:00Z", false},
+        {"2027-01-03T10:00:00", false},
+        {"2027-01-03T10:00:00+01:00", false},
+        {"2027-1-03T10:00:00ZZ", false},
+        {"２027-01-03T10:00:00Z", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsChangeTime(QString::fromUtf8(c.time)), c.valid) << c.time;
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 TEST(ChangeFold, TheLastOfEachKindWinsAndMarksChangeNoData)

@@ -42,6 +42,13 @@ ToolRun RunIn(const QString& folder, const QString& program, const QStringList& 
     return run;
 }
 
+QProcessEnvironment EnvironmentWith(const char* name, const QString& value)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(name), value);
+    return environment;
+}
+
 tcs::Writer SmallFile()
 {
     tcs::Writer w;
@@ -59,9 +66,10 @@ TEST(ToolPrograms, TcstoolLoadsNoGuiLibrary)
 {
     const QByteArray libraries = LoadedLibraries(QStringLiteral(TCSTOOL_PATH));
     ASSERT_TRUE(libraries.contains("libQt6Core.so")) << libraries.toStdString();
+    // libcrypto neither: it is opened by the commands that make digests, when they make one.
     for (const char* drawing : {"libQt6Gui.so", "libQt6Svg.so", "libQt6DBus.so", "libfontconfig.so",
              "libfreetype.so", "libharfbuzz.so", "libpng16.so", "libEGL.so", "libX11.so", "libxkbcommon.so",
-             "libdeflate.so", "liblmdb.so", "libarchive.so", "libmicrohttpd.so", "libgnutls.so"})
+             "libdeflate.so", "liblmdb.so", "libarchive.so", "libmicrohttpd.so", "libgnutls.so", "libcrypto.so"})
         EXPECT_FALSE(libraries.contains(drawing)) << drawing << " in:\n" << libraries.toStdString();
 }
 
@@ -134,6 +142,82 @@ TEST(ToolPrograms, WithoutTheDrawingProgramOnlyTheDrawingCommandsFail)
     };
     for (const QStringList& arguments : windowFree) {
         const ToolRun run = RunIn(work, copy, arguments, environment);
+        EXPECT_EQ(run.status, 0) << arguments.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, Tcstool(arguments).out) << arguments.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// Only a command that makes a record's digest opens libcrypto, when it makes the first one; the
+// dynamic loader's own account of the files it loads shows which did.
+TEST(ToolPrograms, OnlyTheCommandsThatMakeDigestsOpenLibcrypto)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(SmallFile());
+    const QString copy = dir.QPath("copy.tcs");
+    ASSERT_EQ(Tcstool({QStringLiteral("cat"), path, QStringLiteral("-o"), copy}).status, 0); // and its sources file
+    const struct {
+        QStringList arguments;
+        bool bDigests;
+    } cases[] = {
+        {{QStringLiteral("--version")}, false},
+        {{QStringLiteral("info"), path}, false},
+        {{QStringLiteral("page"), path, QStringLiteral("1"), QStringLiteral("--json")}, false},
+        {{QStringLiteral("cat"), path, QStringLiteral("-o"), dir.QPath("plain.tcs")}, false},
+        {{QStringLiteral("verify"), copy}, true},
+        {{QStringLiteral("diff"), path, copy, QStringLiteral("-o"), dir.QPath("changes.jsonl")}, true},
+        {{QStringLiteral("cat"), path, QStringLiteral("--checksums"), QStringLiteral("-o"), dir.QPath("summed.tcs")},
+            true},
+    };
+    const QByteArray opened = "file=" QUORLIN_LIBCRYPTO_SONAME " [0];";
+    for (const auto& c : cases) {
+        const ToolRun run = RunIn(dir.QPath(""), QStringLiteral(TCSTOOL_PATH), c.arguments,
+            EnvironmentWith("LD_DEBUG", QStringLiteral("files")));
+        const std::string what = c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.status, 0) << what << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(opened), c.bDigests) << what << ":\n" << run.err.toStdString();
+    }
+}
+
+// Where libcrypto cannot be loaded, the commands that make digests say which library they lack
+// and write nothing, and every other command works as ever (a linked libcrypto would have kept
+// the program from starting at all).
+TEST(ToolPrograms, WithoutLibcryptoOnlyTheCommandsThatMakeDigestsFail)
+{
+    ScratchDir dir;
+    const QString path = dir.Save(SmallFile());
+    const QString copy = dir.QPath("copy.tcs");
+    ASSERT_EQ(Tcstool({QStringLiteral("cat"), path, QStringLiteral("-o"), copy}).status, 0);
+    // The loader looks in LD_LIBRARY_PATH first, and finds a file of the library's name that is
+    // no library.
+    ASSERT_TRUE(QDir().mkpath(dir.QPath("lib")));
+    QFile broken(dir.QPath("lib/" QUORLIN_LIBCRYPTO_SONAME));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a library\n");
+    broken.close();
+    const QProcessEnvironment environment = EnvironmentWith("LD_LIBRARY_PATH", dir.QPath("lib"));
+
+    const QString out = dir.QPath("out");
+    const QStringList digesting[] = {
+        {QStringLiteral("verify"), copy},
+        {QStringLiteral("diff"), path, copy, QStringLiteral("-o"), out},
+        {QStringLiteral("cat"), path, QStringLiteral("--checksums"), QStringLiteral("-o"), out},
+    };
+    for (const QStringList& arguments : digesting) {
+        const ToolRun run = RunIn(dir.QPath(""), QStringLiteral(TCSTOOL_PATH), arguments, environment);
+        EXPECT_EQ(run.status, 2) << arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(run.err.contains("tcstool: cannot open " QUORLIN_LIBCRYPTO_SONAME
+                                     ", the library that computes SHA-256 digests: "))
+            << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(out)) << arguments.join(QLatin1Char(' ')).toStdString();
+    }
+
+    const QStringList others[] = {
+        {QStringLiteral("info"), path},
+        {QStringLiteral("page"), path, QStringLiteral("1"), QStringLiteral("--json")},
+        {QStringLiteral("select"), path, QStringLiteral("--label-has"), QStringLiteral("1"), QStringLiteral("-o"), out},
+    };
+    for (const QStringList& arguments : others) {
+        const ToolRun run = RunIn(dir.QPath(""), QStringLiteral(TCSTOOL_PATH), arguments, environment);
         EXPECT_EQ(run.status, 0) << arguments.join(QLatin1Char(' ')).toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, Tcstool(arguments).out) << arguments.join(QLatin1Char(' ')).toStdString();
     }

@@ -882,6 +882,10 @@ cannot be read or written (nothing is written).</source>
 <context>
     <name>Curation</name>
     <message>
+        <source>cannot open %1, the library that computes SHA-256 digests: %2</source>
+        <translation>无法打开计算 SHA-256 摘要的库 %1：%2</translation>
+    </message>
+    <message>
         <source>%1 is not among the files given</source>
         <translation>%1 不在给出的文件之中</translation>
     </message>
