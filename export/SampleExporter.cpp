@@ -35,8 +35,8 @@ CSampleExporter::CSampleExporter(
     const int used = std::max(1, threads);
     for (int k = 0; k < used; ++k)
         m_encoders.push_back(std::make_unique<CPngEncoder>());
-    m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(
-        used, 2 * static_cast<size_t>(used) + 2, [this](CBatch& batch, int worker) { Work(batch, worker); });
+    m_pipeline = std::make_unique<COrderedPipeline<CBatch>>(used, 2 * static_cast<size_t>(used) + 2,
+        [this](CBatch& batch, int worker, size_t part, size_t parts) { Work(batch, worker, part, parts); });
 }
 
 CSampleExporter::~CSampleExporter()
@@ -179,15 +179,49 @@ void CSampleExporter::Submit()
     CBatch& batch = m_pipeline->Next();
     if (batch.used == 0)
         return;
+    // Each worker takes a share of the samples, a few at least, so that the batch's first
+    // samples are not waiting behind its last ones.
+    constexpr size_t kSamplesPerPartAtLeast = 2;
+    batch.parts = std::clamp<size_t>(batch.used / kSamplesPerPartAtLeast, 1, std::max<size_t>(m_pipeline->Threads(), 1));
+    batch.encodedInPart.assign(batch.parts, 0);
+    batch.failures.assign(batch.parts, nullptr);
+    if (batch.encoded.size() < batch.used)
+        batch.encoded.resize(batch.used);
     batch.exported = 0;
     batch.failure = nullptr;
-    m_pipeline->Submit();
+    m_pipeline->Submit(batch.parts);
+}
+
+void CSampleExporter::PartOf(const CBatch& batch, size_t part, size_t& first, size_t& end)
+{
+    first = batch.used * part / batch.parts;
+    end = batch.used * (part + 1) / batch.parts;
+}
+
+void CSampleExporter::Gather(CBatch& batch)
+{
+    // The samples encoded from the first on: every part that is whole, and what the first part
+    // that is not whole did. The first failure in the order of export is the batch's.
+    batch.exported = 0;
+    batch.failure = nullptr;
+    for (size_t part = 0; part < batch.parts; ++part) {
+        if (batch.failures[part]) {
+            batch.failure = batch.failures[part];
+            return;
+        }
+        size_t first = 0, end = 0;
+        PartOf(batch, part, first, end);
+        batch.exported += static_cast<long long>(batch.encodedInPart[part]);
+        if (batch.encodedInPart[part] < end - first)
+            return;
+    }
 }
 
 void CSampleExporter::Drain(bool wait)
 {
     // Waiting for the oldest batch is enough to make room; those done behind it are taken too.
     for (bool first = true; CBatch* batch = m_pipeline->Oldest(wait && first); first = false) {
+        Gather(*batch);
         if (batch->failure) {
             m_stop = true;
             const std::exception_ptr failure = batch->failure;
@@ -226,13 +260,13 @@ void CSampleExporter::Cancel()
     m_pipeline->Cancel();
 }
 
-void CSampleExporter::Work(CBatch& batch, int worker)
+void CSampleExporter::Work(CBatch& batch, int worker, size_t part, size_t)
 {
     CPngEncoder& encoder = *m_encoders[static_cast<size_t>(worker)];
+    size_t first = 0, end = 0;
+    PartOf(batch, part, first, end);
     try {
-        if (batch.encoded.size() < batch.used)
-            batch.encoded.resize(batch.used);
-        for (size_t k = 0; k < batch.used; ++k) {
+        for (size_t k = first; k < end; ++k) {
             if (m_stop)
                 return;
             CSampleRef sample = batch.samples[k].View();
@@ -241,10 +275,10 @@ void CSampleExporter::Work(CBatch& batch, int worker)
                     static_cast<size_t>(sample.nWidth) * static_cast<size_t>(sample.nHeight)};
             EncodeSample(batch.targets[k], sample, batch.positions[k], encoder, batch.encoded[k]);
             encoder.ReleaseMemoryAbove(kEncoderMemoryKept);
-            ++batch.exported;
+            ++batch.encodedInPart[part];
         }
     } catch (...) {
-        batch.failure = std::current_exception();
+        batch.failures[part] = std::current_exception();
         m_stop = true;
     }
 }

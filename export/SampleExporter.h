@@ -3,7 +3,9 @@
 // with samples.jsonl, an LMDB database, tar shards). The reading thread reads each sample's
 // pixels straight into a buffer of the export's own and hands it to a batch of a few pages,
 // without a copy; worker threads encode every sample of a batch, make its metadata (and, for a
-// folder, write its PNG file); the encoded samples go to the sink in the order of export. The
+// folder, write its PNG file), the batch's samples shared out among as many workers as there
+// are, so that one batch keeps them all busy; the encoded samples go to the sink in the order
+// of export, a batch at a time. The
 // pixels held are bounded in bytes (kPixelBytesInFlight, or one sample when a sample is larger),
 // so memory does not grow with the samples' size or the file's; the buffers of the batches done
 // serve the samples read next. Each worker keeps its encoder's memory from one use to the next
@@ -87,13 +89,22 @@ private:
         size_t used = 0;
         size_t pages = 0;
         size_t pixelBytes = 0;
-        // Made by the worker.
+        // Made by the workers, each part of the batch (a run of its samples) by one of them.
         std::vector<CEncoded> encoded;
-        long long exported = 0;
-        std::exception_ptr failure;
+        size_t parts = 1;
+        std::vector<size_t> encodedInPart; // of each part, from its first sample on
+        std::vector<std::exception_ptr> failures; // of each part
+        long long exported = 0; // the samples encoded from the first on, once the batch is done
+        std::exception_ptr failure; // the first part's failure, once the batch is done
     };
 
-    void Work(CBatch& batch, int worker);
+    /// Encodes part `part` of `parts` of the batch: its share of the samples, in their order.
+    void Work(CBatch& batch, int worker, size_t part, size_t parts);
+    /// The samples of part `part`: from first to end.
+    static void PartOf(const CBatch& batch, size_t part, size_t& first, size_t& end);
+    /// Once the batch is done: how many of its samples were encoded from the first on, and the
+    /// first failure among its parts.
+    static void Gather(CBatch& batch);
     /// Encodes the sample's image as the export writes it; throws when the encoder fails.
     void Encode(const CSampleRef& sample, CPngEncoder& encoder, const CExportTarget& target) const;
     /// The sample as the sink takes it: its key, its image (written by the sink or kept for the

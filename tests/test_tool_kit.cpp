@@ -5,6 +5,7 @@
 #include "ExportFolder.h"
 #include "FileSetRun.h"
 #include "OffscreenApplication.h"
+#include "OrderedPipeline.h"
 #include "PaintHelperThreads.h"
 #include "SampleJson.h"
 #include "ToolCommon.h"
@@ -20,7 +21,9 @@
 #include <QJsonObject>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -428,4 +431,94 @@ TEST(OffscreenApplication, PaintingALargePageStartsNoThread)
     }
     EXPECT_EQ(qGray(page.pixel(20 + 2999, 40)), 128);
     EXPECT_EQ(ThreadsOfThisProcess(), started);
+}
+
+struct PipelineCase {
+    int threads;
+    size_t parts;
+};
+
+/// A job of numbered items, each part filling its own share.
+struct CItemsJob {
+    int id = 0;
+    std::vector<int> items = std::vector<int>(23);
+    std::vector<std::atomic<int>> runs = std::vector<std::atomic<int>>(8); // of each part
+};
+
+class OrderedPipelineParts : public ::testing::TestWithParam<PipelineCase> {};
+
+TEST_P(OrderedPipelineParts, EveryJobComesBackWholeInOrderEachPartDoneOnce)
+{
+    const PipelineCase c = GetParam();
+    COrderedPipeline<CItemsJob> pipeline(c.threads, 5, [](CItemsJob& job, int, size_t part, size_t parts) {
+        ++job.runs[part];
+        const size_t first = job.items.size() * part / parts;
+        const size_t end = job.items.size() * (part + 1) / parts;
+        for (size_t k = first; k < end; ++k)
+            job.items[k] = job.id * 100 + static_cast<int>(k);
+    });
+    int next = 0;
+    int taken = 0;
+    const auto take = [&](bool wait) {
+        while (CItemsJob* job = pipeline.Oldest(wait)) {
+            EXPECT_EQ(job->id, taken) << "jobs come back in the order submitted";
+            for (size_t k = 0; k < job->items.size(); ++k)
+                ASSERT_EQ(job->items[k], taken * 100 + static_cast<int>(k)) << "job " << taken << " item " << k;
+            for (size_t part = 0; part < job->runs.size(); ++part)
+                EXPECT_EQ(job->runs[part].exchange(0), part < c.parts ? 1 : 0) << "job " << taken << " part " << part;
+            ++taken;
+            pipeline.Release();
+            wait = false;
+        }
+    };
+    while (next < 40) {
+        while (pipeline.Full())
+            take(true);
+        CItemsJob& job = pipeline.Next();
+        job.id = next++;
+        std::fill(job.items.begin(), job.items.end(), -1);
+        pipeline.Submit(c.parts);
+        take(false);
+    }
+    while (pipeline.Pending() > 0)
+        take(true);
+    EXPECT_EQ(taken, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreadsAndParts, OrderedPipelineParts,
+    ::testing::Values(PipelineCase{1, 1}, PipelineCase{1, 4}, PipelineCase{3, 1}, PipelineCase{3, 2},
+        PipelineCase{4, 4}, PipelineCase{6, 8}));
+
+TEST(OrderedPipeline, CancelDropsThePartsNotBegunAndWaitsForThoseRunning)
+{
+    // Two workers are held in the first job's parts while more parts wait; Cancel must drop
+    // the waiting ones, wait for the two, and give every job back.
+    std::atomic<int> started{0};
+    std::atomic<bool> go{false};
+    COrderedPipeline<CItemsJob> pipeline(2, 4, [&](CItemsJob& job, int, size_t part, size_t) {
+        ++job.runs[part];
+        ++started;
+        while (!go)
+            std::this_thread::yield();
+    });
+    for (int k = 0; k < 3; ++k) {
+        pipeline.Next().id = k;
+        pipeline.Submit(4);
+    }
+    while (started < 2)
+        std::this_thread::yield();
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        go = true;
+    });
+    pipeline.Cancel();
+    release.join();
+    EXPECT_EQ(started.load(), 2) << "no part begins after Cancel";
+    for (int k = 0; k < 3; ++k) {
+        CItemsJob* job = pipeline.Oldest(false);
+        ASSERT_NE(job, nullptr) << "a dropped job comes back too";
+        EXPECT_EQ(job->id, k);
+        pipeline.Release();
+    }
+    EXPECT_EQ(pipeline.Pending(), 0u);
 }
