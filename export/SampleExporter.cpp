@@ -179,10 +179,13 @@ void CSampleExporter::Submit()
     CBatch& batch = m_pipeline->Next();
     if (batch.used == 0)
         return;
-    // Each worker takes a share of the samples, a few at least, so that the batch's first
-    // samples are not waiting behind its last ones.
-    constexpr size_t kSamplesPerPartAtLeast = 2;
-    batch.parts = std::clamp<size_t>(batch.used / kSamplesPerPartAtLeast, 1, std::max<size_t>(m_pipeline->Threads(), 1));
+    // A batch of large samples is shared out among the workers, so that one batch keeps them all
+    // busy; a batch of small ones goes to one worker, where waking more would cost the reading
+    // thread more than the encoding they share.
+    constexpr size_t kPixelBytesPerPartAtLeast = 256 << 10;
+    batch.parts = std::clamp<size_t>(
+        batch.pixelBytes / kPixelBytesPerPartAtLeast, 1, std::max<size_t>(m_pipeline->Threads(), 1));
+    batch.parts = std::min(batch.parts, batch.used);
     batch.encodedInPart.assign(batch.parts, 0);
     batch.failures.assign(batch.parts, nullptr);
     if (batch.encoded.size() < batch.used)
