@@ -206,6 +206,20 @@ void ReadSequentially(const std::string& path)
     ::close(fd);
 }
 
+int RunMeasuringScript(const char* what, const std::string& python, const std::string& script,
+    const std::string& dataDir, const char* packageDir)
+{
+    if (packageDir)
+        setenv("PYTHONPATH", packageDir, 1);
+    std::fflush(stdout); // the script's lines come after ours
+    const int status = RunProgram(python, {script, dataDir, TCSTOOL_PATH}, {});
+    if (status < 0) {
+        std::printf("%s: %s could not be run or did not exit | MISS\n", what, python.c_str());
+        return 1;
+    }
+    return status;
+}
+
 int RunProgram(
     const std::string& program, const std::vector<std::string>& arguments, const std::string& outputPath)
 {

@@ -63,6 +63,13 @@ void WarmPageCache(const std::string& path);
 int RunProgram(
     const std::string& program, const std::vector<std::string>& arguments, const std::string& outputPath);
 
+/// Runs a measuring script with the given Python on the data folder and this build's tcstool,
+/// the package folder (when given) first on its path; the script prints its own lines in the
+/// harness's format after ours. Returns its exit status, or 1 (with a MISS line naming `what`)
+/// when it could not be run.
+int RunMeasuringScript(const char* what, const std::string& python, const std::string& script,
+    const std::string& dataDir, const char* packageDir);
+
 /// Sequential read() of the whole file into a 1 MiB buffer: the baseline of reading measures.
 void ReadSequentially(const std::string& path);
 

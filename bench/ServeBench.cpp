@@ -3,25 +3,17 @@
 #include "Harness.h"
 #include "Measures.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 namespace bench {
 
 int ServeMeasures(const Files& files)
 {
-    const std::string script = QUORLIN_SOURCE_DIR "/bench/serve_bench.py";
 #ifdef QUORLIN_PYTHON_PACKAGE_DIR
-    setenv("PYTHONPATH", QUORLIN_PYTHON_PACKAGE_DIR, 1); // the peer reads the samples with the package
+    const char* package = QUORLIN_PYTHON_PACKAGE_DIR; // the peer reads the samples with the package
+#else
+    const char* package = nullptr;
 #endif
-    std::fflush(stdout); // the script's lines come after ours
-    const int status = RunProgram(QUORLIN_SERVE_PYTHON, {script, files.dir, TCSTOOL_PATH}, {});
-    if (status < 0) {
-        std::printf("serve measures: %s could not be run or did not exit | MISS\n", QUORLIN_SERVE_PYTHON);
-        return 1;
-    }
-    return status;
+    return RunMeasuringScript(
+        "serve measures", QUORLIN_SERVE_PYTHON, QUORLIN_SOURCE_DIR "/bench/serve_bench.py", files.dir, package);
 }
 
 } // namespace bench
